@@ -1,0 +1,61 @@
+// The list library's memory and error procedures as the shell installs them.
+#include "shell/ListLibrarySetup.h"
+
+#include <cstdio>
+
+#include "foundations/ErrorRecovery.h"
+#include "foundations/ExpZone.h"
+#include "foundations/ListUtils.h"
+#include "foundations/MemoryLayer.h"
+#include "platform/memory/Memory.h"
+
+ExpZoneRec* listZone = nullptr;
+
+namespace {
+
+// Early form of items 119 and 120 of the shell's message list, until the
+// string-constant lists are loaded from the application's resources.
+constexpr const char* kListErrorText = "Memory error: %hd";  // item 119
+constexpr const char* kListErrorHeader = "%s Error";         // item 120
+
+}  // namespace
+
+void InstallListLibrary() {
+  if (!listZone) {
+    listZone = CreateExpZone(kListZoneSize, 0, sizeof(ZYMListStruct));
+    if (listZone) ZoneCombineFreeBlocks(listZone, 0);
+  }
+  SetListMemoryProcs(ListAlloc, ListDealloc);
+  SetListHandleProcs(MallocListHandle, FreeHandle, ResizeHandle);
+  SetCheckMemoryProc(ListAllocSize);
+  SetListErrorHandler(HandleListErrors);
+}
+
+// The list library judges each call by the last memory error, so success
+// must clear it and failure must leave it set.
+Ptr ListAlloc(SInt32 size) {
+  auto p = static_cast<Ptr>(ExpZoneMalloc(listZone, size));
+  LMSetMemErr(p ? noErr : memFullErr);
+  return p;
+}
+
+OSErr ListDealloc(Ptr ptr) {
+  OSErr err = ExpZoneFree(listZone, ptr) ? noErr : memWZErr;
+  LMSetMemErr(err);
+  return err;
+}
+
+SInt16 ListAllocSize(Ptr ptr) { return static_cast<SInt16>(AllocInExpZone(listZone, ptr)); }
+
+Handle MallocListHandle(SInt32 size) { return MallocHandle(size, 0); }
+
+void HandleListErrors(OSErr err, SInt16 line, const char* where) {
+  char text[256];
+  char header[256];
+  if (line >= 0)
+    std::snprintf(text, sizeof text, "Memory error at line %hd: %hd", line, err);
+  else
+    std::snprintf(text, sizeof text, kListErrorText, err);
+  std::snprintf(header, sizeof header, kListErrorHeader, where ? where : "Memory");
+  FatalError(header, text);
+}
