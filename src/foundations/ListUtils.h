@@ -35,19 +35,19 @@ struct ZYMListStruct {
 using ZYMList = ZYMListStruct*;
 
 // The kind of list, passed to `InitZYMList` with any of the LIST_* options.
-enum ListTypeValue : SInt16 {
-  structure = 0,
-  Cstring = 1,
-  blocks = 2,
-};
+// Plain constants, not enumerators, so that "Cstring + LIST_CASE_SENSITIVE"
+// stays ordinary arithmetic between values of one type.
+using ListTypeValue = SInt16;
+// The kind of list, passed to `InitZYMList` with any of the LIST_* options.
+constexpr SInt16 structure = 0;
+constexpr SInt16 Cstring = 1;
+constexpr SInt16 blocks = 2;
 
 // Options of `InitZYMList` (added to the kind) and of `EndowList`.
-enum : SInt16 {
-  LIST_CASE_SENSITIVE = 4,
-  LIST_ZERO_NEW = 8,
-  LIST_MOVE_HIGH = 0x20,  // honoured only together with LIST_FLOATING
-  LIST_FLOATING = 0x40,
-};
+constexpr SInt16 LIST_CASE_SENSITIVE = 4;
+constexpr SInt16 LIST_ZERO_NEW = 8;
+constexpr SInt16 LIST_MOVE_HIGH = 0x20;  // honoured only together with LIST_FLOATING
+constexpr SInt16 LIST_FLOATING = 0x40;
 
 // Bits of `ZYMListStruct::flags`; these are also what archives store.
 enum : UInt16 {
@@ -160,3 +160,31 @@ ZYMList RestoreList(Ptr archive);
 // The same, also refusing an archive that claims more than `length` bytes;
 // use it for bytes read from a file.
 ZYMList RestoreListWithLength(const void* archive, SInt32 length);
+
+// Shared by the library's own source files; not for callers.
+namespace list_internal {
+bool IsTextList(ZYMList list);
+bool IsStringList(ZYMList list);
+bool IsBlockList(ZYMList list);
+void Report(OSErr err, SInt16 line, const char* where);
+// The memory procedures, each checked: 0 or the failure's code (a null
+// answer with no error set counts as memFullErr).
+OSErr CallAllocate(SInt32 size, Ptr* out);
+OSErr CallDeallocate(Ptr ptr);
+OSErr CallAllocHandle(SInt32 size, Handle* out);
+OSErr CallDeallocHandle(Handle hand);
+// Resizes a block of `list`, unlocking it around the call when the list
+// keeps its blocks locked; `*hand` is replaced only on success.
+OSErr ResizeListBlock(ZYMList list, Handle* hand, SInt32 size);
+// Locks a new block of `list` when the list is fixed or frozen.
+void LockIfNeeded(ZYMList list, Handle hand);
+SInt32 ItemOffset(ZYMList list, SInt16 which);     // text-store offset of a slot
+void* ItemAddress(ZYMList list, SInt16 which);      // no range check
+SInt32 BlockLength(const void* lengthWord);        // big-endian length word
+void PutBlockLength(void* lengthWord, SInt32 length);
+// The text-store bytes an entry of `length` takes (rounded to even).
+SInt32 EntryBytes(ZYMList list, const void* entry);
+// The shared scratch block holding `block` behind its length word, locked;
+// the caller unlocks it. Null after a reported failure.
+Handle FillScratch(const void* block, SInt16 length);
+}  // namespace list_internal
