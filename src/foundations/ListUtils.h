@@ -34,7 +34,6 @@ struct ZYMListStruct {
 };
 using ZYMList = ZYMListStruct*;
 
-// The kind of list, passed to `InitZYMList` with any of the LIST_* options.
 // Plain constants, not enumerators, so that "Cstring + LIST_CASE_SENSITIVE"
 // stays ordinary arithmetic between values of one type.
 using ListTypeValue = SInt16;
