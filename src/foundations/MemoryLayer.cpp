@@ -69,13 +69,14 @@ UInt32 seedTicks() {
 
 void ReportMemoryFailure(const char* text) {
   OSErr err = LMGetMemErr();
+  // Set first: a Cancel leaves through the message and never comes back.
+  memoryShortageFlag = 1;
   if (MemFailCancelEnable)
     MsgPrint(GlobalString(sc_MEMORY_ERROR), 0, text, ALLOW_CANCEL + CANCEL_DEFAULT + MORE_MESSAGES,
              LogFP, 1);
   else
     MsgPrint(GlobalString(sc_MEMORY_ERROR), 10, text, ALLOW_EXIT + EXIT_DEFAULT + MORE_MESSAGES,
              LogFP, 1);
-  memoryShortageFlag = 1;
   LMSetMemErr(err);
 }
 
