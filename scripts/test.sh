@@ -4,6 +4,13 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
+
+# The request queue's stress test under ThreadSanitizer, in a build of its
+# own (it cannot share a build with AddressSanitizer).
+cmake -S "$root/tests/tsan" -B "$root/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$root/build/tsan" --parallel
+TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/request_stress"
+
 cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DMENTOVA_SANITIZE=ON -DMENTOVA_WERROR=ON -DMENTOVA_TESTING=ON >/dev/null
 cmake --build "$root/build/test" --parallel
