@@ -28,13 +28,6 @@ alignas(8) SInt32 zero_length;
 
 ZYMList segmentsToUnload = nullptr;
 
-// The size of the application heap's header: no block lies below its end.
-constexpr SInt32 kHeapHeaderSize = 52;
-
-bool inApplicationHeap(const void* p) {
-  return static_cast<const char*>(p) >= ApplicationZoneStart() + kHeapHeaderSize;
-}
-
 // The failure message of a release, which offers no extra flags.
 void reportReleaseFailure(const char* text) {
   OSErr err = LMGetMemErr();
@@ -51,7 +44,7 @@ SInt32 blockSize(Ptr ptr) {
     SInt32 inZone = CheckAllocInExpZone(globalPtrZone, ptr, 0);
     if (inZone > 0) return inZone;
   }
-  if (VelmarEnv.useTempMem && !inApplicationHeap(ptr)) {
+  if (VelmarEnv.useTempMem && !AddrExactlyInApplZone(ptr)) {
     Handle h = RecoverHandle(ptr);
     return h ? GetHandleSize(h) : 0;
   }
@@ -145,7 +138,7 @@ OSErr Free(LogicalAddress ptr) {
              ALLOW_OK + ALLOW_CANCEL + OK_DEFAULT, LogFP);
     return noErr;
   }
-  if (!VelmarEnv.useTempMem || inApplicationHeap(ptr)) {
+  if (!VelmarEnv.useTempMem || AddrExactlyInApplZone(static_cast<Ptr>(ptr))) {
     DisposePtr(static_cast<Ptr>(ptr));
   } else {
     Handle h = RecoverHandle(static_cast<Ptr>(ptr));
