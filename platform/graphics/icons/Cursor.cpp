@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "platform/graphics/icons/ColorCursor.h"
+
 namespace {
 
 void PutRow(Bits16 rows, int i, uint16_t bits) {
@@ -63,6 +65,16 @@ void SetCursor(const Cursor* crsr) {
   CursorState& s = State();
   std::memmove(&s.cursor, crsr, sizeof(Cursor));
   s.color = nullptr;
+  ++s.seed;
+}
+
+void SetCCursor(CCrsrHandle cCrsr) {
+  if (!cCrsr || !*cCrsr) return;
+  CursorState& s = State();
+  std::memcpy(s.cursor.data, (**cCrsr).crsr1Data, sizeof s.cursor.data);
+  std::memcpy(s.cursor.mask, (**cCrsr).crsrMask, sizeof s.cursor.mask);
+  s.cursor.hotSpot = (**cCrsr).crsrHotSpot;
+  s.color = cCrsr;
   ++s.seed;
 }
 
