@@ -11,8 +11,9 @@
 
 void CopyBits(const BitMap* srcBits, const BitMap* dstBits, const Rect* srcRect,
               const Rect* dstRect, int16_t mode, RgnHandle maskRgn);
-// Copies the source pixels where the mask bit map is black (srcCopy,
-// unclipped by the port); mask and source rectangles share a size.
+// Copies the source pixels where the mask is black (srcCopy), clipped as
+// CopyBits is; the mask rectangle maps onto the destination as the source
+// rectangle does.
 void CopyMask(const BitMap* srcBits, const BitMap* maskBits, const BitMap* dstBits,
               const Rect* srcRect, const Rect* maskRect, const Rect* dstRect);
 // As CopyMask with a mode and a region; a deep mask blends by its darkness.

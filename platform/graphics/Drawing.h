@@ -58,7 +58,3 @@ void FillRgn(RgnHandle rgn, const Pattern* pat);
 // Moves the pixels of r by (dh, dv) within r and erases the band left
 // uncovered; updateRgn (if not null) receives that band.
 void ScrollRect(const Rect* r, int16_t dh, int16_t dv, RgnHandle updateRgn);
-
-// Pixel colour of the standard grey pattern drawn in black on white: the
-// average the original screens showed.
-RGBColor GrayPatternRGB();

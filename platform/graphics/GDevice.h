@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/Types.h"
+#include "platform/graphics/Color.h"
 #include "platform/graphics/PixMap.h"
 
 struct GDevice;
@@ -71,6 +72,10 @@ Boolean TestDeviceAttribute(GDHandle gd, int16_t attribute);
 void SetDeviceAttribute(GDHandle gd, int16_t attribute, Boolean value);
 // Pixel depth of a device.
 int16_t GetDeviceDepth(GDHandle gd);
+// The colour halfway between background and foreground that the device
+// shows, in *foreGround; false (and *foreGround unchanged) when the device
+// has no colour strictly between the two.
+Boolean GetGray(GDHandle gd, const RGBColor* backGround, RGBColor* foreGround);
 // A device that is not a screen, for off-screen worlds; disposed by the caller.
 GDHandle NewGDevice(int16_t refNum, int32_t mode);
 void DisposeGDevice(GDHandle gd);

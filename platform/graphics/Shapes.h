@@ -1,0 +1,27 @@
+// The pixel sets of shapes, as region shapes: ovals and rounded corners
+// hold the pixels whose centres lie within the ellipse; polygons the
+// pixels whose centres lie inside by parity; lines the pen rectangle at
+// every point of the line.
+#pragma once
+
+#include <vector>
+
+#include "platform/base/Types.h"
+#include "platform/graphics/RegionShape.h"
+
+RegionShape OvalShape(const Rect& r);
+RegionShape RoundRectShape(const Rect& r, int32_t ovalWidth, int32_t ovalHeight);
+RegionShape ArcShape(const Rect& r, int32_t startAngle, int32_t arcAngle);
+// The wedge of the arc (unbounded by the oval) within r.
+RegionShape WedgeShape(const Rect& r, int32_t startAngle, int32_t arcAngle);
+
+struct Segment {
+  Point from;
+  Point to;
+};
+// The interior by parity of a set of segments (closed or not).
+RegionShape ParityShape(const std::vector<Segment>& segments);
+// The pen's path along a line, both ends included.
+RegionShape LineShape(Point from, Point to, int32_t penWidth, int32_t penHeight);
+// The band a frame of width (pw, ph) paints inside r.
+RegionShape FrameRectShape(const Rect& r, int32_t pw, int32_t ph);
