@@ -1,0 +1,92 @@
+// The file choosers: open one file (with a list of types to show) and save
+// (with a prompt and a default name). Both answer a designation, or
+// userCanceledErr when the user cancels.
+//
+// The dialogs themselves belong to the window toolkit, which installs its
+// chooser with SetFileChooser. Until one is installed every request is
+// cancelled. Tests install a ScriptedFileChooser and queue the answers.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/base/Types.h"
+#include "platform/files/FileSpec.h"
+#include "platform/files/FinderInfo.h"
+
+struct ChooseFileRequest {
+  std::string prompt;              // Mac Roman
+  std::vector<OSType> types;       // files shown; empty shows every file
+  // Decides instead of the type list when set: whether an item is shown.
+  std::function<bool(const FSSpec& item, const FInfo& info, bool isFolder)> filter;
+  std::optional<FSSpec> defaultLocation;  // a folder to start in
+};
+
+struct SaveFileRequest {
+  std::string prompt;       // Mac Roman
+  std::string defaultName;  // Mac Roman, may be empty
+  OSType fileType = 0;
+  OSType creator = 0;
+  std::optional<FSSpec> defaultLocation;
+};
+
+struct SaveFileReply {
+  FSSpec file;
+  bool replacing = false;  // the designated file exists already
+};
+
+class FileChooser {
+ public:
+  virtual ~FileChooser() = default;
+  virtual OSErr ChooseOneFile(const ChooseFileRequest& request, FSSpec* chosen) = 0;
+  virtual OSErr DesignateFile(const SaveFileRequest& request, SaveFileReply* reply) = 0;
+};
+
+// The chooser in use (never null) and the one to install (null: cancel all).
+FileChooser& CurrentFileChooser();
+void SetFileChooser(FileChooser* chooser);
+
+// Whether the open chooser shows an item for this request: folders always,
+// files by the request's filter, else by its type list.
+bool ChooserShows(const ChooseFileRequest& request, const FSSpec& item);
+
+// A chooser that answers from a queue, for tests. An answer the real dialog
+// could not give (a file the request would not show, or one that does not
+// exist) is refused as a cancel; so is a request with the queue empty.
+class ScriptedFileChooser : public FileChooser {
+ public:
+  void QueueChoice(const FSSpec& file);
+  void QueueSave(const FSSpec& file);
+  void QueueCancel();
+
+  OSErr ChooseOneFile(const ChooseFileRequest& request, FSSpec* chosen) override;
+  OSErr DesignateFile(const SaveFileRequest& request, SaveFileReply* reply) override;
+
+  // What the chooser was asked, oldest first.
+  std::vector<ChooseFileRequest> openRequests;
+  std::vector<SaveFileRequest> saveRequests;
+  size_t Pending() const { return answers_.size(); }
+
+ private:
+  struct Answer {
+    bool cancel = false;
+    FSSpec file;
+  };
+  bool Next(Answer* answer);
+  std::deque<Answer> answers_;
+};
+
+// Installs a chooser for the life of a scope and puts the previous one back.
+class ScopedFileChooser {
+ public:
+  explicit ScopedFileChooser(FileChooser* chooser);
+  ~ScopedFileChooser();
+  ScopedFileChooser(const ScopedFileChooser&) = delete;
+  ScopedFileChooser& operator=(const ScopedFileChooser&) = delete;
+
+ private:
+  FileChooser* previous_;
+};
