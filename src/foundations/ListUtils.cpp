@@ -220,13 +220,14 @@ OSErr CallDeallocHandle(Handle hand) {
 }
 
 OSErr ResizeListBlock(ZYMList list, Handle* hand, SInt32 size) {
-  bool keepLocked = !IsFloating(list);
-  if (keepLocked) HUnlock(*hand);
+  // A frozen floating list stays locked: its block may only change in place,
+  // or, with a procedure that moves it to a new handle, the new one is locked.
+  if (!IsFloating(list)) HUnlock(*hand);
   LMSetMemErr(noErr);
   Handle resized = ResizeHandleProc(*hand, size);
   OSErr err = Checked(resized == nullptr);
   if (!err) *hand = resized;
-  if (keepLocked) HLock(*hand);
+  LockIfNeeded(list, *hand);
   return err;
 }
 

@@ -173,7 +173,7 @@ OSErr CallDeallocate(Ptr ptr);
 OSErr CallAllocHandle(SInt32 size, Handle* out);
 OSErr CallDeallocHandle(Handle hand);
 // Resizes a block of `list`, unlocking it around the call when the list
-// keeps its blocks locked; `*hand` is replaced only on success.
+// is fixed; `*hand` is replaced only on success.
 OSErr ResizeListBlock(ZYMList list, Handle* hand, SInt32 size);
 // Locks a new block of `list` when the list is fixed or frozen.
 void LockIfNeeded(ZYMList list, Handle hand);

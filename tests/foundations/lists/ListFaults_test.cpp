@@ -256,4 +256,36 @@ TEST_F(ListFaults, InstalledProcedures) {
   EXPECT_EQ(recordFrees, 3);  // the record made before the failure was given back
 }
 
+// A resize procedure that always moves the block into a new handle, as the
+// memory layer does when a block cannot grow where it is.
+Handle MovingResize(Handle hand, SInt32 size) {
+  Handle fresh = NewHandle(size);
+  if (!fresh) return nullptr;
+  SInt32 old = GetHandleSize(hand);
+  std::memcpy(*fresh, *hand, static_cast<size_t>(old < size ? old : size));
+  DisposeHandle(hand);
+  return fresh;
+}
+
+TEST_F(ListFaults, ReplacedBlocksKeepTheirLocks) {
+  SetListHandleProcs(nullptr, nullptr, MovingResize);
+  ZYMList floating = InitZYMList(0, Cstring | LIST_FLOATING, 1);
+  ZYMList fixed = InitZYMList(0, Cstring, 1);
+  FreezeList(floating);
+  for (int i = 0; i < 5; ++i) {
+    AddToZYMList(floating, "word", 0);
+    AddToZYMList(fixed, "word", 0);
+  }
+  captured.clear();  // adds to a frozen list are reported
+  EXPECT_TRUE(HGetState(floating->items) & kHandleLockedBit);
+  EXPECT_TRUE(HGetState(floating->text) & kHandleLockedBit);
+  EXPECT_TRUE(HGetState(fixed->items) & kHandleLockedBit);
+  EXPECT_TRUE(HGetState(fixed->text) & kHandleLockedBit);
+  ThawList(floating);
+  EXPECT_FALSE(HGetState(floating->items) & kHandleLockedBit);
+  EXPECT_STREQ(StringAt(floating, 4), "word");
+  KillList(floating);
+  KillList(fixed);
+}
+
 }  // namespace
