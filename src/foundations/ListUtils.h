@@ -103,7 +103,8 @@ ZYMList DuplicateList(ZYMList list);
 void EndowList(ZYMList list, SInt16 attribs, SInt16 apply);
 
 // Adding. `newItem` is a record of `size` bytes (null adds a cleared one), a
-// C string, or a block as its 16-bit length followed by the data. With
+// C string, or a block as its big-endian 16-bit length followed by the
+// data. An item inside the list itself may be added. With
 // `noDup` nonzero an equal item's index is answered and nothing is added.
 // A refused or failed add answers -1.
 SInt16 AddToZYMList(ZYMList list, const void* newItem, SInt16 noDup);
