@@ -32,8 +32,6 @@ enum : size_t { kCCrsrHeaderSize = 96 };
 // A colour cursor from the stored bytes of a 'crsr'; null when the bytes
 // are damaged (MemError() paramErr) or memory is short (-108).
 CCrsrHandle NewCCursorFromBytes(const uint8_t* bytes, size_t size);
-// The 'crsr' resource `crsrID` as a new record the caller disposes of.
-CCrsrHandle GetCCursor(int16_t crsrID);
 // Releases the record, its pixel map, colour table and pixels. A cursor
 // that is current is replaced by the arrow first.
 void DisposeCCursor(CCrsrHandle cCrsr);

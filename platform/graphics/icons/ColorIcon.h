@@ -28,9 +28,6 @@ using CIconHandle = CIcon**;
 // A colour icon from the stored bytes of a 'cicn'; null when the bytes are
 // damaged (MemError() paramErr) or memory is short (-108).
 CIconHandle NewCIconFromBytes(const uint8_t* bytes, size_t size);
-// The 'cicn' resource `iconID` as a new record that the caller disposes
-// of; null when it is missing or damaged.
-CIconHandle GetCIcon(int16_t iconID);
 void PlotCIcon(const Rect* theRect, CIconHandle theIcon);
 // Releases the record, its pixel data and its colour table.
 void DisposeCIcon(CIconHandle theIcon);

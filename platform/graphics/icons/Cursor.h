@@ -43,9 +43,6 @@ void ShowCursor();
 // Hides the cursor until the mouse next moves.
 void ObscureCursor();
 
-// The 'CURS' resource `cursorID` with its hot spot in host order, or null.
-// The handle belongs to the resource service.
-CursHandle GetCursor(int16_t cursorID);
 // A 'CURS' resource's 68 bytes as a record; false when the block is shorter
 // than a record.
 bool CursorFromBytes(const uint8_t* bytes, size_t size, Cursor* out);

@@ -24,11 +24,3 @@ void PlotIcon(const Rect* theRect, Handle theIcon);
 // answers paramErr.
 OSErr PlotIconHandle(const Rect* theRect, IconAlignmentType align, IconTransformType transform,
                      Handle theIcon);
-
-// The 'ICON' resource, or null.
-Handle GetIcon(int16_t iconID);
-// Plots the icon list `resID`: 'ICN#' for rectangles at least 32 high,
-// 'ics#' below (each standing in for the other when missing), or 'ICON'.
-// resNotFound when there is none.
-OSErr PlotIconID(const Rect* theRect, IconAlignmentType align, IconTransformType transform,
-                 int16_t resID);
