@@ -88,10 +88,11 @@ RGBColor Mix(const RGBColor& s, const RGBColor& atBlack, const RGBColor& atWhite
 // Bits per component used by the wrapping arithmetic modes.
 int ComponentBits(const PixelTarget& t) { return t.depth == 16 ? 5 : t.depth == 32 ? 8 : 16; }
 
-uint16_t Wrap(int32_t value, int bits) {
+// a + sign * b at the destination's component precision, wrapping around.
+uint16_t Wrap(uint16_t a, uint16_t b, int sign, int bits) {
   int32_t shift = 16 - bits;
   int32_t mask = (1 << bits) - 1;
-  int32_t q = (value >> shift) & mask;
+  int32_t q = ((a >> shift) + sign * (b >> shift)) & mask;
   if (bits == 5) return Expand5(static_cast<uint32_t>(q));
   if (bits == 8) return Expand8(static_cast<uint32_t>(q));
   return static_cast<uint16_t>(q);
@@ -193,7 +194,7 @@ void RunCopy(CopyJob& job) {
             case addOver: {
               int bits = ComponentBits(D);
               out = PerComponent(s, d, job.op, [bits](uint16_t a, uint16_t b, uint16_t) {
-                return Wrap(int32_t{a} + b, bits);
+                return Wrap(b, a, 1, bits);
               });
               break;
             }
@@ -205,7 +206,7 @@ void RunCopy(CopyJob& job) {
             case subOver: {
               int bits = ComponentBits(D);
               out = PerComponent(s, d, job.op, [bits](uint16_t a, uint16_t b, uint16_t) {
-                return Wrap(int32_t{b} - a, bits);
+                return Wrap(b, a, -1, bits);
               });
               break;
             }
