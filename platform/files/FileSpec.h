@@ -94,7 +94,8 @@ OSErr FSPathMakeFSSpec(std::string_view posixPath, FSSpec* spec);
 OSErr FSpGetPOSIXPath(const FSSpec* spec, std::string* posixPath);
 
 // Colon paths to and from POSIX paths. A relative colon path starts from
-// the folder (`vRefNum`, `dirID`). Missing items are allowed at every step
+// the folder (`vRefNum`, `dirID`); volume 0 here means the default folder,
+// as a colon path is never a plain path. Missing items are allowed at every step
 // (their names are converted as written); existing ones are matched
 // ignoring case. A folder's colon path has no colon at its end, except a
 // volume's root ("Vol:").

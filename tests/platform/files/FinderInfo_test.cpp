@@ -226,3 +226,26 @@ TEST_F(TempVolume, TypeIsGuessedFromContentThenExtension) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sidecars come from other machines: damaged ones must never be read
+// beyond their bytes, whatever they claim.
+TEST_F(TempVolume, DamagedSidecarsAreReadSafely) {
+  Write("f", "text\r");
+  FSSpec spec = Spec("Disk:f");
+  const std::string good = AppleDouble(std::string("PICTttxt") + std::string(24, '\0'));
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (int round = 0; round < 500; ++round) {
+    std::string bytes = good;
+    const int flips = 1 + next() % 6;
+    for (int i = 0; i < flips; ++i) bytes[next() % bytes.size()] = static_cast<char>(next() >> 16);
+    bytes.resize(next() % (bytes.size() + 1));
+    Write("._f", bytes);
+    FInfo info;
+    ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr) << "round " << round;
+  }
+}
+
+}  // namespace

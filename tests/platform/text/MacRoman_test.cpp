@@ -79,3 +79,21 @@ TEST(MacRoman, CaseMappingCoversAccentedLetters) {
 }
 
 }  // namespace
+
+namespace {
+
+// Arbitrary bytes as UTF-8: never more characters out than bytes in, and
+// every character out is one the table maps back to itself.
+TEST(MacRoman, ArbitraryBytesDecodeSafely) {
+  uint32_t seed = 99;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes(next() % 24, '\0');
+    for (char& c : bytes) c = static_cast<char>(next() >> 24);
+    const std::string mac = UTF8ToMacRoman(bytes);
+    EXPECT_LE(mac.size(), bytes.size());
+    EXPECT_EQ(UTF8ToMacRoman(MacRomanToUTF8(mac)), mac);
+  }
+}
+
+}  // namespace
