@@ -35,7 +35,7 @@ void SyncColorBits(GrafPtr port) {
 }
 
 Rect* BitsBounds(GrafPtr port) {
-  if (IsColorPort(port) && port->portPixMap) return &(**port->portPixMap).bounds;
+  if (DrawsIntoPixMap(port)) return &(**port->portPixMap).bounds;
   return &port->portBits.bounds;
 }
 
@@ -215,10 +215,13 @@ void GlobalToLocal(Point* pt) {
   pt->v = PinToPlane(int32_t{pt->v} + b->top);
 }
 
+// A colour port given a pixel map handle description takes it as its pixel
+// map; any other bits (a plain bit map) are drawn into as they are until
+// SetPortPix gives the port a pixel map again.
 void SetPortBits(const BitMap* bm) {
   GrafPtr port = qd.thePort;
   if (!port || !bm) return;
-  if ((bm->rowBytes & kPixMapHandleFlags) == kPixMapHandleFlags) {
+  if (IsColorPort(port) && (bm->rowBytes & kPixMapHandleFlags) == kPixMapHandleFlags) {
     SetPortPix(reinterpret_cast<PixMapHandle>(bm->baseAddr));
     return;
   }

@@ -91,6 +91,12 @@ constexpr int16_t kColorPortVersion = static_cast<int16_t>(0xC000);
 inline bool IsColorPort(const GrafPort* port) {
   return port && (port->portVersion & kColorPortVersion) == kColorPortVersion;
 }
+// Whether the port draws into its pixel map (a colour port whose bits were
+// not replaced by a plain bit map).
+inline bool DrawsIntoPixMap(const GrafPort* port) {
+  return IsColorPort(port) && port->portPixMap &&
+         (port->portBits.rowBytes & kColorPortVersion) == kColorPortVersion;
+}
 
 // The globals of the drawing service.
 struct QDGlobals {

@@ -7,7 +7,7 @@
 
 PixelTarget PortTarget(const GrafPort* port) {
   if (!port) return {};
-  if (IsColorPort(port) && port->portPixMap) return ResolvePixMap(port->portPixMap);
+  if (DrawsIntoPixMap(port)) return ResolvePixMap(port->portPixMap);
   return ResolveBits(&port->portBits);
 }
 
