@@ -8,6 +8,7 @@
 #include "platform/graphics/CopyBits.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -114,6 +115,18 @@ void RunCopy(CopyJob& job) {
   int32_t sw = job.srcRect.right - job.srcRect.left, sh = job.srcRect.bottom - job.srcRect.top;
   int32_t dw = job.dstRect.right - job.dstRect.left, dh = job.dstRect.bottom - job.dstRect.top;
   if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0 || !job.src.base || !job.dst.base) return;
+  // Copies within one buffer read from a snapshot, so overlap is harmless.
+  std::vector<uint8_t> snapshot;
+  if (job.src.base == job.dst.base) {
+    Rect rows;
+    if (!SectRect(&job.srcRect, &job.src.bounds, &rows)) return;
+    size_t offset = static_cast<size_t>(rows.top - job.src.bounds.top) * job.src.rowBytes;
+    snapshot.assign(job.src.base + offset,
+                    job.src.base + offset + static_cast<size_t>(rows.bottom - rows.top) * job.src.rowBytes);
+    job.src.base = snapshot.data();
+    job.src.bounds.top = rows.top;
+    job.src.bounds.bottom = rows.bottom;
+  }
   int16_t mode = static_cast<int16_t>(job.mode & ~ditherCopy);
   if (mode >= patCopy && mode <= notPatBic) mode = static_cast<int16_t>(mode - patCopy);
   bool notSrc = mode >= notSrcCopy && mode <= notSrcBic;
@@ -143,6 +156,28 @@ void RunCopy(CopyJob& job) {
   if (job.mask) decodeMask = &maskDecoder;
   int32_t mw = job.maskRect.right - job.maskRect.left, mh = job.maskRect.bottom - job.maskRect.top;
 
+  // Unscaled copies of whole bytes move row spans at once.
+  if (direct && sw == dw && sh == dh && S.depth >= 8) {
+    int32_t bytes = S.depth / 8;
+    for (const RegionShape::Band& band : job.area.bands) {
+      for (int32_t y = band.top; y < band.bottom; ++y) {
+        int32_t sy = y - job.dstRect.top + job.srcRect.top;
+        if (sy < S.bounds.top || sy >= S.bounds.bottom) continue;
+        for (size_t k = 0; k + 1 < band.xs.size(); k += 2) {
+          int32_t shift = job.srcRect.left - job.dstRect.left;
+          int32_t l = std::max(band.xs[k], S.bounds.left - shift);
+          int32_t r = std::min(band.xs[k + 1], S.bounds.right - shift);
+          if (l >= r) continue;
+          uint8_t* to = D.base + static_cast<int64_t>(y - D.bounds.top) * D.rowBytes +
+                        static_cast<int64_t>(l - D.bounds.left) * bytes;
+          const uint8_t* from = S.base + static_cast<int64_t>(sy - S.bounds.top) * S.rowBytes +
+                                static_cast<int64_t>(l + shift - S.bounds.left) * bytes;
+          std::memmove(to, from, static_cast<size_t>(r - l) * bytes);
+        }
+      }
+    }
+    return;
+  }
   for (const RegionShape::Band& band : job.area.bands) {
     for (int32_t y = band.top; y < band.bottom; ++y) {
       int32_t sy = MapCoord(y, job.dstRect.top, dh, job.srcRect.top, sh);

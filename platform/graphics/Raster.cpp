@@ -58,6 +58,42 @@ void PaintShape(GrafPort* port, const RegionShape& shape, const Pattern& pat, in
   uint32_t hv = t.depth == 1 ? 1 : RGBToPixelValue(t, port->rgbHiliteColor);
   // Patterns line up with the pixels of the bits, not with the port's origin.
   int32_t ox = t.bounds.left, oy = t.bounds.top;
+  // Whole-byte pixels with a plain pattern mode are written in place.
+  if (t.depth >= 8 && op >= patCopy && op <= patBic) {
+    int32_t bytes = t.depth / 8;
+    auto put = [bytes](uint8_t* p, uint32_t v) {
+      for (int32_t b = bytes - 1; b >= 0; --b) {
+        p[b] = static_cast<uint8_t>(v);
+        v >>= 8;
+      }
+    };
+    auto get = [bytes](const uint8_t* p) {
+      uint32_t v = 0;
+      for (int32_t b = 0; b < bytes; ++b) v = (v << 8) | p[b];
+      return v;
+    };
+    for (const RegionShape::Band& band : area.bands) {
+      for (int32_t y = band.top; y < band.bottom; ++y) {
+        uint8_t* row = t.base + static_cast<int64_t>(y - oy) * t.rowBytes;
+        uint8_t patRow = pat.pat[(y - oy) & 7];
+        if (notPat) patRow = static_cast<uint8_t>(~patRow);
+        for (size_t k = 0; k + 1 < band.xs.size(); k += 2) {
+          for (int32_t x = band.xs[k]; x < band.xs[k + 1]; ++x) {
+            uint8_t* p = row + static_cast<int64_t>(x - ox) * bytes;
+            bool bit = (patRow >> (7 - ((x - ox) & 7))) & 1;
+            switch (op) {
+              case patCopy: put(p, bit ? fg : bk); break;
+              case patOr: if (bit) put(p, fg); break;
+              case patXor: if (bit) put(p, get(p) ^ inv); break;
+              case patBic: if (bit) put(p, bk); break;
+              default: break;
+            }
+          }
+        }
+      }
+    }
+    return;
+  }
   for (const RegionShape::Band& band : area.bands) {
     for (int32_t y = band.top; y < band.bottom; ++y) {
       for (size_t k = 0; k + 1 < band.xs.size(); k += 2) {

@@ -229,6 +229,22 @@ TEST(CopyBitsGeometry, ThePortsClipAppliesOnlyToItsOwnBits) {
   EXPECT_EQ(InkMask(dst.bits(), Rect{0, 0, 8, 8}), InkMask(src.bits(), Rect{0, 0, 8, 8}));
 }
 
+// Overlapping copies within one pixel map read every source pixel before
+// it is overwritten, at whole-byte and packed depths alike.
+TEST(CopyBitsGeometry, OverlappingCopyWithinOneMap) {
+  PlainPort plain;
+  for (int16_t depth : {int16_t{1}, int16_t{32}}) {
+    World w(depth, 8, 8);
+    for (int16_t k = 0; k < 4; ++k) w.Paint(k, k, kBlack);  // a diagonal
+    Rect s{0, 0, 4, 4}, d{2, 1, 6, 5};  // one right, two down
+    CopyBits(w.bits(), w.bits(), &s, &d, srcCopy, nullptr);
+    EXPECT_EQ(InkMask(w.bits(), Rect{0, 0, 8, 8}),
+              Rows({"#.......", ".#......", ".#......", "..#.....", "...#....", "....#...", "........",
+                    "........"}))
+        << depth;
+  }
+}
+
 TEST(CopyBitsGeometry, SourceOutsideItsBoundsIsNotRead) {
   PlainPort plain;
   World src(8, 4, 4), dst(8, 8, 8);

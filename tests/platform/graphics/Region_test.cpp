@@ -217,6 +217,21 @@ TEST(Region, OutOfMemoryLeavesTheRegionWhole) {
   EXPECT_TRUE(after == before || after == RegionMask(expect, kGrid));
 }
 
+// A region block whose band data was damaged is read only as far as it is
+// whole, never past its end.
+TEST(Region, DamagedBandDataIsReadSafely) {
+  ScopedRgn l;
+  LShape(l);
+  Size size = GetHandleSize(reinterpret_cast<Handle>(l.rgn));
+  int16_t* words = reinterpret_cast<int16_t*>(reinterpret_cast<char*>(*l.rgn) + sizeof(Region));
+  words[2] = 0x7000;  // the first band claims far more spans than the block holds
+  EXPECT_FALSE(PtInRgn(Point{2, 2}, l));
+  SetHandleSize(reinterpret_cast<Handle>(l.rgn), size - 4);  // and a cut-off tail
+  ScopedRgn copy;
+  CopyRgn(l, copy);
+  EXPECT_TRUE(EmptyRgn(copy));
+}
+
 class RegionDrawing : public ::testing::Test {
  protected:
   ScopedWorld world{1, 12, 12};
