@@ -86,8 +86,10 @@ struct ThumbDragInfo {
   int16_t axis;    // hAxisOnly or vAxisOnly
 };
 
+// Pointer parameters (regions, ThumbDragInfo) travel in `param`, so it is
+// pointer-wide.
 using ControlDefProcPtr = int32_t (*)(int16_t varCode, ControlHandle theControl, int16_t message,
-                                      int32_t param);
+                                      intptr_t param);
 
 // What contrlDefProc holds.
 struct ControlDefinition {
@@ -102,9 +104,9 @@ struct ControlDefinition {
 void RegisterControlDefProc(int16_t defID, ControlDefProcPtr proc);
 // The layer's standard definitions, for a custom one to fall back on.
 int32_t StandardButtonDefProc(int16_t varCode, ControlHandle theControl, int16_t message,
-                              int32_t param);
+                              intptr_t param);
 int32_t StandardScrollBarDefProc(int16_t varCode, ControlHandle theControl, int16_t message,
-                                 int32_t param);
+                                 intptr_t param);
 
 // ---------------------------------------------------------------------------
 // Creation and disposal. A null result means memory was short (MemError()
@@ -124,7 +126,8 @@ void KillControls(WindowPtr theWindow);
 // ---------------------------------------------------------------------------
 // Drawing.
 
-// Draws every visible control of the window, back of the list first.
+// Draws every visible control of the window in creation order, so later
+// controls lie over earlier ones.
 void DrawControls(WindowPtr theWindow);
 // Draws the visible controls that intersect the region.
 void UpdateControls(WindowPtr theWindow, RgnHandle updateRgn);
@@ -172,7 +175,8 @@ void SetControlBounds(ControlHandle theControl, const Rect* bounds);
 // Finding and tracking. Points are local to the owner.
 
 // The part of the visible, active control under the point (0 for none);
-// *theControl receives the control, or null.
+// *theControl receives the control, or null. Where controls overlap the
+// one drawn last (created last) answers.
 int16_t FindControl(Point thePoint, WindowPtr theWindow, ControlHandle* theControl);
 // The part of this control under the point, 0 when none or the control is
 // hidden or inactive.
