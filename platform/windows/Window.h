@@ -100,7 +100,7 @@ using WStateDataHandle = WStateData**;
 // Messages to a window definition.
 enum : int16_t {
   wDraw = 0,       // draw the frame; param 0 all, or wInGoAway / wInZoomIn... to toggle a box
-  wHit = 1,        // param: global point (v << 16 | h as uint16); returns wNoHit...
+  wHit = 1,        // param: PackHitPoint(global point); returns wNoHit...
   wCalcRgns = 2,   // compute strucRgn and contRgn from the port
   wNew = 3,
   wDispose = 4,
@@ -153,8 +153,18 @@ struct GetWindowRegionRec {
   WindowRegionCode regionCode;
 };
 
-using WindowDefProcPtr = int32_t (*)(int16_t varCode, WindowPtr window, int16_t message,
-                                     int32_t param);
+// param carries a pointer for some messages, so it is pointer-sized.
+using WindowDefProcPtr = intptr_t (*)(int16_t varCode, WindowPtr window, int16_t message,
+                                      intptr_t param);
+// The point of a wHit message, packed as param.
+inline intptr_t PackHitPoint(Point pt) {
+  return static_cast<intptr_t>((uint32_t{static_cast<uint16_t>(pt.v)} << 16) |
+                               static_cast<uint16_t>(pt.h));
+}
+inline Point UnpackHitPoint(intptr_t param) {
+  auto bits = static_cast<uint32_t>(param);
+  return Point{static_cast<int16_t>(bits >> 16), static_cast<int16_t>(bits & 0xFFFF)};
+}
 
 // What windowDefProc holds.
 struct WindowDefinition {
@@ -172,7 +182,8 @@ void SetWindowDefProc(WindowPtr window, WindowDefProcPtr proc);
 // The definition of a window, or null.
 WindowDefProcPtr GetWindowDefProc(WindowPtr window);
 // The layer's standard definition, for a custom one to fall back on.
-int32_t StandardWindowDefProc(int16_t varCode, WindowPtr window, int16_t message, int32_t param);
+intptr_t StandardWindowDefProc(int16_t varCode, WindowPtr window, int16_t message,
+                               intptr_t param);
 
 // ---------------------------------------------------------------------------
 // Set-up.
@@ -328,6 +339,15 @@ OSStatus ValidWindowRgn(WindowPtr window, RgnHandle region);
 // drawing; EndUpdate empties the update region and restores it.
 void BeginUpdate(WindowPtr window);
 void EndUpdate(WindowPtr window);
+
+// The message of an update or activate event names its window. A pointer
+// does not fit the 32-bit message on this host, so the message carries the
+// window's event reference: convert with these two, never by a cast. A
+// reference of a window that has been disposed of gives null.
+UInt32 WindowEventMessage(WindowPtr window);
+WindowPtr WindowFromEventMessage(UInt32 message);
+// The window of an update or activate event, or null (other kinds too).
+WindowPtr GetEventWindow(const EventRecord* event);
 
 // Called by the event service when its queue is empty: fills *event with
 // the next activate or deactivate event, else the next update event of the
