@@ -1,0 +1,148 @@
+// The event service: event records, the event queue and the calls that
+// read it (GetNextEvent, WaitNextEvent, EventAvail, FlushEvents and the OS
+// forms), and the state of the keyboard and the mouse.
+//
+// Events come from event sources (EventSource.h): the back end with a
+// display, the headless input driver of the tests. The window layer
+// supplies activate and update events through a hook, as those are derived
+// from the window list rather than queued.
+#pragma once
+
+#include "platform/base/Types.h"
+
+using EventKind = UInt16;
+using EventMask = UInt16;
+using EventModifiers = UInt16;
+
+enum : EventKind {
+  nullEvent = 0,
+  mouseDown = 1,
+  mouseUp = 2,
+  keyDown = 3,
+  keyUp = 4,
+  autoKey = 5,
+  updateEvt = 6,
+  diskEvt = 7,
+  activateEvt = 8,
+  osEvt = 15,
+  kHighLevelEvent = 23,
+};
+
+enum : EventMask {
+  mDownMask = 1 << mouseDown,
+  mUpMask = 1 << mouseUp,
+  keyDownMask = 1 << keyDown,
+  keyUpMask = 1 << keyUp,
+  autoKeyMask = 1 << autoKey,
+  updateMask = 1 << updateEvt,
+  diskMask = 1 << diskEvt,
+  activMask = 1 << activateEvt,
+  highLevelEventMask = 0x0400,  // high-level events have a bit of their own
+  osMask = 1 << osEvt,
+  everyEvent = 0xFFFF,
+};
+
+// The message of a key event: the character in the low byte, the virtual
+// key code in the next.
+enum : UInt32 {
+  charCodeMask = 0x000000FF,
+  keyCodeMask = 0x0000FF00,
+};
+
+// Modifier bits of an event record. btnState is set while the mouse button
+// is up, as on the original machine.
+enum : EventModifiers {
+  activeFlag = 0x0001,
+  btnState = 0x0080,
+  cmdKey = 0x0100,
+  shiftKey = 0x0200,
+  alphaLock = 0x0400,
+  optionKey = 0x0800,
+  controlKey = 0x1000,
+};
+
+// The message of an osEvt: the kind in the high byte.
+enum : UInt32 {
+  osEvtMessageMask = 0xFF000000,
+  suspendResumeMessage = 0x01,
+  mouseMovedMessage = 0xFA,
+  resumeFlag = 1,
+};
+
+// PostEvent's answer for a kind that the system event mask keeps out.
+enum : OSErr { evtNotEnb = 1 };
+
+struct EventRecord {
+  EventKind what = nullEvent;
+  UInt32 message = 0;
+  UInt32 when = 0;  // ticks
+  Point where;      // global coordinates
+  EventModifiers modifiers = 0;
+};
+
+// The event mask bit of one kind.
+EventMask EventMaskOf(EventKind what);
+
+// Posting. PostEvent fills in the time, the mouse position and the
+// modifiers now; PostEventRecord keeps the record's own. Both refuse kinds
+// outside the system event mask with evtNotEnb. The queue holds
+// kEventQueueCapacity events; posting to a full queue drops the oldest, as
+// the original machine did.
+constexpr int kEventQueueCapacity = 64;
+OSErr PostEvent(EventKind eventNum, UInt32 eventMsg);
+OSErr PostEventRecord(const EventRecord& event);
+int EventQueueLength();
+
+// The kinds that may be posted; key-up events are left out unless a
+// program asks for them, as on the original machine.
+void SetEventMask(EventMask mask);
+EventMask GetEventMask();
+
+// Reading. Each answers true with the first event of the mask, or false
+// with a null event. Activate events come first, then queued events in
+// order, then update events.
+Boolean GetNextEvent(EventMask eventMask, EventRecord* theEvent);
+// Waits up to `sleep` ticks for an event when none is there. `mouseRgn` is
+// a region handle the mouse-moved test will use; it is not looked at yet.
+Boolean WaitNextEvent(EventMask eventMask, EventRecord* theEvent, UInt32 sleep, void* mouseRgn);
+// Looks without taking.
+Boolean EventAvail(EventMask eventMask, EventRecord* theEvent);
+// Removes the queued events of `whichMask`, stopping before the first event
+// of `stopMask`.
+void FlushEvents(EventMask whichMask, EventMask stopMask);
+// The queue alone: no activate or update events.
+Boolean GetOSEvent(EventMask mask, EventRecord* theEvent);
+Boolean OSEventAvail(EventMask mask, EventRecord* theEvent);
+
+// Pending window events, supplied by the window layer: called with
+// activateEvt before the queue is read and with updateEvt after it; fills
+// `event` (what, message, modifiers) and answers true when one is pending,
+// taking it only when `remove` is true.
+using PendingWindowEventProc = Boolean (*)(EventKind what, EventRecord* event, Boolean remove);
+void SetPendingWindowEventProc(PendingWindowEventProc proc);
+
+// Keyboard and mouse state. The key map holds 128 bits by virtual key code:
+// key code k is bit (k & 7), counted from the least significant bit, of
+// byte (k >> 3) of the map taken as 16 bytes; word-wise AND, OR and compare
+// work on it as on the original machine.
+using KeyMap = UInt32[4];
+void GetKeys(KeyMap theKeys);
+Boolean IsKeyDownInMap(const KeyMap theKeys, UInt8 keyCode);
+
+// The modifier bits of the keys held now (no btnState).
+EventModifiers GetCurrentKeyModifiers();
+
+Boolean Button();
+// Whether the button is down and no mouse-up is waiting in the queue.
+Boolean StillDown();
+// The same, taking the waiting mouse-up when there is one.
+Boolean WaitMouseUp();
+void GetMouse(Point* mouseLoc);  // global coordinates
+
+// Caret blink period and double-click interval, in ticks.
+UInt32 GetCaretTime();
+UInt32 GetDblTime();
+
+// Clears the queue, the key map, the button and the window hook; tests
+// call it between cases.
+void ResetEventState();
