@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "EventsTestSupport.h"
@@ -135,6 +136,23 @@ TEST_F(KeysTest, DamagedLayoutResourceGivesNoCharacterAndReadsNothingBeyond) {
   LMSetMemErr(noErr);
   DisposeHandle(cut);
   DisposeHandle(tiny);
+}
+
+TEST_F(KeysTest, RandomLayoutBytesNeverReadOutside) {
+  std::mt19937 rng(1234);
+  for (int round = 0; round < 300; ++round) {
+    size_t size = rng() % 1400;
+    Handle h = NewHandle(static_cast<Size>(size));
+    ASSERT_NE(h, nullptr);
+    for (size_t i = 0; i < size; ++i) (*h)[i] = static_cast<char>(rng());
+    for (int k = 0; k < 64; ++k) {
+      UInt32 state = 1;
+      UInt32 ch = KeyTranslate(*h, static_cast<UInt16>(rng()), &state);
+      EXPECT_LE(ch, 0xFFu);
+      EXPECT_EQ(state, 0u);
+    }
+    DisposeHandle(h);
+  }
 }
 
 TEST_F(KeysTest, EveryPrintableCharacterHasAKeyThatTypesIt) {
