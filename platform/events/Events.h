@@ -102,8 +102,10 @@ EventMask GetEventMask();
 // with a null event. Activate events come first, then queued events in
 // order, then update events.
 Boolean GetNextEvent(EventMask eventMask, EventRecord* theEvent);
-// Waits up to `sleep` ticks for an event when none is there. `mouseRgn` is
-// a region handle the mouse-moved test will use; it is not looked at yet.
+// Waits up to `sleep` ticks for an event when none is there. Under the
+// virtual clock the wait moves the clock: to the next scheduled input of a
+// source, or by the whole sleep when none comes. `mouseRgn` is a region
+// handle the mouse-moved test will use; it is not looked at yet.
 Boolean WaitNextEvent(EventMask eventMask, EventRecord* theEvent, UInt32 sleep, void* mouseRgn);
 // Looks without taking.
 Boolean EventAvail(EventMask eventMask, EventRecord* theEvent);
@@ -134,6 +136,8 @@ EventModifiers GetCurrentKeyModifiers();
 
 Boolean Button();
 // Whether the button is down and no mouse-up is waiting in the queue.
+// Under the virtual clock a call that finds the button down moves the clock
+// to the next scheduled input first, so tracking loops see it come.
 Boolean StillDown();
 // The same, taking the waiting mouse-up when there is one.
 Boolean WaitMouseUp();
@@ -143,6 +147,7 @@ void GetMouse(Point* mouseLoc);  // global coordinates
 UInt32 GetCaretTime();
 UInt32 GetDblTime();
 
-// Clears the queue, the key map, the button and the window hook; tests
-// call it between cases.
+// Clears the queue, the key map, the button, the mouse position and the
+// window hook, and restores the system event mask; tests call it between
+// cases.
 void ResetEventState();
