@@ -15,11 +15,11 @@
 
 #include "foundations/ErrorRecovery.h"
 #include "foundations/MemoryLayer.h"
+#include "foundations/StringConstants.h"
 #include "foundations/Messages.h"
 #include "platform/memory/Memory.h"
 #include "shell/ShellGlobals.h"
 
-using namespace early_strings;
 
 ExpZoneRec* curExpZone = nullptr;
 SInt16 expZoneCount = 0;

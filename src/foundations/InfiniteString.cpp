@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "foundations/MemoryLayer.h"
+#include "foundations/StringConstants.h"
 #include "foundations/Messages.h"
 #include "platform/memory/Memory.h"
 #include "shell/ShellGlobals.h"
 
-using namespace early_strings;
 
 SInt16 infAllocCount = 0;
 

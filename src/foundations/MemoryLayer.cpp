@@ -2,6 +2,8 @@
 // global pointer zone behind `Malloc`.
 #include "foundations/MemoryLayer.h"
 
+#include "foundations/StringConstants.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +16,6 @@
 #include "platform/memory/Memory.h"
 #include "shell/ShellGlobals.h"
 
-using namespace early_strings;
 
 ExpZoneRec* globalPtrZone = nullptr;
 SInt16 allocationFailureOK = 0;
@@ -244,22 +245,3 @@ void PurgeSegments() {}
 
 short SegmentsToUnloadCount() { return segmentsToUnload ? segmentsToUnload->count : 0; }
 
-namespace early_strings {
-
-// Early form: the texts until the string-constant lists are loaded from the
-// application's resources.
-const char* GlobalString(short index) {
-  switch (index) {
-    case sc_MEMORY_ERROR: return "Memory Error";
-    case sc_OutOfMemory: return "Out of memory.";
-    case sc_CANT_FREE_NOT_IN_ZONE: return "Can't free block %lx: it is not in the zone.";
-    case sc_CANT_FREE_BAD_PTR: return "Can't free block %lx: it is not an allocated block.";
-    case sc_CANT_CHECK_NOT_IN_ZONE: return "Can't check block %lx: it is not in the zone.";
-    case cu_CALLER_MEM_MSG: return "Not enough memory for %s (%ld bytes).";
-    case cu_GENERAL_MEM_MSG: return "Not enough memory for a block of %ld bytes.";
-    case cu_UNABLE_TO_FREE: return "Unable to free a block of memory.";
-    default: return "";
-  }
-}
-
-}  // namespace early_strings

@@ -52,18 +52,3 @@ short SegmentsToUnloadCount();
 // Exit; logged. The last memory error survives the message.
 void ReportMemoryFailure(const char* text);
 
-// Early form of the texts of the global string-constant list that the
-// memory layer and the zones use; the string-constant lists replace it.
-namespace early_strings {
-enum : short {
-  sc_MEMORY_ERROR = 2,
-  sc_OutOfMemory = 11,
-  sc_CANT_FREE_NOT_IN_ZONE = 16,
-  sc_CANT_FREE_BAD_PTR = 19,
-  sc_CANT_CHECK_NOT_IN_ZONE = 21,
-  cu_CALLER_MEM_MSG = 23,
-  cu_GENERAL_MEM_MSG = 24,
-  cu_UNABLE_TO_FREE = 26,
-};
-const char* GlobalString(short index);
-}  // namespace early_strings

@@ -109,3 +109,33 @@ void FreeStringConstantList(char** list) {
   FreeHandle(reinterpret_cast<Handle>(array[0]));
   Free(array);
 }
+
+const char* ConstantString(short list, short slot, const char* fallback) {
+  if (!constantStrings || list < 0 || list >= STRING_CONSTANTS_COUNT || !constantStrings[list])
+    return fallback;
+  char** items = constantStrings[list];
+  // The block behind the list still starts with the resource's count.
+  Handle block = reinterpret_cast<Handle>(items[-1]);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(*block);
+  short count = static_cast<short>((bytes[0] << 8) | bytes[1]);
+  return (slot >= 0 && slot < count) ? items[slot] : fallback;
+}
+
+// The memory texts the program needs before the lists are loaded.
+static const char* EarlyGlobalString(short index) {
+  switch (index) {
+    case sc_MEMORY_ERROR: return "Memory Error";
+    case sc_OutOfMemory: return "Out of memory.";
+    case sc_CANT_FREE_NOT_IN_ZONE: return "Can't free block %lx: it is not in the zone.";
+    case sc_CANT_FREE_BAD_PTR: return "Can't free block %lx: it is not an allocated block.";
+    case sc_CANT_CHECK_NOT_IN_ZONE: return "Can't check block %lx: it is not in the zone.";
+    case cu_CALLER_MEM_MSG: return "Not enough memory for %s (%ld bytes).";
+    case cu_GENERAL_MEM_MSG: return "Not enough memory for a block of %ld bytes.";
+    case cu_UNABLE_TO_FREE: return "Unable to free a block of memory.";
+    default: return "";
+  }
+}
+
+const char* GlobalString(short index) {
+  return ConstantString(GLOBAL_STRINGS, index, EarlyGlobalString(index));
+}

@@ -60,6 +60,15 @@ char** CountLoadStringConstantList(const char* name, short i, short* count);
 // Releases a list's block and its pointer array.
 void FreeStringConstantList(char** list);
 
+// Item `slot` of list `list`, or `fallback` while that list is not loaded or
+// has no such item.
+const char* ConstantString(short list, short slot, const char* fallback);
+
+// Item `index` of GLOBAL_STRINGS. The memory layer reports failures before
+// the lists are loaded (and if loading itself fails), so until then the
+// memory texts come from a built-in copy; other items read "".
+const char* GlobalString(short index);
+
 // Slots of GLOBAL_STRINGS.
 enum : short {
   sc_Version = 0,

@@ -7,18 +7,10 @@
 #include "foundations/ExpZone.h"
 #include "foundations/ListUtils.h"
 #include "foundations/MemoryLayer.h"
+#include "foundations/StringConstants.h"
 #include "platform/memory/Memory.h"
 
 ExpZoneRec* listZone = nullptr;
-
-namespace {
-
-// Early form of items 119 and 120 of the shell's message list, until the
-// string-constant lists are loaded from the application's resources.
-constexpr const char* kListErrorText = "Memory error: %hd";  // item 119
-constexpr const char* kListErrorHeader = "%s Error";         // item 120
-
-}  // namespace
 
 void InstallListLibrary() {
   if (!listZone) {
@@ -55,7 +47,9 @@ void HandleListErrors(OSErr err, SInt16 line, const char* where) {
   if (line >= 0)
     std::snprintf(text, sizeof text, "Memory error at line %hd: %hd", line, err);
   else
-    std::snprintf(text, sizeof text, kListErrorText, err);
-  std::snprintf(header, sizeof header, kListErrorHeader, where ? where : "Memory");
+    std::snprintf(text, sizeof text, ConstantString(ZYM_SHELL_MESSAGES, __sgm_leht, "Memory error: %hd"),
+                  err);
+  std::snprintf(header, sizeof header, ConstantString(ZYM_SHELL_MESSAGES, __sgm_lebt, "%s Error"),
+                where ? where : "Memory");
   FatalError(header, text);
 }

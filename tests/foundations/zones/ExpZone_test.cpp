@@ -2,6 +2,7 @@
 // would take 2-byte rounding elsewhere), so the figures below are the
 // host's: a request of 10 bytes gets a payload of 16 and takes 24 bytes.
 #include "foundations/ExpZone.h"
+#include "foundations/StringConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -195,7 +196,7 @@ TEST_F(ZoneTest, FreeingTheTopBlockLowersTheLimitAndASecondFreeIsNotInTheZone) {
   ASSERT_EQ(messages.count(), 1u);
   EXPECT_EQ(messages.last().header, "Memory Error");
   EXPECT_EQ(messages.last().text,
-            addressText(early_strings::GlobalString(early_strings::sc_CANT_FREE_NOT_IN_ZONE), top));
+            addressText(GlobalString(sc_CANT_FREE_NOT_IN_ZONE), top));
   EXPECT_EQ(CheckAllocInExpZone(z, first, 1), 16) << "nothing else changed";
   CloseExpZone(z);
 }
@@ -210,7 +211,7 @@ TEST_F(ZoneTest, DoubleFreeOfAMiddleBlockIsReported) {
     EXPECT_EQ(ExpZoneFree(z, middle), 0);
     ASSERT_EQ(messages.count(), 1u);
     EXPECT_EQ(messages.last().text,
-              addressText(early_strings::GlobalString(early_strings::sc_CANT_FREE_BAD_PTR), middle));
+              addressText(GlobalString(sc_CANT_FREE_BAD_PTR), middle));
     EXPECT_EQ(listed(z).size(), 1u) << "listed once only";
     messages.clear();
     CloseExpZone(z);
@@ -368,7 +369,7 @@ TEST_F(ZoneTest, CheckAllocReportsOnlyWhenAsked) {
   EXPECT_EQ(AllocInExpZone(z, &outside), 0);
   ASSERT_EQ(messages.count(), 1u);
   EXPECT_EQ(messages.last().text,
-            addressText(early_strings::GlobalString(early_strings::sc_CANT_CHECK_NOT_IN_ZONE), &outside));
+            addressText(GlobalString(sc_CANT_CHECK_NOT_IN_ZONE), &outside));
   CloseExpZone(z);
 }
 
