@@ -58,7 +58,12 @@ short QuickCheckForAction() {
   return (GetCurrentKeyModifiers() & watched) ? 1 : 0;
 }
 
-short IsArrowKeyCode(short code) { return code >= 123 && code <= 126 ? 1 : 0; }
+short IsArrowKeyCode(short code) {
+  if (code >= 123 && code <= 126) return 1;
+  if (VelmarEnv.theWorld.machineType < 0)
+    return (code == 70 || code == 66 || code == 72 || code == 77) ? 1 : 0;
+  return 0;
+}
 
 void EnableMenuItem_2(MenuHandle menu, short which, short on) {
   if (on)

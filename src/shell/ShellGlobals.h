@@ -11,7 +11,14 @@ struct OptionRecord {
   short safetyLevel = 3;  // 0 to 3; messages below it are only logged
 };
 
+// What the system told about itself at start-up.
+struct SysEnvRec {
+  short machineType = 0;        // negative on machines with the old keypad arrow codes
+  short systemVersion = 0x1040;
+};
+
 struct VelmarEnvType {
+  SysEnvRec theWorld;
   short suspendSys = 0;        // nonzero while the trials are suspended
   char useTempMem = 0;         // 0 none, 1 available, 2 used and not told, 3 told
   char shortTermTempMem = 0;   // nonzero when short-term temporary memory exists

@@ -112,6 +112,11 @@ TEST(InterfaceHelpers, ModifiersComeFromTheKeysHeld) {
 TEST(InterfaceHelpers, ArrowKeyCodes) {
   for (short code = 0; code < 130; code++)
     EXPECT_EQ(IsArrowKeyCode(code), code >= 123 && code <= 126 ? 1 : 0) << code;
+  // Machines of a negative type also sent the keypad's arrow codes.
+  VelmarEnv.theWorld.machineType = -1;
+  for (short code : {70, 66, 72, 77, 123}) EXPECT_EQ(IsArrowKeyCode(code), 1) << code;
+  EXPECT_EQ(IsArrowKeyCode(71), 0);
+  VelmarEnv.theWorld.machineType = 0;
 }
 
 TEST(InterfaceHelpers, WindowSizeIsThePortRectangle) {
