@@ -340,7 +340,7 @@ static WindowPtr CreateWindow(void* wStorage, const Rect* boundsRect, ConstStr25
     zoomable = defID == 0 ? (varCode & 8) != 0 : defID == 124 ? (varCode & 4) != 0 : false;
   }
   if (zoomable) w->dataHandle = NewHandle(sizeof(WStateData));
-  if (!w->port.visRgn || !w->strucRgn || !w->contRgn || !w->updateRgn || !w->titleHandle ||
+  if (!w->port.visRgn || !w->port.clipRgn || (color && !w->port.portPixMap) || !w->strucRgn || !w->contRgn || !w->updateRgn || !w->titleHandle ||
       !w->windowDefProc || !shown || (zoomable && !w->dataHandle)) {
     if (shown) DisposeRgn(shown);
     for (RgnHandle r : {w->strucRgn, w->contRgn, w->updateRgn})

@@ -91,6 +91,7 @@ void SizeWindow(WindowPtr window, int16_t w, int16_t h, Boolean fUpdate) {
     PortSize(w, h);
   }
   CalcRegions(win);
+  SectRgn(win->updateRgn, win->contRgn, win->updateRgn);
   ExtraOf(win)->frameDirty = true;
   Compose();
   if (!fUpdate) {
