@@ -42,7 +42,7 @@ char* TEXTgets(char* inHere, int maxPlace, FILE* f) {
     return nullptr;
   }
   t->first = 0;
-  // Past the previous line's end, unless the last piece stopped short of it.
+  // Past the previous line's end, unless the last chunk stopped short of it.
   if (!t->split) ++t->cur;
   t->split = 0;
   int n = 0;

@@ -29,7 +29,7 @@ FILE* TEXTfopen(char* data);
 void TEXTrewind(FILE* f);
 // Reads the next line into `inHere` (`maxPlace` bytes): at most
 // `maxPlace` - 2 characters up to a carriage return, then a line feed and
-// a NUL. A longer line comes in pieces over successive calls with nothing
+// a NUL. A longer line comes in chunks over successive calls with nothing
 // lost. At the end: `inHere` empty, the end flag set, null.
 char* TEXTgets(char* inHere, int maxPlace, FILE* f);
 // `wence` 0 from the start, 1 from the current place, 2 from the end;

@@ -42,7 +42,7 @@ TEST_F(RandomInput, FileStringsGiveBoundedDesignations) {
   }
 }
 
-TEST(RandomText, LinePiecesKeepEveryCharacter) {
+TEST(RandomText, LineChunksKeepEveryCharacter) {
   std::mt19937 rng(2105);
   for (int i = 0; i < 2000; ++i) {
     std::string text = RandomText(rng, "ab\r", 60);
@@ -51,10 +51,10 @@ TEST(RandomText, LinePiecesKeepEveryCharacter) {
     std::string letters;
     std::string buffer(static_cast<size_t>(size), '\0');
     for (int guard = 0; guard < 1000 && TEXTgets(buffer.data(), size, f); ++guard) {
-      const std::string piece = buffer.c_str();
-      ASSERT_LE(piece.size(), static_cast<size_t>(size - 1));
-      ASSERT_EQ(piece.back(), '\n');
-      letters += piece.substr(0, piece.size() - 1);
+      const std::string chunk = buffer.c_str();
+      ASSERT_LE(chunk.size(), static_cast<size_t>(size - 1));
+      ASSERT_EQ(chunk.back(), '\n');
+      letters += chunk.substr(0, chunk.size() - 1);
     }
     ASSERT_TRUE(TEXTfeof(f)) << text;
     TEXTfclose(f);

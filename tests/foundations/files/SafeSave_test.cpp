@@ -34,12 +34,12 @@ struct SafeSave : FileTree {
 
 struct Text {
   std::string bytes;
-  int pieces = 1;
+  int chunks = 1;
 };
 
 OSErr WriteText(FILE* f, void* data) {
   const Text* text = static_cast<Text*>(data);
-  const size_t step = text->bytes.size() / text->pieces + 1;
+  const size_t step = text->bytes.size() / text->chunks + 1;
   for (size_t at = 0; at < text->bytes.size(); at += step) {
     const OSErr err = SafeSaveWrite(f, text->bytes.data() + at, std::min(step, text->bytes.size() - at));
     if (err != noErr) return err;

@@ -1,4 +1,4 @@
-// The TEXT pseudo-file's line reading, in whole lines and in pieces.
+// The TEXT pseudo-file's line reading, in whole lines and in chunks.
 #include "foundations/TextPseudoFile.h"
 
 #include <gtest/gtest.h>
@@ -39,10 +39,10 @@ TEST(TextPseudoFile, ReadsCarriageReturnLinesAsLineFeedLines) {
   }
 }
 
-TEST(TextPseudoFile, LongLinesComeInPiecesWithNothingLost) {
+TEST(TextPseudoFile, LongLinesComeInChunksWithNothingLost) {
   const std::vector<std::string> expected = {"abc\n", "def\n", "g\n", "hi\n"};
   EXPECT_EQ(ReadAll("abcdefg\rhi", 5, nullptr), expected);
-  // A line that exactly fills the buffer is not followed by an empty piece.
+  // A line that exactly fills the buffer is not followed by an empty chunk.
   EXPECT_EQ(ReadAll("abc\rd", 5, nullptr), (std::vector<std::string>{"abc\n", "d\n"}));
   // A buffer with no room for a character reads nothing.
   EXPECT_TRUE(ReadAll("abc", 2, nullptr).empty());
