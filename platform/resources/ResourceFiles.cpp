@@ -120,9 +120,8 @@ OSErr CopyAttributes(int from, int to) {
 // Writes `bytes` as the file's new content: a new file beside the old one,
 // locked, synced and renamed over it; the old file stays whole on failure.
 OSErr ReplaceContent(ResFile* f, const std::vector<uint8_t>& bytes) {
-  const size_t slash = f->path.rfind('/');
-  const std::string dir = f->path.substr(0, slash + 1);
-  std::string temp = dir + "." + f->path.substr(slash + 1) + ".XXXXXX";
+  // A short name of its own, so a file with the longest name still gets one.
+  std::string temp = f->path.substr(0, f->path.rfind('/') + 1) + ".rsrc-XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return FromErrno(errno);
   OSErr err = CopyAttributes(f->fd, fd);

@@ -23,8 +23,8 @@ bool SameName(const std::string& a, ConstStr255Param b) {
 OSErr Load(Resource* r) {
   Handle h = r->handle;
   if (*h) return noErr;
-  // An added resource whose block was purged has nothing to read back.
-  if (!r->onDisk) return resNotFound;
+  // An added resource not yet written has nothing to read back.
+  if (!r->onDisk) return noErr;
   // The caller may have locked the empty handle; a fresh block is no move.
   const SignedByte state = HGetState(h);
   HSetState(h, static_cast<SignedByte>(state & ~kHandleLockedBit));

@@ -180,7 +180,7 @@ TEST_F(ResourceEditing, AFailedWriteKeepsTheOldFile) {
   EXPECT_NE(err, noErr);
   EXPECT_EQ(ReadFile("edit.rsrc"), before);
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    EXPECT_EQ(entry.path().filename().string().rfind(".edit", 0), std::string::npos) << "no temporary left";
+    EXPECT_EQ(entry.path().filename(), "edit.rsrc") << "no temporary file is left";
   }
   EXPECT_NE(GetResAttrs(h) & resChanged, 0) << "the change waits for a later write";
   UpdateResFile(ref);
