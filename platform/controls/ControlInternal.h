@@ -51,9 +51,8 @@ class OwnerPortScope {
 // own with useWFont.
 void UseTitleFont(ControlHandle c);
 
-// Whether the mouse button is still held; moves time on by a tick so a
-// scripted timeline advances, and answers the mouse in the port's local
-// coordinates.
+// Waits a tick, then answers whether the mouse button is still held and
+// where the mouse is, in the current port's local coordinates.
 bool TrackStep(Point* localMouse);
 
 }  // namespace controls_internal

@@ -15,12 +15,16 @@
 namespace controls_internal {
 
 bool TrackStep(Point* localMouse) {
-  bool down = StillDown();
+  // One tick a step, so a held part repeats once a tick under the virtual
+  // clock as in real time; the release is seen as the button going up or
+  // its mouse-up waiting in the queue.
+  Delay(1, nullptr);
+  EventRecord up;
+  bool down = Button() && !EventAvail(mUpMask, &up);
   Point pt;
   GetMouse(&pt);
   GlobalToLocal(&pt);
   *localMouse = pt;
-  if (down) Delay(1, nullptr);
   return down;
 }
 
