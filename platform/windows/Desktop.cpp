@@ -8,10 +8,10 @@
 #include "platform/graphics/text/FontMap.h"
 #include "platform/windows/WindowState.h"
 
-#if __has_include("platform/menus/MenuBar.h")
-#include "platform/menus/MenuBar.h"
-#define MENTOVA_HAVE_MENU_BAR 1
-#endif
+// The menu service draws the bar (platform/menus/MenuBar.h). A program
+// that links no menu service has no menus, and the layer draws the empty
+// bar itself.
+void DrawMenuBar() __attribute__((weak));
 
 namespace windows_internal {
 
@@ -51,8 +51,21 @@ void ResetDesktop() {
   wm.wmgrPortOpen = true;
 }
 
+// The desktop port draws into the main screen's pixels; after the screens
+// were replaced it is opened again on the new ones.
+static void KeepDesktopPortOnScreen(WindowManagerState& wm) {
+  GDHandle main = GetMainDevice();
+  if (!main || !(**main).gdPMap || !wm.wmgrPort.portPixMap) return;
+  const PixMap& screen = **(**main).gdPMap;
+  const PixMap& mine = **wm.wmgrPort.portPixMap;
+  if (screen.baseAddr == mine.baseAddr && EqualRect(&screen.bounds, &mine.bounds)) return;
+  CloseCPort(&wm.wmgrPort);
+  OpenCPort(&wm.wmgrPort);
+}
+
 GrafPtr DesktopPort(RgnHandle clip) {
   WindowManagerState& wm = WM();
+  KeepDesktopPortOnScreen(wm);
   GrafPtr port = &wm.wmgrPort;
   SetPort(port);
   PenNormal();
@@ -118,16 +131,16 @@ Boolean IsMenuBarVisible() { return WM().menuBarVisible; }
 void DrawMenuBarArea() {
   WindowManagerState& wm = WM();
   if (!wm.inited || !wm.menuBarVisible) return;
-#ifdef MENTOVA_HAVE_MENU_BAR
-  DrawMenuBar();
-#else
+  if (DrawMenuBar) {
+    DrawMenuBar();
+    return;
+  }
   PortSaver saver;
   DesktopPort(nullptr);
   Rect bar = MenuBarRect();
   EraseRect(&bar);
   MoveTo(bar.left, static_cast<int16_t>(bar.bottom - 1));
   LineTo(static_cast<int16_t>(bar.right - 1), static_cast<int16_t>(bar.bottom - 1));
-#endif
 }
 
 void HideMenuBar() {

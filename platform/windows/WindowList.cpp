@@ -194,13 +194,8 @@ static void SetHilite(WindowPeek w, bool on) {
 void UpdateActive() {
   WindowManagerState& wm = WM();
   WindowPeek front = FrontDocument();
-  if (front == wm.activeWindow) {
-    if (front && !front->hilited) {
-      SetHilite(front, true);
-      Compose();
-    }
-    return;
-  }
+  // The same front window keeps whatever highlighting its owner gave it.
+  if (front == wm.activeWindow) return;
   if (wm.activeWindow && ExtraOf(wm.activeWindow)) {
     SetHilite(wm.activeWindow, false);
     QueueActivate(wm.activeWindow, false);

@@ -160,3 +160,18 @@ TEST(SystemCursors, BuiltInsAndNestedHiding) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowTest, DesktopDrawingFollowsReplacedScreens) {
+  // The screens change under a running desktop: its drawing must land in
+  // the new pixels, not the freed ones.
+  SetVirtualScreens({VirtualScreen{Rect{0, 0, 480, 640}, 8}});
+  HideMenuBar();
+  RGBColor a = ScreenPixel(10, 5), b = ScreenPixel(11, 5);
+  EXPECT_NE(a, b);  // the desktop pattern now covers the bar's area
+  ShowMenuBar();
+  EXPECT_EQ(ScreenPixel(10, 19), (RGBColor{0, 0, 0}));
+}
+
+}  // namespace
