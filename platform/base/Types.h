@@ -50,6 +50,12 @@ using ConstStringPtr = const unsigned char*;
 using ConstStr255Param = const unsigned char*;
 using StringHandle = unsigned char**;
 
+// A 64-bit unsigned value as two 32-bit halves (microsecond counters).
+struct UnsignedWide {
+  UInt32 hi;
+  UInt32 lo;
+};
+
 struct Point {
   int16_t v = 0;
   int16_t h = 0;

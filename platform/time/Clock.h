@@ -15,14 +15,6 @@
 
 #include "platform/base/Types.h"
 
-#ifndef MENTOVA_UNSIGNED_WIDE
-#define MENTOVA_UNSIGNED_WIDE
-struct UnsignedWide {
-  UInt32 hi;
-  UInt32 lo;
-};
-#endif
-
 // Ticks since the process started, 60 a second; wraps after about 2 years.
 UInt32 TickCount();
 

@@ -3,8 +3,8 @@
 #include "foundations/MemoryLayer.h"
 
 #include "foundations/StringConstants.h"
+#include "platform/time/Clock.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -52,13 +52,6 @@ SInt32 blockSize(Ptr ptr) {
   return GetPtrSize(ptr);
 }
 
-// The tick count (1/60 s) that seeds the program's generator.
-UInt32 seedTicks() {
-  auto now = std::chrono::steady_clock::now().time_since_epoch();
-  return static_cast<UInt32>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count() *
-                             60 / 1000);
-}
-
 }  // namespace
 
 void ReportMemoryFailure(const char* text) {
@@ -77,7 +70,7 @@ void ReportMemoryFailure(const char* text) {
 void InitGlobalPtrZone() {
   if (globalPtrZone) return;
   globalPtrZone = NewExpZone(kGlobalPtrZoneSize);
-  globalRandom = ExpNewRandom(static_cast<SInt32>(seedTicks()));
+  globalRandom = ExpNewRandom(static_cast<SInt32>(TickCount()));
 }
 
 Ptr Malloc(SInt32 size) { return MsgMalloc(nullptr, size); }

@@ -1,20 +1,15 @@
 // The time reference: the local time of day broken down to milliseconds.
 #include "foundations/TimeReference.h"
 
-#include <atomic>
+#include <sys/time.h>
+
 #include <ctime>
 
-namespace {
-
-void systemTimeOfDay(timeval* now) { gettimeofday(now, nullptr); }
-
-std::atomic<TimeOfDayProc> g_timeOfDay{systemTimeOfDay};
-
-}  // namespace
+#include "platform/time/Clock.h"
 
 double GetTimeReference(SInt16 what) {
   timeval now{};
-  g_timeOfDay.load()(&now);
+  ReadWallClock(&now);
   time_t seconds = now.tv_sec;
   tm local{};
   localtime_r(&seconds, &local);  // the device threads call this too
@@ -24,7 +19,3 @@ double GetTimeReference(SInt16 what) {
   if (what >= 2) ms += local.tm_hour * 3600000.0;
   return ms;
 }
-
-namespace time_reference_test {
-void SetTimeOfDaySource(TimeOfDayProc source) { g_timeOfDay.store(source ? source : systemTimeOfDay); }
-}  // namespace time_reference_test

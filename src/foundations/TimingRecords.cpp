@@ -1,6 +1,8 @@
 // Timing records: the list of records, their measurements and reports.
 #include "foundations/TimingRecords.h"
 
+#include "platform/time/Clock.h"
+
 #include <ctime>
 
 #include "foundations/ListUtils.h"
@@ -12,14 +14,6 @@ constexpr SInt16 kRecordListStep = 64;
 
 ZYMList gTimingRecords = nullptr;  // made by the first InitTimingRecord
 
-// The tick count (1/60 s) of the monotonic clock.
-UInt32 tickCount() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  auto ns = static_cast<UInt64>(now.tv_sec) * 1000000000u + static_cast<UInt64>(now.tv_nsec);
-  return static_cast<UInt32>(ns * kTicksPerSecond / 1000000000u);
-}
-
 TimedProcRecord* recordAt(SInt16 index) {
   if (!gTimingRecords || index < 0 || index >= gTimingRecords->count) return nullptr;
   return static_cast<TimedProcRecord*>(GetFromList(gTimingRecords, index));
@@ -27,7 +21,7 @@ TimedProcRecord* recordAt(SInt16 index) {
 
 TimedProcRecord* recordFor(SInt16 which, SInt32 id) { return recordAt(id ? FindTimingRecord(id) : which); }
 
-UInt32 clockNow(const TimedProcRecord* rec) { return rec->timer ? rec->timer() : tickCount(); }
+UInt32 clockNow(const TimedProcRecord* rec) { return rec->timer ? rec->timer() : TickCount(); }
 
 void resetRecord(TimedProcRecord* rec, SInt32 id, TimingClockProc timer, SInt16 scale) {
   *rec = TimedProcRecord{};

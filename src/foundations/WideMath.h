@@ -5,14 +5,6 @@
 
 #include "platform/base/Types.h"
 
-#ifndef MENTOVA_UNSIGNED_WIDE
-#define MENTOVA_UNSIGNED_WIDE
-struct UnsignedWide {
-  UInt32 hi;
-  UInt32 lo;
-};
-#endif
-
 // a <- a + b
 void pWideAdd(UnsignedWide* a, const UnsignedWide* b);
 // a <- a - b

@@ -2,36 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
+#include "platform/time/Clock.h"
 
 namespace {
 
-timeval g_now{};
-void fixedTime(timeval* now) { *now = g_now; }
-
-// Today at the given local time of day.
-timeval localTimeOfDay(int hour, int minute, int second, long microseconds) {
-  time_t t = time(nullptr);
-  tm local{};
-  localtime_r(&t, &local);
-  local.tm_hour = hour;
-  local.tm_min = minute;
-  local.tm_sec = second;
-  local.tm_isdst = -1;
-  timeval tv{};
-  tv.tv_sec = mktime(&local);
-  tv.tv_usec = microseconds;
-  return tv;
-}
-
 struct TimeReferenceTest : ::testing::Test {
-  void TearDown() override { time_reference_test::SetTimeOfDaySource(nullptr); }
+  void TearDown() override { clock_test::UseRealClock(); }
 };
 
 TEST_F(TimeReferenceTest, MillisecondsWithinSecondMinuteHourAndDay) {
-  time_reference_test::SetTimeOfDaySource(fixedTime);
   const struct {
-    long microseconds;
+    UInt32 microseconds;
     SInt16 what;
     double expected;
   } cases[] = {
@@ -40,7 +21,7 @@ TEST_F(TimeReferenceTest, MillisecondsWithinSecondMinuteHourAndDay) {
       {789250, 2, 45296789.25},
   };
   for (const auto& c : cases) {
-    g_now = localTimeOfDay(12, 34, 56, c.microseconds);
+    clock_test::SetVirtualLocalTime(2026, 6, 15, 12, 34, 56, c.microseconds);
     EXPECT_DOUBLE_EQ(GetTimeReference(c.what), c.expected) << "what " << c.what;
   }
 }
