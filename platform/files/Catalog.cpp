@@ -4,6 +4,8 @@
 // back after the contents swapped.
 #include "platform/files/Catalog.h"
 
+#include "platform/time/DateTime.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>

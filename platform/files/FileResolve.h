@@ -71,8 +71,4 @@ bool ItemInside(const Target& target, VolumeInfo* volume, std::string* inside);
 // Host error to result code.
 OSErr ErrnoToOSErr(int err);
 
-// Dates in seconds since 1904-01-01 local time.
-UInt32 UnixToMacTime(int64_t unixSeconds);
-int64_t MacToUnixTime(UInt32 macSeconds);
-
 }  // namespace files_detail

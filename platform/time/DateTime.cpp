@@ -41,11 +41,33 @@ void GetDateTime(UInt32* secs) {
   if (!secs) return;
   timeval now{};
   ReadWallClock(&now);
-  time_t t = now.tv_sec;
+  *secs = UnixToMacTime(now.tv_sec);
+}
+
+UInt32 UnixToMacTime(SInt64 unixSeconds) {
+  const time_t t = static_cast<time_t>(unixSeconds);
   tm local{};
-  localtime_r(&t, &local);  // readable from any thread
-  SInt64 localSecs = static_cast<SInt64>(t) + local.tm_gmtoff;
-  *secs = static_cast<UInt32>(localSecs + kSecondsFrom1904To1970);
+  long offset = 0;
+  if (localtime_r(&t, &local)) offset = local.tm_gmtoff;  // readable from any thread
+  const SInt64 mac = unixSeconds + kSecondsFrom1904To1970 + offset;
+  if (mac < 0) return 0;
+  if (mac > static_cast<SInt64>(UINT32_MAX)) return UINT32_MAX;
+  return static_cast<UInt32>(mac);
+}
+
+SInt64 MacToUnixTime(UInt32 macSeconds) {
+  const SInt64 guess = static_cast<SInt64>(macSeconds) - kSecondsFrom1904To1970;
+  // The offset depends on the moment itself: take it at the first guess,
+  // then once more at the corrected time.
+  SInt64 unix = guess;
+  for (int i = 0; i < 2; ++i) {
+    const time_t t = static_cast<time_t>(unix);
+    tm local{};
+    long offset = 0;
+    if (localtime_r(&t, &local)) offset = local.tm_gmtoff;
+    unix = guess - offset;
+  }
+  return unix;
 }
 
 void GetTime(DateTimeRec* d) {

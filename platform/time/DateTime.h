@@ -24,3 +24,9 @@ void GetTime(DateTimeRec* d);
 // year, day 0 the last day of the month before) and ignores dayOfWeek.
 void SecondsToDate(UInt32 secs, DateTimeRec* d);
 void DateToSeconds(const DateTimeRec* d, UInt32* secs);
+
+// Host seconds (since 1970, UTC) to and from the second count (since 1904,
+// local time). The offset is the one in force at that moment, so dates on
+// either side of a daylight-saving change read as the wall clock showed them.
+UInt32 UnixToMacTime(SInt64 unixSeconds);
+SInt64 MacToUnixTime(UInt32 macSeconds);
