@@ -1,0 +1,16 @@
+// The keyword and message texts of the script engine, read from the
+// string-constant lists. A list that is not loaded reads as empty texts, and
+// an empty keyword never matches anything.
+#pragma once
+
+#include "foundations/StringConstants.h"
+
+inline const char* ScriptConstant(short list, short slot) {
+  if (!constantStrings || !constantStrings[list]) return "";
+  const char* text = constantStrings[list][slot];
+  return text ? text : "";
+}
+
+inline const char* ScriptKeyword(short slot) { return ScriptConstant(ZYM_SCRIPT_KEYWORDS, slot); }
+inline const char* ScriptMessage(short slot) { return ScriptConstant(ZYM_SCRIPT_MESSAGES, slot); }
+inline const char* ScriptGlobalString(short slot) { return ScriptConstant(GLOBAL_STRINGS, slot); }
