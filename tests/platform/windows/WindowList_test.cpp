@@ -287,3 +287,21 @@ TEST_F(WindowTest, CallerStorageIsKeptAndTitleAndRefConReadBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowTest, UncoveredContentIsErasedWithTheContentColour) {
+  WindowPtr back = Make(kA);
+  const RGBColor grey{0x4040, 0x4040, 0x4040};  // exact at 8 bits a component
+  SetWindowContentColor(back, &grey);
+  RGBColor read;
+  GetWindowContentColor(back, &read);
+  EXPECT_EQ(read, grey);
+  WindowPtr front = Make(kB);
+  EXPECT_EQ(ScreenPixel(250, 200), (RGBColor{0xFFFF, 0xFFFF, 0xFFFF}));  // front's content
+  HideWindow(front);
+  EXPECT_EQ(ScreenPixel(250, 200), grey);
+  EXPECT_EQ(ScreenPixel(150, 120), (RGBColor{0xFFFF, 0xFFFF, 0xFFFF}));  // never covered
+}
+
+}  // namespace
