@@ -47,7 +47,10 @@ bool NextMouse(Point* pt) {
 
 class Tracker {
  public:
-  explicit Tracker(bool withBar) : withBar_(withBar && IsMenuBarVisible()) {}
+  explicit Tracker(bool withBar) : withBar_(withBar && IsMenuBarVisible()) {
+    Rect screen = ScreenRect();
+    bar_ = Rect{screen.top, screen.left, static_cast<SInt16>(screen.top + kBarHeight), screen.right};
+  }
   ~Tracker() { CloseFrom(0); }
 
   void OpenPopUp(MenuHandle menu, SInt16 top, SInt16 left, SInt16 item) {
@@ -146,12 +149,6 @@ class Tracker {
   }
 
   void Open(MenuHandle menu, Point topLeft, SInt16 openedBy) {
-    if (panels_.empty()) {
-      PortKeeper keep;
-      MenuPort();
-      Rect screen = ScreenRect();
-      bar_ = Rect{screen.top, screen.left, static_cast<SInt16>(screen.top + kBarHeight), screen.right};
-    }
     panels_.push_back(std::make_unique<Panel>(menu, topLeft));
     openedBy_.push_back(openedBy);
   }
@@ -179,7 +176,7 @@ class Tracker {
   }
 
   bool withBar_;
-  Rect bar_{0, 0, kBarHeight, 0};
+  Rect bar_;
   SInt16 barMenuID_ = -1;  // the title being followed; -1 none yet
   std::vector<std::unique_ptr<Panel>> panels_;
   std::vector<SInt16> openedBy_;  // item of the panel before that opened each one
