@@ -63,6 +63,7 @@ struct TERec {
   ProcPtr highHook;
   ProcPtr caretHook;
   TEStyleRec* styles;  // null in a plain record
+  int16_t features;    // teFAutoScroll and friends, one bit each
   int16_t nLines;
   // lineStarts[i] is the offset of line i's first byte; lineStarts[nLines]
   // is teLength.
@@ -150,9 +151,11 @@ void TEClick(Point pt, Boolean extend, TEHandle te);
 void TEKey(int16_t key, TEHandle te);
 
 // Editing. TECut and TECopy put the selection in the private text-edit
-// scrap (with its styles for a styled record) and TEPaste inserts it;
-// TEToScrap and TEFromScrap move the private scrap to and from the
-// clipboard.
+// scrap, with its styles from a styled record, which then also goes to the
+// clipboard ('TEXT' and 'styl'). TEPaste replaces the selection with the
+// private scrap, keeping its styles in a styled record. TEToScrap and
+// TEFromScrap move the private scrap to and from the clipboard. TEInsert
+// inserts before the selection and leaves the selection on the same text.
 void TECut(TEHandle te);
 void TECopy(TEHandle te);
 void TEPaste(TEHandle te);
@@ -180,8 +183,8 @@ void TextBox(const void* text, int32_t length, const Rect* box, int16_t just);
 
 // Geometry.
 int16_t TEGetOffset(Point pt, TEHandle te);
-// The point at the bottom left of the position's caret, on its line's
-// baseline plus descent.
+// Where the position's caret stands: h its left edge, v the bottom of its
+// line.
 Point TEGetPoint(int16_t offset, TEHandle te);
 // Total height of lines startLine to endLine, counted from 1 as the
 // original call did.
