@@ -4,6 +4,7 @@
 // regions in step with the list.
 #include <cstring>
 
+#include "platform/controls/Control.h"
 #include "platform/graphics/CopyBits.h"
 #include "platform/graphics/Drawing.h"
 #include "platform/graphics/GDevice.h"
@@ -459,6 +460,8 @@ WindowPtr NewCWindow(void* wStorage, const Rect* boundsRect, ConstStr255Param ti
 void CloseWindow(WindowPtr window) {
   auto* w = reinterpret_cast<WindowPeek>(window);
   if (!IsValidWindowPtr(window)) return;
+  // The window's controls go with it.
+  if (w->controlList) KillControls(window);
   bool wasVisible = w->visible;
   w->visible = false;
   CallDefinition(w, wDispose, 0);
