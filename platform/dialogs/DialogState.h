@@ -25,8 +25,6 @@ struct DialogState {
   bool ownsStorage = false;
   int16_t cancelItem = 0;
   bool tracksCursor = false;
-  // The focused field's selection while no text-edit service is built in.
-  int16_t selStart = 0, selEnd = 0;
 };
 
 namespace dialogs_internal {
