@@ -74,7 +74,8 @@ enum : OSErr { evtNotEnb = 1 };
 
 struct EventRecord {
   EventKind what = nullEvent;
-  UInt32 message = 0;
+  // Pointer-sized: the update and activate events carry their window here.
+  uintptr_t message = 0;
   UInt32 when = 0;  // ticks
   Point where;      // global coordinates
   EventModifiers modifiers = 0;

@@ -340,12 +340,11 @@ OSStatus ValidWindowRgn(WindowPtr window, RgnHandle region);
 void BeginUpdate(WindowPtr window);
 void EndUpdate(WindowPtr window);
 
-// The message of an update or activate event names its window. A pointer
-// does not fit the 32-bit message on this host, so the message carries the
-// window's event reference: convert with these two, never by a cast. A
-// reference of a window that has been disposed of gives null.
-UInt32 WindowEventMessage(WindowPtr window);
-WindowPtr WindowFromEventMessage(UInt32 message);
+// The message of an update or activate event is its window. These two
+// convert; the second checks the window still exists, so a message of a
+// window that has been disposed of gives null.
+uintptr_t WindowEventMessage(WindowPtr window);
+WindowPtr WindowFromEventMessage(uintptr_t message);
 // The window of an update or activate event, or null (other kinds too).
 WindowPtr GetEventWindow(const EventRecord* event);
 

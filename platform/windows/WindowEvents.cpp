@@ -67,12 +67,12 @@ Boolean CheckUpdate(EventRecord* event) {
   return PendingWindowEvent(updateEvt, event, true);
 }
 
-UInt32 WindowEventMessage(WindowPtr window) {
+uintptr_t WindowEventMessage(WindowPtr window) {
   WindowExtra* extra = ExtraOf(reinterpret_cast<WindowPeek>(window));
   return extra ? extra->eventRef : 0;
 }
 
-WindowPtr WindowFromEventMessage(UInt32 message) {
+WindowPtr WindowFromEventMessage(uintptr_t message) {
   auto& refs = WM().byEventRef;
   auto it = refs.find(message);
   return it == refs.end() ? nullptr : reinterpret_cast<WindowPtr>(it->second);

@@ -366,8 +366,7 @@ static WindowPtr CreateWindow(void* wStorage, const Rect* boundsRect, ConstStr25
   extra.ownsStorage = owns;
   extra.floating = defID == 124;
   extra.shownRgn = shown;
-  extra.eventRef = wm.nextEventRef++;
-  if (wm.nextEventRef == 0) wm.nextEventRef = 1;
+  extra.eventRef = reinterpret_cast<uintptr_t>(w);
   wm.extras[w] = extra;
   wm.byEventRef[extra.eventRef] = w;
   HookWindowEvents();

@@ -19,7 +19,7 @@ struct WindowExtra {
   RgnHandle shownRgn = nullptr;  // global: the part of the structure on screen
   RGBColor contentColor{0xFFFF, 0xFFFF, 0xFFFF};
   RgnHandle savedVisRgn = nullptr;  // between BeginUpdate and EndUpdate
-  UInt32 eventRef = 0;              // names the window in event messages
+  uintptr_t eventRef = 0;              // names the window in event messages
 };
 
 struct PendingActivate {
@@ -41,8 +41,7 @@ struct WindowManagerState {
   GrafPort wmgrPort{};
   bool wmgrPortOpen = false;
   std::map<int16_t, WindowDefProcPtr> definitions;
-  std::unordered_map<UInt32, WindowPeek> byEventRef;
-  UInt32 nextEventRef = 1;
+  std::unordered_map<uintptr_t, WindowPeek> byEventRef;
 };
 
 WindowManagerState& WM();
