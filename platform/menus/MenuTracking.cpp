@@ -9,6 +9,7 @@
 #include "platform/graphics/Geometry.h"
 #include "platform/menus/MenuBar.h"
 #include "platform/menus/MenuInternal.h"
+#include "platform/screen/Screen.h"
 #include "platform/text/MacRoman.h"
 #include "platform/time/Clock.h"
 #include "platform/windows/Window.h"
@@ -31,10 +32,19 @@ bool Choosable(MenuHandle menu, SInt16 item) {
   return rec && !rec->divider && MenuEnabled(**menu) && ItemEnabled(**menu, item);
 }
 
+// With a display nothing else presents while the loop runs: show the
+// panels as they change.
+void Present() {
+  if (CurrentScreenBackend() == ScreenBackendKind::kSdl) PresentScreen();
+}
+
 // The mouse in global coordinates, and whether the button is still held.
-// On the real clock each step waits a tick rather than spin.
+// On the real clock each step waits a tick (or the display's next frame)
+// rather than spin.
 bool NextMouse(Point* pt) {
-  if (!clock_test::IsVirtual()) {
+  if (CurrentScreenBackend() == ScreenBackendKind::kSdl) {
+    PresentScreen();
+  } else if (!clock_test::IsVirtual()) {
     UInt32 final = 0;
     Delay(1, &final);
   }
@@ -193,6 +203,13 @@ SInt32 Track(Tracker& tracker, Point start) {
   return tracker.Finish(pt);
 }
 
+// Tracks, then closes every panel.
+SInt32 TrackAndClose(std::unique_ptr<Tracker> tracker, Point start) {
+  SInt32 choice = Track(*tracker, start);
+  tracker.reset();
+  return choice;
+}
+
 // The bar menu from which a submenu can be reached through enabled
 // hierarchical items, or null.
 MenuHandle RootOf(MenuHandle menu, size_t depth = 0) {
@@ -214,9 +231,9 @@ MenuHandle RootOf(MenuHandle menu, size_t depth = 0) {
 }  // namespace
 
 SInt32 MenuSelect(Point startPt) {
-  Tracker tracker(true);
-  SInt32 choice = Track(tracker, startPt);
+  SInt32 choice = TrackAndClose(std::make_unique<Tracker>(true), startPt);
   if (choice == 0) HiliteMenu(0);
+  Present();
   return choice;
 }
 
@@ -228,9 +245,11 @@ SInt32 PopUpMenuSelect(MenuHandle menu, SInt16 top, SInt16 left, SInt16 popUpIte
     MenuPort();
     GetMouse(&start);
   }
-  Tracker tracker(false);
-  tracker.OpenPopUp(menu, top, left, popUpItem);
-  return Track(tracker, start);
+  auto tracker = std::make_unique<Tracker>(false);
+  tracker->OpenPopUp(menu, top, left, popUpItem);
+  SInt32 choice = TrackAndClose(std::move(tracker), start);
+  Present();
+  return choice;
 }
 
 SInt32 MenuKey(SInt16 ch) {
