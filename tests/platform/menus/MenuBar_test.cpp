@@ -183,3 +183,32 @@ TEST_F(MenuTest, DimmedMenusShowGreyTitles) {
 }
 
 }  // namespace
+
+namespace {
+
+// Memory running out at any allocation while menus are made, listed and
+// drawn leaves no crash and no leak (the sanitizers watch).
+TEST_F(MenuTest, ShortMemoryAtAnyStepIsSurvived) {
+  for (int n = 1; n < 40; ++n) {
+    SCOPED_TRACE(n);
+    memory_test::FailNthAllocation(n);
+    MenuHandle m = NewMenu(5, PStr("Tools"));
+    if (!m) {
+      EXPECT_EQ(MemError(), memFullErr);
+    }
+    Handle list = nullptr;
+    if (m) {
+      AppendMenu(m, PStr("Sort/S;Count;(-;Find"));
+      InsertMenu(m, 0);
+      DrawMenuBar();
+      HiliteMenu(5);
+      list = GetMenuBar();
+      HiliteMenu(0);
+    }
+    memory_test::FailNthAllocation(0);
+    if (list) DisposeMenuBar(list);
+    if (m) DisposeMenu(m);
+  }
+}
+
+}  // namespace

@@ -108,7 +108,7 @@ TEST_F(MenuTest, ItemsPastThirtyOneCanBeDisabledAndShiftToo) {
   EXPECT_TRUE(IsMenuItemEnabled(m, 31));
   EXPECT_FALSE(IsMenuItemEnabled(m, 34));
   EXPECT_EQ(ItemText(m, 34), "Item 35");
-  EXPECT_FALSE(IsMenuItemEnabled(m, 0) == false);
+  EXPECT_TRUE(IsMenuItemEnabled(m, 0));
   // Items that do not exist answer as disabled.
   EXPECT_FALSE(IsMenuItemEnabled(m, 60));
   EXPECT_FALSE(IsMenuItemEnabled(m, -1));
