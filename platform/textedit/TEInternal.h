@@ -11,7 +11,7 @@
 // One run: the bytes from `start` up to the next run's start share a style.
 struct TERun {
   int16_t start;
-  TextStyle style;
+  TextStyle style{};
 };
 
 struct TEStyleRec {
@@ -21,7 +21,7 @@ struct TEStyleRec {
   // The style the next inserted byte takes at a caret, set by TESetStyle
   // and dropped when the selection moves.
   bool haveNullStyle = false;
-  TextStyle nullStyle;
+  TextStyle nullStyle{};
   // Per line, from the last layout.
   std::vector<int16_t> lineHeights;
   std::vector<int16_t> lineAscents;

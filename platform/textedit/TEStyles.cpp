@@ -300,13 +300,11 @@ Boolean TEContinuousStyle(int16_t* mode, TextStyle* aStyle, TEHandle te) {
     if (st.tsFont != firstStyle.tsFont) same &= ~doFont;
     if (st.tsSize != firstStyle.tsSize) same &= ~doSize;
     if (!(st.tsColor == firstStyle.tsColor)) same &= ~doColor;
+    if (st.tsFace != firstStyle.tsFace) same &= ~doFace;
     commonFace &= st.tsFace;
   });
-  // The face is continuous in the bits every run has.
-  if (commonFace != firstStyle.tsFace) {
-    firstStyle.tsFace = commonFace;
-    if (commonFace == 0) same &= ~doFace;
-  }
+  // The face answered holds the bits every run has.
+  firstStyle.tsFace = commonFace;
   *aStyle = firstStyle;
   bool all = same == *mode;
   *mode = same;

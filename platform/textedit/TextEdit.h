@@ -210,7 +210,8 @@ void TESetStyle(int16_t mode, const TextStyle* newStyle, Boolean fRedraw, TEHand
 void TEReplaceStyle(int16_t mode, const TextStyle* oldStyle, const TextStyle* newStyle,
                     Boolean fRedraw, TEHandle te);
 // Whether the selection has one value of the parts in *mode; clears the
-// bits of the parts that vary and fills *aStyle with the rest.
+// bits of the parts that vary and fills *aStyle, its face holding the
+// face bits every run shares.
 Boolean TEContinuousStyle(int16_t* mode, TextStyle* aStyle, TEHandle te);
 int32_t TENumStyles(int32_t rangeStart, int32_t rangeEnd, TEHandle te);
 void TEStyleInsert(const void* text, int32_t length, StScrpHandle hST, TEHandle te);
