@@ -238,7 +238,7 @@ TEST_F(WindowTest, InvalidateAndValidateInLocalCoordinates) {
 
 TEST_F(WindowTest, EventMessagesOfDisposedWindowsNameNoWindow) {
   WindowPtr w = Make(kA);
-  UInt32 message = WindowEventMessage(w);
+  uintptr_t message = WindowEventMessage(w);
   EXPECT_NE(message, 0u);
   EXPECT_EQ(WindowFromEventMessage(message), w);
   DisposeWindow(w);
