@@ -100,3 +100,47 @@ struct Ppm {
   }
   RGBColor At(int h, int v) const { return pixels[static_cast<size_t>(v * width + h)]; }
 };
+
+// Writes version 2 picture data opcode by opcode, big-endian, each opcode
+// at an even offset as the format asks.
+struct PictBuilder {
+  std::vector<uint8_t> b;
+  explicit PictBuilder(Rect frame, int version = 2) {
+    W(0);
+    R(frame);
+    if (version == 1) {
+      B(0x11);
+      B(0x01);
+      return;
+    }
+    W(0x0011);
+    W(0x02FF);
+    W(0x0C00);
+    W(-1);
+    for (int k = 0; k < 22; ++k) B(0);
+  }
+  PictBuilder& B(int v) {
+    b.push_back(static_cast<uint8_t>(v));
+    return *this;
+  }
+  PictBuilder& W(int v) { return B(v >> 8).B(v); }
+  PictBuilder& L(uint32_t v) { return W(static_cast<int>(v >> 16)).W(static_cast<int>(v & 0xFFFF)); }
+  PictBuilder& R(Rect r) { return W(r.top).W(r.left).W(r.bottom).W(r.right); }
+  PictBuilder& P(int v, int h) { return W(v).W(h); }
+  PictBuilder& Bytes(std::initializer_list<int> bytes) {
+    for (int x : bytes) B(x);
+    return *this;
+  }
+  PictBuilder& Op(int op) {
+    if (b.size() & 1) B(0);
+    return W(op);
+  }
+  // A rectangular region record.
+  PictBuilder& RectRgnRecord(Rect r) { return W(10).R(r); }
+  std::vector<uint8_t> Finish() {
+    Op(0x00FF);
+    b[0] = static_cast<uint8_t>(b.size() >> 8);
+    b[1] = static_cast<uint8_t>(b.size());
+    return b;
+  }
+};

@@ -1,0 +1,237 @@
+// The shown images of the devices, flushing into them, presenting the
+// main one through the back end, and choosing the back end.
+#include "platform/screen/Screen.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "platform/graphics/GDevice.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/PixelAccess.h"
+#include "platform/screen/ScreenBackend.h"
+#include "platform/time/Clock.h"
+
+namespace {
+
+// What one device shows: its pixels as of the last flush, as xRGB.
+struct Shown {
+  GDHandle device = nullptr;
+  const void* base = nullptr;  // the device's pixels, to notice a rebuilt device
+  Rect rect{};
+  int16_t depth = 0;
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> xrgb;  // rows of width * 4 bytes
+};
+
+struct ScreenState {
+  std::unique_ptr<ScreenBackend> backend;
+  std::vector<Shown> shown;
+  UInt64 lastPresent = 0;
+  UInt64 frames = 0;
+  FramePresentedProc frameProc = nullptr;
+  void* frameRefCon = nullptr;
+};
+
+ScreenState& S() {
+  static ScreenState state;
+  return state;
+}
+
+void CopyToShown(Shown& sh, const PixelTarget& t, const Rect& global) {
+  Rect r;
+  if (!SectRect(&global, &sh.rect, &r)) return;
+  for (int32_t v = r.top; v < r.bottom; ++v) {
+    uint8_t* out = sh.xrgb.data() + (static_cast<size_t>(v - sh.rect.top) * sh.width +
+                                     static_cast<size_t>(r.left - sh.rect.left)) * 4;
+    if (t.depth == 32) {
+      const uint8_t* in = t.base + static_cast<size_t>(v - t.bounds.top) * t.rowBytes +
+                          static_cast<size_t>(r.left - t.bounds.left) * 4;
+      std::memcpy(out, in, static_cast<size_t>(r.right - r.left) * 4);
+      continue;
+    }
+    for (int32_t h = r.left; h < r.right; ++h, out += 4) {
+      const RGBColor c = PixelValueToRGB(t, GetPixelValue(t, h, v));
+      out[0] = 0;
+      out[1] = static_cast<uint8_t>(c.red >> 8);
+      out[2] = static_cast<uint8_t>(c.green >> 8);
+      out[3] = static_cast<uint8_t>(c.blue >> 8);
+    }
+  }
+}
+
+// The shown image of a device, made (as a copy of the device) when the
+// device is new or was rebuilt.
+Shown& ShownOf(GDHandle gd) {
+  ScreenState& s = S();
+  const PixelTarget t = ResolvePixMap((**gd).gdPMap);
+  Shown* sh = nullptr;
+  for (Shown& x : s.shown)
+    if (x.device == gd) sh = &x;
+  if (sh && sh->base == t.base && EqualRect(&sh->rect, &t.bounds) && sh->depth == t.depth)
+    return *sh;
+  if (!sh) sh = &s.shown.emplace_back();
+  sh->device = gd;
+  sh->base = t.base;
+  sh->rect = t.bounds;
+  sh->depth = t.depth;
+  sh->width = t.bounds.right - t.bounds.left;
+  sh->height = t.bounds.bottom - t.bounds.top;
+  sh->xrgb.assign(static_cast<size_t>(sh->width) * sh->height * 4, 0);
+  if (t.base) CopyToShown(*sh, t, t.bounds);
+  return *sh;
+}
+
+void ForgetStaleDevices() {
+  ScreenState& s = S();
+  std::vector<Shown> kept;
+  for (Shown& sh : s.shown)
+    for (GDHandle gd = GetDeviceList(); gd; gd = GetNextDevice(gd))
+      if (gd == sh.device) {
+        kept.push_back(std::move(sh));
+        break;
+      }
+  s.shown = std::move(kept);
+}
+
+ScreenBackend& Backend() {
+  ScreenState& s = S();
+  if (!s.backend) s.backend = MakeHeadlessBackend();
+  return *s.backend;
+}
+
+}  // namespace
+
+bool DisplayAvailable() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}
+
+OSErr StartScreen(ScreenBackendChoice choice, const ScreenOptions& options) {
+  ScreenState& s = S();
+  s.backend.reset();
+  GDHandle main = GetMainDevice();
+  const Rect r = main ? (**main).gdRect : Rect{0, 0, 480, 640};
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  if (choice == ScreenBackendChoice::kSdl ||
+      (choice == ScreenBackendChoice::kAuto && DisplayAvailable()))
+    s.backend = MakeSdlBackend(options, width, height);
+  if (!s.backend) {
+    if (choice == ScreenBackendChoice::kSdl) return -1;
+    s.backend = MakeHeadlessBackend();
+  }
+  return noErr;
+}
+
+void StopScreen() {
+  ScreenState& s = S();
+  s.backend.reset();
+  s.shown.clear();
+}
+
+ScreenBackendKind CurrentScreenBackend() {
+  return S().backend ? S().backend->Kind() : ScreenBackendKind::kNone;
+}
+
+void FlushScreenRegion(RgnHandle globalRgn) {
+  ForgetStaleDevices();
+  GDHandle main = GetMainDevice();
+  if (!main) return;
+  if (!globalRgn) {
+    Shown& sh = ShownOf(main);
+    CopyToShown(sh, ResolvePixMap((**main).gdPMap), sh.rect);
+    return;
+  }
+  const std::vector<Rect> rects = GetRgnRects(globalRgn);
+  for (GDHandle gd = GetDeviceList(); gd; gd = GetNextDevice(gd)) {
+    if (!RectInRgn(&(**gd).gdRect, globalRgn)) continue;
+    Shown& sh = ShownOf(gd);
+    const PixelTarget t = ResolvePixMap((**gd).gdPMap);
+    if (!t.base) continue;
+    for (const Rect& rc : rects) CopyToShown(sh, t, rc);
+  }
+}
+
+void FlushScreenRect(const Rect* globalRect) {
+  if (!globalRect) {
+    FlushScreenRegion(nullptr);
+    return;
+  }
+  RgnHandle rgn = NewRgn();
+  if (!rgn) return;
+  RectRgn(rgn, globalRect);
+  FlushScreenRegion(rgn);
+  DisposeRgn(rgn);
+}
+
+void QDFlushPortBuffer(CGrafPtr port, RgnHandle region) {
+  if (!port) return;
+  const PixelTarget pt = ResolveBits(&port->portBits);
+  if (!pt.base) return;
+  for (GDHandle gd = GetDeviceList(); gd; gd = GetNextDevice(gd)) {
+    const PixelTarget dt = ResolvePixMap((**gd).gdPMap);
+    if (!dt.base || dt.rowBytes <= 0) continue;
+    const size_t size = static_cast<size_t>(dt.rowBytes) * (dt.bounds.bottom - dt.bounds.top);
+    if (pt.base < dt.base || pt.base >= dt.base + size) continue;
+    // Where the port's first pixel lies on the device, in global coordinates.
+    const size_t offset = static_cast<size_t>(pt.base - dt.base);
+    const int32_t row = static_cast<int32_t>(offset / static_cast<size_t>(dt.rowBytes));
+    const int32_t col = static_cast<int32_t>((offset % static_cast<size_t>(dt.rowBytes)) * 8 /
+                                             static_cast<size_t>(dt.depth));
+    const int32_t dh = dt.bounds.left + col - pt.bounds.left;
+    const int32_t dv = dt.bounds.top + row - pt.bounds.top;
+    RgnHandle rgn = NewRgn();
+    if (!rgn) return;
+    if (region) CopyRgn(region, rgn);
+    else RectRgn(rgn, &port->portRect);
+    OffsetRgn(rgn, static_cast<int16_t>(dh), static_cast<int16_t>(dv));
+    FlushScreenRegion(rgn);
+    DisposeRgn(rgn);
+    return;
+  }
+}
+
+UInt64 PresentScreen() {
+  ScreenState& s = S();
+  ForgetStaleDevices();
+  GDHandle main = GetMainDevice();
+  if (!main) return MicrosecondsNow();
+  Shown& sh = ShownOf(main);
+  const ShownFrame frame{sh.xrgb.data(), sh.width * 4, sh.width, sh.height};
+  s.lastPresent = Backend().Present(frame);
+  ++s.frames;
+  if (s.frameProc) s.frameProc(s.lastPresent, s.frameRefCon);
+  return s.lastPresent;
+}
+
+UInt64 LastPresentMicroseconds() { return S().lastPresent; }
+UInt64 PresentedFrameCount() { return S().frames; }
+
+void SetFramePresentedProc(FramePresentedProc proc, void* refCon) {
+  S().frameProc = proc;
+  S().frameRefCon = refCon;
+}
+
+ScreenImage ReadScreenImage() {
+  ScreenImage img;
+  GDHandle main = GetMainDevice();
+  if (!main) return img;
+  const PixelTarget t = ResolvePixMap((**main).gdPMap);
+  img.width = t.bounds.right - t.bounds.left;
+  img.height = t.bounds.bottom - t.bounds.top;
+  img.pixels.resize(static_cast<size_t>(img.width) * img.height);
+  for (int v = 0; v < img.height; ++v)
+    for (int h = 0; h < img.width; ++h) {
+      const RGBColor c =
+          PixelValueToRGB(t, GetPixelValue(t, t.bounds.left + h, t.bounds.top + v));
+      img.pixels[static_cast<size_t>(v) * img.width + h] =
+          (static_cast<uint32_t>(c.red >> 8) << 16) | (static_cast<uint32_t>(c.green >> 8) << 8) | (c.blue >> 8u);
+    }
+  return img;
+}
+
+ScreenImage ReadPresentedImage() { return Backend().ReadBack(); }
+
+bool ScreenCloseRequested() { return S().backend && S().backend->CloseRequested(); }

@@ -1,0 +1,82 @@
+// The screen: what the devices' pixels show. Drawing lands in each
+// device's pixel map; flushing a region copies it into the shown image of
+// that device, and presenting hands the main screen's shown image to the
+// back end. Two back ends: SDL2 (a window, or full screen with vsync)
+// when there is a display, and headless (everything in memory) when there
+// is none. The drawing code is the same under both.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/base/Types.h"
+#include "platform/graphics/Port.h"
+#include "platform/graphics/Region.h"
+
+enum class ScreenBackendKind { kNone, kHeadless, kSdl };
+enum class ScreenBackendChoice { kAuto, kHeadless, kSdl };
+
+struct ScreenOptions {
+  bool fullScreen = false;
+  bool vsync = true;
+  std::string title = "Mentova";
+  // SDL's video driver ("x11", "wayland", "offscreen", "dummy"); empty
+  // lets SDL choose. Tests name a driver that needs no display.
+  std::string videoDriver;
+  // Keep a copy of every presented frame read back from the renderer,
+  // for tests; it costs a read from the display memory per frame.
+  bool readBack = false;
+};
+
+// Whether a display is there to show a window on (DISPLAY or
+// WAYLAND_DISPLAY set).
+bool DisplayAvailable();
+
+// Starts the screen with a back end. kAuto takes SDL when a display is
+// available and SDL starts, else headless; kSdl fails (-1) when SDL does
+// not start. Starting again replaces the running back end.
+OSErr StartScreen(ScreenBackendChoice choice, const ScreenOptions& options = {});
+void StopScreen();
+ScreenBackendKind CurrentScreenBackend();
+
+// Copies the pixels of a region in global coordinates from the devices
+// into their shown images; null flushes the whole main screen.
+void FlushScreenRegion(RgnHandle globalRgn);
+void FlushScreenRect(const Rect* globalRect);
+// Flushes what a port drew on a screen within region (local coordinates
+// of the port; null: the port rectangle). Ports drawing elsewhere, such as
+// off-screen worlds, have nothing to flush.
+void QDFlushPortBuffer(CGrafPtr port, RgnHandle region);
+
+// Shows the main screen's shown image and answers the time it reached the
+// display in microseconds (MicrosecondsNow): after the vertical retrace
+// with SDL and vsync, at once when headless.
+UInt64 PresentScreen();
+UInt64 LastPresentMicroseconds();
+UInt64 PresentedFrameCount();
+// Called with the time of every presented frame.
+using FramePresentedProc = void (*)(UInt64 micros, void* refCon);
+void SetFramePresentedProc(FramePresentedProc proc, void* refCon);
+
+// Pixels as 0x00RRGGBB words, row after row.
+struct ScreenImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t At(int h, int v) const { return pixels[static_cast<size_t>(v) * width + h]; }
+};
+// The main screen's pixels as drawn (its device's pixel map), any depth.
+ScreenImage ReadScreenImage();
+// What the back end holds after the last present: for SDL the pixels read
+// back from its render target, headless the shown image presented.
+ScreenImage ReadPresentedImage();
+
+// Saves the main screen as drawn as an 8-bit RGB PNG; ioErr when it cannot
+// be written. The file appears whole or not at all.
+OSErr SaveScreenPNG(const char* path);
+// Reads a PNG file into an image for comparisons.
+OSErr LoadPNG(const char* path, ScreenImage* image);
+
+// Whether the window was asked to close since the last call.
+bool ScreenCloseRequested();
