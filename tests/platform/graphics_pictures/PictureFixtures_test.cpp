@@ -10,6 +10,10 @@
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Region.h"
 #include "platform/graphics/TransferModes.h"
+#include "platform/files/ForkIO.h"
+#include "platform/resources/Resources.h"
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -123,6 +127,37 @@ TEST(PictureFixtures, PictureFileLoadsByPath) {
   KillPicture(pic);
   EXPECT_EQ(ReadPictureFile("/nonexistent/picture.pict", &pic), fnfErr);
   EXPECT_EQ(pic, nullptr);
+}
+
+// A picture from a 'PICT' resource draws like the file; KillPicture on it
+// releases it from its map instead of freeing what the map still holds.
+TEST(PictureFixtures, PictureResourceDrawsAndIsReleased) {
+  const std::string path =
+      std::string(MENTOVA_BUILD_DIR) + "/pict_test_" + std::to_string(::getpid()) + ".rsrc";
+  std::remove(path.c_str());
+  CreateResFilePath(path.c_str());
+  SInt16 ref = OpenResFilePath(path.c_str(), fsRdWrPerm);
+  ASSERT_GE(ref, 0) << ResError();
+  std::vector<uint8_t> data = FixturePicture("v1_shapes.pict", false);
+  Handle h = nullptr;
+  ASSERT_EQ(PtrToHand(data.data(), &h, static_cast<Size>(data.size())), noErr);
+  AddResource(h, 'PICT', 128, reinterpret_cast<ConstStr255Param>("\x04logo"));
+  ASSERT_EQ(ResError(), noErr);
+  CloseResFile(ref);
+  ref = OpenResFilePath(path.c_str(), fsRdPerm);
+  ASSERT_GE(ref, 0);
+
+  PicHandle pic = GetPicture(128);
+  ASSERT_NE(pic, nullptr);
+  Canvas canvas(32, 16);
+  Rect dst{0, 0, 16, 32};
+  DrawPicture(pic, &dst);
+  EXPECT_EQ(PictureError(), noErr);
+  EXPECT_EQ(canvas.Mask(), kV1Expected);
+  KillPicture(pic);
+  EXPECT_EQ(GetPicture(129), nullptr);
+  CloseResFile(ref);  // would touch a freed handle had KillPicture disposed of it
+  std::remove(path.c_str());
 }
 
 // A client streams the picture: the handle holds only size and frame and
