@@ -1,6 +1,7 @@
 # The message dialog: the header (^1), the message (^0), an icon, the tag
 # (^2) plain or starred, and up to four buttons, each hidden unless asked
 # for. It is shown only once its items are set up, so it starts invisible.
+# The debugger button lies beyond the right edge: only its key reaches it.
 resource 'DLOG' 128 "Message"
   bounds 60 60 260 500
   proc 1
@@ -23,6 +24,6 @@ resource 'DITL' 128 "Message"
   7  button   170 210 190 280  "Other"
   8  static   146 88  162 300  "^2"  disabled
   9  static   146 52  162 85   "Tag:" disabled
-  10 button   170 10  190 60   "Debug"
+  10 button   170 450 190 500  "Debug"
   11 static   146 88  162 300  "*^2" disabled
 end
