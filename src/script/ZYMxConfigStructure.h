@@ -234,6 +234,11 @@ struct ScriptRec {
   char* ConfigUpdates;
   SInt16 numCancelFrames;
   ChangesRecord* frames;
+  // Saved with the arrays they describe: the spare slots and the script
+  // file's own part belong to one script's arrays.
+  SInt16 OpenEntries;
+  SInt16 OpenLocations;
+  SInt16 scriptStringCount;
 };
 
 // The token word of a `tNumber` holds a float in its first 32 bits.
