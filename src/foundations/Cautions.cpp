@@ -1,6 +1,7 @@
 // The wrappers built on MsgPrint (yes/no cautions, assertion failures) and
 // the bracket around dialogs that the system runs.
 #include <cstdio>
+#include <cstring>
 
 #include "foundations/Cursors.h"
 #include "foundations/LowMemStandIns.h"
@@ -51,8 +52,11 @@ short CautionWithCancel(const char* str) { return do_caution(str, 2, true); }
 short CautionWithIcon(const char* str, short icon) { return do_caution(str, icon, true); }
 
 void AssertFailure(const char* code, SInt32 line, const char* file) {
-  std::snprintf(err_msg, sizeof err_msg, "%s Line %d, in %s", code ? code : "", static_cast<int>(line),
+  // Formatted apart first: a caller may hand in err_msg itself.
+  char text[sizeof err_msg];
+  std::snprintf(text, sizeof text, "%s Line %d, in %s", code ? code : "", static_cast<int>(line),
                 file ? file : "");
+  std::memcpy(err_msg, text, sizeof err_msg);
   MsgPrint("Assert Failure", 11, err_msg, kAssertFlags, LogFP);
 }
 

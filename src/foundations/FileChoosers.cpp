@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "attributes/FileTypes.h"
-#include "foundations/LowMemStandIns.h"
 #include "foundations/MemoryLayer.h"
 #include "foundations/Messages.h"
 #include "foundations/StringUtils.h"
@@ -75,15 +74,12 @@ std::function<bool(const FSSpec&, const FInfo&, bool)> oneShotFilter(const char*
   };
 }
 
-// What the message dialog does around a dialog the system runs; early form
-// until the message dialog's own bracket takes its place.
+// The system-modal bracket around a chooser, closed on every way out.
 struct SystemModal {
-  WindowPtr activate = LMGetCurActivate();
-  WindowPtr deactive = LMGetCurDeactive();
-  ~SystemModal() {
-    LMSetCurActivate(activate);
-    LMSetCurDeactive(deactive);
-  }
+  SystemModal() { StartSystemModal(); }
+  ~SystemModal() { EndSystemModal(); }
+  SystemModal(const SystemModal&) = delete;
+  SystemModal& operator=(const SystemModal&) = delete;
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/events/Events.h"
 #include "platform/resources/Resources.h"
 #include "platform/system/Beep.h"
+#include "platform/text/MacRoman.h"
 #include "platform/text/PascalStrings.h"
 #include "platform/windows/Window.h"
 #include "runtime/TrialSuspension.h"
@@ -171,7 +172,7 @@ void SetMessageKey(MessageKeys* keys, short item, const char* title) {
     }
     return;
   }
-  pair[0] = (first >= 'A' && first <= 'Z') ? static_cast<unsigned char>(first + ('a' - 'A')) : first;
+  pair[0] = MacRomanToLower(first);
 }
 
 bool PresentMessage(const MessageRequest& request, short* item, char* title, bool* suspended) {

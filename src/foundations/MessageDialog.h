@@ -2,7 +2,10 @@
 // pieces of the alert that are worked out before it is on screen.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "foundations/Messages.h"
 #include "platform/base/Types.h"
@@ -46,7 +49,8 @@ struct MessageKeys {
 };
 void InitMessageKeys(MessageKeys* keys);
 // A button given a title answers to the title's first character in lower
-// case; an empty title leaves it without a key.
+// case (Mac Roman letters, accented ones too; other characters as they
+// stand); an empty title leaves it without a key.
 void SetMessageKey(MessageKeys* keys, short item, const char* title);
 
 // Runs the alert; answers the item pressed (1, 2, 6 or 7) and its title in
@@ -59,3 +63,13 @@ bool PresentMessage(const MessageRequest& request, short* item, char* title, boo
 void LogMessageHead(FILE* log_file);
 void LogUserHit(FILE* log_file, const char* title);
 void LogNotPresented(FILE* log_file);
+
+// What Beep found for a name on the calling thread: the name and, when a
+// sound resource of that name exists and is not empty, a copy of its bytes.
+struct BeepSound {
+  std::string name;
+  std::vector<uint8_t> resource;
+};
+// False for a name that could reach outside the sounds (empty, a slash,
+// ".."); nothing is then looked up or played.
+bool FindBeepSound(ConstStr255Param soundname, BeepSound* out);

@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "FileTree.h"
 #include "attributes/FileTypes.h"
+#include "foundations/Cursors.h"
+#include "foundations/LowMemStandIns.h"
 #include "foundations/MemoryLayer.h"
 #include "foundations/Messages.h"
 #include "platform/memory/Memory.h"
@@ -170,6 +174,7 @@ struct Notice {
 Notice g_notice;
 
 short CaptureNotice(short* result, char* header, short icon, char* text) {
+  if (!result) return 0;  // the system-modal bracket around the chooser
   g_notice.header = header;
   g_notice.text = text;
   g_notice.icon = icon;
@@ -212,6 +217,85 @@ TEST_F(Choosers, PutFileAsksBeforeAppendingToAnExistingFile) {
   scripted.QueueSave(fresh);
   ASSERT_NE(PutFile(prompt, &reply, name, 0), 0);
   EXPECT_EQ(g_notice.count, 0) << "a new file needs no notice";
+}
+
+// Notes, while the chooser is up, what the system-modal bracket changed.
+struct WatchingChooser : FileChooser {
+  ScriptedFileChooser* answers = nullptr;
+  short nesting = -1;
+  OSErr ChooseOneFile(const ChooseFileRequest& request, FSSpec* chosen) override {
+    nesting = WatchCursorNesting();
+    LMSetCurActivate(nullptr);  // the chooser's own window came and went
+    return answers->ChooseOneFile(request, chosen);
+  }
+  OSErr DesignateFile(const SaveFileRequest& request, SaveFileReply* reply) override {
+    nesting = WatchCursorNesting();
+    LMSetCurDeactive(nullptr);
+    return answers->DesignateFile(request, reply);
+  }
+};
+
+struct Bracket {
+  static inline int starts = 0, ends = 0;
+  static short start(short* result, char* header, short icon, char* text) {
+    EXPECT_TRUE(result == nullptr && header == nullptr && text == nullptr && icon == 0);
+    ++starts;
+    return 1;
+  }
+  static short end(short*, char*, short, char*) {
+    ++ends;
+    return 0;
+  }
+};
+
+TEST_F(Choosers, ChoosersRunInsideTheSystemModalBracket) {
+  WatchingChooser watching;
+  watching.answers = &scripted;
+  ScopedFileChooser installed(&watching);
+  MsgPrintStartHook = Bracket::start;
+  MsgPrintEndHook = Bracket::end;
+  auto* activate = reinterpret_cast<WindowPtr>(&watching);
+  auto* deactive = reinterpret_cast<WindowPtr>(&installed);
+  SetUpWatchCursor();
+  SetUpWatchCursor();
+  struct Run {
+    const char* name;
+    std::function<void()> choose;
+  };
+  Str255 prompt, name;
+  CopyCStringToPascal("Save as:", prompt);
+  CopyCStringToPascal("data", name);
+  const std::vector<Run> runs = {
+      {"FindFile", [&] {
+         FileRec rec{};
+         scripted.QueueChoice(text);
+         EXPECT_NE(FindFile("Which?", &rec), 0);
+       }},
+      {"PutFile", [&] {
+         NavReplyRecord reply;
+         scripted.QueueCancel();
+         EXPECT_EQ(PutFile(prompt, &reply, name, 0), 0);
+       }},
+  };
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.name);
+    Bracket::starts = Bracket::ends = 0;
+    watching.nesting = -1;
+    LMSetCurActivate(activate);
+    LMSetCurDeactive(deactive);
+    run.choose();
+    EXPECT_EQ(watching.nesting, 0) << "the watch is paused while the chooser is up";
+    EXPECT_EQ(WatchCursorNesting(), 2);
+    EXPECT_EQ(LMGetCurActivate(), activate);
+    EXPECT_EQ(LMGetCurDeactive(), deactive);
+    EXPECT_EQ(Bracket::starts, 1);
+    EXPECT_EQ(Bracket::ends, 1);
+  }
+  EndWatchCursor();
+  EndWatchCursor();
+  MsgPrintEndHook = nullptr;
+  LMSetCurActivate(nullptr);
+  LMSetCurDeactive(nullptr);
 }
 
 }  // namespace

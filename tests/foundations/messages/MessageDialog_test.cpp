@@ -283,12 +283,13 @@ TEST(MessageKeys, RenamingReplacesTheButtonsKeyAndKeepsTheTableEnded) {
   InitMessageKeys(&keys);
   SetMessageKey(&keys, kMsgItemCancel, "Skip");
   SetMessageKey(&keys, kMsgItemOK, "");  // no character: no key
-  SetMessageKey(&keys, kMsgItemExit, "\xC9lan");  // not a capital letter: as it stands
+  SetMessageKey(&keys, kMsgItemExit, "\xC9lan");  // not a letter (an ellipsis): as it stands
+  SetMessageKey(&keys, kMsgItemExtra, "\x83" "crire");  // a capital E acute: its small letter
   const std::string table(reinterpret_cast<const char*>(keys.pairs));
   std::vector<std::pair<char, int>> pairs;
   for (const unsigned char* p = keys.pairs; *p; p += 2) pairs.push_back({static_cast<char>(p[0]), p[1]});
   const std::vector<std::pair<char, int>> expected = {
-      {'\xC9', 2}, {'x', 7}, {'s', 6}, {'.', 6}, {'D', 10}};
+      {'\xC9', 2}, {'\x8E', 7}, {'s', 6}, {'.', 6}, {'D', 10}};
   EXPECT_EQ(pairs, expected);
 }
 

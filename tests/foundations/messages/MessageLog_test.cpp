@@ -277,6 +277,11 @@ TEST_F(MessageLog, AssertFailureFormatsIntoErrMsgWithinItsSize) {
   EXPECT_STREQ(err_msg, "count > 0 Line 12, in src/x.cpp");
   EXPECT_EQ(TakeOver::header, "Assert Failure");
 
+  // The condition's text may stand in err_msg itself.
+  std::snprintf(err_msg, sizeof err_msg, "%s", "index < count");
+  AssertFailure(err_msg, 3, "g.cpp");
+  EXPECT_STREQ(err_msg, "index < count Line 3, in g.cpp");
+
   const std::string huge(1000, 'c');
   AssertFailure(huge.c_str(), 7, "f.cpp");
   EXPECT_EQ(std::strlen(err_msg), sizeof err_msg - 1);
