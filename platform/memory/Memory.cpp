@@ -74,7 +74,11 @@ Size roundCapacity(Size size) { return (size + 15) & ~15; }
 char* allocBlock(Size size, uint32_t magic, MasterRecord* master, bool clear) {
   if (size < 0) return nullptr;
   Size cap = roundCapacity(size);
-  auto* hdr = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + static_cast<size_t>(cap)));
+  // An empty block still gets bytes of its own: its data pointer then lies
+  // inside the allocation, so the leak checker sees a held empty handle as
+  // reachable and not lost.
+  Size room = cap > 0 ? cap : 16;
+  auto* hdr = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + static_cast<size_t>(room)));
   if (!hdr) return nullptr;
   hdr->magic = magic;
   hdr->size = size;

@@ -109,3 +109,24 @@ TEST_F(MemoryTest, PointerBlocksAndTemporaryMemory) {
 }
 
 }  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+
+// Empty blocks held by a long-lived owner (a private scrap emptied by a
+// copy of a caret, say) must not read as lost to the leak checker.
+TEST_F(MemoryTest, EmptyBlocksHeldByAGlobalAreNotReportedAsLeaks) {
+  static Handle emptied = nullptr;
+  static Handle fresh = nullptr;
+  static Ptr empty = nullptr;
+  emptied = NewHandle(8);
+  SetHandleSize(emptied, 0);
+  fresh = NewHandle(0);
+  empty = NewPtr(0);
+  ASSERT_TRUE(emptied && fresh && empty);
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+  DisposeHandle(emptied);
+  DisposeHandle(fresh);
+  DisposePtr(empty);
+}
+#endif
