@@ -1,12 +1,14 @@
 // The alert on screen: which buttons show, what each answers, the tag
 // items, the key equivalents, and what is put back afterwards. Keys and
 // clicks come from the input driver while the modal loop runs.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "AppFixture.h"
 #include "foundations/MessageDialog.h"
 #include "foundations/Messages.h"
+#include "platform/screen/Screen.h"
 #include "toolkit/DialogUtils.h"
 
 namespace {
@@ -291,6 +293,42 @@ TEST(MessageKeys, RenamingReplacesTheButtonsKeyAndKeepsTheTableEnded) {
   const std::vector<std::pair<char, int>> expected = {
       {'\xC9', 2}, {'\x8E', 7}, {'s', 6}, {'.', 6}, {'D', 10}};
   EXPECT_EQ(pairs, expected);
+}
+
+// The icon item shows the colour icon numbered by the icon's size.
+struct IconPixels {
+  static inline std::vector<uint32_t> seen;
+  static void proc(short* itemHit) {
+    DialogPtr d = FrontWindow();
+    DrawDialog(d);
+    Rect r{};
+    GetDItemRect(d, kMsgItemIcon, &r);
+    GrafPtr save;
+    GetPort(&save);
+    SetPort(d);
+    Point tl{r.top, r.left}, br{r.bottom, r.right};
+    LocalToGlobal(&tl);
+    LocalToGlobal(&br);
+    SetPort(save);
+    const ScreenImage img = ReadScreenImage();
+    seen.clear();
+    for (int v = tl.v; v < br.v; ++v)
+      for (int h = tl.h; h < br.h; ++h) seen.push_back(img.At(h, v) & 0xFFFFFF);
+    *itemHit = kMsgItemOK;
+  }
+};
+
+TEST_F(MessageDialog, IconItemDrawsTheIconOfTheNumbersSize) {
+  std::vector<std::vector<uint32_t>> drawn;
+  for (short icon : {2, -2, 5}) {
+    MsgPrint("H", icon, "t", ALLOW_OK | USE_EVENT_PROC | MORE_MESSAGES, nullptr, MORE_NO_BEEP, IconPixels::proc);
+    drawn.push_back(IconPixels::seen);
+  }
+  ASSERT_FALSE(drawn[0].empty());
+  EXPECT_NE(std::count(drawn[0].begin(), drawn[0].end(), 0xFFFFFFu), static_cast<long>(drawn[0].size()))
+      << "something was drawn";
+  EXPECT_EQ(drawn[1], drawn[0]) << "icon -2 shows icon 2";
+  EXPECT_NE(drawn[2], drawn[0]);
 }
 
 }  // namespace
