@@ -68,7 +68,8 @@ void UpdateEstimate(TimeBarRec* timeBar, short value) {
   timeBar->replotCount = kReplotEvery;
   const SInt32 elapsed = NowSeconds() - timeBar->startTime;
   if (elapsed <= timeBar->waitSecs || value <= 0) return;
-  const SInt32 left = static_cast<SInt32>(timeBar->max) * elapsed / value - elapsed;
+  // In 64 bits: a long operation's max times its seconds overflows 32.
+  const auto left = static_cast<SInt32>(static_cast<int64_t>(timeBar->max) * elapsed / value - elapsed);
   SInt32 d = timeBar->lastEtl - left;
   if (d < -1)
     d = -d;

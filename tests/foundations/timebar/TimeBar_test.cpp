@@ -104,6 +104,15 @@ TEST_F(TimeBar, EstimateWaitsTenSecondsAndChangesEveryFourthValue) {
   EXPECT_EQ(Estimate(), " 0:05");
 }
 
+TEST_F(TimeBar, EstimateOfAnOperationOfManyHoursShowsItsFirstFiveCharacters) {
+  OpenTimeBar(&tb, 30000, "Reading a long list", 0);
+  Seconds(80000);
+  for (int i = 0; i < 4; ++i) SetTBValue(&tb, 15000);
+  // 30000 * 80000 / 15000 - 80000 = 80000 seconds: 1333 minutes 20.
+  EXPECT_EQ(tb.lastEtl, 80000);
+  EXPECT_EQ(Estimate(), "1333:");
+}
+
 TEST_F(TimeBar, CommandPeriodCancelsAndTheBarStaysUntilKilled) {
   for (short background : {0, 1}) {
     SCOPED_TRACE(background ? "background form" : "modal form");
