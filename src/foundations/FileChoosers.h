@@ -1,5 +1,7 @@
 // The file chooser and save dialogs: the two Navigation wrappers over the
-// platform's chooser, and `FindFile` and `PutFile` on top of them.
+// platform's chooser, and `FindFile` and `PutFile` on top of them. The two
+// run their dialogs inside StartSystemModal/EndSystemModal; callers of the
+// wrappers bracket them themselves.
 //
 // The wrappers keep the Navigation calls' shape (reply record, type list,
 // dialog options, event, preview and filter procedures) so their callers
