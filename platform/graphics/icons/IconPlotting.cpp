@@ -1,7 +1,11 @@
 // Masked, clipped icon copies into the current port.
 #include "platform/graphics/icons/IconPlotting.h"
 
+#include <vector>
+
 #include "platform/graphics/CopyBits.h"
+#include "platform/graphics/Pattern.h"
+#include "platform/graphics/TransferModes.h"
 #include "platform/graphics/PixelAccess.h"
 #include "platform/graphics/Region.h"
 
@@ -32,4 +36,19 @@ void PlotMaskedBits(const BitMap* source, const BitMap* mask, const Rect* dst, i
   }
   RGBForeColor(&fore);
   RGBBackColor(&back);
+}
+
+void DimIconShape(const BitMap* mask, const Rect* dst) {
+  GrafPort* port = qd.thePort;
+  if (!port || !mask || !mask->baseAddr || !dst) return;
+  const int32_t rowBytes = RowBytesOf(mask->rowBytes);
+  const int16_t height = int16_t(mask->bounds.bottom - mask->bounds.top);
+  std::vector<uint8_t> screen(size_t(rowBytes) * size_t(height > 0 ? height : 0));
+  for (int16_t y = 0; y < height; ++y)
+    for (int32_t b = 0; b < rowBytes; ++b)
+      screen[size_t(y) * size_t(rowBytes) + size_t(b)] =
+          uint8_t(mask->baseAddr[y * rowBytes + b] & patterns::kGray.pat[y & 7]);
+  BitMap grey{reinterpret_cast<Ptr>(screen.data()), int16_t(rowBytes), mask->bounds};
+  // srcBic paints the background colour where the source is black.
+  CopyBits(&grey, GetPortBitMapForCopyBits(port), &grey.bounds, dst, srcBic, nullptr);
 }

@@ -13,3 +13,6 @@ int16_t PortPixelDepth(const GrafPort* port);
 // icon's; null mask copies the whole image. Clipped to the port's visible
 // and clip regions.
 void PlotMaskedBits(const BitMap* source, const BitMap* mask, const Rect* dst, int16_t mode);
+// Greys out a plotted shape: the port's background colour over every other
+// pixel of the mask (a checkerboard of the grey pattern), scaled to `dst`.
+void DimIconShape(const BitMap* mask, const Rect* dst);

@@ -6,7 +6,6 @@
 
 #include "platform/graphics/CopyBits.h"
 #include "platform/graphics/MaskPaint.h"
-#include "platform/graphics/Pattern.h"
 #include "platform/graphics/TransferModes.h"
 #include "platform/graphics/icons/IconPlotting.h"
 #include "platform/memory/Memory.h"
@@ -29,17 +28,7 @@ void PlotList(const Rect* r, Ptr rows, int16_t side, IconTransformType transform
   } else {
     PlotMaskedBits(&image, &mask, r, srcCopy);
   }
-  if ((transform & 0xFF) == kTransformDisabled) {
-    // Grey out: background colour over every other pixel of the shape.
-    std::vector<uint8_t> screen(size_t(rowBytes) * side);
-    for (int16_t y = 0; y < side; ++y)
-      for (int16_t b = 0; b < rowBytes; ++b)
-        screen[size_t(y) * rowBytes + b] =
-            uint8_t(mask.baseAddr[y * rowBytes + b] & patterns::kGray.pat[y & 7]);
-    BitMap grey{reinterpret_cast<Ptr>(screen.data()), rowBytes, image.bounds};
-    // srcBic paints the background colour where the source is black.
-    CopyBits(&grey, GetPortBitMapForCopyBits(qd.thePort), &grey.bounds, r, srcBic, nullptr);
-  }
+  if ((transform & 0xFF) == kTransformDisabled) DimIconShape(&mask, r);
 }
 
 }  // namespace
