@@ -36,6 +36,8 @@ TokenValue* GetRefsWithVersions(EntryRef* ref, SInt16* size, VersionMarker** ver
 TokenValue* GetToksAndRefsWithVersions(EntryRef* ref, SInt16* size, VersionMarker** verPtr);
 
 SInt16 CountTokensWithVersions(EntryRef* ref, VersionMarker** vm);
+// The count from the list information where the entry has one.
+SInt16 CountTokens(EntryRef* ref);
 SInt16 AllTokensAreLiteral(EntryType* entry);
 SInt16 FastRefOrTokenSearch(EntryRef* ref, SInt16 itype, const char* item);
 SInt16 IsInListOfToksWithVersions(EntryRef* ref, const char* old, VersionMarker** vm);

@@ -9,6 +9,7 @@
 
 #include "platform/system/Beep.h"
 #include "platform/time/Clock.h"
+#include "script/EntryTable.h"
 #include "script/VersionMarkers.h"
 #include "script/ZYMxConfigStructure.h"
 
@@ -68,6 +69,11 @@ void CloseMiscZones() {
   CloseZone(addresses, addrAllocCount);
   CloseZone(tokenValues, tvAlloc);
   CloseZone(inlineZone, inlineAllocCount);
+  // The registries name entries of the closing script.
+  if (ListOfLists) KillList(ListOfLists);
+  ListOfLists = nullptr;
+  if (ListOfCrosses) KillList(ListOfCrosses);
+  ListOfCrosses = nullptr;
 }
 
 TokenValue* TVAlloc(SInt32 size) {
