@@ -1,0 +1,20 @@
+// Helpers shared by the list and crossing code only.
+#pragma once
+
+#include "platform/base/Types.h"
+
+struct EntryRef;
+struct ListInfoType;
+
+// Levels of `scriptOperationsFlag`: what an evaluation did, so a caller
+// knows whether its result may be reused.
+constexpr SInt16 OP_LIST_USE = 1;     // a current item was read
+constexpr SInt16 OP_LIST_SELECT = 2;  // an item was selected
+extern SInt16 scriptOperationsFlag;
+
+void RaiseScriptOperations(SInt16 level);
+// The asking entry's own version byte rises: its value depends on the draw.
+void BumpAskingVersion(EntryRef* from);
+// The list information behind a list reference, or null for an empty or
+// unbuilt list.
+ListInfoType* ListInfoOf(EntryRef* listRef);
