@@ -252,3 +252,19 @@ inline float TokenWordNumber(char* word) {
   std::memcpy(&value, &word, sizeof value);
   return value;
 }
+
+// Kinds of change reported to the undo layer.
+enum : SInt16 {
+  changeSetTok = 1,
+  changeKillTok = 2,
+  changeRenameEntry = 3,
+  changeKillExpr = 4,
+  changeKillEntry = 5,
+  changeCreateEntry = 6,
+  changeAddTok = 7,
+  changeAddAttrib = 8,
+  changeDelAttrib = 9,
+  changeExpression = 10,
+  changeSetOp = 11,
+  changeAllExpressions = 12,
+};

@@ -1,0 +1,4 @@
+// The editor's side of the engine's requests; no script window exists yet.
+#include "editor/ScriptEditorHooks.h"
+
+void SetUpSE() {}

@@ -1,0 +1,161 @@
+// A script held as config strings for the entry-table and reference tests:
+// the keyword and message texts the engine reads, a zone made current,
+// captured messages, and config strings set up slot by slot (a text, a
+// block end or an include mark), each slot its own entry index.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundations/ExpZone.h"
+#include "foundations/StringConstants.h"
+#include "foundations/memory/MessageCapture.h"
+#include "script/EntryTable.h"
+#include "script/ScriptErrors.h"
+#include "script/ScriptFiles.h"
+
+class EngineStrings {
+ public:
+  EngineStrings() : saved_(constantStrings) {
+    lists_.assign(STRING_CONSTANTS_COUNT, {});
+    Set(GLOBAL_STRINGS, sc_PROGRAM_ERROR, "Program Error");
+    Set(GLOBAL_STRINGS, sc_ASSERT_FAILURE, "Assert Failure");
+    Set(GLOBAL_STRINGS, sc_EMPTY_STRING, "");
+    Set(ZYM_SCRIPT_KEYWORDS, __NINCLUDE, "#include");
+    Set(ZYM_SCRIPT_KEYWORDS, __NRINCLUDE, "#library");
+    Set(ZYM_SCRIPT_KEYWORDS, __NHIER, "#inherit");
+    Set(ZYM_SCRIPT_KEYWORDS, __NNOHIER, "#noinherit");
+    Set(ZYM_SCRIPT_KEYWORDS, __NBEGIN_NOLINK, "#nolinkbegin");
+    Set(ZYM_SCRIPT_KEYWORDS, __NEND_NOLINK, "#nolinkend");
+    Set(ZYM_SCRIPT_KEYWORDS, __RESULT, "Result");
+    Set(ZYM_SCRIPT_KEYWORDS, __EXT_RESULT, "ExtResult");
+    Set(ZYM_SCRIPT_KEYWORDS, __THIS_OP, "this");
+    Set(ZYM_SCRIPT_KEYWORDS, __OWNER_OP, "owner");
+    Set(ZYM_SCRIPT_KEYWORDS, __DEFAULT_INLINE_NAME, "<inline>");
+    Set(ZYM_SCRIPT_MESSAGES, __cfs_SE, "Syntax Error");
+    Set(ZYM_SCRIPT_MESSAGES, __cfs_SYNtX, "Attribute Syntax");
+    Set(ZYM_SCRIPT_MESSAGES, __cfs_QS, "quotes");
+    Set(ZYM_SCRIPT_MESSAGES, __cfs_PS, "parentheses");
+    Set(ZYM_SCRIPT_MESSAGES, __cfs_SB, "square brackets");
+    Set(ZYM_SCRIPT_MESSAGES, __cfs_CB, "braces");
+    Set(ZYM_SCRIPT_MESSAGES, __cfs_UP, "Unbalanced %s");
+    Set(ZYM_SCRIPT_MESSAGES, __cfs_INN, "%s in %s");
+    Set(ZYM_SCRIPT_MESSAGES, __cfs_UES, "UES %s");
+    Set(ZYM_SCRIPT_MESSAGES, __cfs_NEA, "NEA %s");
+    Set(ZYM_SCRIPT_MESSAGES, __cfs_UEA, "UEA %s");
+    Set(ZYM_SCRIPT_MESSAGES, __cfs_NRF, "NRF");
+    Set(ZYM_SCRIPT_MESSAGES, __cfs_RNIZ, "RNIZ");
+    Set(ZYM_SCRIPT_MESSAGES, __cfs_FRA, "FRA");
+    Set(ZYM_SCRIPT_MESSAGES, __cfs_BRE, "BRE");
+    Set(ZYM_SCRIPT_MESSAGES, __cfs_LSTB, "LSTB");
+    Set(ZYM_SCRIPT_MESSAGES, __cfs_LSTN, "LSTN");
+    Set(ZYM_SCRIPT_MESSAGES, __cfs_BREN, "BREN");
+    Set(ZYM_SCRIPT_MESSAGES, __cfs_QIQ, " in ");
+    for (size_t i = 0; i < lists_.size(); i++) pointers_.push_back(lists_[i].empty() ? nullptr : Pointers(i));
+    constantStrings = pointers_.data();
+  }
+  ~EngineStrings() { constantStrings = saved_; }
+  EngineStrings(const EngineStrings&) = delete;
+  EngineStrings& operator=(const EngineStrings&) = delete;
+
+ private:
+  void Set(short list, short slot, const char* text) {
+    auto& l = lists_[list];
+    if (l.size() <= static_cast<size_t>(slot)) l.resize(slot + 1);
+    l[slot] = text;
+  }
+  char** Pointers(size_t list) {
+    auto& out = slotPointers_.emplace_back();
+    for (auto& s : lists_[list]) out.push_back(s.data());
+    return out.data();
+  }
+  char*** saved_;
+  std::vector<std::vector<std::string>> lists_;
+  std::vector<std::vector<char*>> slotPointers_;
+  std::vector<char**> pointers_;
+};
+
+// One slot of a test script.
+struct Slot {
+  enum Kind { kText, kBlockEnd, kPending, kFailed } kind = kText;
+  const char* text = nullptr;
+  Slot(const char* t) : kind(t ? kText : kBlockEnd), text(t) {}  // NOLINT: slots read as texts
+  Slot(Kind k) : kind(k) {}                                      // NOLINT
+};
+
+struct TableTest : ::testing::Test {
+  EngineStrings strings;
+  ExpZoneRec* zone = nullptr;
+  ExpZoneRec* savedZone = nullptr;
+  MessageCapture messages;
+
+  void SetUp() override {
+    zone = NewExpZone(400000);
+    savedZone = SetCurExpZone(zone);
+    ResetErrors();
+    shutUpTime = 0;
+    Load({});
+  }
+  void TearDown() override {
+    ConfigStrings = nullptr;
+    ConfigLocations = nullptr;
+    ConfigUpdates = nullptr;
+    NumConfigStrings = NumConfigLocations = scriptStringCount = OpenEntries = OpenLocations = 0;
+    MakeEntryTable(0);
+    SetCurExpZone(savedZone);
+    CloseExpZone(zone);
+  }
+
+  // Config strings in zone blocks, entry index k naming slot k - 1, and a
+  // fresh entry table over them.
+  void Load(const std::vector<Slot>& slots) {
+    auto n = static_cast<SInt16>(slots.size());
+    ConfigStrings = static_cast<char**>(ExpMalloc(static_cast<SInt32>((n + 1) * sizeof(char*))));
+    ConfigLocations = static_cast<SInt16*>(ExpMalloc(static_cast<SInt32>((n + 1) * sizeof(SInt16))));
+    ConfigUpdates = static_cast<char*>(ExpMalloc(n + 1));
+    for (SInt16 i = 0; i < n; i++) {
+      const Slot& s = slots[i];
+      char* value = nullptr;
+      if (s.kind == Slot::kText) {
+        value = static_cast<char*>(ExpMalloc(static_cast<SInt32>(std::strlen(s.text) + 1)));
+        std::strcpy(value, s.text);
+      } else if (s.kind == Slot::kPending) {
+        value = kPendingIncludeMark;
+      } else if (s.kind == Slot::kFailed) {
+        value = kFailedIncludeMark;
+      }
+      ConfigStrings[i] = value;
+      ConfigLocations[i + 1] = i;
+      ConfigUpdates[i + 1] = 0;
+    }
+    ConfigStrings[n] = nullptr;
+    ConfigLocations[0] = -1;
+    ConfigUpdates[0] = 0;
+    NumConfigStrings = NumConfigLocations = scriptStringCount = n;
+    OpenEntries = OpenLocations = 0;
+    MakeEntryTable();
+  }
+
+  // Replaces slot `slot`'s text as an edit would, marking it for parsing.
+  void ReplaceText(SInt16 slot, const char* text, char update = 1) {
+    auto* value = static_cast<char*>(ExpMalloc(static_cast<SInt32>(std::strlen(text) + 1)));
+    std::strcpy(value, text);
+    ConfigStrings[slot] = value;
+    ConfigUpdates[slot + 1] = update;
+  }
+
+  EntryRef* Locate(const char* name) {
+    std::string copy(name);
+    return LocateEntry(copy.data());
+  }
+};
+
+inline EntryType* Attr(EntryType* entry, const char* name) {
+  if (!entry || !entry->attribs) return nullptr;
+  for (EntryType** a = entry->attribs; *a; a++)
+    if ((*a)->name && std::strcmp((*a)->name, name) == 0) return *a;
+  return nullptr;
+}
