@@ -137,7 +137,9 @@ bool RunProtected(SInt16 (*work)(void* data), void* data, SInt16* result) {
 // ---- The grab protocol ----
 
 SInt16 GrabThisTok(EntryRef* ref, SInt16* which, GrabRec* theRec, SInt16 i) {
-  ValidateRef(ref);
+  // An invalid reference is reported there; its entry may be gone, so its
+  // tokens are not read.
+  if (!ValidateRef(ref)) return 0;
   EntryType* entry = ref->entry;
   if (gf.collectVersionMarkers && !AlreadyInVersionList(gf.versionMarkers, ref, 0, 0)) {
     VersionMarker* leaf = AppendOneVersion(nullptr, ref);
@@ -197,6 +199,7 @@ SInt16 GrabTok(EntryRef* ref, SInt16* which, GrabRec* theRec) {
   InheritRec* base = ssf->getAllFlag && theRec->info ? theRec->info->refs : nullptr;
   bool anyTokens = false;
   for (EntryRef* node = ref; node; node = CarriedRef(node)) {
+    if (node != ref && !ValidRef(node)) break;
     SInt16 n = OwnTokenCount(node);
     if (n > 0) anyTokens = true;
     for (SInt16 i = node == ref ? start : 0; i < n && ConfigErr == 0; i++) {

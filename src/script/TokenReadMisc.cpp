@@ -19,6 +19,15 @@ namespace {
 
 constexpr SInt16 kCountAll = 32767;
 
+// Releases a temporary entry whose record lives in a pool block: its
+// tokens, attributes and name, then the block.
+void DropTempEntry(InlineEntryType* inl) {
+  char* name = inl->entry.name;
+  FreeEntry(&inl->entry, -1);
+  if (name) ExpFree(name);
+  InlineEntryFree(inl);
+}
+
 void ResetFlagsOnCancel(LogicalAddress) { InitConfigFlags(); }
 
 SInt16 CountNodeTokens(EntryRef* ref, GrabRec* rec) {
@@ -135,8 +144,7 @@ EntryRef* MakeTempEntry(char* data, EntryRef* carry) {
   ExpFree(made);  // the record moved into the pool block; its name stays
   inl->entry.line = -1;
   if (!data || !MakeEntry(&inl->entry, data, -1, 0)) {
-    FreeEntry(&inl->entry, 1);
-    InlineEntryFree(inl);
+    DropTempEntry(inl);
     return nullptr;
   }
   inl->source = nullptr;
@@ -145,8 +153,7 @@ EntryRef* MakeTempEntry(char* data, EntryRef* carry) {
   inl->tokens = nullptr;
   EntryRef* ref = MakeEntryRef(&inl->entry, kSelfRef, nullptr, INLINE_REFERENCE);
   if (!ref) {
-    FreeEntry(&inl->entry, 1);
-    InlineEntryFree(inl);
+    DropTempEntry(inl);
     return nullptr;
   }
   ref->special.inline_entry.carry = carry ? DuplicateReference(carry, ref) : nullptr;

@@ -1,0 +1,98 @@
+// An open set of value pools and entries in the table, for the tests of
+// version markers, inherit records and pools.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/memory/Memory.h"
+#include "script/EntryRefs.h"
+#include "script/ScriptTestSupport.h"
+#include "script/ValuePools.h"
+#include "script/VersionMarkers.h"
+
+// Texts for every slot the value code may read: each list has room for
+// all its slots, empty unless set.
+class SlotTexts {
+ public:
+  SlotTexts() : saved_(constantStrings) {
+    texts_.assign(STRING_CONSTANTS_COUNT, std::vector<std::string>(kSlots));
+    // A loaded list is preceded by its resource block, which begins with
+    // the number of slots.
+    counts_ = NewHandleClear(2);
+    (*counts_)[0] = static_cast<char>(kSlots >> 8);
+    (*counts_)[1] = static_cast<char>(kSlots & 0xFF);
+  }
+  ~SlotTexts() {
+    constantStrings = saved_;
+    DisposeHandle(counts_);
+  }
+  SlotTexts(const SlotTexts&) = delete;
+  SlotTexts& operator=(const SlotTexts&) = delete;
+  void Set(short list, short slot, const char* text) { texts_[list][slot] = text; }
+  void Install() {
+    slots_.assign(texts_.size(), {});
+    lists_.clear();
+    for (size_t l = 0; l < texts_.size(); l++) {
+      slots_[l].push_back(reinterpret_cast<char*>(counts_));
+      for (auto& t : texts_[l]) slots_[l].push_back(t.data());
+      lists_.push_back(slots_[l].data() + 1);
+    }
+    constantStrings = lists_.data();
+  }
+
+ private:
+  static constexpr size_t kSlots = 400;
+  char*** saved_;
+  Handle counts_;
+  std::vector<std::vector<std::string>> texts_;
+  std::vector<std::vector<char*>> slots_;
+  std::vector<char**> lists_;
+};
+
+struct PoolTest : ScriptTest {
+  void SetUp() override {
+    ScriptTest::SetUp();
+    texts_.Set(GLOBAL_STRINGS, sc_PROGRAM_ERROR, "Program Error");
+    texts_.Set(GLOBAL_STRINGS, sc_ASSERT_FAILURE, "Assert Failure");
+    texts_.Set(ZYM_SCRIPT_KEYWORDS, __THIS_OP, "this");
+    texts_.Set(ZYM_SCRIPT_KEYWORDS, __OWNER_OP, "owner");
+    texts_.Set(ZYM_SCRIPT_KEYWORDS, __TEMPORARY_ENTRY, "<Temp>");
+    texts_.Set(ZYM_SCRIPT_KEYWORDS, __DEFAULT_INLINE_NAME, "<inline>");
+    texts_.Set(ZYM_SCRIPT_MESSAGES, __cfs_SE, "Syntax Error");
+    texts_.Set(ZYM_SCRIPT_MESSAGES, __cfs_UV, "A version marker is not live.");
+    texts_.Set(ZYM_SCRIPT_MESSAGES, __cfs_ENF, "Entry %s not found, named in %s");
+    texts_.Set(ZYM_SCRIPT_MESSAGES, __cfs_BRE, "Bad reference %s");
+    texts_.Set(ZYM_SCRIPT_MESSAGES, __cfs_DIVZ, "Division by zero in %s");
+    texts_.Set(ZYM_SCRIPT_MESSAGES, __cfs_NOFE, "No owner for %s");
+    texts_.Install();
+    InitMiscZones();
+    InitConfigFlags();
+  }
+  void TearDown() override {
+    CloseMiscZones();
+    for (EntryType* e : entries_) FreeEntry(e, 1);
+    entries_.clear();
+  }
+
+  // A findable entry `name` with the tokens `text`, and a reference to it.
+  EntryRef* Entry(const char* name, const std::string& text = "a") {
+    EntryType* entry = EntryAlloc(name);
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back(0);
+    EXPECT_EQ(MakeEntry(entry, buffer.data(), 1, 0), entry);
+    entries_.push_back(entry);
+    return MakeEntryRef(entry, kSelfRef, nullptr, REG_REFERENCE);
+  }
+
+  // What an edit of the entry itself does to its counters.
+  static void EditEntry(EntryRef* ref) {
+    ref->entry->version[0]++;
+    ref->entry->version[2]++;
+  }
+  // What an edit of one of its attributes does to the entry's counters.
+  static void EditSubAttribute(EntryRef* ref) { ref->entry->version[2]++; }
+
+  SlotTexts texts_;
+  std::vector<EntryType*> entries_;
+};
