@@ -119,7 +119,11 @@ SInt32 GetMinMarker(const Crossing& x, SInt16 c, SInt32 b, SInt32 e, SInt32 base
     bool look = !ends || selAdvances ||
                 Mod(Mod(inner.sel, inner.sel_len), inner.set_size) ==
                     Mod(Mod(inner.set_item, inner.sel_len), inner.set_size);
-    if (!look) continue;
+    if (!look) {
+      // Off the diagonal: closed for this selection.
+      if (setting) li->mapping[item] = static_cast<UInt8>(ItemCapacity(li, item));
+      continue;
+    }
     SInt32 itemOpenings = 0;
     SInt32 r = GetMinMarker(x, static_cast<SInt16>(c + 1), 0, -1, start, stride, inner, false, clearing,
                             nullptr, &itemOpenings);
