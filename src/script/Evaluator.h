@@ -23,7 +23,7 @@ struct TokenListDatum {
 
 // Evaluations nested deeper than this are stopped and reported, so that a
 // script that reads itself without end cannot exhaust the call stack.
-constexpr SInt16 kMaxEvalDepth = 1500;
+constexpr SInt16 kMaxEvalDepth = 1000;
 
 // Nonzero while inline tokens are not to be expanded (the editing layer
 // looks for the token that holds a value).

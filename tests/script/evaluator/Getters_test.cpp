@@ -1,0 +1,141 @@
+// The operand getters: first value or every value, combination counts and
+// orders, the operand buffer and the pool, and the bound on nesting.
+#include "script/evaluator/EvaluatorTestSupport.h"
+
+#include <chrono>
+
+#include "script/OperandGetters.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+TEST_F(EvaluatorTest, PlainOperatorsTakeFirstValuesAndDistributedOnesEveryCombination) {
+  Entry("A", "1 2");
+  Entry("B", "10 20");
+  EntryRef* e = Entry("E", "A.*+B.*");
+  EXPECT_GT(e->entry->types[0], pDistribute);
+  EXPECT_EQ(ValuesOf(e), (Strings{"11", "21", "12", "22"}));
+  e->entry->types[0] = static_cast<SInt16>(e->entry->types[0] - pDistribute);
+  EXPECT_EQ(ValuesOf(e), (Strings{"11"}));
+}
+
+TEST_F(EvaluatorTest, ListFunctionsSeeOneArrayAndDistributedFunctionsEachValue) {
+  Entry("A", "2 3");
+  EXPECT_EQ(Values("Sum(1 A.* 4)"), (Strings{"10"}));
+  EXPECT_EQ(Values("Strlen(a A.* dddd)"), (Strings{"1", "1", "1", "4"}));
+}
+
+// Direct getter calls on the first token of an entry.
+struct GetterCall {
+  TokenValue* one = nullptr;
+  TokenValue* two = nullptr;
+  OperandBuffer oneBuffer, twoBuffer;
+  SInt16 oneLen = 0, twoLen = 0, count1 = 0, count2 = 0;
+  GrabRec rec{};
+  explicit GetterCall(EntryRef* from) {
+    rec.from = from;
+    rec.infbuf = newinfstr(100);
+  }
+  ~GetterCall() {
+    DoFreeListOfWhatever(one, oneLen, oneBuffer.values);
+    DoFreeListOfWhatever(two, twoLen, twoBuffer.values);
+    tossinfstr(rec.infbuf);
+  }
+  SInt16 Numbers(EntryRef* e) {
+    return GetListOfNumbers(&one, &two, oneBuffer.values, twoBuffer.values, &oneLen, &twoLen,
+                            e->entry->tokens[0], e->entry->types[0], &count1, &count2, &rec, 0);
+  }
+};
+
+TEST_F(EvaluatorTest, NineValuesStayInTheBufferTenGoToThePool) {
+  EntryRef* nine = Entry("N", "Sum(1 2 3 4 5 6 7 8 9)");
+  EntryRef* ten = Entry("T", "Sum(1 2 3 4 5 6 7 8 9 10)");
+  {
+    GetterCall call(nine);
+    ASSERT_EQ(call.Numbers(nine), 1);
+    EXPECT_EQ(call.one, call.oneBuffer.values);
+    EXPECT_EQ(call.oneLen, 9);
+    EXPECT_EQ(call.count1, 1);
+    EXPECT_EQ(call.one[8].flags, number_tok_info);
+    EXPECT_EQ(call.one[8].result.number, 9.0f);
+  }
+  {
+    GetterCall call(ten);
+    ASSERT_EQ(call.Numbers(ten), 1);
+    EXPECT_NE(call.one, call.oneBuffer.values);
+    EXPECT_GE(ValidateTV(call.one), static_cast<SInt32>(10 * sizeof(TokenValue)));
+    EXPECT_EQ(call.oneLen, 10);
+    EXPECT_EQ(call.one[9].result.number, 10.0f);
+  }
+  EXPECT_EQ(messages.count(), 0u);
+}
+
+TEST_F(EvaluatorTest, BinaryOperandsInTheirBuffers) {
+  EntryRef* e = Entry("E", "3-4");
+  GetterCall call(e);
+  ASSERT_EQ(call.Numbers(e), 1);
+  EXPECT_EQ(call.one, call.oneBuffer.values);
+  EXPECT_EQ(call.two, call.twoBuffer.values);
+  EXPECT_EQ(call.count1 * call.count2, 1);
+  EXPECT_EQ(call.one[0].result.number, 3.0f);
+  EXPECT_EQ(call.two[0].result.number, 4.0f);
+}
+
+TEST_F(EvaluatorTest, AGetterWithoutRecordIsAProgramError) {
+  EntryRef* e = Entry("E", "3-4");
+  TokenValue* one = nullptr;
+  OperandBuffer buffer;
+  SInt16 len = 0, count = 0;
+  EXPECT_EQ(GetListOfStrings(&one, nullptr, buffer.values, nullptr, &len, nullptr, e->entry->tokens[0],
+                             e->entry->types[0], &count, nullptr, nullptr, 0),
+            0);
+  EXPECT_EQ(one, nullptr);
+  EXPECT_EQ(messages.count(), 1u);
+}
+
+TEST_F(EvaluatorTest, SkippingSimpleTokensLeavesTheCountForTheNext) {
+  EntryRef* e = Entry("E", "1+2 x");
+  SInt16 which = 1;
+  GrabRec rec{};
+  rec.from = e;
+  rec.infbuf = newinfstr(100);
+  EXPECT_EQ(FromTokenTypes(e->entry->tokens[0], e->entry->types[0], &which, &rec, 0), 0);
+  EXPECT_EQ(which, 0);
+  EXPECT_EQ(FromTokenTypes(e->entry->tokens[0], e->entry->types[0], &which, &rec, 0), 1);
+  EXPECT_STREQ(rec.result, "3");
+  tossinfstr(rec.infbuf);
+  EXPECT_EQ(Value("1+2"), "3");
+}
+
+TEST_F(EvaluatorTest, ARunawayRecursionIsStoppedAndReportedOnce) {
+  EntryRef* e = Entry("E", "E.* E.*");
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ValuesOf(e), Strings{});
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  ASSERT_EQ(messages.count(), 1u);
+  EXPECT_NE(messages.last().text.find("nested too deeply"), std::string::npos) << messages.last().text;
+  EXPECT_EQ(EvalDepth(), 0);
+  // The next read works again.
+  messages.clear();
+  EXPECT_EQ(Values("1+1"), Strings{"2"});
+  EXPECT_EQ(messages.count(), 0u);
+}
+
+TEST_F(EvaluatorTest, DeepButFiniteExpressionsEvaluate) {
+  std::string text = "1";
+  for (int i = 0; i < 200; i++) text = "1+(" + text + ")";
+  EXPECT_EQ(Value(text), "201");
+  EXPECT_EQ(messages.count(), 0u);
+}
+
+int hookCalls = 0;
+TEST_F(EvaluatorTest, TheRunHookIsCalledForEveryEvaluation) {
+  hookCalls = 0;
+  ScriptRunHook = [] { hookCalls++; };
+  EXPECT_EQ(Value("1+2"), "3");
+  ScriptRunHook = nullptr;
+  EXPECT_EQ(hookCalls, 3);
+}
+
+}  // namespace
