@@ -5,12 +5,12 @@
 // is in EntryParse.cpp.
 #include "script/EntryTable.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "foundations/ExpZone.h"
 #include "foundations/MemoryLayer.h"
 #include "foundations/StringUtils.h"
-#include "platform/memory/Memory.h"
 #include "script/AttribLocation.h"
 #include "script/ChangeRecords.h"
 #include "script/ConfigOperators.h"
@@ -21,6 +21,7 @@
 #include "script/ScriptErrors.h"
 #include "script/ScriptFiles.h"
 #include "script/ScriptStrings.h"
+#include "script/VersionMarkers.h"
 
 EntryTableRec** EntryTable = nullptr;
 SInt16 tableHashSize = 0;
@@ -685,10 +686,22 @@ void FreeListInfoForEntry(EntryType* entry) {
   RemoveListFromLists(entry);
   // The history and use-count buffers may be shared with linked lists;
   // each carries its share count behind its data.
-  if (info->last && --info->last[info->last[0] + 2] <= 0) ExpFree(info->last);
-  if (info->mapping && --info->mapping[info->size] == 0) ExpFree(info->mapping);
-  if (info->f_CopyMapping) DisposePtr(reinterpret_cast<Ptr>(info->f_CopyMapping));
+  if (SInt16* last = info->last) {
+    SInt16& shares = last[last[0] + 2];
+    if (shares > 0) shares--;
+    if (shares == 0) ExpFree(last);
+  }
+  // A mapping of -1 is a link still being made: it owns no buffer yet.
+  UInt8* mapping = info->mapping;
+  if (mapping && mapping != reinterpret_cast<UInt8*>(intptr_t{-1})) {
+    UInt8& shares = mapping[info->size];
+    if (shares > 0) shares--;
+    if (shares == 0) ExpFree(mapping);
+  }
+  if (info->f_CopyMapping) std::free(info->f_CopyMapping);
   if (info->weights) ExpFree(info->weights);
+  // Its markers would otherwise keep the entries they name referenced.
+  ReleaseVersionMarkers(&info->vm);
   ExpFree(info);
   entry->listInfo = nullptr;
 }

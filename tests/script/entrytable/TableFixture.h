@@ -54,6 +54,9 @@ class EngineStrings {
     Set(ZYM_SCRIPT_MESSAGES, __cfs_LSTN, "LSTN");
     Set(ZYM_SCRIPT_MESSAGES, __cfs_BREN, "BREN");
     Set(ZYM_SCRIPT_MESSAGES, __cfs_QIQ, " in ");
+    // Every slot a routine may read exists; unset ones are empty texts.
+    for (auto& l : lists_)
+      if (!l.empty() && l.size() < kSlots) l.resize(kSlots);
     for (size_t i = 0; i < lists_.size(); i++) pointers_.push_back(lists_[i].empty() ? nullptr : Pointers(i));
     constantStrings = pointers_.data();
   }
@@ -62,6 +65,7 @@ class EngineStrings {
   EngineStrings& operator=(const EngineStrings&) = delete;
 
  private:
+  static constexpr size_t kSlots = 512;
   void Set(short list, short slot, const char* text) {
     auto& l = lists_[list];
     if (l.size() <= static_cast<size_t>(slot)) l.resize(slot + 1);
