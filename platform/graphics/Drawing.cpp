@@ -37,6 +37,13 @@ void DrawVerb(GrafVerb verb, const RegionShape& shape) {
 
 Point PenSizeOf(const GrafPort* port) { return port->pnSize; }
 
+// The bounds of where the port can draw now (local): shapes are computed
+// only there, so a huge shape costs no more than the port.
+Rect DrawLimit(const GrafPort* port) {
+  RegionShape clip = PortDrawClip(port);
+  return clip.Empty() ? Rect{0, 0, 0, 0} : clip.Bounds();
+}
+
 Rect Inset(const Rect& r, int32_t dh, int32_t dv) {
   return Rect{PinToPlane(r.top + dv), PinToPlane(r.left + dh), PinToPlane(r.bottom - dv),
               PinToPlane(r.right - dh)};
@@ -118,7 +125,8 @@ void StdLine(Point newPt) {
   RecordLine(from, newPt);
   if (PenShows(port)) {
     Point pen = PenSizeOf(port);
-    PaintShape(port, LineShape(from, newPt, pen.h, pen.v), port->pnPat, port->pnMode);
+    const Rect limit = DrawLimit(port);
+    PaintShape(port, LineShape(from, newPt, pen.h, pen.v, &limit), port->pnPat, port->pnMode);
   }
   port->pnLoc = newPt;
 }
@@ -138,12 +146,13 @@ void StdRect(GrafVerb verb, const Rect* r) {
 void StdRRect(GrafVerb verb, const Rect* r, int16_t ovalWidth, int16_t ovalHeight) {
   GrafPtr port = Port();
   if (!port || !r) return;
-  RegionShape shape = RoundRectShape(*r, ovalWidth, ovalHeight);
+  const Rect limit = DrawLimit(port);
+  RegionShape shape = RoundRectShape(*r, ovalWidth, ovalHeight, &limit);
   if (verb == kFrame) {
-    if (RecordingRegion()) RecordOutline(shape);
+    if (RecordingRegion()) RecordOutline(RoundRectShape(*r, ovalWidth, ovalHeight));
     Point pen = PenSizeOf(port);
     RegionShape inner = RoundRectShape(Inset(*r, pen.h, pen.v), ovalWidth - 2 * pen.h,
-                                       ovalHeight - 2 * pen.v);
+                                       ovalHeight - 2 * pen.v, &limit);
     shape = RegionShape::Combine(shape, inner, RegionShape::Op::kDiff);
   }
   DrawVerb(verb, shape);
@@ -152,11 +161,13 @@ void StdRRect(GrafVerb verb, const Rect* r, int16_t ovalWidth, int16_t ovalHeigh
 void StdOval(GrafVerb verb, const Rect* r) {
   GrafPtr port = Port();
   if (!port || !r) return;
-  RegionShape shape = OvalShape(*r);
+  const Rect limit = DrawLimit(port);
+  RegionShape shape = OvalShape(*r, &limit);
   if (verb == kFrame) {
-    if (RecordingRegion()) RecordOutline(shape);
+    if (RecordingRegion()) RecordOutline(OvalShape(*r));
     Point pen = PenSizeOf(port);
-    shape = RegionShape::Combine(shape, OvalShape(Inset(*r, pen.h, pen.v)), RegionShape::Op::kDiff);
+    shape = RegionShape::Combine(shape, OvalShape(Inset(*r, pen.h, pen.v), &limit),
+                                 RegionShape::Op::kDiff);
   }
   DrawVerb(verb, shape);
 }
@@ -164,13 +175,16 @@ void StdOval(GrafVerb verb, const Rect* r) {
 void StdArc(GrafVerb verb, const Rect* r, int16_t startAngle, int16_t arcAngle) {
   GrafPtr port = Port();
   if (!port || !r) return;
-  RegionShape shape = ArcShape(*r, startAngle, arcAngle);
+  const Rect limit = DrawLimit(port);
+  RegionShape shape = ArcShape(*r, startAngle, arcAngle, &limit);
   if (verb == kFrame) {
     // Only the curved edge of the wedge is framed.
     Point pen = PenSizeOf(port);
-    RegionShape ring = RegionShape::Combine(OvalShape(*r), OvalShape(Inset(*r, pen.h, pen.v)),
+    RegionShape ring = RegionShape::Combine(OvalShape(*r, &limit),
+                                            OvalShape(Inset(*r, pen.h, pen.v), &limit),
                                             RegionShape::Op::kDiff);
-    shape = RegionShape::Combine(ring, WedgeShape(*r, startAngle, arcAngle), RegionShape::Op::kSect);
+    shape = RegionShape::Combine(ring, WedgeShape(*r, startAngle, arcAngle, &limit),
+                                 RegionShape::Op::kSect);
   }
   DrawVerb(verb, shape);
 }
@@ -179,6 +193,7 @@ void StdPoly(GrafVerb verb, PolyHandle poly) {
   GrafPtr port = Port();
   if (!port || !poly || PolyPointCount(poly) < 1) return;
   std::vector<Segment> segments = PolySegments(poly);
+  const Rect limit = DrawLimit(port);
   if (verb == kFrame) {
     for (const Segment& s : segments) RecordLine(s.from, s.to);
     if (!PenShows(port)) return;
@@ -186,10 +201,10 @@ void StdPoly(GrafVerb verb, PolyHandle poly) {
     RegionShape path;
     if (segments.empty()) {
       Point p = (**poly).polyPoints[0];
-      path = LineShape(p, p, pen.h, pen.v);
+      path = LineShape(p, p, pen.h, pen.v, &limit);
     }
     for (const Segment& s : segments)
-      path = RegionShape::Combine(path, LineShape(s.from, s.to, pen.h, pen.v),
+      path = RegionShape::Combine(path, LineShape(s.from, s.to, pen.h, pen.v, &limit),
                                   RegionShape::Op::kUnion);
     DrawVerb(verb, path);
     return;
@@ -198,7 +213,7 @@ void StdPoly(GrafVerb verb, PolyHandle poly) {
   int32_t n = PolyPointCount(poly);
   Point first = (**poly).polyPoints[0], last = (**poly).polyPoints[n - 1];
   if (!(first == last)) segments.push_back(Segment{last, first});
-  DrawVerb(verb, ParityShape(segments));
+  DrawVerb(verb, ParityShape(segments, &limit));
 }
 
 void StdRgn(GrafVerb verb, RgnHandle rgn) {

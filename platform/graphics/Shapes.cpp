@@ -36,28 +36,47 @@ void OvalRowSpan(int32_t w, int32_t h, int32_t row, int32_t* first, int32_t* las
   *last = static_cast<int32_t>(jr);
 }
 
-}  // namespace
-
-RegionShape OvalShape(const Rect& r) {
-  int32_t w = r.right - r.left, h = r.bottom - r.top;
-  if (w <= 0 || h <= 0) return {};
-  std::vector<std::vector<int32_t>> rows(h);
-  for (int32_t i = 0; i < h; ++i) {
-    int32_t a, b;
-    OvalRowSpan(w, h, i, &a, &b);
-    if (a <= b) rows[i] = {r.left + a, r.left + b + 1};
-  }
-  return RegionShape::FromRows(r.top, rows);
+// The rows [*first, *last) of a shape `h` rows high from `top` that lie
+// within the limit (all of them without one).
+void RowRange(int32_t top, int32_t h, const Rect* within, int32_t* first, int32_t* last) {
+  *first = 0;
+  *last = h;
+  if (!within) return;
+  *first = std::clamp<int32_t>(within->top - top, 0, h);
+  *last = std::clamp<int32_t>(within->bottom - top, *first, h);
 }
 
-RegionShape RoundRectShape(const Rect& r, int32_t ovalWidth, int32_t ovalHeight) {
+// The shape's rows from `first`, one span list each, as a shape.
+RegionShape RowsFrom(int32_t top, int32_t first, const std::vector<std::vector<int32_t>>& rows) {
+  return RegionShape::FromRows(top + first, rows);
+}
+
+}  // namespace
+
+RegionShape OvalShape(const Rect& r, const Rect* within) {
+  int32_t w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return {};
+  int32_t i0, i1;
+  RowRange(r.top, h, within, &i0, &i1);
+  std::vector<std::vector<int32_t>> rows(static_cast<size_t>(i1 - i0));
+  for (int32_t i = i0; i < i1; ++i) {
+    int32_t a, b;
+    OvalRowSpan(w, h, i, &a, &b);
+    if (a <= b) rows[i - i0] = {r.left + a, r.left + b + 1};
+  }
+  return RowsFrom(r.top, i0, rows);
+}
+
+RegionShape RoundRectShape(const Rect& r, int32_t ovalWidth, int32_t ovalHeight, const Rect* within) {
   int32_t w = r.right - r.left, h = r.bottom - r.top;
   if (w <= 0 || h <= 0) return {};
   int32_t ow = std::min(ovalWidth, w), oh = std::min(ovalHeight, h);
   if (ow <= 1 || oh <= 1) return RegionShape::FromRect(r);
-  std::vector<std::vector<int32_t>> rows(h);
+  int32_t i0, i1;
+  RowRange(r.top, h, within, &i0, &i1);
+  std::vector<std::vector<int32_t>> rows(static_cast<size_t>(i1 - i0));
   int32_t half = oh / 2;
-  for (int32_t i = 0; i < h; ++i) {
+  for (int32_t i = i0; i < i1; ++i) {
     int32_t k = -1;
     if (i < half) k = i;
     else if (i >= h - half) k = oh - (h - i);
@@ -68,15 +87,23 @@ RegionShape RoundRectShape(const Rect& r, int32_t ovalWidth, int32_t ovalHeight)
       inL = a;
       inR = ow - 1 - b;
     }
-    rows[i] = {r.left + inL, r.right - inR};
+    rows[i - i0] = {r.left + inL, r.right - inR};
   }
-  return RegionShape::FromRows(r.top, rows);
+  return RowsFrom(r.top, i0, rows);
 }
 
-RegionShape WedgeShape(const Rect& r, int32_t startAngle, int32_t arcAngle) {
+RegionShape WedgeShape(const Rect& r, int32_t startAngle, int32_t arcAngle, const Rect* within) {
   int32_t w = r.right - r.left, h = r.bottom - r.top;
   if (w <= 0 || h <= 0 || arcAngle == 0) return {};
   if (arcAngle >= 360 || arcAngle <= -360) return RegionShape::FromRect(r);
+  int32_t i0, i1;
+  RowRange(r.top, h, within, &i0, &i1);
+  // Columns likewise: each pixel of a wedge costs an angle.
+  int32_t j0 = 0, j1 = w;
+  if (within) {
+    j0 = std::clamp<int32_t>(within->left - r.left, 0, w);
+    j1 = std::clamp<int32_t>(within->right - r.left, j0, w);
+  }
   int32_t start = startAngle, extent = arcAngle;
   if (extent < 0) {
     start += extent;
@@ -84,14 +111,14 @@ RegionShape WedgeShape(const Rect& r, int32_t startAngle, int32_t arcAngle) {
   }
   start = ((start % 360) + 360) % 360;
   const double kPi = 3.14159265358979323846;
-  std::vector<std::vector<int32_t>> rows(h);
-  for (int32_t i = 0; i < h; ++i) {
+  std::vector<std::vector<int32_t>> rows(static_cast<size_t>(i1 - i0));
+  for (int32_t i = i0; i < i1; ++i) {
     double dy = (2.0 * i + 1 - h) / h;
     bool in = false;
     int32_t spanStart = 0;
-    for (int32_t j = 0; j <= w; ++j) {
+    for (int32_t j = j0; j <= j1; ++j) {
       bool now = false;
-      if (j < w) {
+      if (j < j1) {
         double dx = (2.0 * j + 1 - w) / w;
         if (dx == 0 && dy == 0) {
           now = true;
@@ -105,29 +132,33 @@ RegionShape WedgeShape(const Rect& r, int32_t startAngle, int32_t arcAngle) {
       }
       if (now && !in) spanStart = j;
       if (!now && in) {
-        rows[i].push_back(r.left + spanStart);
-        rows[i].push_back(r.left + j);
+        rows[i - i0].push_back(r.left + spanStart);
+        rows[i - i0].push_back(r.left + j);
       }
       in = now;
     }
   }
-  return RegionShape::FromRows(r.top, rows);
+  return RowsFrom(r.top, i0, rows);
 }
 
-RegionShape ArcShape(const Rect& r, int32_t startAngle, int32_t arcAngle) {
-  return RegionShape::Combine(OvalShape(r), WedgeShape(r, startAngle, arcAngle),
+RegionShape ArcShape(const Rect& r, int32_t startAngle, int32_t arcAngle, const Rect* within) {
+  return RegionShape::Combine(OvalShape(r, within), WedgeShape(r, startAngle, arcAngle, within),
                               RegionShape::Op::kSect);
 }
 
-RegionShape ParityShape(const std::vector<Segment>& segments) {
+RegionShape ParityShape(const std::vector<Segment>& segments, const Rect* within) {
   if (segments.empty()) return {};
   int32_t top = INT32_MAX, bottom = INT32_MIN;
   for (const Segment& s : segments) {
     top = std::min({top, int32_t{s.from.v}, int32_t{s.to.v}});
     bottom = std::max({bottom, int32_t{s.from.v}, int32_t{s.to.v}});
   }
+  if (within) {
+    top = std::max<int32_t>(top, within->top);
+    bottom = std::min<int32_t>(bottom, within->bottom);
+  }
   if (bottom <= top) return {};
-  std::vector<std::vector<int32_t>> rows(bottom - top);
+  std::vector<std::vector<int32_t>> rows(static_cast<size_t>(bottom - top));
   std::vector<double> xs;
   for (int32_t y = top; y < bottom; ++y) {
     xs.clear();
@@ -153,15 +184,20 @@ RegionShape ParityShape(const std::vector<Segment>& segments) {
   return RegionShape::FromRows(top, rows);
 }
 
-RegionShape LineShape(Point from, Point to, int32_t penWidth, int32_t penHeight) {
+RegionShape LineShape(Point from, Point to, int32_t penWidth, int32_t penHeight, const Rect* within) {
   if (penWidth <= 0 || penHeight <= 0) return {};
   int32_t x0 = from.h, y0 = from.v, x1 = to.h, y1 = to.v;
   int32_t top = std::min(y0, y1);
-  int32_t rowsCount = std::abs(y1 - y0) + penHeight;
-  std::vector<std::vector<int32_t>> rows(rowsCount);
+  if (within && (std::max(x0, x1) + penWidth <= within->left || std::min(x0, x1) >= within->right))
+    return {};
+  int32_t i0, i1;
+  RowRange(top, std::abs(y1 - y0) + penHeight, within, &i0, &i1);
+  std::vector<std::vector<int32_t>> rows(static_cast<size_t>(i1 - i0));
+  // The pen's rows at each point, those within the limit only.
   auto stamp = [&](int32_t x, int32_t y) {
-    for (int32_t k = 0; k < penHeight; ++k) {
-      std::vector<int32_t>& row = rows[y - top + k];
+    int32_t k0 = std::max(0, top + i0 - y), k1 = std::min(penHeight, top + i1 - y);
+    for (int32_t k = k0; k < k1; ++k) {
+      std::vector<int32_t>& row = rows[static_cast<size_t>(y - top + k - i0)];
       row.push_back(x);
       row.push_back(x + penWidth);
     }
@@ -183,7 +219,7 @@ RegionShape LineShape(Point from, Point to, int32_t penWidth, int32_t penHeight)
       y0 += sy;
     }
   }
-  return RegionShape::FromRows(top, rows);
+  return RowsFrom(top, i0, rows);
 }
 
 RegionShape FrameRectShape(const Rect& r, int32_t pw, int32_t ph) {
