@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "MarkerTestSupport.h"
+#include "script/ListInfo.h"
 #include "script/TokenValue.h"
 
 namespace {
@@ -62,6 +63,25 @@ TEST_F(VersionMarkerTest, MarkerOfAnInvalidReferenceStaysCurrentWhileItStaysInva
   ref->b.valid = 1;
   EXPECT_EQ(SameVersions(vm), 0);
   FreeVersionMarkers(vm);
+}
+
+TEST_F(VersionMarkerTest, AccessedMarkerAlsoWatchesTheListPosition) {
+  EntryRef* ref = Entry("L", "a b c");
+  ListInfoType info{};
+  SInt16 last[3] = {0, 1, 1};  // one remembered selection: item 1
+  info.last = last;
+  ref->entry->listInfo = &info;
+  VersionMarker* plain = AppendOneVersion(nullptr, ref);
+  VersionMarker* accessed = AppendOneVersion(nullptr, ref);
+  ASSERT_EQ(VersionMarkerIsAccessed(accessed, ref), 1);
+  EXPECT_EQ(SameVersions(accessed), 1);
+  last[1] = 2;  // the list moved on
+  EXPECT_EQ(SameVersions(accessed), 0);
+  EXPECT_EQ(SameVersions(plain), 1);
+  EXPECT_EQ(AlreadyInVersionList(accessed, ref, 1, 0), 1);
+  ref->entry->listInfo = nullptr;
+  FreeVersionMarkers(plain);
+  FreeVersionMarkers(accessed);
 }
 
 TEST_F(VersionMarkerTest, AppendingATreeToItselfReturnsItAndAllocatesNothing) {
