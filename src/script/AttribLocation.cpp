@@ -12,6 +12,7 @@
 #include "foundations/StringUtils.h"
 #include "script/ChangeRecords.h"
 #include "script/EntryRefs.h"
+#include "script/EntryStrings.h"
 #include "script/EntryTable.h"
 #include "script/ReferenceOperators.h"
 #include "script/ScriptErrors.h"
@@ -289,9 +290,13 @@ void DeleteAttribEntry(EntryType* entry, EntryType* attrib) {
   SInt16 at = 0;
   while (entry->attribs[at] && entry->attribs[at] != attrib) at++;
   if (!entry->attribs[at]) return;
-  // An attribute that stands in the script text is marked for the text's
-  // rewrite from the tokens.
-  if (attrib->line <= 0) attrib->line = -3;
+  if (attrib->line <= 0) {
+    // The attribute stands in the script text, which loses it at once.
+    attrib->line = -3;
+    EntryType* top = entry;
+    while (top->owner) top = top->owner;
+    if (EntryStringsCorrectEntry) EntryStringsCorrectEntry(top, -1);
+  }
   do {
     entry->attribs[at] = entry->attribs[at + 1];
   } while (entry->attribs[at++]);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "script/EntryRefs.h"
+#include "script/EntryStrings.h"
 #include "script/ScriptFiles.h"
 #include "script/ScriptTestSupport.h"
 #include "script/ValuePools.h"
@@ -375,6 +376,36 @@ TEST_F(AttribTest, KillingDeletesWhatTheLookupFinds) {
   EntryType* stray = Entry("Stray");
   DeleteAttribEntry(e, stray);
   EXPECT_EQ(e->attribs[1], last) << "an attribute of another entry is left alone";
+}
+
+// The rewrites of entry texts asked for, with the mark the deleted
+// attribute carried at that moment.
+std::vector<std::pair<EntryType*, SInt16>> rewrites;
+EntryType* rewriteWatched = nullptr;
+void RecordRewrite(EntryType* top, SInt16) {
+  rewrites.push_back({top, rewriteWatched ? rewriteWatched->line : SInt16{0}});
+}
+
+TEST_F(AttribTest, DeletingAnAttributeOfTheTextRewritesTheTextAtOnce) {
+  EntryType* e = Entry("E");
+  EntryType* a = Attr(e, "A");
+  EntryType* fromText = Attr(a, "Sub", 0);
+  EntryType* inMemory = Attr(e, "Made", 1);
+  EntryRef* ref = Ref(e);
+  rewrites.clear();
+  EntryStringsCorrectEntry = &RecordRewrite;
+
+  rewriteWatched = inMemory;
+  KillAttribType(ref, "Made");
+  EXPECT_TRUE(rewrites.empty()) << "an attribute made in memory has no text";
+
+  rewriteWatched = fromText;
+  KillAttribType(ref, "A>>Sub");
+  EntryStringsCorrectEntry = nullptr;
+  ASSERT_EQ(rewrites.size(), 1u);
+  EXPECT_EQ(rewrites[0].first, e) << "the top entry's text is rewritten";
+  EXPECT_EQ(rewrites[0].second, -3) << "the attribute is marked as leaving while the text is rewritten";
+  EXPECT_EQ(a->attribs[0], nullptr);
 }
 
 TEST_F(AttribTest, ForProcLookupsReportMissesUnlessMasked) {

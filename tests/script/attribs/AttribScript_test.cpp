@@ -63,4 +63,20 @@ TEST_F(AttribScriptTest, PathsAndAttributesMadeInMemory) {
   EXPECT_NE(LocateAttrib(e, "A>>B>>C"), nullptr);
 }
 
+TEST_F(AttribScriptTest, ValuesOfNamedAttributes) {
+  Load({"h\r", "Base::\r Rate: 10 20\r", "E:: 1\r @base: Base\r Onset: 5\r"});
+  EntryRef* e = Locate("E");
+  ASSERT_NE(e, nullptr);
+  ASSERT_NE(GetAttribTok(e, "Onset", 0), nullptr);
+  EXPECT_STREQ(GetAttribTok(e, "Onset", 0), "5");
+  ASSERT_NE(GetAttribTok(e, "Rate", 1), nullptr);
+  EXPECT_STREQ(GetAttribTok(e, "Rate", 1), "20") << "an ancestor's value";
+  VersionMarker* vm = nullptr;
+  ASSERT_NE(GetAttribTokWithVersions(e, "Rate", 0, &vm), nullptr);
+  EXPECT_STREQ(ATokStr, "10");
+  EXPECT_NE(vm, nullptr);
+  ReleaseVersionMarkers(&vm);
+  EXPECT_EQ(messages.count(), 0u);
+}
+
 }  // namespace

@@ -18,6 +18,8 @@
 #include "script/Crossings.h"
 #include "script/EntryRefs.h"
 #include "script/ListInfo.h"
+#include "script/Lists.h"
+#include "script/ScriptStrings.h"
 #include "script/ScriptTestSupport.h"
 #include "script/TokenRead.h"
 #include "script/TokenValue.h"
@@ -162,6 +164,27 @@ TEST_F(ListAccessTest, TheCurrentElementOfAList) {
   }
   SetCurrentIndex(colors, 1);
   EXPECT_EQ(GetCurrentIndex(colors), 1);
+}
+
+TEST_F(ListAccessTest, OneSeedGivesOneOrderOfItems) {
+  EntryRef* list = Define("Shuffled", Items(8));
+  AddAttribute(list, ScriptKeyword(__ACCESS), "Random");
+  auto run = [&](SInt32 seed) {
+    ExpSeedRandom(scriptRandom, seed);
+    ResetList(list);
+    std::vector<SInt16> items;
+    for (int i = 0; i < 16; i++) {
+      AccessList(list);
+      items.push_back(GetCurrentIndex(list));
+    }
+    return items;
+  };
+  std::vector<SInt16> first = run(77);
+  EXPECT_EQ(run(77), first);
+  EXPECT_NE(run(78), first);
+  std::vector<SInt16> cycle(first.begin(), first.begin() + 8);
+  std::sort(cycle.begin(), cycle.end());
+  for (SInt16 i = 0; i < 8; i++) EXPECT_EQ(cycle[i], i + 1) << "each item once a cycle";
 }
 
 TEST_F(ListAccessTest, TheCurrentElementAsAReference) {
