@@ -79,16 +79,45 @@ TEST_F(ReadValuesTest, NumbersAreReadFromTheStartOfTheText) {
   EXPECT_EQ(messages.count(), 0u) << "a missing attribute is no error here";
 }
 
-TEST_F(ReadValuesTest, ReadingALaterValueEvaluatesOnlyTheTokenThatGivesIt) {
-  Load({"E:: a b c d e f g h i j\r"});
-  EntryRef* e = Locate("E");
+TEST_F(ReadValuesTest, ReadingALaterValueEvaluatesOnlyWhatGivesIt) {
+  Load({"Flat:: a b c d e f g h i j\r", "Nested:: L.* z\r", "L:: a b c d e f g h i j\r"});
   static int evaluations;
-  evaluations = 0;
   ScriptRunHook = [] { evaluations++; };
-  char* text = GetATokWithInfoAndVersions(e, 5, nullptr, nullptr);
-  ASSERT_NE(text, nullptr);
-  EXPECT_STREQ(text, "f");
-  EXPECT_EQ(evaluations, 1);
+  struct Case {
+    const char* entry;
+    int evaluations;
+  };
+  // Flat: only the sixth token. Nested: the reference token, its operand
+  // and the sixth token of L; the five before it are skipped unevaluated.
+  const Case cases[] = {{"Flat", 1}, {"Nested", 3}};
+  for (const auto& c : cases) {
+    evaluations = 0;
+    char* text = GetATokWithInfoAndVersions(Locate(c.entry), 5, nullptr, nullptr);
+    ASSERT_NE(text, nullptr) << c.entry;
+    EXPECT_STREQ(text, "f") << c.entry;
+    EXPECT_EQ(evaluations, c.evaluations) << c.entry;
+  }
+}
+
+TEST_F(ReadValuesTest, ReferenceRequestsTurnNamesOrOnlyFoundReferencesIntoEntries) {
+  Load({"E:: A this\r", "A:: 1\r"});
+  EntryRef* e = Locate("E");
+  EntryRef* a = Locate("A");
+  SInt16 n = 0;
+  TokenValue* refs = GetRefsWithVersions(e, &n, nullptr);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(refs[0].flags, reference_tok_info);
+  EXPECT_TRUE(ReferenceSameEntry(refs[0].result.ref, a)) << "a name is looked up";
+  EXPECT_TRUE(ReferenceSameEntry(refs[1].result.ref, e));
+  FreeToks(refs, n);
+  TokenValue* mixed = GetToksAndRefsWithVersions(e, &n, nullptr);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(mixed[0].flags, string_tok_info) << "a name stays text";
+  EXPECT_STREQ(mixed[0].result.string, "A");
+  EXPECT_EQ(mixed[1].flags, reference_tok_info);
+  EXPECT_TRUE(ReferenceSameEntry(mixed[1].result.ref, e));
+  FreeToks(mixed, n);
+  EXPECT_EQ(tvAlloc, 0);
 }
 
 TEST_F(ReadValuesTest, WhicheverKindAsksTheValueWhatItIs) {
