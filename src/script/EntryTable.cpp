@@ -391,8 +391,7 @@ void UnallocEntryByNameOrPtr(const char* keyword, EntryType* entry, SInt16* line
   EntryType* found = rec->entry;
   if (line) *line = found ? found->line : -1;
   if (killEntry && found) {
-    InvalidateEntryReferences(found);
-    FreeEntry(found, 1);
+    FreeEntry(found, 1);  // which invalidates its references
     if (!rec->findable) hiddenAllocCount--;
   }
   ExpFree(rec);
