@@ -2,6 +2,8 @@
 // of colours to pixel values at each depth.
 #include "platform/graphics/PixelAccess.h"
 
+#include "platform/graphics/Geometry.h"
+
 namespace {
 
 bool Inside(const PixelTarget& t, int32_t h, int32_t v) {
@@ -35,9 +37,18 @@ PixelTarget ResolveBits(const BitMap* bits) {
   PixelTarget t;
   if (!bits) return t;
   if ((bits->rowBytes & kPixMapHandleFlags) == kPixMapHandleFlags) {
-    // The pixel map's own bounds are in force, as the record's are not kept
-    // in step by every caller.
-    return ResolvePixMap(reinterpret_cast<PixMapHandle>(bits->baseAddr));
+    t = ResolvePixMap(reinterpret_cast<PixMapHandle>(bits->baseAddr));
+    // A colour port's description (no row bytes of its own) follows its
+    // pixel map's bounds, as not every caller keeps the record in step. One
+    // with row bytes is a copy of the screen's (a black-and-white port on a
+    // deep screen): its bounds place the port's origin on the screen's
+    // pixels, so they are in force.
+    if (RowBytesOf(bits->rowBytes) != 0 && t.base) {
+      const int32_t width = t.bounds.right - t.bounds.left, height = t.bounds.bottom - t.bounds.top;
+      t.bounds = Rect{bits->bounds.top, bits->bounds.left, PinToPlane(bits->bounds.top + height),
+                      PinToPlane(bits->bounds.left + width)};
+    }
+    return t;
   }
   if (bits->rowBytes & kPixMapFlag) {
     const PixMap* p = reinterpret_cast<const PixMap*>(bits);
