@@ -139,3 +139,64 @@ TEST_F(EvaluatorTest, TheRunHookIsCalledForEveryEvaluation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EvaluatorTest, ReadingLeavesNoPoolBlocksBehind) {
+  Entry("A", "1 2\rColor: red");
+  Entry("B", "A.* 3");
+  const char* texts[] = {"A.*+B.*", "Sum(1 B.* 4)", "Strlen(a B.* x)", "A->Color", "x$+y", "B.*-$1",
+                         "And(B.*)", "1/0"};
+  for (const char* text : texts) {
+    EntryRef* e = Entry("E", text);
+    SInt16 n = 0;
+    VersionMarker* vm = nullptr;
+    TokenValue* values = GetToksWithVersions(e, &n, &vm);
+    if (n > 0) {
+      EXPECT_GT(infoAllocCount, 0) << text;
+    }
+    FreeToks(values, n);
+    FreeVersionMarkers(vm);
+    TokInfo info{};
+    GetATokWithInfoAndVersions(e, 1, &info, &vm);
+    FreeTokInfo(&info);
+    FreeVersionMarkers(vm);
+    EXPECT_EQ(infoAllocCount, 0) << text;
+    EXPECT_EQ(markAllocCount, 0) << text;
+    EXPECT_EQ(addrAllocCount, 0) << text;
+    EXPECT_EQ(tvAlloc, 0) << text;
+  }
+}
+
+TEST_F(EvaluatorTest, EachValueKnowsTheEntriesItCameThrough) {
+  EntryRef* a = Entry("A", "1 2");
+  EntryRef* e = Entry("E", "A.*+5");
+  TokInfo info{};
+  char* value = GetATokWithInfoAndVersions(e, 0, &info, nullptr);
+  ASSERT_NE(value, nullptr);
+  EXPECT_STREQ(value, "6");
+  ASSERT_NE(info.refs, nullptr);
+  EXPECT_EQ(info.refs->ref->entry, e->entry);
+  FreeTokInfo(&info);
+  (void)a;
+}
+
+TEST_F(EvaluatorTest, RandomMarksItsEntryChanged) {
+  EntryRef* e = Entry("E", "Random(10)");
+  for (int i = 0; i < 20; i++) {
+    VersionMarker* vm = nullptr;
+    char* value = GetATokWithInfoAndVersions(e, 0, nullptr, &vm);
+    ASSERT_NE(value, nullptr);
+    int n = std::atoi(value);
+    EXPECT_GE(n, 0);
+    EXPECT_LE(n, 9);
+    EXPECT_EQ(SameVersions(vm), 0);
+    FreeVersionMarkers(vm);
+  }
+}
+
+TEST_F(EvaluatorTest, PiKeepsItsTextAmongComputedValues) {
+  EXPECT_EQ(Values("\xB9 1+1 \xB9"), (Strings{"3.141593", "2", "3.141593"}));
+}
+
+}  // namespace

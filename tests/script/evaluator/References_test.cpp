@@ -95,3 +95,30 @@ TEST_F(EvaluatorTest, AMissingAttributeIsReportedUnlessMasked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EvaluatorTest, ALabelInACarriedFunctionTakesTheCarriersValue) {
+  EntryRef* function = Entry("F", "`x `y y x");
+  EntryRef* args = Entry("Args", "10 20");
+  EntryRef* call = MakeEntryRef(args->entry, kSelfRef, nullptr, INLINE_REFERENCE);
+  EntryRef* carried = DuplicateReference(function, call);
+  carried->b.carried = 1;
+  call->special.inline_entry.carry = carried;
+  call->b.labels = static_cast<UInt16>(call->b.labels | carried->b.labels);
+  ASSERT_EQ(carried->b.labels, 1);
+  EXPECT_EQ(ValuesOf(call), (Strings{"10", "20", "20", "10"}));
+  char* third = GetATokWithInfoAndVersions(call, 2, nullptr, nullptr);
+  ASSERT_NE(third, nullptr);
+  EXPECT_STREQ(third, "20");
+  EXPECT_EQ(messages.count(), 0u);
+}
+
+TEST_F(EvaluatorTest, ALabelIsFoundInAnOwner) {
+  EntryRef* owner = Entry("F", "`x 5");
+  EntryRef* inner = MakeEntryRef(Entry("G", "x")->entry, kSelfRef, owner, REG_REFERENCE);
+  inner->b.labels = 1;
+  EXPECT_EQ(ValuesOf(inner), (Strings{"5"}));
+}
+
+}  // namespace
