@@ -138,10 +138,10 @@ void ReadAccess(EntryRef* ref, ListInfoType* li, SInt16 count, VersionMarker** v
 bool FollowLink(EntryRef* ref, ListInfoType* li, EntryRef* link, SInt16 count, VersionMarker** vm) {
   EntryRef* attr = Attrib(ref, __LINK);
   if (attr) {
-    SInt16 getRef = -1;
-    void* value = GetATokOrRefWithInfoAndVersions(attr, 0, &getRef, nullptr, vm);
-    if (value && getRef == 2) {
-      link = static_cast<EntryRef*>(value);
+    // A name is taken as the entry it names.
+    EntryRef* value = GetAReferenceWithInfoAndVersions(attr, 0, nullptr, vm);
+    if (value) {
+      link = value;
     } else {
       *vm = AppendOneVersion(*vm, attr);
       ScriptError(__cfs_EGLT, ErrorName(ref));
@@ -375,6 +375,8 @@ SInt16 InitializeList(EntryRef* ref, SInt16 forceList) {
   if (freshMapping && li->mapping) std::memset(li->mapping, 0, count);
 
   RestFlag();
+  // The change just marked on the entry is part of the state built here.
+  if (vm) UpdateVersionMarker(vm, ref);
   li->vm = vm;
   if (li->mapping) li->mapping[count]++;
   if (li->last) li->last[li->last[0] + 2]++;
