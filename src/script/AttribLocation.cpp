@@ -27,8 +27,8 @@ SInt16 referencesMayBeInvalid = 0;
 namespace {
 
 constexpr const char kPathSeparator[] = ">>";
+constexpr size_t kSeparatorLength = sizeof kPathSeparator - 1;
 constexpr const char kSelfStep[] = "::";
-
 
 // The searches in progress along the current chain of '@' ancestors. The
 // same name sought again in the same entry can only repeat forever, so such
@@ -64,6 +64,13 @@ EntryType* SourceOf(EntryRef* ref) { return reinterpret_cast<InlineEntryType*>(r
 // The next entry of the logical entry `node` designates, or null.
 EntryRef* Carried(EntryRef* node) {
   return node->b.type == INLINE_REFERENCE ? node->special.inline_entry.carry : nullptr;
+}
+
+// The first separator of `path`, or null; scans only up to it.
+const char* NextSeparator(const char* path) {
+  for (const char* p = path; *p; p++)
+    if (p[0] == kPathSeparator[0] && p[1] == kPathSeparator[1]) return p;
+  return nullptr;
 }
 
 bool NameIs(const EntryType* attrib, const char* step) {
@@ -171,13 +178,20 @@ EntryRef* SearchInherit(InheritRec* inh, const char* lookfor) {
 }  // namespace
 
 EntryRef* LocateAttrib(EntryRef* ref, const char* keyword) {
-  if (!keyword || !ValidateRef(ref)) return nullptr;
-  const char* sep = std::strstr(keyword, kPathSeparator);
-  std::string step = sep ? std::string(keyword, static_cast<size_t>(sep - keyword)) : std::string(keyword);
-  const char* rest = sep ? sep + std::strlen(kPathSeparator) : "";
-  EntryRef* found = step == kSelfStep ? ref : FindStep(ref, step.c_str());
-  if (!found) return nullptr;
-  return *rest ? LocateAttrib(found, rest) : found;
+  if (!keyword) return nullptr;
+  // One step at a time rather than by recursion, so that a long path
+  // cannot exhaust the stack.
+  EntryRef* found = ref;
+  const char* at = keyword;
+  for (;;) {
+    if (!ValidateRef(found)) return nullptr;
+    const char* sep = NextSeparator(at);
+    std::string step = sep ? std::string(at, static_cast<size_t>(sep - at)) : std::string(at);
+    if (step != kSelfStep) found = FindStep(found, step.c_str());
+    if (!found) return nullptr;
+    if (!sep || !sep[kSeparatorLength]) return found;
+    at = sep + kSeparatorLength;
+  }
 }
 
 EntryRef* LocateIndexedAttrib(EntryRef* ref, SInt16 which) {

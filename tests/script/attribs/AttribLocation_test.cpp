@@ -114,6 +114,10 @@ TEST_F(AttribTest, PathsWalkOneStepAtATime) {
   EXPECT_EQ(Found(ref, ">>"), e->attribs[2]);
   EXPECT_EQ(LocateAttrib(nullptr, "A"), nullptr);
 
+  std::string longPath = "A";
+  for (int i = 0; i < 200000; i++) longPath += ">>::";
+  EXPECT_EQ(Found(ref, (longPath + ">>B>>C").c_str()), c) << "a long path needs no deep stack";
+
   EntryRef* found = LocateAttrib(ref, "A>>B");
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found->This, ref) << "a found attribute evaluates 'this' as its entry";
