@@ -132,6 +132,9 @@ bool IsIncludeString(const char* s) {
 // The entry index whose slot is `slot`, 0 when none.
 SInt16 EntryIndexOfSlot(SInt16 slot) {
   if (!ConfigLocations) return 0;
+  // A slot is named by one index at most; after a read index k names slot
+  // k - 1, so try that first.
+  if (slot + 1 <= NumConfigLocations && ConfigLocations[slot + 1] == slot) return static_cast<SInt16>(slot + 1);
   for (SInt16 i = NumConfigLocations; i >= 1; i--)
     if (ConfigLocations[i] == slot) return i;
   return 0;
