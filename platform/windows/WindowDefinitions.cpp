@@ -298,11 +298,15 @@ void DrawGrowIconOf(WindowPeek w) {
   const Rect& r = w->port.portRect;
   Rect box{static_cast<int16_t>(r.bottom - 15), static_cast<int16_t>(r.right - 15), r.bottom,
            r.right};
-  Line(static_cast<int16_t>(r.right - 16), r.top, static_cast<int16_t>(r.right - 16),
+  // The lines lie on the left and top edges of the scroll bars, which
+  // stand 15 pixels in from the content's edges; the box is inside them.
+  Line(static_cast<int16_t>(r.right - 15), r.top, static_cast<int16_t>(r.right - 15),
        static_cast<int16_t>(r.bottom - 1));
-  Line(r.left, static_cast<int16_t>(r.bottom - 16), static_cast<int16_t>(r.right - 1),
-       static_cast<int16_t>(r.bottom - 16));
-  EraseRect(&box);
+  Line(r.left, static_cast<int16_t>(r.bottom - 15), static_cast<int16_t>(r.right - 1),
+       static_cast<int16_t>(r.bottom - 15));
+  Rect inside{static_cast<int16_t>(box.top + 1), static_cast<int16_t>(box.left + 1), box.bottom,
+              box.right};
+  EraseRect(&inside);
   if (w->hilited) {
     Rect small{static_cast<int16_t>(box.top + 3), static_cast<int16_t>(box.left + 3),
                static_cast<int16_t>(box.top + 9), static_cast<int16_t>(box.left + 9)};
@@ -352,10 +356,10 @@ intptr_t StandardWindowDefProc(int16_t varCode, WindowPtr window, int16_t messag
         Line(f.left, static_cast<int16_t>(r->top - 1), static_cast<int16_t>(f.right - 1),
              static_cast<int16_t>(r->top - 1));
       if (look.grow) {
-        Line(static_cast<int16_t>(r->right - 16), r->top, static_cast<int16_t>(r->right - 16),
+        Line(static_cast<int16_t>(r->right - 15), r->top, static_cast<int16_t>(r->right - 15),
              static_cast<int16_t>(r->bottom - 1));
-        Line(r->left, static_cast<int16_t>(r->bottom - 16), static_cast<int16_t>(r->right - 1),
-             static_cast<int16_t>(r->bottom - 16));
+        Line(r->left, static_cast<int16_t>(r->bottom - 15), static_cast<int16_t>(r->right - 1),
+             static_cast<int16_t>(r->bottom - 15));
       }
       return 0;
     }

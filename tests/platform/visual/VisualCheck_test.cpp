@@ -197,6 +197,8 @@ TEST(VisualCheck, DesktopWithWindowsDialogAndMenuBar) {
   // The document's scroll bar: framed, with its up arrow box.
   EXPECT_EQ(px(docRect.left + 465, docRect.top + 100), black);
   EXPECT_EQ(px(docRect.left + 480, docRect.top + 100), black);
+  // The grow icon's line lies on the bar's edge, not beside it.
+  EXPECT_EQ(px(docRect.left + 464, docRect.top + 100), white);
 
   if (sdl) {
     for (int i = 0; i < 180; ++i) {
