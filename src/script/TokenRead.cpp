@@ -219,15 +219,11 @@ SInt16 GrabTok(EntryRef* ref, SInt16* which, GrabRec* theRec) {
   return 0;
 }
 
-SInt16 PushOneResult(GrabRec* theRec, TokenValue* buf, InheritRec* prevRef) {
-  ZYMList list = theRec->value;
-  TokenValue* v = buf;
-  if (!v) {
-    if (!list || list->count == 0) return 0;
-    v = static_cast<TokenValue*>(GetFromList(list, static_cast<SInt16>(list->count - 1)));
-    if (!v) return 0;
-  }
-  InheritRec* head = theRec->info ? theRec->info->refs : nullptr;
+namespace {
+
+// Fills `v` from the record as the request flags ask; false when a
+// reference was wanted and the text names no entry.
+bool CompleteValue(GrabRec* theRec, TokenValue* v) {
   v->address = nullptr;
   v->info.refs = nullptr;
   v->info.versions = nullptr;
@@ -242,18 +238,13 @@ SInt16 PushOneResult(GrabRec* theRec, TokenValue* buf, InheritRec* prevRef) {
   } else if (ssf->specFlag == kSpecReference) {
     v->flags = reference_tok_info;
     v->result.ref = ResolveRef(theRec->result, 0, nullptr, theRec->from);
-    if (!v->result.ref) {
-      // The unfinished value keeps its chain, so that whoever ends the
-      // collection releases it.
-      v->info.refs = head;
-      return 0;
-    }
+    if (!v->result.ref) return false;
   } else {
     v->flags = string_tok_info;
-    const char* text = theRec->result ? theRec->result : (theRec->infbuf ? inftext(theRec->infbuf) : "");
     if (theRec->isLit) {
       v->result.string = theRec->result;
     } else {
+      const char* text = theRec->result ? theRec->result : (theRec->infbuf ? inftext(theRec->infbuf) : "");
       size_t len = std::strlen(text);
       auto* copy = static_cast<char*>(ExpMalloc(static_cast<SInt32>(len + 1)));
       if (copy) {
@@ -267,27 +258,50 @@ SInt16 PushOneResult(GrabRec* theRec, TokenValue* buf, InheritRec* prevRef) {
     v->address = theRec->address;
     theRec->address = nullptr;
   }
-  if (theRec->info) {
-    v->info.refs = head;
-    v->info.versions = nullptr;
-    if (!buf) {
-      UntrashInherit(prevRef);
-      auto* next = static_cast<TokenValue*>(NewItem(list));
-      if (!next) {
-        FreeInherit(prevRef);
-        theRec->info = nullptr;
-        return 1;
-      }
-      std::memset(static_cast<void*>(next), 0, sizeof *next);
-      next->info.refs = prevRef;
-      theRec->info = &next->info;
-    } else {
+  return true;
+}
+
+// A value list holds at most this many values and the unfinished one.
+constexpr SInt16 kMaxCollected = 32766;
+
+}  // namespace
+
+SInt16 PushOneResult(GrabRec* theRec, TokenValue* buf, InheritRec* prevRef) {
+  if (buf) {
+    InheritRec* head = theRec->info ? theRec->info->refs : nullptr;
+    if (!CompleteValue(theRec, buf)) return 0;
+    if (theRec->info) {
       // A separate value holds the chain beside the record: a share of its own.
+      buf->info.refs = head;
       UntrashInherit(head);
     }
-  } else if (!buf) {
-    auto* next = static_cast<TokenValue*>(NewItem(list));
-    if (next) std::memset(static_cast<void*>(next), 0, sizeof *next);
+    return 1;
+  }
+  ZYMList list = theRec->value;
+  if (!list || list->count == 0 || list->count >= kMaxCollected) return 0;
+  auto at = static_cast<SInt16>(list->count - 1);
+  bool infoInItem = theRec->info == &static_cast<TokenValue*>(GetFromList(list, at))->info;
+  // The next item is made first, so that a value is only completed when
+  // there is room behind it; the list may move.
+  if (!NewItem(list)) return 0;
+  auto* v = static_cast<TokenValue*>(GetFromList(list, at));
+  auto* next = static_cast<TokenValue*>(GetFromList(list, static_cast<SInt16>(at + 1)));
+  std::memset(static_cast<void*>(next), 0, sizeof *next);
+  if (infoInItem) theRec->info = &v->info;
+  InheritRec* head = theRec->info ? theRec->info->refs : nullptr;
+  if (!CompleteValue(theRec, v)) {
+    // The value stays unfinished with its chain, for whoever ends the
+    // collection to release.
+    v->info.refs = head;
+    RemoveListItem(list, static_cast<SInt16>(at + 1));
+    if (infoInItem) theRec->info = &static_cast<TokenValue*>(GetFromList(list, at))->info;
+    return 0;
+  }
+  if (theRec->info) {
+    v->info.refs = head;
+    UntrashInherit(prevRef);
+    next->info.refs = prevRef;
+    theRec->info = &next->info;
   }
   return 1;
 }
