@@ -148,13 +148,6 @@ bool Deliver(EvalState& s, GrabRec* theRec, EntryRef* from, SInt16 index, Inheri
   return true;
 }
 
-void ReleaseOperands(EvalState& s) {
-  DoFreeListOfWhatever(s.one, s.oneLen, s.oneBuffer.values);
-  DoFreeListOfWhatever(s.two, s.twoLen, s.twoBuffer.values);
-  s.one = s.two = nullptr;
-  s.oneLen = s.twoLen = 0;
-}
-
 // A literal name that stands for the value bound to a label of the
 // context; false when the token names no label.
 bool LabelValue(char* token, SInt16* which, GrabRec* theRec, SInt16 index, InheritRec* prevRefs,
@@ -162,11 +155,14 @@ bool LabelValue(char* token, SInt16* which, GrabRec* theRec, SInt16 index, Inher
   EntryRef* from = theRec->from;
   if (!from || !from->b.labels) return false;
   // The label's value is one value; it is pushed here in collect-all mode.
-  UInt8 all = ssf->getAllFlag;
+  struct AllFlag {
+    UInt8 saved = ssf->getAllFlag;
+    ~AllFlag() { ssf->getAllFlag = saved; }
+  } all;
   ssf->getAllFlag = 0;
   SInt16 delivered = 0;
   SInt16 found = GetLabelValue(from, token, which, theRec, &delivered);
-  ssf->getAllFlag = all;
+  ssf->getAllFlag = all.saved;
   if (!found) return false;
   *result = 0;
   if (delivered) {
@@ -277,13 +273,13 @@ SInt16 FromTokenTypes(char* token, SInt16 in_type, SInt16* which, GrabRec* theRe
   }
 
   if (!FetchOperands(code, type, token, s, theRec)) {
-    ReleaseOperands(s);
+    s.ReleaseOperands();
     return 0;
   }
   SInt32 combinations = static_cast<SInt32>(s.count1) * s.count2;
   if (IsSimple(code) && *which > combinations) {
     *which = static_cast<SInt16>(*which - combinations);
-    ReleaseOperands(s);
+    s.ReleaseOperands();
     return 0;
   }
   theRec->isLit = 0;
@@ -300,7 +296,7 @@ SInt16 FromTokenTypes(char* token, SInt16 in_type, SInt16* which, GrabRec* theRe
       if (evalStopped) s.endLoop = true;
     }
   }
-  ReleaseOperands(s);
+  s.ReleaseOperands();
   return result;
 }
 

@@ -22,6 +22,19 @@ struct EvalState {
   bool endLoop = false;
   OperandBuffer oneBuffer;
   OperandBuffer twoBuffer;
+
+  EvalState() = default;
+  // A cancel that unwinds through the evaluation still releases the operands.
+  ~EvalState() { ReleaseOperands(); }
+  EvalState(const EvalState&) = delete;
+  EvalState& operator=(const EvalState&) = delete;
+
+  void ReleaseOperands() {
+    DoFreeListOfWhatever(one, oneLen, oneBuffer.values);
+    DoFreeListOfWhatever(two, twoLen, twoBuffer.values);
+    one = two = nullptr;
+    oneLen = twoLen = 0;
+  }
 };
 
 // What an operation made of one combination.

@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "foundations/ErrorRecovery.h"
+
 #include "script/OperandGetters.h"
 
 namespace {
@@ -197,6 +199,40 @@ TEST_F(EvaluatorTest, RandomMarksItsEntryChanged) {
 
 TEST_F(EvaluatorTest, PiKeepsItsTextAmongComputedValues) {
   EXPECT_EQ(Values("\xB9 1+1 \xB9"), (Strings{"3.141593", "2", "3.141593"}));
+}
+
+}  // namespace
+
+namespace {
+
+int callsBeforeCancel = 0;
+void CancelAfterSomeCalls() {
+  if (--callsBeforeCancel == 0) DoCancelStack();
+}
+
+TEST_F(EvaluatorTest, ACancelFromTheRunHookGivesEverythingBack) {
+  Entry("A", "1 2 3 4 5 6 7 8 9 10 11 12");
+  EntryRef* e = Entry("E", "x Sum(A.* 1) Strlen(A.*) A.*+A.*");
+  for (int stop = 2; stop < 40; stop += 3) {
+    callsBeforeCancel = stop;
+    ScriptRunHook = &CancelAfterSomeCalls;
+    SInt16 n = 0;
+    VersionMarker* vm = nullptr;
+    TokenValue* values = GetToksWithVersions(e, &n, &vm);
+    ScriptRunHook = nullptr;
+    EXPECT_LE(callsBeforeCancel, 0) << stop;
+    EXPECT_LT(n, 27) << stop;
+    FreeToks(values, n);
+    FreeVersionMarkers(vm);
+    EXPECT_EQ(EvalDepth(), 0) << stop;
+    EXPECT_EQ(tvAlloc, 0) << stop;
+    EXPECT_EQ(infoAllocCount, 0) << stop;
+    EXPECT_EQ(markAllocCount, 0) << stop;
+    for (const ListAvailStruct& slot : quickAvailLists) EXPECT_EQ(slot.used, 0) << stop;
+    EXPECT_EQ(ssf->specFlag | ssf->getAllFlag | ssf->getNumber | ssf->getAddress, 0) << stop;
+  }
+  // Reading goes on as before.
+  EXPECT_EQ(Values("Sum(A.*)"), Strings{"78"});
 }
 
 }  // namespace
