@@ -130,6 +130,18 @@ TEST_F(EntryLookupTest, ReferenceToAnEditedEntryIsRebuiltWhenChecked) {
   EXPECT_EQ(ConfigUpdates[2], 0);
 }
 
+TEST_F(EntryLookupTest, AttributeGoneFromTheNewTextLeavesItsReferencesInvalid) {
+  Load({"h\r", "E:: 1\r A: 1\r B: 2\r"});
+  EntryRef* a = Locate("E>>A");
+  EntryRef* b = Locate("E>>B");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  ReplaceText(1, "E:: 1\r B: 3\r");
+  EXPECT_FALSE(ValidRef(a));
+  EXPECT_TRUE(ValidRef(b));
+  EXPECT_EQ(messages.count(), 0u);
+}
+
 TEST_F(EntryLookupTest, AFailedParseLeavesNoRecordAndTheNextLookupTriesAgain) {
   Load({"h\r", "Bad:: (1\r", "Good:: 1\r"});
   EXPECT_EQ(Locate("Bad"), nullptr);
