@@ -55,5 +55,8 @@ SInt16 PushOneResult(GrabRec* theRec, TokenValue* buf, InheritRec* prevRef);
 EntryRef* ResolveRef(char* name, SInt16 refFound, EntryRef* in_ref, EntryRef* from);
 
 EntryRef* MakeTempEntry(char* data, EntryRef* carry);
+// The name into `buffer` (kEntryNameBufferSize bytes; a longer name is
+// cut), or null with `buffer` emptied.
+constexpr int kEntryNameBufferSize = 256;
 char* GetEntryName(char* buffer, EntryRef* ref);
 SInt16 TurboMode(SInt16 on);

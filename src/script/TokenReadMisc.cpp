@@ -1,5 +1,6 @@
 // Counting, membership tests, temporary entries, entry names and turbo
 // mode of the token read interface.
+#include <cstdio>
 #include <cstring>
 
 #include "foundations/ErrorRecovery.h"
@@ -47,7 +48,8 @@ SInt16 CountNodeTokens(EntryRef* ref, GrabRec* rec) {
       count += kCountAll - w;
     }
   }
-  return static_cast<SInt16>(count);
+  // More values than a count can hold read as the most it can.
+  return static_cast<SInt16>(count > kCountAll ? kCountAll : count);
 }
 
 bool IsLiteralCode(SInt16 code) { return code == tLit || code == tBrackLit; }
@@ -164,7 +166,8 @@ EntryRef* MakeTempEntry(char* data, EntryRef* carry) {
 char* GetEntryName(char* buffer, EntryRef* ref) {
   if (!buffer) return nullptr;
   if (ref && ValidRef(ref) && ref->entry && ref->entry->name) {
-    std::strcpy(buffer, ref->entry->name);
+    // Names come from script text of any length; callers hold 256 bytes.
+    std::snprintf(buffer, kEntryNameBufferSize, "%s", ref->entry->name);
     return buffer;
   }
   buffer[0] = 0;

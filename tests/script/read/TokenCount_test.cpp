@@ -76,9 +76,26 @@ TEST_F(CountTest, GrowingAnArrayMovesTheValuesAndSharesTheInfo) {
   EXPECT_EQ(markAllocCount, 0);
 }
 
+TEST_F(CountTest, ManyValuesAreCountedAndCollectedUpToWhatACountHolds) {
+  std::string many;
+  for (int i = 1; i <= 20000; i++) many += std::to_string(i) + " ";
+  Load({"E:: F.* F.*\r", "F:: " + many + "\r"});
+  EntryRef* e = Locate("E");
+  EXPECT_EQ(CountTokensWithVersions(e, nullptr), 32767);
+  SInt16 n = 0;
+  TokenValue* values = GetToksWithVersions(e, &n, nullptr);
+  ASSERT_NE(values, nullptr);
+  ASSERT_EQ(n, 32765);
+  EXPECT_STREQ(values[n - 1].result.string, "12765");
+  FreeToks(values, n);
+  EXPECT_EQ(tvAlloc, 0);
+}
+
 TEST_F(CountTest, EntryNamesAndTurboMode) {
-  Load({"Trial:: a\r"});
-  char buffer[64] = "junk";
+  std::string longName(300, 'n');
+  Load({"Trial:: a\r", longName + ":: b\r"});
+  char buffer[kEntryNameBufferSize] = "junk";
+  EXPECT_STREQ(GetEntryName(buffer, Locate(longName.c_str())), longName.substr(0, 255).c_str());
   EXPECT_STREQ(GetEntryName(buffer, Locate("Trial")), "Trial");
   EXPECT_EQ(GetEntryName(buffer, nullptr), nullptr);
   EXPECT_STREQ(buffer, "");
