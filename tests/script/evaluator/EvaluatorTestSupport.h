@@ -53,9 +53,10 @@ struct EvaluatorTest : ::testing::Test {
     InitConfigFlags();
   }
   void TearDown() override {
-    CloseMiscZones();
+    // Entries first: their list information holds markers of the pools.
     for (EntryType* e : entries) FreeEntry(e, 1);
     entries.clear();
+    CloseMiscZones();
   }
 
   // An entry `name` compiled from `text`, findable by name, and a

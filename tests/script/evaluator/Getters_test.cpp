@@ -236,3 +236,35 @@ TEST_F(EvaluatorTest, ACancelFromTheRunHookGivesEverythingBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EvaluatorTest, ListOperandsBecomeListReferencesWithTheirView) {
+  EntryRef* list = Entry("L", "a b c");
+  EntryRef* e = Entry("E", "ListSize(L)");
+  TokenValue* one = nullptr;
+  OperandBuffer buffer;
+  SInt16 len = 0, count = 0;
+  GrabRec rec{};
+  rec.from = e;
+  rec.infbuf = newinfstr(100);
+  ASSERT_EQ(GetListOfLists(&one, buffer.values, &len, e->entry->tokens[0], e->entry->types[0], &count, &rec, 1, 0),
+            1);
+  ASSERT_EQ(len, 1);
+  ASSERT_EQ(one[0].flags, reference_tok_info);
+  EntryRef* view = one[0].result.ref;
+  EXPECT_EQ(view->b.type, LIST_REFERENCE);
+  EXPECT_EQ(view->entry, list->entry);
+  EXPECT_EQ(view->special.listDef.count, 3);
+  ASSERT_NE(list->entry->listInfo, nullptr);
+  DoFreeListOfWhatever(one, len, buffer.values);
+  // Mode 0 keeps a plain reference.
+  ASSERT_EQ(GetListOfLists(&one, buffer.values, &len, e->entry->tokens[0], e->entry->types[0], &count, &rec, 0, 0),
+            1);
+  EXPECT_EQ(one[0].result.ref->b.type, REG_REFERENCE);
+  DoFreeListOfWhatever(one, len, buffer.values);
+  tossinfstr(rec.infbuf);
+  EXPECT_EQ(messages.count(), 0u);
+}
+
+}  // namespace

@@ -58,3 +58,14 @@ TEST_F(EvaluatorTest, ComparisonsAndConnectives) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EvaluatorTest, ValidRefTellsWhetherAnEntryOfThatNameExists) {
+  Entry("A", "1");
+  EXPECT_EQ(Value("ValidRef(A)"), TrueWord());
+  EXPECT_EQ(Value("ValidRef(Nowhere)"), FalseWord());
+  EXPECT_EQ(messages.count(), 0u);
+}
+
+}  // namespace
