@@ -412,6 +412,10 @@ void PurgeAllRefs() {
     refAllocCount--;
   });
   KeepOnlyFirstBlock();
+  // The table's records live in the memory being released: a purge on the
+  // next pass of the event loop must not walk them.
+  if (EntryTable) std::memset(EntryTable, 0, static_cast<size_t>(tableHashSize) * sizeof(EntryTableRec*));
+  hiddenAllocCount = 0;
 }
 
 char* BuildRefExtName(char* buffer, EntryRef* ref) {

@@ -75,7 +75,8 @@ void InitConfigRefs();
 void StartPurgeableRefFrame();
 void PurgeCurrentRefFrame();
 void PurgeRefs();
-// Frees every reference at once, when the script's memory goes wholesale.
+// Frees every reference at once, when the script's memory goes wholesale;
+// the entry table forgets its records, which go with that memory.
 void PurgeAllRefs();
 
 // Gives back one share of a by-value inline entry; the last one frees it.

@@ -245,6 +245,25 @@ TEST_F(EntryRefsTest, PurgeAllRefsEmptiesThePool) {
   EXPECT_EQ(Make(), &refZone->slots[0]);
 }
 
+TEST_F(EntryRefsTest, AfterTheScriptsMemoryIsGonePurgesAndLookupsTouchNothingOfIt) {
+  ExpZoneRec* scriptZone = NewExpZone(100000);
+  ExpZoneRec* saved = SetCurExpZone(scriptZone);
+  Load({"h\r", "E:: 1\r", "F:: 2\r"});
+  ASSERT_NE(Locate("E"), nullptr);
+  ASSERT_NE(MakeHiddenEntry("H"), nullptr);
+  // What closing a script does: the zone goes, then all references.
+  SetCurExpZone(saved);
+  CloseExpZone(scriptZone);
+  ConfigStrings = nullptr;
+  ConfigLocations = nullptr;
+  ConfigUpdates = nullptr;
+  NumConfigStrings = NumConfigLocations = scriptStringCount = 0;
+  PurgeAllRefs();
+  EXPECT_EQ(hiddenAllocCount, 0);
+  PurgeRefs();
+  EXPECT_EQ(Locate("E"), nullptr);
+}
+
 TEST_F(EntryRefsTest, ListingNamesEveryLiveReference) {
   EntryRef* a = Make();
   MakeEntryRef(entry, a, a, REG_REFERENCE);
