@@ -99,6 +99,48 @@ TEST_F(ReadValuesTest, ReadingALaterValueEvaluatesOnlyWhatGivesIt) {
   }
 }
 
+TEST_F(ReadValuesTest, WithoutPoolsAnArrayReadGivesNothingAndSingleValuesStillRead) {
+  Load({"E:: a F.*\r", "F:: 1\r"});
+  EntryRef* e = Locate("E");
+  CloseMiscZones();
+  SInt16 n = 5;
+  VersionMarker* vm = nullptr;
+  EXPECT_EQ(GetToksWithVersions(e, &n, &vm), nullptr);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(vm, nullptr) << "no marker pool: no markers";
+  TokInfo info{};
+  char* text = GetATokWithInfoAndVersions(e, 1, &info, &vm);
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text, "1");
+  EXPECT_EQ(info.refs, nullptr);
+  InitMiscZones();
+}
+
+TEST_F(ReadValuesTest, EditRequestsRecordWhereTheValueOrTheNextTokenIs) {
+  Load({"E:: a b c\r"});
+  EntryRef* e = Locate("E");
+  struct Case {
+    UInt8 spec;
+    SInt16 which;
+    SInt16 index;  // -1: nothing recorded
+  };
+  const Case cases[] = {{kSpecFoundAddress, 1, 1}, {kSpecFoundAddress, 5, -1}, {kSpecAppendAddress, 3, 32767},
+                        {kSpecAppendAddress, 1, -1}, {kSpecText, 1, -1}};
+  for (const auto& c : cases) {
+    addTokAddress = TokAddrRec{};
+    ssf->specFlag = c.spec;
+    GetATokWithInfoAndVersions(e, c.which, nullptr, nullptr);
+    EXPECT_EQ(ssf->specFlag, 0);
+    if (c.index < 0) {
+      EXPECT_EQ(addTokAddress.from, nullptr) << int{c.spec} << " " << c.which;
+    } else {
+      EXPECT_TRUE(ReferenceSameEntry(addTokAddress.from, e)) << int{c.spec} << " " << c.which;
+      EXPECT_EQ(addTokAddress.index, c.index) << int{c.spec} << " " << c.which;
+    }
+  }
+  addTokAddress = TokAddrRec{};
+}
+
 TEST_F(ReadValuesTest, ReferenceRequestsTurnNamesOrOnlyFoundReferencesIntoEntries) {
   Load({"E:: A this\r", "A:: 1\r"});
   EntryRef* e = Locate("E");
