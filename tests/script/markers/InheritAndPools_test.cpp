@@ -65,6 +65,21 @@ TEST_F(InheritTest, EqualityComparesShapeAndEntries) {
   EXPECT_EQ(infoAllocCount, 0);
 }
 
+// The stated 18-, 12-, 6- and 20-byte records assume 4-byte pointers and a
+// 2-byte root word; on this host pointers take 8 bytes and the root word
+// takes 8 so that the record behind it stays aligned.
+TEST_F(PoolsTest, PoolBlocksHaveTheHostSizes) {
+  EXPECT_EQ(sizeof(VersionMarker), 32u);
+  EXPECT_EQ(sizeof(InheritRec), 24u);
+  EXPECT_EQ(sizeof(TokAddrRec), 16u);
+  EXPECT_EQ(sizeof(TokenValue), 48u);
+  EXPECT_EQ(markZone->fixedSize, static_cast<SInt16>(kRootWordSize + sizeof(VersionMarker)));
+  EXPECT_EQ(infoZone->fixedSize, static_cast<SInt16>(kRootWordSize + sizeof(InheritRec)));
+  EXPECT_EQ(addresses->fixedSize, static_cast<SInt16>(sizeof(TokAddrRec)));
+  EXPECT_EQ(inlineZone->fixedSize, static_cast<SInt16>((sizeof(InlineEntryType) + 7) / 8 * 8));
+  EXPECT_EQ(tokenValues->fixedSize, 0) << "arrays of any length";
+}
+
 TEST_F(PoolsTest, ValueArraysComeFromThePoolOrTheCHeap) {
   TokenValue* pooled = TVAlloc(3 * sizeof(TokenValue));
   ASSERT_NE(pooled, nullptr);
