@@ -70,7 +70,9 @@ SInt16 ItemTop(MenuHandle menu, SInt16 item, SInt16 top);
 Rect ItemRect(MenuHandle menu, SInt16 item, const Rect& content);
 
 // A panel on screen: the menu's items in a frame with a shadow, the pixels
-// under it kept and put back when it closes.
+// under it kept and put back when it closes. A menu taller than the screen
+// shows the part that fits; an arrow strip at the top or bottom edge marks
+// items beyond it, and the mouse held on a strip scrolls them in.
 class Panel {
  public:
   // Shows the menu with its content's top-left at `topLeft` (moved to
@@ -81,22 +83,47 @@ class Panel {
   Panel& operator=(const Panel&) = delete;
 
   MenuHandle menu() const { return menu_; }
+  // Where the items lie (global), scrolled: it may reach past the view.
   const Rect& content() const { return content_; }
+  // The part of the screen the panel shows items in, inside the frame.
+  const Rect& view() const { return view_; }
   SInt16 hilited() const { return hilited_; }
   // Highlights an item (0: none), drawing only what changes.
   void Hilite(SInt16 item);
-  SInt16 ItemUnder(Point pt) const { return ItemAt(menu_, content_, pt); }
+  // The item under a point among the items shown, or 0.
+  SInt16 ItemUnder(Point pt) const;
   // Whether the point lies in the panel's frame.
   bool Contains(Point pt) const;
+  // With the mouse on an arrow strip, scrolls the items one step every
+  // kMenuScrollTicks it stays there (the first step at once); true while
+  // it is on a strip.
+  bool ScrollAt(Point pt);
+  // The mouse left the panel: a later return to a strip starts afresh.
+  void StopScrolling() { scrolling_ = false; }
 
  private:
   void DrawItem(SInt16 item, bool hilited);
+  void DrawAll();
+  bool CanScrollUp() const { return content_.top < view_.top; }
+  bool CanScrollDown() const { return content_.bottom > view_.bottom; }
+  Rect UpStrip() const;
+  Rect DownStrip() const;
+  // The view less its arrow strips.
+  Rect ItemsArea() const;
+  void Scroll(int steps);
 
   MenuHandle menu_;
   Rect content_;
+  Rect view_;
   Rect covered_;  // frame and shadow, within the screen
   std::vector<UInt8> saved_;
   SInt16 hilited_ = 0;
+  bool scrolling_ = false;
+  UInt32 lastScroll_ = 0;
 };
+
+constexpr SInt16 kMenuArrowStrip = 16;  // height of an arrow strip
+constexpr SInt16 kMenuScrollStep = 16;  // pixels a scroll step moves
+constexpr UInt32 kMenuScrollTicks = 4;  // ticks between steps
 
 }  // namespace menus_internal

@@ -12,6 +12,7 @@
 #include "platform/graphics/text/TextDrawing.h"
 #include "platform/menus/MenuInternal.h"
 #include "platform/resources/Resources.h"
+#include "platform/time/Clock.h"
 #include "platform/windows/Window.h"
 
 using namespace menus_internal;
@@ -158,11 +159,24 @@ Panel::Panel(MenuHandle menu, Point topLeft) : menu_(menu) {
   SInt16 minTop = static_cast<SInt16>(screen.top + GetMBarHeight() + 1);
   // Kept on the screen with room for the frame and shadow.
   int left = std::clamp<int>(topLeft.h, screen.left + 1, std::max<int>(screen.left + 1, screen.right - 2 - m.menuWidth));
-  int top = std::clamp<int>(topLeft.v, minTop, std::max<int>(minTop, screen.bottom - 2 - m.menuHeight));
-  content_ = Rect{static_cast<SInt16>(top), static_cast<SInt16>(left),
-                  static_cast<SInt16>(std::min(top + m.menuHeight, 0x3FFF)),
-                  static_cast<SInt16>(std::min(left + m.menuWidth, 0x3FFF))};
-  Rect frame = content_;
+  const int lowest = screen.bottom - 2;  // room for the frame and shadow
+  int top = std::clamp<int>(topLeft.v, minTop, std::max<int>(minTop, lowest - m.menuHeight));
+  const int right = std::min(left + m.menuWidth, 0x3FFF);
+  if (top + m.menuHeight <= lowest) {
+    content_ = Rect{static_cast<SInt16>(top), static_cast<SInt16>(left),
+                    static_cast<SInt16>(top + m.menuHeight), static_cast<SInt16>(right)};
+    view_ = content_;
+  } else {
+    // Taller than the screen: the view takes all of it, and the items
+    // start where they were asked for as far as the view stays full (a
+    // pop-up keeps its current item under the mouse).
+    view_ = Rect{minTop, static_cast<SInt16>(left), static_cast<SInt16>(std::max<int>(minTop, lowest)),
+                 static_cast<SInt16>(right)};
+    int itemsTop = std::clamp<int>(topLeft.v, view_.bottom - m.menuHeight, view_.top);
+    content_ = Rect{static_cast<SInt16>(std::max(itemsTop, -0x3FFF)), static_cast<SInt16>(left),
+                    static_cast<SInt16>(std::min(itemsTop + m.menuHeight, 0x3FFF)), static_cast<SInt16>(right)};
+  }
+  Rect frame = view_;
   InsetRect(&frame, -1, -1);
   Rect withShadow{frame.top, frame.left, static_cast<SInt16>(frame.bottom + 1),
                   static_cast<SInt16>(frame.right + 1)};
@@ -184,13 +198,100 @@ Panel::Panel(MenuHandle menu, Point topLeft) : menu_(menu) {
   }
 
   RGBForeColor(&kBlack);
-  EraseRect(&content_);
   FrameRect(&frame);
   MoveTo(static_cast<SInt16>(frame.left + 2), frame.bottom);
   LineTo(frame.right, frame.bottom);
   LineTo(frame.right, static_cast<SInt16>(frame.top + 2));
-  for (SInt16 i = 1; i <= CountMenuItems(menu); ++i) DrawItem(i, false);
+  DrawAll();
   ShowRect(covered_);
+}
+
+Rect Panel::UpStrip() const {
+  return Rect{view_.top, view_.left, static_cast<SInt16>(view_.top + kMenuArrowStrip), view_.right};
+}
+
+Rect Panel::DownStrip() const {
+  return Rect{static_cast<SInt16>(view_.bottom - kMenuArrowStrip), view_.left, view_.bottom, view_.right};
+}
+
+Rect Panel::ItemsArea() const {
+  Rect r = view_;
+  if (CanScrollUp()) r.top = static_cast<SInt16>(r.top + kMenuArrowStrip);
+  if (CanScrollDown()) r.bottom = static_cast<SInt16>(r.bottom - kMenuArrowStrip);
+  if (r.bottom < r.top) r.bottom = r.top;
+  return r;
+}
+
+SInt16 Panel::ItemUnder(Point pt) const {
+  Rect area = ItemsArea();
+  if (!PtInRect(pt, &area)) return 0;
+  return ItemAt(menu_, content_, pt);
+}
+
+// Erases the view, draws the items shown and the arrows of the strips.
+void Panel::DrawAll() {
+  RGBForeColor(&kBlack);
+  Rect all = view_;
+  ClipRect(&all);
+  EraseRect(&all);
+  Rect area = ItemsArea();
+  for (SInt16 i = 1; i <= CountMenuItems(menu_); ++i) {
+    Rect box = ItemRect(menu_, i, content_);
+    Rect shown;
+    if (SectRect(&box, &area, &shown)) DrawItem(i, i == hilited_);
+  }
+  ClipRect(&all);
+  const SInt16 mid = static_cast<SInt16>((view_.left + view_.right) / 2);
+  // Solid triangles pointing the way the hidden items lie.
+  auto triangle = [mid](SInt16 apex, int dir) {
+    for (SInt16 i = 0; i < 5; ++i) {
+      SInt16 v = static_cast<SInt16>(apex + dir * i);
+      MoveTo(static_cast<SInt16>(mid - i), v);
+      LineTo(static_cast<SInt16>(mid + i), v);
+    }
+  };
+  if (CanScrollUp()) triangle(static_cast<SInt16>(view_.top + 5), 1);
+  if (CanScrollDown()) triangle(static_cast<SInt16>(view_.bottom - 6), -1);
+  Rect wide{-0x3FFF, -0x3FFF, 0x3FFF, 0x3FFF};
+  ClipRect(&wide);
+}
+
+void Panel::Scroll(int steps) {
+  // Down moves the items up; never past either end.
+  int by = steps * kMenuScrollStep;
+  by = std::min(by, content_.bottom - view_.bottom);
+  by = std::max(by, content_.top - view_.top);
+  if (by == 0) return;
+  OffsetRect(&content_, 0, static_cast<SInt16>(-by));
+  hilited_ = 0;
+  PortKeeper keep;
+  MenuPort();
+  DrawAll();
+  ShowRect(view_);
+}
+
+bool Panel::ScrollAt(Point pt) {
+  Rect up = UpStrip(), down = DownStrip();
+  int dir = 0;
+  if (CanScrollUp() && PtInRect(pt, &up)) dir = -1;
+  else if (CanScrollDown() && PtInRect(pt, &down)) dir = 1;
+  if (!dir) {
+    scrolling_ = false;
+    return false;
+  }
+  const UInt32 now = TickCount();
+  if (!scrolling_) {
+    scrolling_ = true;
+    lastScroll_ = now;
+    Scroll(dir);
+    return true;
+  }
+  const UInt32 steps = (now - lastScroll_) / kMenuScrollTicks;
+  if (steps > 0) {
+    lastScroll_ += steps * kMenuScrollTicks;
+    Scroll(dir * static_cast<int>(std::min<UInt32>(steps, 0x3FFF)));
+  }
+  return true;
 }
 
 Panel::~Panel() {
@@ -211,7 +312,7 @@ Panel::~Panel() {
 }
 
 bool Panel::Contains(Point pt) const {
-  Rect frame = content_;
+  Rect frame = view_;
   InsetRect(&frame, -1, -1);
   return PtInRect(pt, &frame);
 }
@@ -224,7 +325,7 @@ void Panel::Hilite(SInt16 item) {
   hilited_ = item;
   if (before) DrawItem(before, false);
   if (item) DrawItem(item, true);
-  ShowRect(content_);
+  ShowRect(view_);
 }
 
 void Panel::DrawItem(SInt16 item, bool hilited) {
@@ -232,7 +333,8 @@ void Panel::DrawItem(SInt16 item, bool hilited) {
   if (!rec) return;
   const MenuInfo& m = **menu_;
   Rect box = ItemRect(menu_, item, content_);
-  ClipRect(&content_);
+  Rect area = ItemsArea();
+  ClipRect(&area);
   RGBForeColor(&kBlack);
   if (hilited) {
     PaintRect(&box);

@@ -71,7 +71,10 @@ class Tracker {
   // Brings the panels up to date with the mouse at `pt`.
   void Follow(Point pt) {
     for (size_t k = panels_.size(); k-- > 0;) {
-      if (!panels_[k]->Contains(pt)) continue;
+      if (!panels_[k]->Contains(pt)) {
+        panels_[k]->StopScrolling();
+        continue;
+      }
       FollowInPanel(k, pt);
       return;
     }
@@ -137,6 +140,10 @@ class Tracker {
 
   void FollowInPanel(size_t k, Point pt) {
     Panel& panel = *panels_[k];
+    if (panel.ScrollAt(pt)) {
+      CloseFrom(k + 1);
+      return;
+    }
     SInt16 item = panel.ItemUnder(pt);
     // Still over the item that opened the submenu: leave it open.
     if (k + 1 < panels_.size() && item == openedBy_[k + 1]) {

@@ -30,8 +30,9 @@
 struct PStr {
   Str255 s;
   explicit PStr(const std::string& c) {
-    s[0] = static_cast<unsigned char>(c.size());
-    std::memcpy(s + 1, c.data(), c.size());
+    const size_t n = c.size() < 255 ? c.size() : 255;  // a longer text is cut
+    s[0] = static_cast<unsigned char>(n);
+    std::memcpy(s + 1, c.data(), n);
   }
   operator ConstStr255Param() const { return s; }
 };

@@ -267,3 +267,56 @@ TEST_F(MenuTest, APanelHasAFrameAShadowAndHighlightsItems) {
 }
 
 }  // namespace
+
+namespace {
+
+// A menu taller than the screen shows what fits; the mouse held on the
+// arrow strip at the bottom scrolls one item every four ticks.
+TEST_F(MenuTest, AMenuTallerThanTheScreenScrolls) {
+  MenuHandle m = Make(200, "Long");
+  for (int i = 1; i <= 60; ++i) AppendMenu(m, PStr("Item " + std::to_string(i)));
+  ASSERT_EQ(CountMenuItems(m), 60);
+  InsertMenu(m, hierMenu);
+  // The panel runs from below the bar (21) to above the shadow (766):
+  // 45 rows and a part, with the strip over the last 16 pixels.
+  const SInt16 viewTop = 21, viewBottom = 766, h = 410;
+  auto row = [&](int shownRow) {
+    return Point{static_cast<SInt16>(viewTop + (shownRow - 1) * kItemHeight + kItemHeight / 2), h};
+  };
+  const Point strip{static_cast<SInt16>(viewBottom - 8), h};
+  ScreenImage before = Screen();
+
+  Drag(row(1), {row(10)});
+  EXPECT_EQ(PopUpMenuSelect(m, 100, 400, 1), Choice(200, 10));
+  EXPECT_EQ(Screen().pixels, before.pixels);
+  FlushEvents(everyEvent, 0);
+
+  // Released on the strip: nothing, and nothing scrolled into a choice.
+  Drag(row(1), {strip});
+  EXPECT_EQ(PopUpMenuSelect(m, 100, 400, 1), 0);
+  FlushEvents(everyEvent, 0);
+
+  // Twenty moves two ticks apart on the strip: 38 ticks there, so the
+  // first step and nine more; the tenth row then shows item 20.
+  std::vector<Point> path(20, strip);
+  path.push_back(row(10));
+  Drag(row(1), path);
+  EXPECT_EQ(PopUpMenuSelect(m, 100, 400, 1), Choice(200, 20));
+  EXPECT_EQ(Screen().pixels, before.pixels);
+  FlushEvents(everyEvent, 0);
+
+  // Held long enough, the last item comes in at the bottom, the strip
+  // goes, and an up strip at the top takes no choice.
+  std::vector<Point> far(100, strip);
+  far.push_back(Point{static_cast<SInt16>(viewBottom - 4), h});
+  Drag(row(1), far);
+  EXPECT_EQ(PopUpMenuSelect(m, 100, 400, 1), Choice(200, 60));
+  FlushEvents(everyEvent, 0);
+  std::vector<Point> back(100, strip);
+  back.push_back(row(1));
+  Drag(row(1), back);
+  EXPECT_EQ(PopUpMenuSelect(m, 100, 400, 1), 0);
+  EXPECT_EQ(Screen().pixels, before.pixels);
+}
+
+}  // namespace
