@@ -2,8 +2,6 @@
 #include "script/ListAccess.h"
 
 #include <cctype>
-#include <cstdio>
-#include <cstring>
 
 #include "foundations/StringConstants.h"
 #include "foundations/StringUtils.h"
