@@ -115,25 +115,19 @@ EntryType* TopOfOwners(EntryType* entry) {
   return entry;
 }
 
-// Reclaims one unreachable reference; answers whether the entries it let
-// go of may have released owner counts of other references.
-bool Reclaim(EntryRef* ref) {
-  bool released = false;
+// Reclaims one unreachable reference; a by-value inline entry or hidden
+// entry goes with the last reference sharing it.
+void Reclaim(EntryRef* ref) {
   ref->b.valid = 0;
   refAllocCount--;
   if (IsDisposingInline(ref)) {
     FreeInlineEntryData(InlineOf(ref));
     ref->keep = 0;
-    released = true;
   } else if (ref->b.type == HIDDEN_REFERENCE && ref->entry) {
     auto* hidden = reinterpret_cast<HiddenEntryType*>(ref->entry);
-    if (--hidden->keep <= 0) {
-      UnallocEntryByNameOrPtr(nullptr, ref->entry, nullptr, 1);
-      released = true;
-    }
+    if (--hidden->keep <= 0) UnallocEntryByNameOrPtr(nullptr, ref->entry, nullptr, 1);
   }
   ref->b.free = 1;
-  return released;
 }
 
 }  // namespace
