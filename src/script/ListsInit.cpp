@@ -4,6 +4,7 @@
 // and the version chain that says when the list must be built again.
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 #include "foundations/ExpZone.h"
 #include "foundations/MemoryLayer.h"
@@ -221,6 +222,25 @@ SInt16 InitializeInline(EntryRef* ref, EntryRef** defaultLink, bool* done) {
   return 1;
 }
 
+// A cancel while the list is being read unwinds through here: the saved
+// reader flags come back and the half-built record is dropped from the
+// entry (the zone takes it), so no later use meets it.
+class BuildGuard {
+ public:
+  explicit BuildGuard(EntryType* entry) : entry_(entry), exceptions_(std::uncaught_exceptions()) {}
+  ~BuildGuard() {
+    if (std::uncaught_exceptions() <= exceptions_) return;
+    RestFlag();
+    entry_->listInfo = nullptr;
+  }
+  BuildGuard(const BuildGuard&) = delete;
+  BuildGuard& operator=(const BuildGuard&) = delete;
+
+ private:
+  EntryType* entry_;
+  int exceptions_;
+};
+
 }  // namespace
 
 SInt16 CheckListInitialization(VersionMarker* vm, SInt16 vers) {
@@ -286,6 +306,7 @@ SInt16 InitializeList(EntryRef* ref, SInt16 forceList) {
   }
 
   SaveFlag();
+  BuildGuard guard(entry);
   entry->listInfo = nullptr;
   VersionMarker* vm = nullptr;
   SInt16 count = CountTokensWithVersions(ref, &vm);

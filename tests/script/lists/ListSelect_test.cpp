@@ -164,4 +164,33 @@ TEST_F(ListTest, SmallestListConditionSwitchesOffForNearSizes) {
   g_sProduct = 1;
 }
 
+TEST_F(ListTest, SmallestListCarryOverHoldsUsageOnlyInActivePeriods) {
+  struct Case {
+    SInt32 think;
+    bool held;
+  } cases[] = {{7, true}, {2, false}};
+  SInt16 savedLeast = g_sLeastSize, savedProduct = g_sProduct;
+  for (const auto& c : cases) {
+    Seed(21);
+    EntryRef* view = ViewOf({.size = 4, .access = aRand, .carryCopy = true});
+    ListInfoType* li = view->entry->listInfo;
+    g_sLeastSize = 4;
+    g_sProduct = 100;  // the period does not end within the test
+    rep = 0;
+    the_think = c.think;
+    the_var = c.think > 4 ? 1 : 0;
+    Walk(view, 2);
+    ResetList(view);  // cleared from outside during the period
+    Walk(view, 1);
+    int used = 0;
+    for (SInt16 i = 0; i < 4; i++) used += li->mapping[i];
+    EXPECT_EQ(used, c.held ? 3 : 1) << "draw " << c.think;
+  }
+  g_sLeastSize = savedLeast;
+  g_sProduct = savedProduct;
+  the_think = -1;
+  the_var = 1;
+  rep = 0;
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct ListShape {
   std::vector<SInt16> weights = {};
   SInt16 history = 1;
   SInt16 offset = 0;
+  bool carryCopy = false;  // with the smallest-list copy of the usage
 };
 
 struct ListTest : PoolTest {
@@ -48,6 +50,7 @@ struct ListTest : PoolTest {
     li->block = static_cast<SInt16>(shape.block * shape.grip);
     li->grip = shape.grip;
     li->offset = shape.offset;
+    if (shape.carryCopy) li->f_CopyMapping = static_cast<UInt8*>(std::calloc(shape.size + 1, 1));
     ref->entry->listInfo = li;
     made_.push_back(ref->entry);
     return ref;
@@ -70,7 +73,10 @@ struct ListTest : PoolTest {
     return items;
   }
   void TearDown() override {
-    for (EntryType* e : made_) e->listInfo = nullptr;  // the zone takes the records
+    for (EntryType* e : made_) {
+      std::free(e->listInfo->f_CopyMapping);
+      e->listInfo = nullptr;  // the zone takes the records
+    }
     PoolTest::TearDown();
   }
   static void Seed(SInt32 seed) { ExpSeedRandom(scriptRandom, seed); }
