@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <map>
 
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
@@ -84,7 +85,18 @@ const Cursor* SystemCursor(int16_t cursorID) { return Builtin(cursorID); }
 
 CursHandle GetCursor(int16_t cursorID) {
   Handle h = GetResource('CURS', cursorID);
-  if (h && GetHandleSize(h) >= static_cast<Size>(sizeof(Cursor))) return reinterpret_cast<CursHandle>(h);
+  Cursor c{};
+  if (h && CursorFromBytes(reinterpret_cast<const uint8_t*>(*h), static_cast<size_t>(GetHandleSize(h)), &c)) {
+    // The record in memory has its hot spot in host order, unlike the
+    // stored bytes: a handle of the layer's holds it, one per ID, filled
+    // afresh on each call so it follows the resource files open now.
+    static std::map<int16_t, CursHandle> fromResources;
+    CursHandle& kept = fromResources[cursorID];
+    if (!kept) kept = reinterpret_cast<CursHandle>(NewHandle(sizeof(Cursor)));
+    if (!kept) return nullptr;
+    **kept = c;
+    return kept;
+  }
   CursHandle builtin = BuiltinHandle(cursorID);
   if (!builtin) LMSetMemErr(resNotFound);
   return builtin;

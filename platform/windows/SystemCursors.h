@@ -10,10 +10,10 @@
 
 enum : int16_t { iBeamCursor = 1, crossCursor = 2, plusCursor = 3, watchCursor = 4 };
 
-// The cursor with that ID, or null (ResError or resNotFound in MemError)
-// when neither a resource nor a built-in one has it. A built-in cursor's
-// handle belongs to the layer and stays valid for the whole run; a
-// resource's is the resource's handle.
+// The cursor with that ID, or null (resNotFound in MemError) when neither
+// a resource nor a built-in one has it. The handle belongs to the layer and
+// stays valid for the whole run; it holds the record with its hot spot in
+// host order (a resource's copied from its bytes at this call).
 CursHandle GetCursor(int16_t cursorID);
 
 // The built-in image of a system cursor, or null for other IDs.

@@ -18,6 +18,7 @@
 #include "platform/graphics/PixelAccess.h"
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
+#include "platform/windows/SystemCursors.h"
 
 namespace {
 
@@ -257,6 +258,44 @@ TEST_F(IconResourcesTest, ColourIconHandleTakesTransforms) {
   ASSERT_EQ(PlotCIconHandle(&r, kAlignNone, kTransformNone, ci), noErr);
   EXPECT_EQ(At(1, 0), plain);
   DisposeCIcon(ci);
+}
+
+TEST_F(IconResourcesTest, TheProgramsOwnCursorsComeFromCursResources) {
+  std::vector<uint8_t> curs(68, 0);
+  curs[0] = 0xC0;          // image: two pixels
+  curs[32] = 0xE0;         // mask: three
+  curs[65] = 1;            // hot spot v 1
+  curs[67] = 2;            // hot spot h 2
+  Add('CURS', 128, curs);
+  std::vector<uint8_t> watch = curs;
+  watch[1] = 0x01;
+  Add('CURS', watchCursor, watch);  // a replacement of a system cursor
+  Add('CURS', 129, std::vector<uint8_t>(40, 0xFF));  // too short
+
+  // The record read through GetCursor is the one SetCursorByID shows: the
+  // hot spot in host order.
+  CursHandle own = GetCursor(128);
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ((**own).hotSpot, (Point{1, 2}));
+  SetCursor(*own);
+  EXPECT_EQ(GetCursorState().cursor.hotSpot, (Point{1, 2}));
+  InitCursor();
+  ASSERT_TRUE(SetCursorByID(128));
+  CursorState state = GetCursorState();
+  EXPECT_TRUE(CursorBit(state.cursor.data, 0, 0));
+  EXPECT_TRUE(CursorBit(state.cursor.data, 1, 0));
+  EXPECT_FALSE(CursorBit(state.cursor.data, 2, 0));
+  EXPECT_TRUE(CursorBit(state.cursor.mask, 2, 0));
+  EXPECT_EQ(state.cursor.hotSpot, (Point{1, 2}));
+
+  ASSERT_TRUE(SetCursorByID(watchCursor));
+  EXPECT_TRUE(CursorBit(GetCursorState().cursor.data, 15, 0));  // the replacement
+
+  // A damaged one gives way to nothing: the cursor stays as it was.
+  EXPECT_EQ(GetCursor(129), nullptr);
+  EXPECT_FALSE(SetCursorByID(129));
+  EXPECT_TRUE(CursorBit(GetCursorState().cursor.data, 15, 0));
+  InitCursor();
 }
 
 }  // namespace
