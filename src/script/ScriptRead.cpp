@@ -10,6 +10,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include "foundations/ErrorRecovery.h"
 #include "foundations/ExpZone.h"
@@ -309,7 +310,8 @@ OSErr FigureIncludeFile(FileRec* file, const char* inc) {
   const char* name = std::strlen(inc) >= 9 ? inc + 9 : "";
   OSErr err = Str2FileRecWithParse(file, name, 1);
   if (err != noErr) {
-    std::snprintf(err_msg, sizeof err_msg, ScriptMessage(__cfs_EIF), static_cast<int>(err), name);
+    std::string shown(name, std::strcspn(name, "\r\n"));
+    std::snprintf(err_msg, sizeof err_msg, ScriptMessage(__cfs_EIF), static_cast<int>(err), shown.c_str());
     ZYM_MsgPrint("Script Error", 2, err_msg, 0);
   }
   return err;

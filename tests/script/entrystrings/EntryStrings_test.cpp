@@ -173,14 +173,18 @@ TEST_F(EntryStringsTest, RemoveConfigBlockRemovesNestedIncludeBlocksWhole) {
   EXPECT_EQ(ConfigLocations[12], 1);
 }
 
-TEST_F(EntryStringsTest, RemoveConfigBlockOutsideTheScriptChangesNothing) {
+// Outside the script's own strings, and on a slot that holds no string
+// (an include mark, a block end), nothing is removed.
+TEST_F(EntryStringsTest, RemoveConfigBlockOfNoStringOfTheScriptChangesNothing) {
   Write("extra.txt", Script({"X:: 1"}));
   autoAppendList = InitZYMList(sizeof(FileRec), structure, 2);
   FileRec extra = Rec("extra.txt");
   AddToZYMList(autoAppendList, &extra, 0);
-  OpenLines({"A:: 1"});
+  OpenLines({"A:: 1", "#include gone.txt", "B:: 2"});
+  ASSERT_EQ(Slots(), (Strings{Header(), "A:: 1\r", "#include gone.txt\r", kFailed, kNull, "B:: 2\r", kNull,
+                              Header(), "X:: 1\r", kNull}));
   const Strings before = Slots();
-  for (SInt16 pos : {-1, 2, 3, 4, 100}) {
+  for (SInt16 pos : {-1, 3, 4, 6, 7, 8, 100}) {
     SCOPED_TRACE(pos);
     seen().clear();
     EXPECT_EQ(RemoveConfigBlock(pos), -1);
@@ -188,6 +192,23 @@ TEST_F(EntryStringsTest, RemoveConfigBlockOutsideTheScriptChangesNothing) {
     ASSERT_EQ(seen().size(), 1u);
     EXPECT_EQ(seen()[0].text, ScriptMessage(__cfs_BLNR));
   }
+}
+
+// Every count of the strings is 16 bits: an insertion that would pass
+// 32,767 slots is refused with a message, and nothing changes.
+TEST_F(EntryStringsTest, InsertionsStopShortOfTheSixteenBitLimit) {
+  std::string text = Header();
+  for (int i = 0; i < 32755; i++) text += "E" + std::to_string(i) + "::\r";
+  Write("main.txt", text);
+  ASSERT_NE(Open("main.txt"), nullptr);
+  ASSERT_EQ(NumConfigStrings, 32756);
+  const SInt16 indexes = NumConfigLocations;
+  EXPECT_GT(NewBlockBefore(-1, 3), 0);
+  seen().clear();
+  EXPECT_EQ(NewBlockBefore(-1, 10), -1);
+  EXPECT_EQ(seen().size(), 1u);
+  EXPECT_EQ(NumConfigStrings, 32759);
+  EXPECT_EQ(NumConfigLocations, indexes + 3);
 }
 
 TEST_F(EntryStringsTest, CopyEntryDefinitionKeepsTheHiddenLayout) {

@@ -128,6 +128,23 @@ TEST(LookForColons, FindsTheEntryMarkOnlyOutsideQuotesAndComments) {
   }
 }
 
+TEST_F(ScriptFileTest, EntryMarksInBracesCutButNotInQuotesOrComments) {
+  Write("main.txt", Script({"A:: \"x::y\"", "\tB: 1 # c::d", "\tC: {e::f}", "\tD: 2"}));
+  ASSERT_NE(Open("main.txt"), nullptr);
+  EXPECT_EQ(Slots(), (Strings{Header(), "A:: \"x::y\"\r\tB: 1 # c::d\r", "\tC: {e::f}\r\tD: 2\r", kNull}));
+}
+
+// A script of more strings than 16-bit counts hold is refused whole.
+TEST_F(ScriptFileTest, AScriptOfMoreThan32767StringsIsNotRead) {
+  std::string text = Header();
+  for (int i = 0; i < 33000; i++) text += "E" + std::to_string(i) + "::\r";
+  Write("main.txt", text);
+  EXPECT_EQ(Open("main.txt"), nullptr);
+  EXPECT_EQ(currentScript, nullptr);
+  ASSERT_EQ(seen().size(), 1u);
+  EXPECT_NE(seen()[0].text.find("main.txt"), std::string::npos);
+}
+
 TEST_F(ScriptFileTest, AQuotedRunOverSeveralLinesIsNotCut) {
   Write("main.txt", Script({"A:: \"one", "B:: inside", "#include inside.txt", "#> inside", "end\" C:: x",
                             "D:: 4"}));
@@ -312,7 +329,12 @@ TEST_F(ScriptFileTest, APendingIncludeIsReadOnFirstNeed) {
   SInt16 bIndex = 3;
   ASSERT_EQ(ConfigLocations[bIndex], 5);
 
+  static int remaps = 0;
+  remaps = 0;
+  ScriptWindowRemapHook = [] { remaps++; };
   EXPECT_EQ(LoadIncluded(static_cast<SInt16>(at + 1)), 1);
+  ScriptWindowRemapHook = nullptr;
+  EXPECT_EQ(remaps, 1);
   EXPECT_EQ(Slots(), (Strings{Header(), "A:: 1\r", "#include later.txt\r", kNull, Header(), "Later:: 1\r",
                               kNull, "B:: 2\r", kNull}));
   EXPECT_EQ(ConfigLocations[bIndex], 7);
