@@ -116,6 +116,22 @@ TEST_F(ReadValuesTest, WithoutPoolsAnArrayReadGivesNothingAndSingleValuesStillRe
   InitMiscZones();
 }
 
+TEST_F(ReadValuesTest, TokensOfAnInvalidReferenceAreNotRead) {
+  Load({"E:: a\r"});
+  EntryRef* stale = MakeEntryRef(Locate("E")->entry, kSelfRef, nullptr, REG_REFERENCE);
+  stale->b.valid = 0;
+  static int evaluations;
+  evaluations = 0;
+  ScriptRunHook = [] { evaluations++; };
+  GrabRec rec{};
+  rec.from = stale;
+  SInt16 which = 0;
+  EXPECT_EQ(GrabThisTok(stale, &which, &rec, 0), 0);
+  EXPECT_EQ(evaluations, 0);
+  EXPECT_EQ(ConfigErr, InvalidRef);
+  EXPECT_EQ(messages.count(), 1u) << "reported";
+}
+
 TEST_F(ReadValuesTest, EditRequestsRecordWhereTheValueOrTheNextTokenIs) {
   Load({"E:: a b c\r"});
   EntryRef* e = Locate("E");
@@ -189,6 +205,7 @@ TEST_F(ReadValuesTest, ReferencesToMissingEntriesStopTheReadAndAreReported) {
   EXPECT_EQ(refs[0].flags, reference_tok_info);
   EXPECT_TRUE(ReferenceSameEntry(refs[0].result.ref, Locate("A")));
   FreeToks(refs, n);
+  EXPECT_EQ(infoAllocCount, 0) << "the failed value's chain went too";
   ASSERT_EQ(messages.count(), 1u);
   EXPECT_EQ(messages.last().text, "Entry Nope not found, named in \"E\"");
 
