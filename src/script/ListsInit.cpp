@@ -271,6 +271,8 @@ SInt16 SameListVersions(VersionMarker* vm, EntryRef* ref) {
 }
 
 SInt16 InitializeList(EntryRef* ref, SInt16 forceList) {
+  // A view stands for the list it finally looks at.
+  while (ref && ref->b.type == LIST_REFERENCE && ref->This && ref->This != ref) ref = ref->This;
   if (!ref || !ref->entry) return 0;
   EntryType* entry = ref->entry;
   EntryRef* defaultLink = nullptr;

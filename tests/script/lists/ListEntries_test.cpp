@@ -296,6 +296,28 @@ TEST_F(ListEntryTest, ImpossibleViewsAreRefused) {
   EXPECT_EQ(ConfigErr, ListTooSmall);
 }
 
+TEST_F(ListEntryTest, AnInlineEntryWithoutTokensIsTheListItCarries) {
+  Load({"L:: a b c\r"});
+  char empty[] = "";
+  EntryRef* inl = MakeTempEntry(empty, Locate("L"));
+  ASSERT_NE(inl, nullptr);
+  ASSERT_EQ(InitializeList(inl, 1), 1);
+  ListInfoType* own = inl->entry->listInfo;
+  ListInfoType* carried = Locate("L")->entry->listInfo;
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(carried, nullptr);
+  EXPECT_EQ(own->size, 3);
+  EXPECT_EQ(own->mapping, carried->mapping);  // linked by default: one usage for both
+  EXPECT_EQ(own->last, carried->last);
+
+  char items[] = "p q";
+  EntryRef* other = MakeTempEntry(items, nullptr);
+  ASSERT_EQ(InitializeList(other, 1), 1);
+  EXPECT_EQ(other->entry->listInfo->size, 2);
+  FreeListInfoForEntry(inl->entry);
+  FreeListInfoForEntry(other->entry);
+}
+
 TEST_F(ListEntryTest, CrossingsOfAttributesAndTheirRebuild) {
   Load({"F1:: a\rLevels: p q\r", "F2:: b\rLevels: r s t\r", "F3:: c\r", "X:: F1 F2\r"});
   std::vector<TokenValue> vals{Ref(Locate("F1")), Ref(Locate("F2"))};
