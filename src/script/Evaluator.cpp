@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "foundations/Messages.h"
@@ -120,9 +121,7 @@ bool Deliver(EvalState& s, GrabRec* theRec, EntryRef* from, SInt16 index, Inheri
         theRec->isLit = 0;
       }
     } else if (ssf->getNumber) {
-      float number = 0;
-      if (!theRec->result || std::sscanf(theRec->result, "%f", &number) != 1) number = 0;
-      theRec->number = number;
+      theRec->number = ReadFloat(theRec->result);
     }
   }
   if (s.mod_on && firstValue && firstValue->address) {
@@ -204,6 +203,13 @@ bool HasOperation(SInt16 code) {
 }  // namespace
 
 SInt16 EvalDepth() { return evalDepth; }
+
+float ReadFloat(const char* text) {
+  if (!text) return 0.0f;
+  char* end = nullptr;
+  float number = std::strtof(text, &end);
+  return end == text ? 0.0f : number;
+}
 
 bool IsFalseValue(const char* value) {
   if (!value) return false;

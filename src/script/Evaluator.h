@@ -43,6 +43,10 @@ void ConfigNumberToString(double numberValue, infstr infbuf);
 // Removes trailing zeros after a decimal point, then a final point.
 void PrettyNumber(char* number);
 
+// A text read as a number the way "%f" reads it: the number it begins
+// with, 0 when it begins with none.
+float ReadFloat(const char* text);
+
 // Whether a script value counts as false: exactly "0", or the false word
 // in any case.
 bool IsFalseValue(const char* value);

@@ -448,9 +448,7 @@ SInt16 TokenValueToGrabRec(TokenValue* vals, SInt16* in_pNum, GrabRec* theRec, S
       break;
     default:
       if (ssf->getNumber) {
-        float number = 0;
-        if (!v.result.string || std::sscanf(v.result.string, "%f", &number) != 1) number = 0;
-        theRec->number = number;
+        theRec->number = ReadFloat(v.result.string);
       } else if (!v.shouldFree) {
         theRec->isLit = 1;
         theRec->result = v.result.string;
@@ -543,9 +541,7 @@ float GetFloatFromValues(TokenValue* info, SInt16 which) {
   TokenValue& v = info[which];
   if (v.flags == number_tok_info) return v.result.number;
   if (v.flags == reference_tok_info) return 0.0f;
-  float number = 0;
-  if (!v.result.string || std::sscanf(v.result.string, "%f", &number) != 1) return 0.0f;
-  return number;
+  return ReadFloat(v.result.string);
 }
 
 SInt16 GetLabelValue(EntryRef* from, char* token, SInt16* which, GrabRec* theRec, SInt16* result) {
