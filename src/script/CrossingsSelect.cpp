@@ -217,13 +217,18 @@ void CountIndep(ListInfoType* li, SInt8* table, SInt16 chosen) {
 
 bool CrossingLists(CrossType* cross, std::vector<ListInfoType*>* lists) {
   lists->clear();
+  SInt32 cells = 1;
   for (SInt16 j = 0; j < cross->count; j++) {
     EntryRef* ref = cross->refs ? cross->refs[j] : nullptr;
     ListInfoType* li = ref && ref->entry ? ref->entry->listInfo : nullptr;
     if (!li || li->size <= 0 || !li->mapping || !li->last) return false;
+    cells *= li->size;
+    if (cells > 32767) return false;
     lists->push_back(li);
   }
-  return true;
+  // A list that changed its size since the crossing was built would lead
+  // outside the cell table: such a crossing must be built again first.
+  return cells == cross->size && cross->mapping != nullptr;
 }
 
 SInt16 SelectCrossingCell(CrossType* cross, EntryRef* from) {

@@ -162,4 +162,17 @@ TEST_F(CrossTest, ADiagonalOpensOnlyTheCellsOnIt) {
   }
 }
 
+TEST_F(CrossTest, ACrossingWhoseListChangedSizeSelectsNothingUntilRebuilt) {
+  CrossType* cross = Cross({{.size = 2}, {.size = 3}}, cross_access_SEQ);
+  Cells(cross, 1);
+  EntryRef* bigger = HandList({.size = 5});
+  ListInfoType* before = cross->refs[1]->entry->listInfo;
+  cross->refs[1]->entry->listInfo = bigger->entry->listInfo;  // the list grew from 3 to 5 items
+  EXPECT_EQ(Cells(cross, 3), (std::vector<int>{0, 0, 0}));
+  SetListCrossing(cross, 5, 1);
+  EXPECT_EQ(cross->last, 0);
+  EXPECT_EQ(GetCurrentIndexForFactorInCrossing(cross, 1), 0);
+  cross->refs[1]->entry->listInfo = before;
+}
+
 }  // namespace
