@@ -268,3 +268,43 @@ TEST_F(EvaluatorTest, ListOperandsBecomeListReferencesWithTheirView) {
 }
 
 }  // namespace
+
+namespace {
+
+// An entry whose one token is a list of frozen values, as function calls
+// by value leave them.
+struct FrozenValues {
+  char a[2] = "a", b[2] = "b", c[2] = "c";
+  TokenValue values[3] = {};
+  TokenListDatum datum{3, values};
+  SInt16 types[2] = {tTokenList, 0};
+  char* tokens[1] = {reinterpret_cast<char*>(&datum)};
+  EntryType entry{};
+  FrozenValues() {
+    values[0].result.string = a;
+    values[1].result.string = b;
+    values[2].result.string = c;
+    entry.types = types;
+    entry.tokens = tokens;
+  }
+};
+
+TEST_F(EvaluatorTest, FrozenValuesAreDeliveredAndSkippedAsAWhole) {
+  FrozenValues frozen;
+  EntryRef* ref = MakeEntryRef(&frozen.entry, kSelfRef, nullptr, REG_REFERENCE);
+  EXPECT_EQ(ValuesOf(ref), (Strings{"a", "b", "c"}));
+  GrabRec rec{};
+  rec.from = ref;
+  rec.infbuf = newinfstr(100);
+  for (SInt16 want = 0; want < 3; want++) {
+    SInt16 which = want;
+    ASSERT_EQ(FromTokenTypes(frozen.tokens[0], tTokenList, &which, &rec, 0), 1) << want;
+    EXPECT_EQ(rec.result, frozen.values[want].result.string);
+  }
+  SInt16 which = 5;
+  EXPECT_EQ(FromTokenTypes(frozen.tokens[0], tTokenList, &which, &rec, 0), 0);
+  EXPECT_EQ(which, 2);
+  tossinfstr(rec.infbuf);
+}
+
+}  // namespace
