@@ -36,6 +36,21 @@ TEST_F(ListTest, UseCountsAbove127StillCycle) {
   EXPECT_EQ(items[400], 1);
 }
 
+TEST_F(ListTest, ListsWithoutAnyCapacityStillSelectAndEnd) {
+  // Block 0, or weights that leave nothing to draw, must not loop for ever.
+  const ListShape shapes[] = {{.size = 3, .block = 0},
+                              {.size = 3, .access = aRand, .block = 0},
+                              {.size = 3, .access = aRRand, .weights = {0, 0, 0}},
+                              {.size = 3, .weights = {-1, 0, 0}}};
+  for (const auto& shape : shapes) {
+    std::vector<int> items = Walk(ViewOf(shape), 4);
+    for (int item : items) {
+      EXPECT_GE(item, 1);
+      EXPECT_LE(item, 3);
+    }
+  }
+}
+
 TEST_F(ListTest, RandomAccessUsesEveryItemOncePerCycle) {
   Seed(17);
   EntryRef* view = ViewOf({.size = 5, .access = aRand});
