@@ -225,7 +225,7 @@ SInt16 FromTokenTypes(char* token, SInt16 in_type, SInt16* which, GrabRec* theRe
     ReportTooDeep(theRec->from);
     return 0;
   }
-  if (theRec->info && theRec->info->versions) MENTOVA_ASSERT(theRec->info->versions == nullptr);
+  if (theRec->info) MENTOVA_ASSERT(theRec->info->versions == nullptr);
   if (theRec->from) ValidateRef(theRec->from);
   if (ScriptRunHook) ScriptRunHook();
 

@@ -16,7 +16,13 @@
 #include "script/ScriptStrings.h"
 #include "script/ValuePools.h"
 
+// The highest kind of operation an evaluation did, read by callers that
+// reuse results; a draw counts as a change of its entry.
+extern SInt16 scriptOperationsFlag;
+
 namespace {
+
+constexpr SInt16 kOpEntryChange = 3;
 
 // Float to integer toward zero, kept inside a range where every integer
 // operation below is defined (a NaN gives 0).
@@ -108,6 +114,7 @@ OpResult NumberOperation(SInt16 code, EvalState& s, SInt16 i, SInt16 j, GrabRec*
       if (n < -2147483647) n = -2147483647;
       s.numberValue = ExpRandomInt(scriptRandom, static_cast<SInt32>(n));
       MarkEntryChanged(theRec->from);
+      if (scriptOperationsFlag < kOpEntryChange) scriptOperationsFlag = kOpEntryChange;
       break;
     }
     case tAdd: s.numberValue = x + y; break;

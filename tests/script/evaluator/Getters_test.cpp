@@ -8,6 +8,9 @@
 
 #include "script/OperandGetters.h"
 
+// What the evaluations since it was set to -1 did (3: an entry changed).
+extern SInt16 scriptOperationsFlag;
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -185,6 +188,7 @@ TEST_F(EvaluatorTest, EachValueKnowsTheEntriesItCameThrough) {
 
 TEST_F(EvaluatorTest, RandomMarksItsEntryChanged) {
   EntryRef* e = Entry("E", "Random(10)");
+  scriptOperationsFlag = -1;
   for (int i = 0; i < 20; i++) {
     VersionMarker* vm = nullptr;
     char* value = GetATokWithInfoAndVersions(e, 0, nullptr, &vm);
@@ -195,6 +199,7 @@ TEST_F(EvaluatorTest, RandomMarksItsEntryChanged) {
     EXPECT_EQ(SameVersions(vm), 0);
     FreeVersionMarkers(vm);
   }
+  EXPECT_EQ(scriptOperationsFlag, 3);
 }
 
 TEST_F(EvaluatorTest, PiKeepsItsTextAmongComputedValues) {
