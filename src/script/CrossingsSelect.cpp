@@ -221,7 +221,7 @@ bool CrossingLists(CrossType* cross, std::vector<ListInfoType*>* lists) {
   for (SInt16 j = 0; j < cross->count; j++) {
     EntryRef* ref = cross->refs ? cross->refs[j] : nullptr;
     ListInfoType* li = ref && ref->entry ? ref->entry->listInfo : nullptr;
-    if (!li || li->size <= 0 || !li->mapping || !li->last) return false;
+    if (!li || li->size <= 0 || !li->mapping || li->mapping == kLinkInProgress || !li->last) return false;
     cells *= li->size;
     if (cells > 32767) return false;
     lists->push_back(li);

@@ -25,10 +25,6 @@
 
 namespace {
 
-// Stands in `mapping` while a list's link is being followed, so that a
-// cycle of links is seen.
-UInt8* const kLinkInProgress = reinterpret_cast<UInt8*>(intptr_t{-1});
-
 const char* ErrorName(EntryRef* ref) { return ref ? BuildErrorName(ref) : "???"; }
 
 void ScriptError(SInt16 slot, const char* a, const char* b = nullptr) {
@@ -288,7 +284,9 @@ SInt16 InitializeList(EntryRef* ref, SInt16 forceList) {
   SInt16* oldLast = nullptr;
   SInt16 oldSize = 0;
   if (li) {
-    if (li->mapping != kLinkInProgress && SameListVersions(li->vm, ref)) {
+    // Met again while its own link is followed: not usable before it is done.
+    if (li->mapping == kLinkInProgress) return 0;
+    if (SameListVersions(li->vm, ref)) {
       ResetList(ref);
       return 1;
     }

@@ -104,7 +104,7 @@ void BumpAskingVersion(EntryRef* from) {
 ListInfoType* ListInfoOf(EntryRef* listRef) {
   if (!listRef || !listRef->entry) return nullptr;
   ListInfoType* li = listRef->entry->listInfo;
-  if (!li || li->size <= 0 || !li->mapping || !li->last) return nullptr;
+  if (!li || li->size <= 0 || !li->mapping || li->mapping == kLinkInProgress || !li->last) return nullptr;
   return li;
 }
 
