@@ -90,8 +90,9 @@ CursHandle GetCursor(int16_t cursorID) {
     // The record in memory has its hot spot in host order, unlike the
     // stored bytes: a handle of the layer's holds it, one per ID, filled
     // afresh on each call so it follows the resource files open now.
-    static std::map<int16_t, CursHandle> fromResources;
-    CursHandle& kept = fromResources[cursorID];
+    // Never destroyed: the handles stay valid to the very end of the run.
+    static auto* fromResources = new std::map<int16_t, CursHandle>;
+    CursHandle& kept = (*fromResources)[cursorID];
     if (!kept) kept = reinterpret_cast<CursHandle>(NewHandle(sizeof(Cursor)));
     if (!kept) return nullptr;
     **kept = c;
