@@ -266,6 +266,19 @@ TEST_F(ListEntryTest, ViewsMapTheirPositions) {
   EXPECT_EQ(GetListLast(sub, 0), 2);
 }
 
+TEST_F(ListEntryTest, AViewReadForItsValuesGivesItsItems) {
+  Load({"L:: a b c d e f\r"});
+  EntryRef* row = ViewOf(tRow, {Ref(ListOf("L")), Num(2), Num(2)});
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(Texts(row), (Strings{"d", "e", "f"}));
+  SInt16 n = -1;
+  TokenValue* one = GetToksWithVersions(ViewOf(tDiag, {Ref(ListOf("L"))}), &n, nullptr);
+  ASSERT_EQ(n, 2);  // the diagonal of a 2 x 2 table
+  EXPECT_STREQ(one[0].result.string, "a");
+  EXPECT_STREQ(one[1].result.string, "d");
+  FreeToks(one, n);
+}
+
 TEST_F(ListEntryTest, ImpossibleViewsAreRefused) {
   Load({"L:: a b c d\r", "M:: x y z w v\r"});
   EntryRef* list = ListOf("L");
