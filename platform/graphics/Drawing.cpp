@@ -2,6 +2,7 @@
 // procedures that the port's replaceable procedures default to.
 #include "platform/graphics/Drawing.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/graphics/Geometry.h"
@@ -223,6 +224,13 @@ void StdRgn(GrafVerb verb, RgnHandle rgn) {
   if (verb == kFrame) {
     if (RecordingRegion()) RecordOutline(shape);
     Point pen = PenSizeOf(port);
+    // Only the part within a pen's reach of where the port draws decides
+    // the frame there, so the inset works on that part alone.
+    const Rect limit = DrawLimit(port);
+    const int32_t ph = std::max<int32_t>(pen.h, 0), pv = std::max<int32_t>(pen.v, 0);
+    shape = RegionShape::Combine(
+        shape, RegionShape::FromRect(limit.left - ph, limit.top - pv, limit.right + ph, limit.bottom + pv),
+        RegionShape::Op::kSect);
     shape = RegionShape::Combine(shape, shape.Inset(pen.h, pen.v), RegionShape::Op::kDiff);
   }
   DrawVerb(verb, shape);

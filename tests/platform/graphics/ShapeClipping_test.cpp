@@ -112,4 +112,33 @@ TEST(ShapeClipping, ShapesAsLargeAsThePlaneDrawAtOnceAndExactly) {
   EXPECT_NE(drawn.find('.'), std::string::npos);
 }
 
+TEST(ShapeClipping, AFramedRegionCrossingTheClipFramesAsTheWholeDoes) {
+  ScopedWorld w(1, 40, 30);
+  ASSERT_EQ(w.err, noErr);
+  const Rect view{0, 0, 30, 40};
+  ScopedRgn shape, bar;
+  const Rect oval{-20, -10, 24, 33};
+  OvalRgn(shape, &oval);
+  SetRectRgn(bar, 5, 18, 60, 40);
+  UnionRgn(shape, bar, shape);
+  const Rect clip{6, 8, 26, 31};
+  ClipRect(&clip);
+  PenSize(3, 2);
+  FrameRgn(shape);
+  const std::string framed = InkMask(w.bits(), view);
+
+  // The same frame worked out over the whole region, then painted.
+  ClipRect(&view);
+  EraseRect(&view);
+  ClipRect(&clip);
+  ScopedRgn inner, ring;
+  CopyRgn(shape, inner);
+  InsetRgn(inner, 3, 2);
+  DiffRgn(shape, inner, ring);
+  PaintRgn(ring);
+  EXPECT_EQ(framed, InkMask(w.bits(), view));
+  EXPECT_NE(framed.find('#'), std::string::npos);
+  PenNormal();
+}
+
 }  // namespace
