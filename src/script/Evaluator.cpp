@@ -93,6 +93,7 @@ bool FetchOperands(SInt16 code, SInt16 type, char* token, EvalState& s, GrabRec*
       s.count2 = 1;
       return true;
     case tTokenList: {
+      if (!token) return false;
       TokenListDatum datum;
       std::memcpy(&datum, token, sizeof datum);
       s.count1 = datum.count;
@@ -258,7 +259,7 @@ SInt16 FromTokenTypes(char* token, SInt16 in_type, SInt16* which, GrabRec* theRe
   }
 
   EvalState s;
-  if (code == tTokenList) {
+  if (code == tTokenList && token) {
     TokenListDatum datum;
     std::memcpy(&datum, token, sizeof datum);
     if (*which >= datum.count) {

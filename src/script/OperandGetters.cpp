@@ -100,7 +100,6 @@ class CollectList {
   CollectList& operator=(const CollectList&) = delete;
 
   ZYMList list() const { return list_; }
-  SInt16 values() const { return static_cast<SInt16>(list_->count - 1); }
 
   // Empties the list and gives it the slot the next value fills.
   TokenValue* StartSlot(GrabRec* scratch, SInt16 getInfo, GrabRec* inRec) {
@@ -293,6 +292,14 @@ bool FirstValues(TokenValue** one, TokenValue** two, TokenValue* oneBuffer, Toke
   return true;
 }
 
+// A list that cannot be prepared fails the fetch; its array is released.
+SInt16 ListsFailed(TokenValue** one, SInt16* oneLen, TokenValue* oneBuffer) {
+  DoFreeListOfWhatever(*one, *oneLen, oneBuffer);
+  *one = nullptr;
+  *oneLen = 0;
+  return 0;
+}
+
 }  // namespace
 
 Ptr ReturnBufferPtr(SInt32 size) {
@@ -318,7 +325,7 @@ SInt16 GetListOfKnowns(TokenValue** one, TokenValue** two, TokenValue* oneBuffer
   SInt16 code = static_cast<SInt16>(type & kTokenCodeMask & ~kCompoundAssignMark);
   bool distributed = code > pDistribute;
   if (distributed) code = static_cast<SInt16>(code - pDistribute);
-  if (code <= 0 || code >= kOpTypesCount) return 0;
+  if (code <= 0 || code >= kOpTypesCount || !token) return 0;
   char kind = opToType[code];
   if (inRec->from) ValidateRef(inRec->from);
 
@@ -343,7 +350,17 @@ SInt16 GetListOfKnowns(TokenValue** one, TokenValue** two, TokenValue* oneBuffer
     ok = FirstValues(one, two, oneBuffer, twoBuffer, oneLen, twoLen, token, kind, count1, count2, inRec,
                      &scratch, getInfo, getFirstAddress, savedAddress);
   if (scratch.address) TokAddrFree(scratch.address);
-  return ok ? 1 : 0;
+  if (!ok) {
+    // A failed fetch hands back nothing to release.
+    if (one && *one) DoFreeListOfWhatever(*one, oneLen ? *oneLen : 0, oneBuffer);
+    if (two && *two) DoFreeListOfWhatever(*two, twoLen ? *twoLen : 0, twoBuffer);
+    if (one) *one = nullptr;
+    if (two) *two = nullptr;
+    if (oneLen) *oneLen = 0;
+    if (twoLen) *twoLen = 0;
+    return 0;
+  }
+  return 1;
 }
 
 SInt16 GetListOfNumbers(TokenValue** one, TokenValue** two, TokenValue* oneBuffer, TokenValue* twoBuffer,
@@ -406,19 +423,19 @@ SInt16 GetListOfLists(TokenValue** one, TokenValue* oneBuffer, SInt16* oneLen, c
     if (init > 0) {
       if (ref->b.type == LIST_REFERENCE) continue;
       if (!entry->listInfo || !SameListVersions(entry->listInfo->vm, ref)) {
-        if (!InitializeList(ref, 1)) return 0;
+        if (!InitializeList(ref, 1)) return ListsFailed(one, oneLen, oneBuffer);
       }
       ListInfoType* info = entry->listInfo;
-      if (!info) return 0;
+      if (!info) return ListsFailed(one, oneLen, oneBuffer);
       EntryRef* listRef = MakeEntryRef(entry, ref, ref->owner, LIST_REFERENCE);
-      if (!listRef) return 0;
+      if (!listRef) return ListsFailed(one, oneLen, oneBuffer);
       listRef->special.listDef.count = info->size;
       listRef->special.listDef.offset = info->offset;
       listRef->special.listDef.access = info->access;
       listRef->special.listDef.stepSize = info->accessData;
       v.result.ref = listRef;
     } else if (entry->listInfo && !SameListVersions(entry->listInfo->vm, ref)) {
-      if (!InitializeList(ref, 0)) return 0;
+      if (!InitializeList(ref, 0)) return ListsFailed(one, oneLen, oneBuffer);
     }
   }
   return 1;

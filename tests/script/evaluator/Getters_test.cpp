@@ -150,8 +150,10 @@ namespace {
 TEST_F(EvaluatorTest, ReadingLeavesNoPoolBlocksBehind) {
   Entry("A", "1 2\rColor: red");
   Entry("B", "A.* 3");
+  Entry("C", "1 2 3 4 5 6 7 8 9 10 11 12");
+  flagMask[0] = kQuietEntryNotFound;
   const char* texts[] = {"A.*+B.*", "Sum(1 B.* 4)", "Strlen(a B.* x)", "A->Color", "x$+y", "B.*-$1",
-                         "And(B.*)", "1/0"};
+                         "And(B.*)", "1/0", "C.*+Nowhere.*", "C.*+C.*"};
   for (const char* text : texts) {
     EntryRef* e = Entry("E", text);
     SInt16 n = 0;
