@@ -106,6 +106,22 @@ TEST_F(ScriptFileTest, ACancelWhileReadingGivesTheOpenUp) {
   EXPECT_EQ(SlotText(ConfigStrings[5]), "O:: 1\r");
 }
 
+// After the current script closed, a lookup finds nothing and touches
+// nothing of the closed script.
+TEST_F(ScriptFileTest, NoEntryOfAClosedScriptIsFound) {
+  Write("main.txt", Script({"A:: 1", "\tB: 2"}));
+  ScriptRec* s = Open("main.txt");
+  ASSERT_NE(s, nullptr);
+  char name[] = "A";
+  char path[] = "A>>B";
+  ASSERT_NE(LocateEntry(name), nullptr);
+  ASSERT_NE(LocateEntry(path), nullptr);
+  Close(s);
+  EXPECT_EQ(LocateEntry(name), nullptr);
+  EXPECT_EQ(LocateEntry(path), nullptr);
+  EXPECT_STREQ(path, "A>>B");
+}
+
 TEST_F(ScriptFileTest, VersionStampsOfAnEntry) {
   Write("main.txt", Script({"L:: a b c"}));
   ASSERT_NE(Open("main.txt"), nullptr);
