@@ -47,6 +47,22 @@ TEST_F(EntryStringsTest, NewEntryGivesTheLastStringItsLineEndFirst) {
   EXPECT_EQ(configStringsVersion, stringsBefore + 1);
 }
 
+// Edits that must not make the script need saving (layout data written by
+// the builder) still count as changes for every cache.
+TEST_F(EntryStringsTest, WhileDirtyingIsOffChangesAreCountedButLeaveTheScriptClean) {
+  Write("inc.txt", Script({"I:: 1"}));
+  OpenLines({"A:: 1", "#include inc.txt"});
+  disableConfigDirty = 1;
+  SInt16 general = scriptGeneralVersion;
+  SInt16 strings = configStringsVersion;
+  Fill(NewEntry(), "B:: 2\r");
+  EXPECT_EQ(RemoveConfigBlock(2), 5);
+  disableConfigDirty = 0;
+  EXPECT_EQ(configDirty, 0);
+  EXPECT_EQ(scriptGeneralVersion, general + 2);
+  EXPECT_EQ(configStringsVersion, strings + 2);
+}
+
 TEST_F(EntryStringsTest, NewBlockBeforeMovesLaterIndexesAndMarksTheNewOnes) {
   OpenLines({"A:: 1", "B:: 2", "C:: 3"});
   SInt16 first = NewBlockBefore(2, 3);
