@@ -700,7 +700,7 @@ void FreeListInfoForEntry(EntryType* entry) {
     if (shares > 0) shares--;
     if (shares == 0) ExpFree(mapping);
   }
-  if (info->f_CopyMapping) std::free(info->f_CopyMapping);
+  if (info->f_CopyMapping) ExpFree(info->f_CopyMapping);
   if (info->weights) ExpFree(info->weights);
   // Its markers would otherwise keep the entries they name referenced.
   ReleaseVersionMarkers(&info->vm);

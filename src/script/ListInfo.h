@@ -1,7 +1,7 @@
 // The selection state of a list entry (`ListInfoType`), its access modes
 // and crossing modifiers, and the program-wide state of the smallest-list
-// carry-over. The records live in the script's zone and go with it; only
-// `f_CopyMapping` comes from the heap.
+// carry-over. The records and their buffers live in the script's zone and
+// go with it.
 #pragma once
 
 #include "platform/base/Types.h"
@@ -31,7 +31,7 @@ struct ListInfoType {
   SInt16 differents;      // inline entries sharing this record besides its owner
   // Use counts are unsigned so that capacities up to 255 still cycle.
   UInt8* mapping;         // use count per item, then one share byte
-  UInt8* f_CopyMapping;   // carry-over copy (heap), size + 1 bytes; null for linked buffers
+  UInt8* f_CopyMapping;   // carry-over copy, size + 1 bytes; null for linked buffers
   SInt16* weights;        // one weight per item; null: all 1
   SInt16* last;           // [0] n-1, [1] current item, [2..n] earlier ones, [n+1] share count
   SInt16 block;           // uses per cycle of an item of weight 1 (__BLOCK x __GRIP)

@@ -327,7 +327,7 @@ SInt16 InitializeList(EntryRef* ref, SInt16 forceList) {
     } else {
       ReleaseMapping(oldMapping, oldSize);
       ReleaseLast(oldLast);
-      if (li->f_CopyMapping) std::free(li->f_CopyMapping);
+      if (li->f_CopyMapping) ExpFree(li->f_CopyMapping);
       if (!fresh) RemoveListFromLists(entry);
       ExpFree(li);
     }
@@ -349,7 +349,7 @@ SInt16 InitializeList(EntryRef* ref, SInt16 forceList) {
 
   bool linked = FollowLink(ref, li, defaultLink, count, &vm);
   if (linked && li->f_CopyMapping) {
-    std::free(li->f_CopyMapping);
+    ExpFree(li->f_CopyMapping);
     li->f_CopyMapping = nullptr;
   }
   SInt16 n = AttribNumber(ref, __SAVECURRENTS, 1, &vm);
@@ -375,8 +375,9 @@ SInt16 InitializeList(EntryRef* ref, SInt16 forceList) {
   if (!li->mapping) {
     if ((n == 2 && count > 256) || (n == 4 && count > 16) || n > 4) ShowLongHistoryWarning(ref);
     li->mapping = static_cast<UInt8*>(ExpMalloc(count + 1));
-    if (li->f_CopyMapping) std::free(li->f_CopyMapping);
-    li->f_CopyMapping = static_cast<UInt8*>(std::calloc(count + 1, 1));
+    if (li->f_CopyMapping) ExpFree(li->f_CopyMapping);
+    li->f_CopyMapping = static_cast<UInt8*>(ExpMalloc(count + 1));
+    if (li->f_CopyMapping) std::memset(li->f_CopyMapping, 0, count + 1);
     if (li->mapping) li->mapping[count] = 0;
     if ((g_bSetLeastSize && count < g_sLeastSize) || g_sLeastSize == 3000) g_sLeastSize = count;
     if (li->last) {

@@ -63,8 +63,8 @@ struct ListAccessTest : ::testing::Test {
   }
   void TearDown() override {
     for (void* c : crossings) FreeCrossing(c);
-    // List information keeps a heap copy beside its zone records.
-    for (EntryType* e : made) FreeListInfoForEntry(e);
+    // List information goes with the script's zone: nothing is given back
+    // entry by entry, and the leak check would see a buffer left behind.
     PurgeAllRefs();
     CloseMiscZones();
   }
