@@ -84,6 +84,7 @@
 # slot 80: __cfs_BCI - GetPrevCurrent position; the error name
 # slot 81: __cfs_ATFP - AppendTok without values; the error name
 # slot 82: __cfs_CSTT - AppendTok with a reference; the error name
+# slot 83: __cfs_VCNT - Row or Column count out of range; the function word, the highest count, the count, the error name
 
 resource 'STR#' 2 "Script messages"
   "Script Error"  # 0 __cfs_SE
@@ -169,4 +170,5 @@ resource 'STR#' 2 "Script messages"
   "Position outside the list history in %.200s."  # 80 __cfs_BCI
   "AppendTok needs an entry to append to (%.200s)."  # 81 __cfs_ATFP
   "AppendTok can't append a reference (%.200s)."  # 82 __cfs_CSTT
+  "%s needs a count from 1 to %d, not %d, in %.200s."  # 83 __cfs_VCNT
 end

@@ -224,6 +224,7 @@ enum : short {
   __cfs_BCI = 80,
   __cfs_ATFP = 81,
   __cfs_CSTT = 82,
+  __cfs_VCNT = 83,
 };
 
 // Slots of ZYM_SHELL_MESSAGES.

@@ -64,8 +64,8 @@ EntryRef* ListOfValue(TokenValue* v, EntryRef* from) {
 // counts would leave a view without positions.
 bool RowCountFits(SInt32 a, SInt16 count, SInt16 type, EntryRef* list) {
   if (a >= 1 && a <= count) return true;
-  std::snprintf(err_msg, sizeof err_msg, "%s needs a count from 1 to %d, not %d, in %.200s.",
-                type == tRow ? "Row" : "Column", count, static_cast<int>(a), ErrorName(list));
+  std::snprintf(err_msg, sizeof err_msg, ScriptMessage(__cfs_VCNT), ScriptMessage(type == tRow ? __cfs_OR : __cfs_OC),
+                count, static_cast<int>(a), ErrorName(list));
   ViewError(err_msg);
   ConfigErr = ListTooSmall;
   return false;

@@ -27,6 +27,7 @@ struct ListEntryTest : ReadTest {
         {__cfs_LDFS, "%.100s linked to %.200s of another size."},
         {__cfs_BSSS, "Map too small in %.200s."},         {__cfs_ERGN, "%s needs three values in %.200s."},
         {__cfs_OR, "Row"},                                {__cfs_OC, "Sublist or Column"},
+        {__cfs_VCNT, "%s: %d at most, not %d, in %.200s."},
         {__cfs_NSS, "Sublist length in %.200s."},         {__cfs_NXT, "No token in %.200s for item %d."},
         {__cfs_BCA, "No attribute %.100s in %.200s."}};
     for (auto& t : texts) texts_.Set(ZYM_SCRIPT_MESSAGES, t.first, t.second);
@@ -291,7 +292,7 @@ TEST_F(ListEntryTest, ImpossibleViewsAreRefused) {
       {"map larger than the list", tMap, {Ref(list), Ref(ListOf("M"))}, "Map too small in ???."},
       {"sublist of length 0", tSublist, {Ref(list), Num(1), Num(0)}, "Sublist length in ???."},
       {"row with two values", tRow, {Ref(list), Num(1)}, "Row needs three values in \"L\"."},
-      {"zero rows", tRow, {Ref(list), Num(0), Num(1)}, nullptr},
+      {"zero rows", tRow, {Ref(list), Num(0), Num(1)}, "Row: 4 at most, not 0, in \"L\"."},
       {"negative columns", tColumn, {Ref(list), Num(-2), Num(1)}, nullptr},
       {"more columns than items", tColumn, {Ref(list), Num(5), Num(1)}, nullptr},
   };
