@@ -75,24 +75,25 @@ EntryRef* TokenTypeToReference(char* token, SInt16 type, EntryRef* from, SInt16*
   if (code == tThis) return from ? from->This : nullptr;
   if (code == tOwner) return MakeOwnerRef(from);
   if (code == tLitDirect) return reinterpret_cast<EntryRef*>(token);
+  // The scratch text goes on every way out, a cancel included.
+  struct Scratch {
+    GrabRec rec{};
+    ~Scratch() {
+      if (rec.address) TokAddrFree(rec.address);
+      if (rec.infbuf) tossinfstr(rec.infbuf);
+    }
+  } scratch;
+  scratch.rec.from = from;
+  scratch.rec.infbuf = newinfstr(50);
+  if (!scratch.rec.infbuf) return nullptr;
+  infshouldstay(scratch.rec.infbuf);
   SaveFlag();
   ssf->specFlag = kSpecReference;
   gf.directReferenceFound = 0;
-  GrabRec scratch{};
-  scratch.from = from;
-  scratch.infbuf = newinfstr(50);
-  if (!scratch.infbuf) {
-    RestFlag();
-    return nullptr;
-  }
-  infshouldstay(scratch.infbuf);
-  SInt16 found = FromTokenTypes(token, code, num, &scratch, -1);
+  SInt16 found = FromTokenTypes(token, code, num, &scratch.rec, -1);
   RestFlag();
-  EntryRef* ref = nullptr;
-  if (found) ref = ResolveRef(scratch.result, gf.directReferenceFound, gf.directReference, scratch.from);
-  if (scratch.address) TokAddrFree(scratch.address);
-  tossinfstr(scratch.infbuf);
-  return ref;
+  if (!found) return nullptr;
+  return ResolveRef(scratch.rec.result, gf.directReferenceFound, gf.directReference, scratch.rec.from);
 }
 
 OpResult ReferenceOperation(SInt16 code, char* token, EvalState& s, SInt16 i, SInt16 j, SInt16* which,

@@ -3,6 +3,7 @@
 // where references are accepted, and refusing one where text is wanted.
 #include "script/evaluator/EvaluatorTestSupport.h"
 
+#include "script/AttribLocation.h"
 #include "script/ReferenceOperators.h"
 
 namespace {
@@ -119,6 +120,24 @@ TEST_F(EvaluatorTest, ALabelIsFoundInAnOwner) {
   EntryRef* inner = MakeEntryRef(Entry("G", "x")->entry, kSelfRef, owner, REG_REFERENCE);
   inner->b.labels = 1;
   EXPECT_EQ(ValuesOf(inner), (Strings{"5"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EvaluatorTest, OwnerAndThisInAnAttributeGiveItsEntry) {
+  EntryRef* a = Entry("A", "1\rUp: owner this");
+  EntryRef* up = LocateAttrib(a, "Up");
+  ASSERT_NE(up, nullptr);
+  SInt16 n = 0;
+  TokenValue* refs = GetRefsWithVersions(up, &n, nullptr);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(refs[0].result.ref->entry, a->entry);
+  // An attribute's "this" is the entry it was reached through.
+  EXPECT_EQ(refs[1].result.ref->entry, a->entry);
+  FreeToks(refs, n);
+  EXPECT_EQ(messages.count(), 0u);
 }
 
 }  // namespace
