@@ -315,3 +315,60 @@ TEST_F(EvaluatorTest, FrozenValuesAreDeliveredAndSkippedAsAWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// The entries of an inherit chain, innermost first (joins walked first
+// subtree first).
+void ChainEntries(InheritRec* rec, std::vector<EntryType*>& out) {
+  for (; rec; rec = rec->next) {
+    if (rec->keep < 0) {
+      ChainEntries(rec->next, out);
+      ChainEntries(JoinSecond(rec), out);
+      return;
+    }
+    out.push_back(rec->ref ? rec->ref->entry : nullptr);
+  }
+}
+
+TEST_F(EvaluatorTest, OperandValuesKeepTheirOwnInheritChains) {
+  EntryRef* a = Entry("A", "1 2");
+  EntryRef* b = Entry("B", "10");
+  EntryRef* outer = Entry("X", "x");
+  for (const char* text : {"A.*+B.*", "A.*$+B.*"}) {
+    EntryRef* e = Entry("E", text);
+    for (bool distributed : {false, true}) {
+      SInt16 type = e->entry->types[0];
+      if (!distributed && type > pDistribute) type = static_cast<SInt16>(type - pDistribute);
+      TokInfo outerInfo{};
+      outerInfo.refs = PreceedInheritsWithRef(nullptr, outer);
+      GrabRec rec{};
+      rec.from = e;
+      rec.infbuf = newinfstr(100);
+      rec.info = &outerInfo;
+      TokenValue *one = nullptr, *two = nullptr;
+      OperandBuffer oneBuffer, twoBuffer;
+      SInt16 oneLen = 0, twoLen = 0, count1 = 0, count2 = 0;
+      ASSERT_EQ(GetListOfKnowns(&one, &two, oneBuffer.values, twoBuffer.values, &oneLen, &twoLen,
+                                e->entry->tokens[0], type, &count1, &count2, &rec, 1, 0),
+                1);
+      EXPECT_EQ(oneLen, distributed ? 2 : 1) << text;
+      EXPECT_EQ(twoLen, 1) << text;
+      for (SInt16 k = 0; k < oneLen; k++) {
+        std::vector<EntryType*> chain;
+        ChainEntries(one[k].info.refs, chain);
+        EXPECT_EQ(chain, (std::vector<EntryType*>{a->entry, outer->entry})) << text << " " << k;
+      }
+      std::vector<EntryType*> chain;
+      ChainEntries(two[0].info.refs, chain);
+      EXPECT_EQ(chain, (std::vector<EntryType*>{b->entry, outer->entry})) << text;
+      DoFreeListOfWhatever(one, oneLen, oneBuffer.values);
+      DoFreeListOfWhatever(two, twoLen, twoBuffer.values);
+      FreeInherit(outerInfo.refs);
+      tossinfstr(rec.infbuf);
+      EXPECT_EQ(infoAllocCount, 0) << text << (distributed ? " distributed" : "");
+    }
+  }
+}
+
+}  // namespace
