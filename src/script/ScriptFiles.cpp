@@ -54,6 +54,28 @@ void ClearScriptGlobals() {
 
 SInt32 GetConfigInShelter(Ptr) { return GetConfig(); }
 
+// What an open has made so far, taken back when a cancel (a memory
+// failure, say) leaves the open before its reading started.
+struct OpeningScript {
+  ScriptRec* previous;
+  ExpZoneRec* previousZone;
+  ExpZoneRec* zone;
+};
+
+void GiveUpOpen(const OpeningScript& o) {
+  ChangeScript(o.previous);
+  CloseExpZone(o.zone);
+  currentScript = o.previous;
+  if (o.previous) {
+    SetCurExpZone(o.previous->zone);
+  } else {
+    ClearScriptGlobals();
+    SetCurExpZone(o.previousZone);
+  }
+}
+
+void GiveUpOpenProc(LogicalAddress info) { GiveUpOpen(*reinterpret_cast<OpeningScript*>(info)); }
+
 void TossResult(LogicalAddress info) { tossinfstr(reinterpret_cast<infstr>(info)); }
 
 void ThawAutoAppends(LogicalAddress info) { ThawList(reinterpret_cast<ZYMList>(info)); }
@@ -87,22 +109,22 @@ void ChangeScript(ScriptRec* script) {
 }
 
 ScriptRec* OpenScript(FileRec* in_pFile, SInt32 zoneSize) {
-  ScriptRec* previous = currentScript;
-  ExpZoneRec* previousZone = curExpZone;
+  OpeningScript opening{currentScript, curExpZone, nullptr};
   FileRec file = *in_pFile;  // the caller's record may be `ConfigFile` itself
 
-  ExpZoneRec* zone = NewExpZone(zoneSize);
-  if (!zone) return nullptr;
-  SetCurExpZone(zone);
-  InitExpZone(zone);
+  opening.zone = NewExpZone(zoneSize);
+  if (!opening.zone) return nullptr;
+  PushCancelProc(GiveUpOpenProc, &opening);
+  SetCurExpZone(opening.zone);
+  InitExpZone(opening.zone);
   auto* script = reinterpret_cast<ScriptRec*>(ExpMalloc(sizeof(ScriptRec)));
   if (!script) {
-    CloseExpZone(zone);
-    SetCurExpZone(previousZone);
+    PopCancelProc();
+    GiveUpOpen(opening);
     return nullptr;
   }
   std::memset(script, 0, sizeof *script);
-  script->zone = zone;
+  script->zone = opening.zone;
   script->file = file;
   script->numCancelFrames = -1;
   ChangeScript(script);
@@ -110,19 +132,11 @@ ScriptRec* OpenScript(FileRec* in_pFile, SInt32 zoneSize) {
 
   if (ShelterProc(GetConfigInShelter, nullptr)) {
     MakeEntryTable(NumConfigStrings);
+    PopCancelProc();
     return script;
   }
-
-  ChangeScript(previous);
-  ExpZoneFree(zone, script);
-  CloseExpZone(zone);
-  currentScript = previous;
-  if (previous) {
-    SetCurExpZone(previous->zone);
-  } else {
-    ClearScriptGlobals();
-    SetCurExpZone(previousZone);
-  }
+  PopCancelProc();
+  GiveUpOpen(opening);
   return nullptr;
 }
 

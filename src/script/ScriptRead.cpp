@@ -41,21 +41,25 @@ constexpr int kLargestLineBuffer = 1 << 29;
 
 // What designates a file or resource being read: a file by its device
 // and inode (so two names of one file are one file), a resource by its
-// handle.
+// file and ID (its handle is released before its text is read).
 struct ReadKey {
+  bool resource;
   dev_t dev;
   ino_t ino;
-  Handle resource;
+  SInt16 resFile;
+  SInt16 resID;
 };
 ReadKey readStack[kMaxIncludeDepth];
 int readDepth = 0;
 
+bool SameSource(const ReadKey& a, const ReadKey& b) {
+  if (a.resource != b.resource) return false;
+  return a.resource ? a.resFile == b.resFile && a.resID == b.resID : a.dev == b.dev && a.ino == b.ino;
+}
+
 bool BeingRead(const ReadKey& key) {
-  for (int i = 0; i < readDepth; i++) {
-    const ReadKey& k = readStack[i];
-    if (key.resource ? k.resource == key.resource : (!k.resource && k.dev == key.dev && k.ino == key.ino))
-      return true;
-  }
+  for (int i = 0; i < readDepth; i++)
+    if (SameSource(readStack[i], key)) return true;
   return false;
 }
 
@@ -63,6 +67,8 @@ void CloseReadFile(LogicalAddress info) {
   std::fclose(reinterpret_cast<FILE*>(info));
   if (readDepth > 0) readDepth--;
 }
+
+void FreeText(LogicalAddress info) { Free(info); }
 
 // The pseudo-file's text was copied for the read; it goes with it.
 void CloseReadText(LogicalAddress info) {
@@ -124,7 +130,10 @@ SInt16 ReadFromFile(FILE* f, SInt16 canUpdate, FileRec* fileRec, infstr Result) 
 }
 
 SInt16 ReadFromResource(Handle h, FileRec* fileRec, infstr Result) {
-  ReadKey key{0, 0, h};
+  ReadKey key{};
+  key.resource = true;
+  key.resFile = HomeResFile(h);
+  GetResInfo(h, &key.resID, nullptr, nullptr);
   if (!MayRead(key, fileRec->name)) {
     ReleaseResource(h);
     return 0;
@@ -138,7 +147,9 @@ SInt16 ReadFromResource(Handle h, FileRec* fileRec, infstr Result) {
   }
   ReleaseResource(h);
   if (!text) return 0;
+  PushCancelProc(FreeText, text);
   FILE* tf = TEXTfopen(text);
+  PopCancelProc();
   if (!tf) {
     Free(text);
     return 0;
@@ -169,13 +180,17 @@ bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 void TossResult(LogicalAddress info) { tossinfstr(reinterpret_cast<infstr>(info)); }
 
-// Appends a pointer to the array `Result` as its raw bytes.
+// Appends a pointer to the array `Result` as its raw bytes. When the
+// array cannot grow, a half pointer must not stay behind; the read is
+// given up, as for a string that finds no room.
 void AppendPointer(infstr Result, char* p) {
   SInt32 half[2];
   static_assert(sizeof half == sizeof p);
   std::memcpy(half, &p, sizeof p);
-  infaddlong(Result, half[0]);
-  infaddlong(Result, half[1]);
+  SInt32 before = inflength(Result);
+  if (infaddlong(Result, half[0]) && infaddlong(Result, half[1])) return;
+  (*Result)->length = before;
+  if (CanDoCancel()) DoCancelStack();
 }
 
 // Appends the pending text as a string and empties it.
@@ -338,16 +353,20 @@ SInt16 CLoadFromFile(FileRec* fileRec, infstr Result) {
 }
 
 void CLoadFromDisk(FILE* f, infstr Result, ConfigGetProc get, ConfigMoveProc move) {
-  DiskRead r{newinfstr(kPendingSize), nullptr};
+  // The release is pushed first, so that a cancel from either allocation
+  // finds what the other one made.
+  DiskRead r{nullptr, nullptr};
+  PushCancelProc(ReleaseDiskRead, &r);
+  r.pending = newinfstr(kPendingSize);
   int size = kFirstLineSize;
   r.buffer = Malloc(size);
   if (!r.pending || !r.buffer) {
+    PopCancelProc();
     ReleaseDiskRead(&r);
     AddToArray(Result, "", 0);
     AddToArray(Result, nullptr, 0);
     return;
   }
-  PushCancelProc(ReleaseDiskRead, &r);
   SInt16 quoteState = 0;
   while (get(r.buffer, size, f)) {
     char* line = r.buffer;
@@ -356,6 +375,7 @@ void CLoadFromDisk(FILE* f, infstr Result, ConfigGetProc get, ConfigMoveProc mov
       // The line filled the buffer: read it again whole.
       move(f, -(size - 1));
       Free(r.buffer);
+      r.buffer = nullptr;  // a cancel inside Malloc must not free it again
       size *= 2;
       r.buffer = Malloc(size);
       if (!r.buffer) break;
