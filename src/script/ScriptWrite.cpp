@@ -48,6 +48,31 @@ void AppendRun(infstr out, const char* from, const char* to) {
   infstrcat(out, run.c_str());
 }
 
+bool IsBlankOrLineEnd(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The run of blanks, tabs and line ends at the end of `text`.
+std::string TrailingBlankRun(const char* text) {
+  size_t n = std::strlen(text);
+  size_t k = n;
+  while (k > 0 && IsBlankOrLineEnd(text[k - 1])) k--;
+  return std::string(text + k, n - k);
+}
+
+// Removes that run from a built text and gives it.
+std::string DropTrailingRun(infstr inf) {
+  std::string run = TrailingBlankRun(inftext(inf));
+  (*inf)->length -= static_cast<SInt32>(run.size());
+  inftext(inf)[(*inf)->length] = 0;
+  return run;
+}
+
+std::string LineEndsOf(const std::string& run) {
+  std::string ends;
+  for (char c : run)
+    if (c == '\r' || c == '\n') ends += c;
+  return ends;
+}
+
 void DropTrailingBlanks(infstr inf) {
   while ((*inf)->length > 0 && inftext(inf)[(*inf)->length - 1] == ' ') {
     (*inf)->length--;
@@ -190,8 +215,7 @@ std::string NewAttributeText(EntryType* owner, EntryType* attribute, SInt16 ext)
     text += name;
   text += ":";
   text.append(static_cast<size_t>(ext), '>');
-  text += " ";
-  for (SInt16 i = 0; attribute->types && attribute->types[i]; i++) text += "x ";
+  for (SInt16 i = 0; attribute->types && attribute->types[i]; i++) text += " x";
   return text;
 }
 
@@ -504,14 +528,26 @@ SInt16 CorrectEntryRecurs(EntryType* entry, char** inData, infstr* inHere, SInt1
       } else if (attribute->line == -3) {
         infstr scratch = nullptr;
         CorrectEntryRecurs(attribute, &data, &scratch, static_cast<SInt16>(ext + 1), 1, 1, 0, 0);
-        if (scratch) tossinfstr(scratch);
+        // The line break that ended the deleted text now ends the text
+        // before it, so no indentation is left dangling.
+        if (scratch) {
+          std::string tail = TrailingBlankRun(inftext(scratch));
+          DropTrailingRun(out);
+          infstrcat(out, tail.c_str());
+          tossinfstr(scratch);
+        }
       } else if (attribute->line > 0 || writeUnmatched) {
+        // Written in front of the line ends that close the text so far, so
+        // that the entry still ends its last line.
+        std::string ends;
+        if (entry->line != -2) ends = LineEndsOf(DropTrailingRun(out));
         std::string text = NewAttributeText(entry, attribute, ext);
         char* substitute = text.data();
         writeUnmatched++;
-        CorrectEntryRecurs(attribute, &substitute, &out, static_cast<SInt16>(ext + 1), 1, 1, 0, base);
+        CorrectEntryRecurs(attribute, &substitute, &out, static_cast<SInt16>(ext + 1), 1, 0, 0, base);
         writeUnmatched--;
         out = *inHere;
+        infstrcat(out, ends.c_str());
         attribute->line = 0;
       } else {
         CorrectEntryRecurs(attribute, &data, &out, static_cast<SInt16>(ext + 1), 1, 1, force_entry_name, base);
