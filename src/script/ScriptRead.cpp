@@ -156,6 +156,9 @@ SInt16 ReadFromResource(Handle h, FileRec* fileRec, infstr Result) {
   }
   readStack[readDepth++] = key;
   PushCancelProc(CloseReadText, tf);
+  // A TEXT resource has no header line: an empty first piece stands in for
+  // it, since lookups pass over the first piece of an included file.
+  AddToArray(Result, "", 0);
   CLoadFromDisk(tf, Result, TEXTgets, TEXTmove);
   PopCancelProc();
   CloseReadText(tf);

@@ -269,13 +269,19 @@ class TextResourceTest : public ScriptFileTest {
   SInt16 resFile = -1;
 };
 
+// The resource has no header line; an empty first piece stands in for it,
+// so that its first entry is found like the others.
 TEST_F(TextResourceTest, ATextResourceIsReadWithoutAHeaderWhenNoFileHasItsName) {
   AddText(128, "Script.lib", "Lib:: 1\rLib2:: 2\r");
   Write("main.txt", Script({"#include Script.lib", "M:: 1"}));
   ASSERT_NE(Open("main.txt"), nullptr);
-  EXPECT_EQ(Slots(), (Strings{Header(), "#include Script.lib\r", kNull, "Lib:: 1\r", "Lib2:: 2\r\r", kNull,
+  EXPECT_EQ(Slots(), (Strings{Header(), "#include Script.lib\r", kNull, "", "Lib:: 1\r", "Lib2:: 2\r\r", kNull,
                               "M:: 1\r", kNull}));
   EXPECT_TRUE(seen().empty());
+  char first[] = "Lib";
+  char second[] = "Lib2";
+  EXPECT_NE(LocateEntry(first), nullptr);
+  EXPECT_NE(LocateEntry(second), nullptr);
 }
 
 TEST_F(TextResourceTest, ATextResourceIsNotLimitedTo32KBytes) {
@@ -285,15 +291,15 @@ TEST_F(TextResourceTest, ATextResourceIsNotLimitedTo32KBytes) {
   AddText(129, "Script.big", text);
   Write("main.txt", Script({"#include Script.big"}));
   ASSERT_NE(Open("main.txt"), nullptr);
-  EXPECT_EQ(SlotText(ConfigStrings[3]), "E0:: 0123456789\r");
-  EXPECT_EQ(SlotText(ConfigStrings[3 + 3999]), "E3999:: 0123456789\r\r");
+  EXPECT_EQ(SlotText(ConfigStrings[4]), "E0:: 0123456789\r");
+  EXPECT_EQ(SlotText(ConfigStrings[4 + 3999]), "E3999:: 0123456789\r\r");
 }
 
 TEST_F(TextResourceTest, ATextResourceThatIncludesItselfIsStopped) {
   AddText(130, "Script.loop", "L:: 1\r#include Script.loop\r");
   Write("main.txt", Script({"#include Script.loop"}));
   ASSERT_NE(Open("main.txt"), nullptr);
-  EXPECT_EQ(Slots(), (Strings{Header(), "#include Script.loop\r", kNull, "L:: 1\r", "#include Script.loop\n",
+  EXPECT_EQ(Slots(), (Strings{Header(), "#include Script.loop\r", kNull, "", "L:: 1\r", "#include Script.loop\n",
                               kFailed, kNull, "\r", kNull, "", kNull}));
   EXPECT_EQ(seen().size(), 1u);
 }
