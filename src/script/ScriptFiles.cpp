@@ -93,6 +93,8 @@ void ChangeScript(ScriptRec* script) {
     currentScript->OpenEntries = OpenEntries;
     currentScript->OpenLocations = OpenLocations;
     currentScript->scriptStringCount = scriptStringCount;
+    // The file may have been renamed (saved under another name) meanwhile.
+    currentScript->file = ConfigFile;
   }
   if (!script) return;
   currentScript = script;

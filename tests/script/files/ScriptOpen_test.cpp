@@ -74,8 +74,15 @@ TEST_F(ScriptFileTest, ChangeScriptSwitchesEveryArrayWithItsCounts) {
   EXPECT_EQ(Slots(), slotsOfA);
   ChangeScript(nullptr);  // only saves
   EXPECT_EQ(currentScript, a);
+  // A script saved under another name keeps that name when it is current
+  // again.
+  std::strcpy(ConfigFile.name, "a-renamed.txt");
   ChangeScript(b);
   EXPECT_EQ(Slots(), slotsOfB);
+  EXPECT_STREQ(ConfigFile.name, "b.txt");
+  ChangeScript(a);
+  EXPECT_STREQ(ConfigFile.name, "a-renamed.txt");
+  ChangeScript(b);
 
   // Closing a script that is not current leaves the current one alone.
   Close(a);
