@@ -97,6 +97,29 @@ TEST_F(ScriptFileTest, LinesLongerThan32KAreReadWhole) {
   EXPECT_EQ(Slots(), (Strings{Header(), "A:: " + value + "\r", "B:: 1\r", kNull}));
 }
 
+// Lines one by one through the line reader, with the buffer size given.
+std::vector<std::string> ReadLines(const std::string& bytes, int size) {
+  FILE* f = tmpfile();
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::rewind(f);
+  std::vector<std::string> lines;
+  std::vector<char> buffer(static_cast<size_t>(size));
+  while (Qor_Fgets(buffer.data(), size, f)) lines.push_back(buffer.data());
+  std::fclose(f);
+  return lines;
+}
+
+TEST(QorFgets, EndsALineAfterItsCrLfOrCrLf) {
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(ReadLines("a\rb\nc\r\nd", 100), (Lines{"a\r", "b\n", "c\r\n", "d"}));
+  EXPECT_EQ(ReadLines("\r\n\r\n", 100), (Lines{"\r\n", "\r\n"}));
+  EXPECT_EQ(ReadLines("\n\r", 100), (Lines{"\n", "\r"}));
+  EXPECT_EQ(ReadLines("", 100), Lines{});
+  // A full buffer ends the piece; a CR in its last place leaves its LF.
+  EXPECT_EQ(ReadLines("abcdef\r", 4), (Lines{"abc", "def", "\r"}));
+  EXPECT_EQ(ReadLines("ab\r\nc", 4), (Lines{"ab\r", "\n", "c"}));
+}
+
 struct ColonCase {
   const char* line;
   SInt16 quoteIn;
