@@ -436,8 +436,11 @@ SInt16 LoadIncluded(SInt16 pos) {
   SInt16 ok = 0;
   FileRec file;
   if (FigureIncludeFile(&file, ConfigStrings[pos - 1]) == noErr && CLoadFromFile(&file, result)) {
+    // Slots are inserted only into the script file's own part; a pending
+    // include anywhere else cannot take its strings.
     SInt32 k = ArrayCount(result) - 1;
-    SInt16 first = k <= SHRT_MAX ? NewBlockBefore(static_cast<SInt16>(pos + 1), static_cast<SInt16>(k)) : -1;
+    bool own = pos + 1 < scriptStringCount;
+    SInt16 first = own && k <= SHRT_MAX ? NewBlockBefore(static_cast<SInt16>(pos + 1), static_cast<SInt16>(k)) : -1;
     if (first > 0) {
       SInt16 at = ConfigLocations[first];
       for (SInt32 j = 0; j < k; j++) ConfigStrings[at + j] = ArrayAt(result, j);
