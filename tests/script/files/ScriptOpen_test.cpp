@@ -113,6 +113,22 @@ TEST_F(ScriptFileTest, ACancelWhileReadingGivesTheOpenUp) {
   EXPECT_EQ(SlotText(ConfigStrings[5]), "O:: 1\r");
 }
 
+// The entry table is sized by the strings read: 1.5 chains a string, at
+// least 50.
+TEST_F(ScriptFileTest, OpeningBuildsTheEntryTableForTheStringsRead) {
+  for (int strings : {10, 100}) {
+    SCOPED_TRACE(strings);
+    std::string text = Header();
+    for (int i = 1; i < strings; i++) text += "E" + std::to_string(i) + ":: 1\r";
+    Write("main.txt", text);
+    ScriptRec* s = Open("main.txt");
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(NumConfigStrings, strings);
+    EXPECT_EQ(tableHashSize, strings == 10 ? 50 : 150);
+    Close(s);
+  }
+}
+
 // After the current script closed, a lookup finds nothing and touches
 // nothing of the closed script.
 TEST_F(ScriptFileTest, NoEntryOfAClosedScriptIsFound) {
