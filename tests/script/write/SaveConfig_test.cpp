@@ -1,0 +1,149 @@
+// Saving a script: changed entries are rewritten, the script file and the
+// files it includes for writing back are saved safely, library includes
+// are left alone, and a failed write keeps both the old file and the need
+// to save.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "foundations/SafeSave.h"
+#include "script/ScriptWrite.h"
+#include "script/files/ScriptFileFixture.h"
+#include "script/write/WriteTestSupport.h"
+
+using namespace write_test;
+
+namespace {
+
+struct SaveTest : ScriptFileTest {
+  void TearDown() override {
+    safe_save_test::FailNthWrite(0);
+    ScriptFileTest::TearDown();
+  }
+  EntryRef* Path(const char* path) {
+    std::string copy(path);
+    return LocateEntry(copy.data());
+  }
+  bool BackupsLeft() {
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+      if (e.path().string().ends_with(".ssbk")) return true;
+    return false;
+  }
+  // A main script with a written-back include and a library include.
+  void WriteScripts() {
+    main = Header() + "# A script\r" + "Exp::\r\tGroups: G1   # the groups\r\tTitle: \"My Exp\"\r" +
+           "#include inc.txt\r" + "#library lib.txt\r" + "T1:: x\r\r";
+    inc = Header() + "Inc:: 1 2\r";
+    lib = Header() + "Lib:: a\r";
+    Write("main.txt", main);
+    Write("inc.txt", inc);
+    Write("lib.txt", lib);
+  }
+  std::string main, inc, lib;
+};
+
+}  // namespace
+
+TEST_F(SaveTest, OneChangedAttributeLeavesEveryOtherByte) {
+  WriteScripts();
+  ASSERT_NE(Open("main.txt"), nullptr);
+  EntryRef* groups = Path("Exp>>Groups");
+  ASSERT_NE(groups, nullptr);
+  SetLiteral(groups, 0, "G2");
+  EXPECT_EQ(configDirty, 1);
+  EXPECT_EQ(SaveConfig(), 0);
+  std::string expected = main;
+  expected.replace(expected.find("G1"), 2, "G2");
+  EXPECT_EQ(Read("main.txt"), expected);
+  EXPECT_EQ(Read("inc.txt"), inc);
+  EXPECT_EQ(Read("lib.txt"), lib);
+  EXPECT_EQ(configDirty, 0);
+  EXPECT_FALSE(BackupsLeft());
+  EXPECT_TRUE(seen().empty());
+}
+
+TEST_F(SaveTest, AWrittenBackIncludeIsSavedAndALibraryIsNot) {
+  WriteScripts();
+  ASSERT_NE(Open("main.txt"), nullptr);
+  EntryRef* incEntry = Path("Inc");
+  EntryRef* libEntry = Path("Lib");
+  ASSERT_TRUE(incEntry && libEntry);
+  SetLiteral(incEntry, 1, "two");
+  SetLiteral(libEntry, 0, "b");
+  EXPECT_EQ(SaveConfig(), 0);
+  EXPECT_EQ(Read("main.txt"), main);
+  EXPECT_EQ(Read("inc.txt"), Header() + "Inc:: 1 two\r");
+  EXPECT_EQ(Read("lib.txt"), lib);
+  EXPECT_FALSE(BackupsLeft());
+}
+
+TEST_F(SaveTest, AFailedIncludeIsWrittenBackAsItsLineOnly) {
+  Write("main.txt", Header() + "#include missing.txt\rA:: 1\r");
+  answer() = 1;
+  ASSERT_NE(Open("main.txt"), nullptr);
+  seen().clear();
+  SetLiteral(Path("A"), 0, "2");
+  EXPECT_EQ(SaveConfig(), 0);
+  EXPECT_EQ(Read("main.txt"), Header() + "#include missing.txt\rA:: 2\r");
+  EXPECT_FALSE(std::filesystem::exists(dir + "/missing.txt"));
+  EXPECT_TRUE(seen().empty());
+}
+
+struct FailureCase {
+  const char* what;
+  int failWrite;     // the n-th checked write fails
+  bool failClose;    // the first close (the included file's) fails
+  bool mainKept;     // main.txt keeps its old bytes
+  bool incKept;
+};
+
+TEST_F(SaveTest, AFailedWriteKeepsTheOldFileAndTheNeedToSave) {
+  const FailureCase cases[] = {
+      {"first write of the script", 1, false, true, false},
+      {"write of the included file", 4, false, false, true},
+      {"close of the included file", 0, true, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteScripts();
+    ScriptRec* s = Open("main.txt");
+    ASSERT_NE(s, nullptr);
+    SetLiteral(Path("Exp>>Groups"), 0, "G2");
+    SetLiteral(Path("Inc"), 0, "one");
+    seen().clear();
+    safe_save_test::FailNthWrite(c.failWrite);
+    if (c.failClose) safe_save_test::FailNextClose();
+    EXPECT_EQ(SaveConfig(), 1);
+    safe_save_test::FailNthWrite(0);
+    EXPECT_EQ(configDirty, 1);
+    EXPECT_EQ(Read("main.txt") == main, c.mainKept);
+    EXPECT_EQ(Read("inc.txt") == inc, c.incKept);
+    if (!c.mainKept) {
+      EXPECT_NE(Read("main.txt").find("G2"), std::string::npos);
+    }
+    EXPECT_FALSE(BackupsLeft());
+    ASSERT_FALSE(seen().empty());
+    EXPECT_EQ(seen()[0].header, GlobalString(sc_FILE_ERROR));
+    // Saving again once the fault is gone writes everything.
+    seen().clear();
+    EXPECT_EQ(SaveConfig(), 0);
+    EXPECT_EQ(configDirty, 0);
+    EXPECT_EQ(Read("inc.txt"), Header() + "Inc:: one 2\r");
+    Close(s);
+  }
+}
+
+TEST_F(SaveTest, AFolderThatCannotBeWrittenKeepsTheOldFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind this user";
+  WriteScripts();
+  ASSERT_NE(Open("main.txt"), nullptr);
+  SetLiteral(Path("Exp>>Groups"), 0, "G2");
+  chmod(dir.c_str(), 0555);
+  EXPECT_EQ(SaveConfig(), 1);
+  chmod(dir.c_str(), 0755);
+  EXPECT_EQ(Read("main.txt"), main);
+  EXPECT_EQ(configDirty, 1);
+}
