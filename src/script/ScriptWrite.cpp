@@ -248,7 +248,8 @@ char* WriteTokens(EntryType* entry, char* data, infstr out) {
         TokAddrRec addr{expressionActAddress->from, -1};
         RecordChange(&addr, changeExpression, inftext(expressionRead), expression);
       }
-      zeroinf(expressionRead);
+      // A single expression's text stays for the caller to take.
+      if (expressionAction == expr_READ_ALL || expressionAction == expr_WRITE_ALL) zeroinf(expressionRead);
     }
     if (counts) expression++;
   }

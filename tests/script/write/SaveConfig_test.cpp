@@ -147,3 +147,22 @@ TEST_F(SaveTest, AFolderThatCannotBeWrittenKeepsTheOldFile) {
   EXPECT_EQ(Read("main.txt"), main);
   EXPECT_EQ(configDirty, 1);
 }
+
+// Cancel in the file-error message gives the save up: the new file goes,
+// the old one takes its name again.
+TEST_F(SaveTest, CancelInAFileErrorRestoresTheOldFile) {
+  WriteScripts();
+  ASSERT_NE(Open("main.txt"), nullptr);
+  SetLiteral(Path("Exp>>Groups"), 0, "G2");
+  safe_save_test::FailNthWrite(2);
+  DoCancelProc = DoCancelStack;
+  answer() = MSG_CANCEL;
+  SInt32 result = ShelterProc([](Ptr) -> SInt32 { return SaveConfig() + 10; }, nullptr);
+  DoCancelProc = nullptr;
+  answer() = kDefaultAnswer;
+  EXPECT_EQ(result, 0);  // unwound to the shelter
+  EXPECT_EQ(Read("main.txt"), main);
+  EXPECT_EQ(Read("inc.txt"), inc);
+  EXPECT_FALSE(BackupsLeft());
+  EXPECT_EQ(configDirty, 1);
+}

@@ -228,3 +228,76 @@ TEST_F(WriteTest, AHiddenEntryIsRewrittenBehindItsName) {
   EXPECT_STREQ(hidden->entry->name, "Secret");
   EXPECT_STREQ(hidden->entry->name + 7, ": v ");
 }
+
+TEST_F(WriteTest, AChangeInsideAnInlineEntryIsWrittenInPlace) {
+  Load({"E:: a  Name[x   y]  b\r"});
+  EntryRef* e = Locate("E");
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(e->entry->types[1] & kTokenCodeMask, tInline);
+  EntryType* inner = reinterpret_cast<InlineType*>(e->entry->tokens[1])->entry;
+  ReleaseTokenType(inner->tokens[1], inner->types[1]);
+  inner->tokens[1] = ZoneText("z w");
+  inner->types[1] = static_cast<SInt16>(tLit | kTokenReplacedMark);
+  Bump(inner);
+  CorrectAllEntries(nullptr);
+  EXPECT_EQ(Slot(0), "E:: a  Name[x \"z w\"]  b\r");
+}
+
+// The write actions of the editing interface ride on the walk: the old
+// text comes back whole, the new one takes its place.
+TEST_F(WriteTest, ExpressionsAreReplacedByTheWalk) {
+  const std::string longOne = "1 + " + std::string(300, '7');
+  Load({"E:: a " + longOne + "   c\r\tA: 1\r"});
+  EntryRef* e = Locate("E");
+  ASSERT_NE(e, nullptr);
+  if (!expressionRead) expressionRead = newinfstr(256);
+  TokAddrRec target{e, 1};
+  char replacement[] = "2 * 3";
+  expressionAction = expr_WRITE_EXPR;
+  expressionActAddress = &target;
+  expressionWriteBuffer = replacement;
+  CorrectEntry(e->entry, -1);
+  expressionAction = 0;
+  expressionActAddress = nullptr;
+  EXPECT_EQ(std::string(inftext(expressionRead)), longOne);
+  EXPECT_EQ(Slot(0), "E:: a 2 * 3   c\r\tA: 1\r");
+
+  // All of them from a list: counted from 0, one change per expression.
+  Load({"F:: x # keep\r\ty\r"});
+  EntryRef* f = Locate("F");
+  ZYMList list = InitZYMList(0, Cstring, 4);
+  AddToZYMList(list, "p", 0);
+  AddToZYMList(list, "q r", 0);
+  TokAddrRec all{f, 0};
+  zeroinf(expressionRead);
+  expressionAction = expr_WRITE_ALL;
+  expressionActAddress = &all;
+  expressionList = list;
+  CorrectEntry(f->entry, -1);
+  expressionAction = 0;
+  expressionList = nullptr;
+  EXPECT_EQ(Slot(0), "F:: p # keep\r\tq r\r");
+  KillList(list);
+}
+
+TEST_F(WriteTest, ATextReplacedInTheEditorIsParsedAgainNotRewritten) {
+  Load({"E:: 1\r", "F:: 2\r"});
+  EntryRef* e = Locate("E");
+  EntryRef* f = Locate("F");
+  ASSERT_TRUE(e && f);
+  SetLiteral(e, 0, "stale");
+  SetLiteral(f, 0, "3");
+  ExpFree(ConfigStrings[0]);
+  ConfigStrings[0] = ZoneText("E:: 5 6\r");
+  ConfigUpdates[1] = 1;
+  static std::vector<std::string> patched;
+  patched.clear();
+  CorrectAllEntries([](EntryType* entry) { patched.emplace_back(entry->name); });
+  EXPECT_EQ(Slot(0), "E:: 5 6\r");
+  EXPECT_EQ(Slot(1), "F:: 3\r");
+  EXPECT_EQ(patched, std::vector<std::string>{"F"});
+  CorrectEntry(e->entry, 0);
+  EXPECT_EQ(Slot(0), "E:: 5 6\r");
+  UpdateAllEntries();
+  EXPECT_EQ(Texts(Locate("E")), (std::vector<std::string>{"5", "6"}));
+}
