@@ -628,8 +628,20 @@ bool RewriteSlot(EntryType* entry, SInt16 slot, SInt16 force_entry_name) {
   return true;
 }
 
+// Whether the name is a block holding the definition behind it (name,
+// NUL, ':', text) and not a plain name, so that the text behind it may be
+// read and the name's NUL turned into a colon.
+bool HasDefinitionBehindName(char* block) {
+  ExpZoneRec* zone = currentScript && currentScript->zone ? currentScript->zone : curExpZone;
+  if (!zone || !ExpZoneContains(zone, block)) return false;
+  SInt32 size = CheckAllocInExpZone(zone, block, 0);
+  size_t len = std::strlen(block);
+  return size > 0 && static_cast<size_t>(size) >= len + 2 && block[len + 1] == ':';
+}
+
 bool RewriteHidden(EntryType* entry, SInt16 force_entry_name) {
   char* block = entry->name;
+  if (!HasDefinitionBehindName(block)) return false;
   size_t len = std::strlen(block);
   block[len] = ':';
   char* data = block;

@@ -227,6 +227,15 @@ TEST_F(WriteTest, AHiddenEntryIsRewrittenBehindItsName) {
   CorrectEntry(hidden->entry, 0);
   EXPECT_STREQ(hidden->entry->name, "Secret");
   EXPECT_STREQ(hidden->entry->name + 7, ": v ");
+
+  // A name that is a plain text (no definition behind it) is left alone
+  // and never read past its end.
+  char* plain = ZoneText("Plain");
+  hidden->entry->name = plain;
+  AppendLiteral(hidden->entry, "w");
+  CorrectEntry(hidden->entry, 0);
+  EXPECT_EQ(hidden->entry->name, plain);
+  EXPECT_STREQ(plain, "Plain");
 }
 
 TEST_F(WriteTest, AChangeInsideAnInlineEntryIsWrittenInPlace) {
