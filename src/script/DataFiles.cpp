@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,15 @@ std::vector<Word> SplitWords(const char* text) {
   return words;
 }
 
+// An entry given back when the frame ends before it was handed on, also
+// when a cancel (an allocation refused) unwinds through it.
+struct EntryGuard {
+  EntryType* entry;
+  ~EntryGuard() {
+    if (entry) FreeEntry(entry, 1);
+  }
+};
+
 // The word-list entry and its reference; null when memory ran out (nothing
 // is left allocated then).
 EntryRef* MakeWordListEntry(const char* fileName, const char* text) {
@@ -149,35 +159,30 @@ EntryRef* MakeWordListEntry(const char* fileName, const char* text) {
   const auto n = static_cast<SInt16>(words.size());
   char name[220];
   std::snprintf(name, sizeof name, "<File=%.200s>", fileName);
-  EntryType* entry = EntryAlloc(name);
+  EntryGuard guard{EntryAlloc(name)};
+  EntryType* entry = guard.entry;
   if (!entry) return nullptr;
   entry->line = -1;
-  entry->types = static_cast<SInt16*>(ExpMalloc(static_cast<SInt32>((n + 1) * sizeof(SInt16))));
   entry->tokens = static_cast<char**>(ExpMalloc(static_cast<SInt32>((n ? n : 1) * sizeof(char*))));
+  if (!entry->tokens) return nullptr;
+  entry->types = static_cast<SInt16*>(ExpMalloc(static_cast<SInt32>((n + 1) * sizeof(SInt16))));
+  if (!entry->types) return nullptr;
+  // Ended after every step, so that a partly built entry can be freed.
+  entry->types[0] = 0;
   entry->attribs = static_cast<EntryType**>(ExpMalloc(sizeof(EntryType*)));
-  if (!entry->types || !entry->tokens || !entry->attribs) {
-    if (entry->types) ExpFree(entry->types);
-    entry->types = nullptr;
-    FreeEntry(entry, 1);
-    return nullptr;
-  }
+  if (!entry->attribs) return nullptr;
   entry->attribs[0] = nullptr;
-  SInt16 made = 0;
-  for (; made < n; made++) {
-    char* copy = static_cast<char*>(ExpMalloc(static_cast<SInt32>(words[made].length + 1)));
-    if (!copy) break;
-    std::memcpy(copy, words[made].start, words[made].length);
-    copy[words[made].length] = 0;
-    entry->tokens[made] = copy;
-    entry->types[made] = tLit;
-  }
-  entry->types[made] = 0;
-  if (made < n) {
-    FreeEntry(entry, 1);
-    return nullptr;
+  for (SInt16 i = 0; i < n; i++) {
+    char* copy = static_cast<char*>(ExpMalloc(static_cast<SInt32>(words[i].length + 1)));
+    if (!copy) return nullptr;
+    std::memcpy(copy, words[i].start, words[i].length);
+    copy[words[i].length] = 0;
+    entry->tokens[i] = copy;
+    entry->types[i] = tLit;
+    entry->types[i + 1] = 0;
   }
   EntryRef* ref = MakeEntryRef(entry, kSelfRef, nullptr, FILE_LIST_REFERENCE);
-  if (!ref) FreeEntry(entry, 1);
+  if (ref) guard.entry = nullptr;
   return ref;
 }
 
@@ -240,13 +245,24 @@ EntryRef* LoadAndCache(char* name, infstr replacement) {
     nstrcpy(path, chosenName, kPathSize);
     replaced = true;
   }
+  // Until the item is in the cache, a cancel gives back what it holds.
+  struct Pending {
+    FRInfo info{};
+    ~Pending() {
+      FreeNames(&info);
+      if (info.ref && std::uncaught_exceptions()) GiveBackShare(info.ref);
+    }
+  } pending;
+  pending.info.ref = ref;
   if (replaced && replacement) infstrcpy(replacement, path);
-  FRInfo info{CopyName(name), replaced ? CopyName(path) : nullptr, ref, GetModifyDate(path)};
-  if (!info.fileName || (replaced && !info.cheatName) || AddToZYMList(fileRefs, &info, 0) < 0) {
-    // Not cached: the reference is still good for this evaluation, and
-    // the file is read again next time.
-    FreeNames(&info);
-  }
+  pending.info.date = GetModifyDate(path);
+  pending.info.fileName = CopyName(name);
+  if (replaced) pending.info.cheatName = CopyName(path);
+  // Not cached when memory ran out: the reference still serves this
+  // evaluation and the file is read again next time.
+  if (pending.info.fileName && (!replaced || pending.info.cheatName) &&
+      AddToZYMList(fileRefs, &pending.info, 0) >= 0)
+    pending.info = FRInfo{};
   return ref;
 }
 
@@ -295,6 +311,13 @@ EntryRef* LoadFileRef(char* fileName, SInt16 suppressErr, char* name_out) {
     return kFileNotRead;
   }
 
+  // Closed on every way out, a cancel included.
+  struct OpenFile {
+    SInt16 refNum;
+    ~OpenFile() {
+      if (refNum) FSClose(refNum);
+    }
+  } open{refNum};
   SetUpWatchCursor();
   if (name_out) OwnName(name_out, rec.name);
   const size_t nameLength = std::strlen(fileName);
@@ -313,6 +336,7 @@ EntryRef* LoadFileRef(char* fileName, SInt16 suppressErr, char* name_out) {
     text[size] = 0;
   }
   FSClose(refNum);
+  open.refNum = 0;
   if (readErr != noErr) {
     EndWatchCursor();
     if (!suppressErr) ReportFile(ScriptMessage(__cfs_ERT), "Error reading the data file \"%.200s\".", 0, fileName,

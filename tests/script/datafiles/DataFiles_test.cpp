@@ -146,6 +146,23 @@ TEST_F(DataFilesTest, WordListsSplitIntoWords) {
   EXPECT_EQ(messages.count(), 0u);
 }
 
+// Token counts are 16-bit: a longer list keeps what fits and says so.
+TEST_F(DataFilesTest, AWordListBeyondTheTokenLimitIsCutWithAMessage) {
+  for (int words : {int{kMaxDataFileWords}, kMaxDataFileWords + 2}) {
+    std::string text;
+    for (int i = 0; i < words; i++) text += i == kMaxDataFileWords - 1 ? "last " : "w ";
+    Write("many.txt", text);
+    messages.clear();
+    EntryRef* ref = Load("many.txt");
+    ASSERT_NE(ref, kFileNotRead);
+    SInt16 n = 0;
+    while (ref->entry->types[n]) n++;
+    EXPECT_EQ(n, kMaxDataFileWords);
+    EXPECT_STREQ(ref->entry->tokens[n - 1], "last");
+    EXPECT_EQ(messages.count(), words > kMaxDataFileWords ? 1u : 0u);
+  }
+}
+
 TEST_F(DataFilesTest, NonLiteralFilesAreReadAsScriptText) {
   for (const char* head : {"#nonliteral", "#NONLITERAL", "#NonLiteral"}) {
     std::string name = std::string("s") + head + ".txt";
