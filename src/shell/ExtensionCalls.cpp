@@ -24,6 +24,7 @@ struct ExtModule {
   std::string name;
   std::vector<std::pair<std::string, SInt32>> messages;
   std::vector<ExtFunction> functions;
+  ExtMainProc main;
 };
 std::vector<ExtModule> modules;
 
@@ -119,9 +120,16 @@ SInt16 CallExtResult(const char* name, const char* msg, SInt32 defaultMsgCode, T
     ExtResultProc handler = nullptr;
     for (const ExtFunction& f : module->functions)
       if (f.code == code) handler = f.proc;
-    if (!handler)
-      return ReportExt(__sgm_xresc, "The module \"%.100s\" doesn't know the result message \"%.100s\".", name,
-                       msgText);
+    if (!handler) {
+      // Without a bound handler the module's main entry answers, unbound.
+      if (!module->main)
+        return ReportExt(__sgm_xresc, "The module \"%.100s\" doesn't know the result message \"%.100s\".", name,
+                         msgText);
+      extCalls.back().code = code;
+      SInt16 result = module->main(code, toks, count, free, source);
+      extCalls.back().result = result;
+      return result;
+    }
     ExtResults.push_back({name, msgText, code, handler});
     rec = &ExtResults.back();
   }
@@ -136,8 +144,9 @@ void SetDialogRunner(DialogRunnerProc proc) { dialogRunner = proc; }
 const std::vector<DialogCall>& RecordedDialogCalls() { return dialogCalls; }
 
 void RegisterExtension(const char* name, const std::vector<ExtMessage>& messages,
-                       const std::vector<ExtFunction>& functions) {
+                       const std::vector<ExtFunction>& functions, ExtMainProc main) {
   ExtModule module;
+  module.main = main;
   module.name = name;
   for (const ExtMessage& m : messages) module.messages.emplace_back(m.name, m.code);
   module.functions = functions;

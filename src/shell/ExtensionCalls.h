@@ -58,10 +58,14 @@ struct ExtFunction {
   SInt32 code;
   ExtResultProc proc;
 };
+// A module's main entry: called with the code when its function table has
+// no handler for it.
+using ExtMainProc = SInt16 (*)(SInt32 code, TokenValue** toks, SInt16* count, SInt16* free, EntryRef* source);
 // Registers module `name` (replacing one of the same name) with its message
-// and function tables; the tables are copied.
+// and function tables and its main entry (may be null); the tables are
+// copied.
 void RegisterExtension(const char* name, const std::vector<ExtMessage>& messages,
-                       const std::vector<ExtFunction>& functions);
+                       const std::vector<ExtFunction>& functions, ExtMainProc main = nullptr);
 // Registers module `name` answering only 'XRES' with `proc`.
 void RegisterXRESExtension(const char* name, ExtResultProc proc);
 

@@ -121,6 +121,25 @@ TEST_F(ExtensionCallsTest, MessageNamesMapToTheModulesCodes) {
   EXPECT_EQ(messages.count(), 0u);
 }
 
+SInt32 mainCode = 0;
+SInt16 Main(SInt32 code, TokenValue**, SInt16*, SInt16*, EntryRef*) {
+  mainCode = code;
+  return static_cast<SInt16>(++calls);
+}
+
+TEST_F(ExtensionCallsTest, WithoutAHandlerTheMainEntryAnswersEveryTime) {
+  calls = 0;
+  RegisterExtension("Old", {{"Go", 'XGO '}}, {}, Main);
+  TokenValue* toks = nullptr;
+  SInt16 n = 0, owned = 0;
+  EXPECT_EQ(CallExtResult("Old", "Go", 'XRES', &toks, &n, &owned, nullptr), 1);
+  EXPECT_EQ(mainCode, SInt32('XGO '));
+  EXPECT_EQ(CallExtResult("Old", nullptr, 'XRES', &toks, &n, &owned, nullptr), 2);
+  EXPECT_EQ(mainCode, SInt32('XRES'));
+  EXPECT_EQ(ExtResultBindingCount(), 0u);
+  EXPECT_EQ(messages.count(), 0u);
+}
+
 TEST_F(ExtensionCallsTest, RefusedCallsAreReportedAndLeaveTheValuesAsTheyWere) {
   calls = 0;
   RegisterExtension("Tools", {{"Bad", 'QCNT'}}, {{'QCNT', Counter}});
