@@ -84,7 +84,10 @@ SInt16 WalkFile(FileRec* fileRec, char** strings, SInt32 limit, SInt16 writeit, 
       i += 2;
       FileRec sub{};
       SInt16 walked = 0;
-      if (writeBack && FigureIncludeFile(&sub, s) == noErr)
+      bool named = writeBack && FigureIncludeFile(&sub, s) == noErr;
+      // A file read from a name that no longer leads anywhere is not saved.
+      if (writeBack && !named) *anyFailed = true;
+      if (named)
         walked = WalkFile(&sub, strings + i, limit - i, 1, anyFailed);
       else
         walked = WalkFile(nullptr, strings + i, limit - i, 0, anyFailed);

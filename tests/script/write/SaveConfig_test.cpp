@@ -166,3 +166,29 @@ TEST_F(SaveTest, CancelInAFileErrorRestoresTheOldFile) {
   EXPECT_FALSE(BackupsLeft());
   EXPECT_EQ(configDirty, 1);
 }
+
+// An included file whose folder went away cannot be written: the script
+// itself is saved, the save still reports the failure.
+TEST_F(SaveTest, AnIncludedFileThatCannotBeWrittenIsAFailedSave) {
+  std::filesystem::create_directory(dir + "/sub");
+  Write("sub/inc.txt", Header() + "Inc:: 1\r");
+  const std::string text = Header() + "#include :sub:inc.txt\rA:: 1\r";
+  Write("main.txt", text);
+  SInt16 vol = 0;
+  SInt32 folder = 0;
+  HGetVol(nullptr, &vol, &folder);
+  HSetVol(nullptr, defaultVRefNum, defaultProjectDir);
+  ScriptRec* script = Open("main.txt");
+  ASSERT_NE(script, nullptr);
+  ASSERT_TRUE(seen().empty()) << seen()[0].text;
+  SetLiteral(Path("Inc"), 0, "2");
+  SetLiteral(Path("A"), 0, "3");
+  std::filesystem::remove_all(dir + "/sub");
+  EXPECT_EQ(SaveConfig(), 1);
+  HSetVol(nullptr, vol, folder);
+  EXPECT_EQ(configDirty, 1);
+  EXPECT_EQ(Read("main.txt"), Header() + "#include :sub:inc.txt\rA:: 3\r");
+  ASSERT_EQ(seen().size(), 1u);
+  EXPECT_NE(seen()[0].text.find("inc.txt"), std::string::npos);
+  EXPECT_FALSE(BackupsLeft());
+}
