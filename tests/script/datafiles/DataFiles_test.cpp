@@ -307,6 +307,27 @@ TEST_F(DataFilesTest, ClosingTheScriptGivesBackTheSharesAndBuildingATableForgets
   EXPECT_EQ(fileRefs, nullptr);
 }
 
+// The data files of the script corpus, named as its script names them.
+TEST_F(DataFilesTest, TheCorpusDataFilesLoad) {
+  std::filesystem::path corpus =
+      std::filesystem::path(MENTOVA_TEST_FIXTURES).parent_path().parent_path().parent_path() / "fixtures" / "scripts";
+  ASSERT_EQ(GetPOSIXFolderID(corpus.string(), &defaultVRefNum, &defaultProjectDir), noErr);
+  FileRec script{};
+  ASSERT_EQ(Str2FileRec(&script, "11_datafiles.txt"), noErr);
+  ASSERT_EQ(SetDefaultURL(&script), noErr);
+  SetDefaultPath(defaultVRefNum);
+  EntryRef* words = Find(":data:words.txt");
+  ASSERT_NE(words, nullptr);
+  EXPECT_EQ(ValuesOf(words), (Words{"alpha", "beta", "gamma delta", "epsilon zeta eta", "theta", "iota"}));
+  EntryRef* params = Find(":data:params.txt");
+  ASSERT_NE(params, nullptr);
+  EXPECT_EQ(ValuesOf(params), (Words{"1", "2", "3"}));
+  char* speed = GetAttribTok(params, "Speed", 0);
+  ASSERT_NE(speed, nullptr);
+  EXPECT_STREQ(speed, "10");
+  EXPECT_EQ(messages.count(), 0u);
+}
+
 TEST_F(DataFilesTest, FileRefMatchIgnoresCase) {
   char stored[] = "Data:Words";
   FRInfo rec{stored, nullptr, nullptr, 0};
