@@ -383,4 +383,22 @@ TEST_F(ScriptFileTest, APendingIncludeIsReadOnFirstNeed) {
   EXPECT_EQ(SlotText(ConfigStrings[1]), "A:: 1\r");
 }
 
+// A lookup that meets a pending include reads it, and finds what it holds.
+TEST_F(ScriptFileTest, ALookupReadsAPendingIncludeOnTheWay) {
+  Write("later.txt", Script({"Later:: 1", "\tValue: 2"}));
+  Write("main.txt", Script({"A:: 1"}));
+  ASSERT_NE(Open("main.txt"), nullptr);
+  SInt16 first = NewBlockBefore(-1, 3);
+  SInt16 at = ConfigLocations[first];
+  ConfigStrings[at] = reinterpret_cast<char*>(ExpMalloc(20));
+  std::strcpy(ConfigStrings[at], "#include later.txt\r");
+  ConfigStrings[at + 1] = kPendingIncludeMark;
+  ConfigStrings[at + 2] = nullptr;
+  char name[] = "Later>>Value";
+  EXPECT_NE(LocateEntry(name), nullptr);
+  EXPECT_EQ(ConfigStrings[at + 1], nullptr);
+  EXPECT_EQ(SlotText(ConfigStrings[at + 2]), Header());
+  EXPECT_EQ(ConfigStrings[at + 4], nullptr);
+}
+
 }  // namespace
