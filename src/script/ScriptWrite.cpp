@@ -305,6 +305,9 @@ SInt16 NeedQuotes(char* token, SInt16* openQuote, SInt16* closeQuote) {
     return 1;
   }
   if (std::strcmp(token, ";") == 0 || std::strcmp(token, "=>") == 0 || std::strcmp(token, "@>") == 0) return 0;
+  // A bare '#' would start a comment and a bare ';' end the token: the
+  // value would not read back.
+  if (std::strpbrk(token, "#;")) return 1;
   char* p = token;
   while (*p >= '0' && *p <= '9') p++;
   if (p[0] == '%' && p[1] == 0) return 0;

@@ -142,6 +142,7 @@ TEST_F(WriteTest, QuotingOfLiterals) {
       {"say\"hi\"", 1, "{say\"hi\"}"}, {"5-3", 1, "\"5-3\""},   {"a:b", 1, "\"a:b\""},
       {"x)", 1, "\"x)\""},         {"12", 0, "12"},             {"50%x", 1, "\"50%x\""},
       {"f^", 1, "\"f^\""},         {"fx", 0, "fx"},             {"a,b", 1, "\"a,b\""},
+      {"#x", 1, "\"#x\""},         {"a;b", 1, "\"a;b\""},
   };
   for (const auto& c : cases) {
     std::string copy(c.token);
@@ -152,6 +153,15 @@ TEST_F(WriteTest, QuotingOfLiterals) {
     SetLiteral(e, 0, c.token);
     CorrectEntry(e->entry, 0);
     EXPECT_EQ(Slot(0), std::string("E:: ") + c.written + "\r") << c.token;
+    // Parsed again from the written text, a literal gives its value back.
+    if (!c.needs || c.written[0] == '"') {
+      ConfigUpdates[1] = 1;
+      EntryRef* again = Locate("E");
+      ASSERT_NE(again, nullptr) << c.token;
+      if ((again->entry->types[0] & kTokenCodeMask) == tLit) {
+        EXPECT_STREQ(again->entry->tokens[0], c.token);
+      }
+    }
   }
   EXPECT_EQ(messages.count(), 0u);
 }
