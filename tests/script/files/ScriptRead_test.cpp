@@ -383,6 +383,27 @@ TEST_F(ScriptFileTest, APendingIncludeIsReadOnFirstNeed) {
   EXPECT_EQ(SlotText(ConfigStrings[1]), "A:: 1\r");
 }
 
+// Slots are inserted only into the script file's own part: a pending
+// include among the appended strings is marked failed, nothing moves.
+TEST_F(ScriptFileTest, APendingIncludeAmongTheAppendedStringsIsNotRead) {
+  Write("later.txt", Script({"Later:: 1"}));
+  Write("extra.txt", Script({"X:: 1"}));
+  autoAppendList = InitZYMList(sizeof(FileRec), structure, 2);
+  FileRec extra = Rec("extra.txt");
+  AddToZYMList(autoAppendList, &extra, 0);
+  Write("main.txt", Script({"A:: 1"}));
+  ASSERT_NE(Open("main.txt"), nullptr);
+  const SInt16 own = scriptStringCount;
+  ConfigStrings[own + 1] = reinterpret_cast<char*>(ExpMalloc(20));
+  std::strcpy(ConfigStrings[own + 1], "#include later.txt\r");
+  ConfigStrings[own + 2] = kPendingIncludeMark;
+  const SInt16 count = NumConfigStrings;
+  EXPECT_EQ(LoadIncluded(static_cast<SInt16>(own + 2)), 0);
+  EXPECT_EQ(ConfigStrings[own + 2], kFailedIncludeMark);
+  EXPECT_EQ(NumConfigStrings, count);
+  EXPECT_EQ(scriptStringCount, own);
+}
+
 // A lookup that meets a pending include reads it, and finds what it holds.
 TEST_F(ScriptFileTest, ALookupReadsAPendingIncludeOnTheWay) {
   Write("later.txt", Script({"Later:: 1", "\tValue: 2"}));
