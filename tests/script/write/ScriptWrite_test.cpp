@@ -320,3 +320,16 @@ TEST_F(WriteTest, ATextReplacedInTheEditorIsParsedAgainNotRewritten) {
   UpdateAllEntries();
   EXPECT_EQ(Texts(Locate("E")), (std::vector<std::string>{"5", "6"}));
 }
+
+// Colons inside comments, quoted texts and brackets of an unchanged
+// attribute do not end its text.
+TEST_F(WriteTest, AnUnchangedAttributeRunsToTheNextAttribute) {
+  const std::string text =
+      "E:: 1\r\tA: 2 # note: here\r\t\"Odd: name\": \"x: y\" (p: q) {r: s}\r\tB: 3\r\t\tC:> 4\r\tD: 5\r";
+  Load({text});
+  SetLiteral(Path("E>>D"), 0, "6");
+  CorrectAllEntries(nullptr);
+  std::string expected = text;
+  expected.replace(expected.rfind('5'), 1, "6");
+  EXPECT_EQ(Slot(0), expected);
+}
