@@ -1,0 +1,260 @@
+// Undo records: replaying recorded edits backwards, redo records, nesting,
+// merging into enclosing records, whole-entry records and entry strings.
+#include "script/ChangeRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "script/editing/EditFixture.h"
+
+namespace edit_test {
+namespace {
+
+class UndoTest : public EditTest {
+ protected:
+  void TearDown() override {
+    while (changesStackIndex >= 0) {
+      changesStack[changesStackIndex < kChangesStackSize ? changesStackIndex : 0] = ChangesRecord{nullptr};
+      changesStackIndex--;
+    }
+    EditTest::TearDown();
+  }
+  ChangesRecord Begin() {
+    ChangesRecord changes = NewChangesRecord();
+    StartRememberingChanges(changes);
+    return changes;
+  }
+};
+
+TEST_F(UndoTest, SetAddAndDeleteInOneRecordAreUndoneExactly) {
+  OpenLines({"E:: a b c d", "\tAttr: x"});
+  ChangesRecord changes = Begin();
+  SetATok(Ref("E"), 0, const_cast<char*>("z"));
+  AddATok(Ref("E"), 2, 0, const_cast<char*>("new"));
+  KillATok(Ref("E"), 4, 0);
+  StopRememberingChanges(changes);
+  ASSERT_EQ(Values("E"), (Strings{"z", "b", "new", "c"}));
+  UndoChanges(changes);
+  EXPECT_EQ(Values("E"), (Strings{"a", "b", "c", "d"}));
+  // Deleted tokens stay as placeholders until the entry is parsed again.
+  std::vector<SInt16> codes = Codes("E");
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), tLit), 4);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), tNull), static_cast<long>(codes.size()) - 4);
+  EXPECT_EQ(Values("E>>Attr"), (Strings{"x"}));
+}
+
+TEST_F(UndoTest, UndoingTheRedoRecordMakesTheEditsAgain) {
+  OpenLines({"E:: a b c d"});
+  ChangesRecord changes = Begin();
+  SetATok(Ref("E"), 1, const_cast<char*>("B"));
+  AddATok(Ref("E"), -1, 0, const_cast<char*>("e"));
+  KillATok(Ref("E"), 0, 0);
+  StopRememberingChanges(changes);
+  const Strings edited = Values("E");
+  ChangesRecord redo = UndoChangesWithRedo(changes);
+  EXPECT_EQ(Values("E"), (Strings{"a", "b", "c", "d"}));
+  ChangesRecord again = UndoChangesWithRedo(redo);
+  EXPECT_EQ(Values("E"), edited);
+  UndoChanges(again);
+  EXPECT_EQ(Values("E"), (Strings{"a", "b", "c", "d"}));
+  EXPECT_EQ(changesStackIndex, -1);
+}
+
+TEST_F(UndoTest, ADeletedExpressionComesBackWholeHoweverLong) {
+  std::string longSum = "1";
+  for (int i = 0; i < 120; i++) longSum += "+1";
+  ASSERT_GT(longSum.size(), 199u);
+  OpenLines({"E:: a " + longSum + " b"});
+  ChangesRecord changes = Begin();
+  KillATok(Ref("E"), 1, 1);
+  StopRememberingChanges(changes);
+  ASSERT_EQ(Values("E"), (Strings{"a", "b"}));
+  UndoChanges(changes);
+  EXPECT_EQ(Expressions("E"), (Strings{"a", longSum, "b"}));
+  EXPECT_EQ(Values("E"), (Strings{"a", "121", "b"}));
+}
+
+TEST_F(UndoTest, ExpressionWritesAndWritesOfAllAreUndone) {
+  OpenLines({"E:: a 1+2 c", "\tAttr: x"});
+  ChangesRecord one = Begin();
+  GetOrSetExpression(Ref("E"), 1, const_cast<char*>("5*5"), 0, expr_WRITE_EXPR);
+  StopRememberingChanges(one);
+  ASSERT_EQ(Values("E"), (Strings{"a", "25", "c"}));
+  ChangesRecord all = Begin();
+  ZYMList list = StringList({"p", "q"});
+  SetAllExpressions(Ref("E"), list);
+  KillList(list);
+  StopRememberingChanges(all);
+  ASSERT_EQ(Expressions("E"), (Strings{"p", "q"}));
+  UndoChanges(all);
+  EXPECT_EQ(Expressions("E"), (Strings{"a", "5*5", "c"}));
+  UndoChanges(one);
+  EXPECT_EQ(Expressions("E"), (Strings{"a", "1+2", "c"}));
+  EXPECT_EQ(Values("E>>Attr"), (Strings{"x"}));
+}
+
+TEST_F(UndoTest, AnAttributeAddedAndThenSetIsUndoneByItsWholeDefinition) {
+  OpenLines({"E:: a", "\tOld: 1"});
+  const std::string before = Definition("E");
+  ChangesRecord changes = Begin();
+  EntryRef* attr = LocateOrCreateAttrib(Ref("E"), "New");
+  ASSERT_NE(attr, nullptr);
+  AddATok(attr, -1, 0, const_cast<char*>("v"));
+  SetATok(Ref("E>>Old"), 0, const_cast<char*>("2"));
+  StopRememberingChanges(changes);
+  ASSERT_EQ(Values("E>>New"), (Strings{"v"}));
+  UndoChanges(changes);
+  EXPECT_EQ(Definition("E"), before);
+  EXPECT_EQ(Ref("E>>New"), nullptr);
+  EXPECT_EQ(Values("E>>Old"), (Strings{"1"}));
+}
+
+TEST_F(UndoTest, RenamesAreUndone) {
+  OpenLines({"Old:: a", "\tAttr: x"});
+  ChangesRecord changes = Begin();
+  ChangeEntryName(Ref("Old"), const_cast<char*>("New"));
+  ChangeAttribName(Ref("New"), const_cast<char*>("Attr"), const_cast<char*>("Other"));
+  StopRememberingChanges(changes);
+  ChangesRecord redo = UndoChangesWithRedo(changes);
+  EXPECT_EQ(Ref("New"), nullptr);
+  EXPECT_EQ(Values("Old>>Attr"), (Strings{"x"}));
+  UndoChanges(redo);
+  EXPECT_EQ(Ref("Old"), nullptr);
+  EXPECT_EQ(Values("New>>Other"), (Strings{"x"}));
+}
+
+TEST_F(UndoTest, ARemovedEntryComesBackAtItsStringIndex) {
+  OpenLines({"A:: 1", "B:: 2", "C:: 3"});
+  const std::string b = Slots()[2];
+  ChangesRecord changes = Begin();
+  RemoveEntry(2);
+  StopRememberingChanges(changes);
+  ASSERT_NE(Slots()[2], b);
+  ChangesRecord redo = UndoChangesWithRedo(changes);
+  EXPECT_EQ(Slots()[2], b);
+  EXPECT_EQ(Values("B"), (Strings{"2"}));
+  UndoChanges(redo);
+  EXPECT_EQ(Ref("B"), nullptr);
+  EXPECT_EQ(Values("C"), (Strings{"3"}));
+}
+
+TEST_F(UndoTest, AnEntryCreatedAndEditedIsRemovedWithoutReplayingTheEdits) {
+  OpenLines({"A:: 1"});
+  SInt16 strings = NumConfigStrings;
+  ChangesRecord changes = Begin();
+  EntryRef* made = AllocNewEntry(const_cast<char*>("Made"), 1);
+  ASSERT_NE(made, nullptr);
+  AddATok(made, -1, 0, const_cast<char*>("v"));
+  SetATok(Ref("A"), 0, const_cast<char*>("2"));
+  StopRememberingChanges(changes);
+  UndoChanges(changes);
+  EXPECT_EQ(Ref("Made"), nullptr);
+  EXPECT_EQ(NumConfigStrings, strings);
+  EXPECT_EQ(Values("A"), (Strings{"1"}));
+}
+
+TEST_F(UndoTest, TheEleventhNestedRecordIsRefusedAndTheFirstTenStay) {
+  OpenLines({"E:: a"});
+  std::vector<ChangesRecord> records;
+  for (int i = 0; i < 11; i++) records.push_back(Begin());
+  EXPECT_EQ(ConfigErr, CancelFrameDeep);
+  EXPECT_NE(Messages().find("Too many nested"), std::string::npos) << Messages();
+  // Changes made at the level beyond the stack go to the deepest record.
+  SetATok(Ref("E"), 0, const_cast<char*>("b"));
+  StopRememberingChanges(records[10]);
+  EXPECT_EQ(changesStackIndex, 9);
+  for (int i = 0; i < 10; i++) EXPECT_EQ(changesStack[i].list, records[i].list);
+  EXPECT_EQ(records[9].list->count, 1);
+  for (int i = 9; i >= 0; i--) StopRememberingChanges(records[i]);
+  UndoChanges(records[9]);
+  EXPECT_EQ(Values("E"), (Strings{"a"}));
+  for (int i = 0; i < 9; i++) DisposeChanges(records[i]);
+  DisposeChanges(records[10]);
+}
+
+TEST_F(UndoTest, ClosingARecordThatIsNotInnermostFailsAndLeavesTheStack) {
+  OpenLines({"E:: a"});
+  ChangesRecord outer = Begin();
+  ChangesRecord inner = Begin();
+  seen().clear();
+  StopRememberingChanges(outer);
+  EXPECT_EQ(ConfigErr, BadCancelFrame);
+  ASSERT_FALSE(seen().empty());
+  EXPECT_EQ(seen().back().header, "Assert Failure");
+  EXPECT_EQ(changesStackIndex, 1);
+  EXPECT_EQ(changesStack[1].list, inner.list);
+  StopRememberingChanges(inner);
+  StopRememberingChanges(outer);
+  DisposeChanges(inner);
+  DisposeChanges(outer);
+}
+
+TEST_F(UndoTest, ForgottenInnerChangesAreUndoneWithTheOuterRecord) {
+  OpenLines({"E:: a b"});
+  ChangesRecord outer = Begin();
+  SetATok(Ref("E"), 0, const_cast<char*>("x"));
+  ChangesRecord inner = Begin();
+  SetATok(Ref("E"), 1, const_cast<char*>("y"));
+  StopRememberingChanges(inner);
+  ForgetChanges(inner);
+  StopRememberingChanges(outer);
+  EXPECT_EQ(outer.list->count, 2);
+  UndoChanges(outer);
+  EXPECT_EQ(Values("E"), (Strings{"a", "b"}));
+  // At the outermost level forgetting releases everything.
+  ChangesRecord alone = Begin();
+  KillATok(Ref("E"), 0, 0);
+  StopRememberingChanges(alone);
+  ForgetChanges(alone);
+  EXPECT_EQ(Values("E"), (Strings{"b"}));
+}
+
+TEST_F(UndoTest, ChangesToEntriesThatWentAwayAreSkipped) {
+  OpenLines({"A:: 1", "B:: 2"});
+  ChangesRecord changes = Begin();
+  SetATok(Ref("B"), 0, const_cast<char*>("3"));
+  StopRememberingChanges(changes);
+  char name[] = "B";
+  DeleteEntry(name);
+  UndoChanges(changes);
+  EXPECT_EQ(Ref("B"), nullptr);
+  EXPECT_EQ(Values("A"), (Strings{"1"}));
+}
+
+TEST_F(UndoTest, RecordedTextsAreCopiesOfTheirOwn) {
+  OpenLines({"E:: a"});
+  ChangesRecord changes = Begin();
+  char text[] = "A:: 1\r";
+  RecordChange(nullptr, changeKillEntry, text, 1);
+  std::memset(text, 'z', sizeof text - 1);
+  StopRememberingChanges(changes);
+  FreezeList(changes.list);
+  auto* rec = static_cast<ChangeRecord*>(GetFromList(changes.list, 0));
+  EXPECT_NE(rec->data, text);
+  EXPECT_STREQ(rec->data, "A:: 1\r");
+  ThawList(changes.list);
+  DisposeChanges(changes);
+}
+
+TEST_F(UndoTest, EntryNamesAreReadFromDefinitions) {
+  struct Case {
+    const char* text;
+    const char* name;  // null: none
+  };
+  const Case cases[] = {{"Name:: 1", "Name"},      {" \r\tName  :: 1", "Name"}, {"\"A b\":: 1", "\"A b\""},
+                        {"\"Open:: 1", nullptr},   {"no colon", nullptr},       {"", nullptr}};
+  for (const auto& c : cases) {
+    infstr inf = newinfstr(16);
+    infstrcpy(inf, "keep");
+    std::string text = c.text;
+    SInt16 found = GetEntryNameFromString(inf, text.data());
+    EXPECT_EQ(found, c.name ? 1 : 0) << c.text;
+    EXPECT_STREQ(inftext(inf), c.name ? c.name : "keep") << c.text;
+    tossinfstr(inf);
+  }
+}
+
+}  // namespace
+}  // namespace edit_test
