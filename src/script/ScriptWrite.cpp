@@ -106,7 +106,9 @@ EntryType* TargetEntry() {
 // the contents of an inline entry written into a replaced token have none.
 int writeUnmatched = 0;
 
-// Scratch for `GetConfigTok`, which needs room for the rest of the text.
+// Scratch for `GetConfigTok`, which needs room for the rest of the text;
+// sized once per run of tokens, since the rest only shrinks along it.
+int tokenRunDepth = 0;  // inside a run whose scratch is sized
 char* TokenScratch(size_t need) {
   static std::string scratch;
   if (scratch.size() < need + 4) scratch.resize(need + 4);
@@ -119,7 +121,7 @@ bool FindOldToken(char* data, char** begin, char** end) {
   char* b = data;
   while (*b && IsSepOrColon(*b)) b++;
   *begin = b;
-  char* next = GetConfigTok(data, TokenScratch(std::strlen(data)));
+  char* next = GetConfigTok(data, TokenScratch(0));
   if (!next) {
     *end = data + std::strlen(data);
     while (*end > b && IsSepOrColon((*end)[-1])) (*end)--;
@@ -225,6 +227,8 @@ char* WriteTokens(EntryType* entry, char* data, infstr out) {
   bool isTarget = target && target == entry;
   SInt16 inComment = 0;
   SInt16 expression = 0;
+  TokenScratch(std::strlen(data));
+  tokenRunDepth++;
   for (SInt16 i = 0; entry->types && entry->types[i]; i++) {
     bool counts = CountsAsExpression(entry->types[i]);
     bool act = false;
@@ -253,6 +257,7 @@ char* WriteTokens(EntryType* entry, char* data, infstr out) {
     }
     if (counts) expression++;
   }
+  tokenRunDepth--;
   return data;
 }
 
@@ -325,6 +330,7 @@ SInt16 NeedQuotes(char* token, SInt16* openQuote, SInt16* closeQuote) {
 
 char* WriteOutTheToken(SInt16* in_type, char* token, char* data, infstr newdata, SInt16 doExpAct,
                        SInt16* in_comment) {
+  if (tokenRunDepth == 0) TokenScratch(std::strlen(data));
   SInt16 word = *in_type;
   SInt16 code = BaseCode(word);
   bool added = (word & kTokenAddedMark) != 0;
