@@ -66,7 +66,7 @@ SInt16 ReportExt(short slot, const char* fallback, const char* name, const char*
 }  // namespace
 
 SInt16 RunDialog(EntryRef* Entry, const char* protocal) {
-  if (!ValidRef(Entry)) {
+  if (!Entry || !ValidRef(Entry)) {
     MsgPrint(ConstantString(ZYM_SHELL_KEYWORDS, __sgc_me, "Menus"), 0,
              ConstantString(ZYM_SHELL_MESSAGES, __sgm_mig, "The entry is no longer valid."), 0, LogFP);
     return 0;
@@ -88,7 +88,8 @@ SInt16 CallExtResult(const char* name, const char* msg, SInt32 defaultMsgCode, T
                      SInt16* count, SInt16* free, EntryRef* source) {
   const char* msgText = msg ? msg : "";
   extCalls.push_back({name ? name : "", msgText, 0, count ? *count : SInt16(0), source, 0});
-  if (!name || !toks || !count || !free) return 0;
+  if (!toks || !count || !free) return 0;
+  if (!name) name = "";
 
   ExtResultRec* rec = nullptr;
   for (ExtResultRec& r : ExtResults)

@@ -56,9 +56,11 @@ TEST_F(ExtensionCallsTest, DialogAnswerIsTheRunnersAndAnInvalidEntryIsReported) 
   EXPECT_EQ(RunDialog(ref, nullptr), 7);
   ref->b.valid = 0;
   EXPECT_EQ(RunDialog(ref, nullptr), 0);
+  EXPECT_EQ(RunDialog(nullptr, nullptr), 0);
   EXPECT_EQ(RecordedDialogCalls().size(), 1u);
-  ASSERT_EQ(messages.count(), 1u);
-  EXPECT_EQ(messages.last().text, ConstantString(ZYM_SHELL_MESSAGES, __sgm_mig, "?"));
+  ASSERT_EQ(messages.count(), 2u);
+  for (const CapturedMessage& m : messages.all())
+    EXPECT_EQ(m.text, ConstantString(ZYM_SHELL_MESSAGES, __sgm_mig, "?"));
 }
 
 TEST_F(ExtensionCallsTest, ModuleNameLongerThanItsBufferIsCut) {
@@ -151,6 +153,7 @@ TEST_F(ExtensionCallsTest, RefusedCallsAreReportedAndLeaveTheValuesAsTheyWere) {
   };
   const Case cases[] = {
       {"Nowhere", nullptr, 'XRES', __sgm_dcod},
+      {nullptr, nullptr, 'XRES', __sgm_dcod},
       // A path is not a way to reach a module.
       {"/tmp/Tools", nullptr, 'XRES', __sgm_dcod},
       {"Tools", "Unknown", 'XRES', __sgm_xresc},
@@ -163,14 +166,15 @@ TEST_F(ExtensionCallsTest, RefusedCallsAreReportedAndLeaveTheValuesAsTheyWere) {
     messages.clear();
     TokenValue* toks = &marker;
     SInt16 n = 1, owned = 0;
-    EXPECT_EQ(CallExtResult(c.name, c.msg, c.code, &toks, &n, &owned, nullptr), 0) << c.name;
+    const char* label = c.name ? c.name : "<null>";
+    EXPECT_EQ(CallExtResult(c.name, c.msg, c.code, &toks, &n, &owned, nullptr), 0) << label;
     EXPECT_EQ(toks, &marker);
     EXPECT_EQ(n, 1);
     EXPECT_EQ(owned, 0);
-    ASSERT_EQ(messages.count(), 1u) << c.name;
+    ASSERT_EQ(messages.count(), 1u) << label;
     std::string head = ConstantString(ZYM_SHELL_MESSAGES, c.slot, "?");
     head = head.substr(0, head.find('%'));
-    EXPECT_EQ(messages.last().text.substr(0, head.size()), head) << c.name;
+    EXPECT_EQ(messages.last().text.substr(0, head.size()), head) << label;
   }
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(ExtResultBindingCount(), 0u);
