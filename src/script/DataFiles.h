@@ -54,7 +54,8 @@ SInt32 GetModifyDate(char* filepath);
 SInt16 FileRefMatch(char* fileName, FRInfo* rec);
 
 // Empties the cache when the script closes, giving back its shares; call it
-// while the script's references and zones still exist.
+// while the script's references still exist (before they are all purged).
+// It touches no entry, so the zones may already be closed.
 void EmptyFileRefs();
 // Forgets the cache when the entry table is built anew; touches neither
 // references nor entries, which may already be gone.
