@@ -286,6 +286,9 @@ void ChangeEntryName(EntryRef* ref, char* newName) {
   EntryType* entry = ref->entry;
   EntryType* top = TopEntry(entry);
   if (!top) return;
+  // A hidden entry's text rides in its name block: brought up to date
+  // first, it goes over to the new name as it stands.
+  if (entry == top && entry->line == -1) CorrectEntry(top, 0);
   EntryRef* topRef = TopReference(ref);
   TokAddrRec whole{topRef, -1};
   RecordChange(&whole, topRef == ref ? changeRenameEntry : changeDelAttrib, nullptr, 0);

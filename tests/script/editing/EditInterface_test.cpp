@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "script/editing/EditFixture.h"
 
@@ -265,6 +266,60 @@ TEST_F(EditTest, TopEntryAndReferenceWalkUpToTheTop) {
   EXPECT_EQ(TopReference(sub)->entry, Ref("E")->entry);
   EXPECT_EQ(TopEntry(nullptr), nullptr);
   EXPECT_NE(Messages().find("TopEntry"), std::string::npos);
+}
+
+TEST_F(EditTest, DeepAddsGoWhereTheValueComesFrom) {
+  OpenLines({"E:: a Levels.*", "Levels:: one two three"});
+  AddATok(Ref("E"), 2, 1, const_cast<char*>("x"));
+  EXPECT_EQ(Values("Levels"), (Strings{"one", "x", "two", "three"}));
+  EXPECT_EQ(Values("E"), (Strings{"a", "one", "x", "two", "three"}));
+  AddATok(Ref("E"), 0, 0, const_cast<char*>("y"));
+  EXPECT_EQ(Values("E"), (Strings{"y", "a", "one", "x", "two", "three"}));
+  EXPECT_EQ(Values("Levels"), (Strings{"one", "x", "two", "three"}));
+}
+
+TEST_F(EditTest, AttributeExpressionsAreWrittenInTheirOwnPlace) {
+  OpenLines({"E:: a", "\tAttr: x y", "\tNext: z"});
+  GetOrSetExpression(Ref("E>>Attr"), 1, const_cast<char*>("2*3"), 0, expr_WRITE_EXPR);
+  EXPECT_EQ(Values("E>>Attr"), (Strings{"x", "6"}));
+  EXPECT_EQ(Values("E"), (Strings{"a"}));
+  EXPECT_EQ(Values("E>>Next"), (Strings{"z"}));
+  infstr text = newinfstr(8);
+  EXPECT_EQ(ReadExpressionText(Ref("E>>Attr"), 1, text), 1);
+  EXPECT_STREQ(inftext(text), "2*3");
+  EXPECT_EQ(ReadExpressionText(Ref("E>>Attr"), 2, text), 0);
+  tossinfstr(text);
+}
+
+TEST_F(EditTest, AHiddenEntryKeepsItsTextWhenRenamed) {
+  OpenLines({"A:: 1"});
+  EntryRef* hidden = MakeHiddenEntry("Secret");
+  ASSERT_NE(hidden, nullptr);
+  AddATok(hidden, -1, 0, const_cast<char*>("v"));
+  ChangeEntryName(hidden, const_cast<char*>("Renamed"));
+  ASSERT_STREQ(hidden->entry->name, "Renamed");
+  char* block = CopyEntryDefinition(hidden->entry);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block[std::strlen(block) + 1], ':');
+  EXPECT_NE(std::string(block + std::strlen(block) + 1).find('v'), std::string::npos);
+  ExpFree(block);
+}
+
+TEST_F(EditTest, AnEditedScriptSavesAndReopensWithTheEdit) {
+  OpenLines({"# a comment that stays", "E:: a b", "\tAttr: x", "F:: keep  these   blanks"});
+  const std::string before = Read("main.txt");
+  SetATok(Ref("E>>Attr"), 0, const_cast<char*>("two words"));
+  ASSERT_EQ(configDirty, 1);
+  ASSERT_EQ(SaveConfig(), 0);
+  EXPECT_EQ(configDirty, 0);
+  const std::string after = Read("main.txt");
+  EXPECT_NE(after.find("\"two words\""), std::string::npos) << after;
+  EXPECT_NE(after.find("F:: keep  these   blanks"), std::string::npos) << after;
+  EXPECT_NE(after.find("# a comment that stays"), std::string::npos) << after;
+  Close(opened.back());
+  ASSERT_NE(Open("main.txt"), nullptr);
+  EXPECT_EQ(Values("E>>Attr"), (Strings{"two words"}));
+  EXPECT_EQ(Values("E"), (Strings{"a", "b"}));
 }
 
 }  // namespace

@@ -256,5 +256,52 @@ TEST_F(UndoTest, EntryNamesAreReadFromDefinitions) {
   }
 }
 
+TEST_F(UndoTest, AnInlineEntrySetOverALiteralIsUndone) {
+  OpenLines({"E:: a b c"});
+  ChangesRecord changes = Begin();
+  SetInlineEntry(Ref("E"), 1, const_cast<char*>("Inner"));
+  StopRememberingChanges(changes);
+  ASSERT_EQ(Codes("E")[1], tInline);
+  UndoChanges(changes);
+  EXPECT_EQ(Values("E"), (Strings{"a", "b", "c"}));
+  EXPECT_EQ(Codes("E"), (std::vector<SInt16>{tLit, tLit, tLit}));
+}
+
+TEST_F(UndoTest, PositionsAreKeptAsValueNumbers) {
+  OpenLines({"E:: # note", "\ta #noinherit", "\tb"});
+  EntryRef* e = Ref("E");
+  ASSERT_EQ(Codes("E"), (std::vector<SInt16>{tComment, tLit, tModifier, tLit}));
+  struct Case {
+    SInt16 index;  // token index
+    SInt16 undo;   // its undo address
+  };
+  const Case cases[] = {{1, 1}, {3, 2}, {-1, -1}};
+  for (const auto& c : cases) {
+    TokAddrRec addr{e, c.index};
+    Address2UndoAddress(&addr);
+    EXPECT_EQ(addr.index, c.undo) << c.index;
+    if (c.index < 0) continue;
+    EXPECT_EQ(UndoAddress2Address(&addr, 0), 1);
+    EXPECT_EQ(addr.index, c.index);
+  }
+  struct Back {
+    SInt16 undo;
+    SInt16 mode;
+    SInt16 result;
+    SInt16 index;
+  };
+  const Back backs[] = {{3, 1, 1, 4}, {3, -1, 0, 3}, {-1, 0, 0, -1}};
+  for (const auto& b : backs) {
+    TokAddrRec addr{e, b.undo};
+    EXPECT_EQ(UndoAddress2Address(&addr, b.mode), b.result) << b.undo << " " << b.mode;
+    EXPECT_EQ(addr.index, b.index) << b.undo << " " << b.mode;
+  }
+  seen().clear();
+  TokAddrRec comment{e, 0};
+  Address2UndoAddress(&comment);
+  EXPECT_EQ(comment.index, 0);
+  EXPECT_EQ(seen().size(), 1u);
+}
+
 }  // namespace
 }  // namespace edit_test
