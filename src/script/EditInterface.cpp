@@ -159,9 +159,10 @@ void GeneralizedReplacement(EntryRef* ref, SInt16 which, AddressProc proc, char*
     return;
   }
   if (which < 0) return;
-  // Entries made only of literals are edited without evaluating anything.
+  // Entries made only of literals are edited without evaluating anything;
+  // a list reference's values are those of its view, so it takes the lookup.
   SInt16 left = which;
-  for (EntryRef* cur = ref; cur && cur->entry;) {
+  for (EntryRef* cur = ref->b.type == LIST_REFERENCE ? nullptr : ref; cur && cur->entry;) {
     EntryType* entry = cur->entry;
     bool literals = true;
     SInt16 n = TokenCount(entry);

@@ -24,6 +24,17 @@ char* DuplicateProc(char* text, EntryType*) { return DuplicateString(text); }
 
 bool IsSep(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\n' || c == '\r'; }
 
+// A recorded text goes back to the zone that holds it: the script's,
+// whichever zone is current when the record is released.
+void FreeText(Ptr text) {
+  if (!text) return;
+  ExpZoneRec* zone = currentScript ? currentScript->zone : nullptr;
+  if (zone && ExpZoneContains(zone, text))
+    ExpZoneFree(zone, text);
+  else
+    ExpFree(text);
+}
+
 bool IsWholeDefinition(SInt16 type) {
   return type == changeAddAttrib || type == changeDelAttrib || type == changeAllExpressions;
 }
@@ -45,7 +56,7 @@ void ForgetOneChange(ChangeRecord* rec) {
     case changeExpression:
     case changeSetOp:
     case changeAllExpressions:
-      if (rec->data) ExpFree(rec->data);
+      FreeText(rec->data);
       break;
     default:
       break;
@@ -105,7 +116,7 @@ void RestoreDefinition(EntryRef* ref, char* saved) {
   RecordChange(&whole, changeDelAttrib, nullptr, 0);
   if (entry->line > 0 && ConfigLocations && entry->line <= NumConfigLocations && ConfigLocations[entry->line] >= 0) {
     SInt16 slot = ConfigLocations[entry->line];
-    if (IsConfigString(ConfigStrings[slot])) ExpFree(ConfigStrings[slot]);
+    if (IsConfigString(ConfigStrings[slot])) FreeText(ConfigStrings[slot]);
     ConfigStrings[slot] = saved;
     ConfigUpdates[entry->line]++;
     return;
@@ -113,11 +124,11 @@ void RestoreDefinition(EntryRef* ref, char* saved) {
   if (entry->line == -1 && entry->name) {
     char* old = entry->name;
     entry->name = saved;
-    ExpFree(old);
+    FreeText(old);
     RemakeHiddenEntry(entry);
     return;
   }
-  ExpFree(saved);
+  FreeText(saved);
 }
 
 // Converts the entry's position back to a token index; false when it no
@@ -162,17 +173,17 @@ void UndoOne(ChangeRecord rec) {
     }
     case changeRenameEntry:
       if (ref && rec.data) ChangeEntryName(ref, rec.data);
-      if (rec.data) ExpFree(rec.data);
+      FreeText(rec.data);
       break;
     case changeKillExpr:
       SpecAddATok(&rec.addr, const_cast<char*>("x"), tLit, DuplicateProc);
       if (n > 0 && rec.data) GetOrSetExpression(ref, static_cast<SInt16>(n - 1), rec.data, 0, expr_WRITE_EXPR);
-      if (rec.data) ExpFree(rec.data);
+      FreeText(rec.data);
       break;
     case changeKillEntry: {
       SInt16 index = NewBlockBefore(rec.info, 1);
       if (index < 0 || !rec.data) {
-        if (rec.data) ExpFree(rec.data);
+        FreeText(rec.data);
         break;
       }
       RecordChange(nullptr, changeCreateEntry, nullptr, index);
@@ -203,15 +214,15 @@ void UndoOne(ChangeRecord rec) {
       if (ref && ref->entry && rec.data)
         RestoreDefinition(ref, rec.data);
       else if (rec.data)
-        ExpFree(rec.data);
+        FreeText(rec.data);
       break;
     case changeExpression:
       if (ref && rec.data) GetOrSetExpression(ref, rec.info, rec.data, 0, expr_WRITE_EXPR);
-      if (rec.data) ExpFree(rec.data);
+      FreeText(rec.data);
       break;
     case changeSetOp:
       if (n > 0 && rec.data) GetOrSetExpression(ref, static_cast<SInt16>(n - 1), rec.data, 0, expr_WRITE_EXPR);
-      if (rec.data) ExpFree(rec.data);
+      FreeText(rec.data);
       break;
     default:
       break;

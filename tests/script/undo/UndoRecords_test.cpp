@@ -303,5 +303,33 @@ TEST_F(UndoTest, PositionsAreKeptAsValueNumbers) {
   EXPECT_EQ(seen().size(), 1u);
 }
 
+TEST_F(UndoTest, ADeletedExpressionIsDeletedAgainByTheRedo) {
+  OpenLines({"E:: a 2*3 b"});
+  ChangesRecord changes = Begin();
+  KillATok(Ref("E"), 1, 1);
+  StopRememberingChanges(changes);
+  ChangesRecord redo = UndoChangesWithRedo(changes);
+  ASSERT_EQ(Values("E"), (Strings{"a", "6", "b"}));
+  UndoChanges(redo);
+  EXPECT_EQ(Values("E"), (Strings{"a", "b"}));
+  EXPECT_EQ(CountExpressions(Ref("E")), 2);
+}
+
+// Records may be released while another zone is current (a trial's, an
+// evaluation's): their texts still go back to the script's zone.
+TEST_F(UndoTest, RecordsAreReleasedIntoTheScriptZoneWhicheverZoneIsCurrent) {
+  OpenLines({"E:: a 1+1 b"});
+  ChangesRecord changes = Begin();
+  KillATok(Ref("E"), 1, 1);
+  ChangeEntryName(Ref("E"), const_cast<char*>("F"));
+  StopRememberingChanges(changes);
+  ExpZoneRec* other = NewExpZone(20000);
+  ExpZoneRec* saved = SetCurExpZone(other);
+  DisposeChanges(changes);
+  SetCurExpZone(saved);
+  CloseExpZone(other);
+  EXPECT_EQ(Values("F"), (Strings{"a", "b"}));
+}
+
 }  // namespace
 }  // namespace edit_test
