@@ -578,11 +578,6 @@ SInt16 CorrectEntryRecurs(EntryType* entry, char** inData, infstr* inHere, SInt1
 
 namespace {
 
-EntryType* TopEntry(EntryType* entry) {
-  while (entry && entry->owner) entry = entry->owner;
-  return entry;
-}
-
 // A hidden entry of the table keeps its text behind its name; a temporary
 // entry, also not in the text, keeps only a name and is not in the table.
 bool IsHiddenTableEntry(EntryType* entry) {
@@ -721,27 +716,4 @@ SInt16 LocationToIndex(SInt16 location) {
   for (SInt16 i = NumConfigLocations; i >= 1; i--)
     if (ConfigLocations[i] == location) return i;
   return 0;
-}
-
-SInt16 ReadAllExpressions(EntryRef* ref, ZYMList texts) {
-  if (!texts || !ref || !ValidRef(ref) || !ref->entry) return 0;
-  EntryType* top = TopEntry(ref->entry);
-  CorrectEntry(top, 0);
-  if (!expressionRead) expressionRead = newinfstr(256);
-  if (!expressionRead) return 0;
-  zeroinf(expressionRead);
-  SInt16 before = texts->count;
-  TokAddrRec address{ref, 0};
-  SInt16 savedAction = expressionAction;
-  TokAddrRec* savedAddress = expressionActAddress;
-  ZYMList savedList = expressionList;
-  expressionAction = expr_READ_ALL;
-  expressionActAddress = &address;
-  expressionList = texts;
-  CorrectEntry(top, -1);
-  expressionAction = savedAction;
-  expressionActAddress = savedAddress;
-  expressionList = savedList;
-  zeroinf(expressionRead);
-  return static_cast<SInt16>(texts->count - before);
 }

@@ -60,8 +60,3 @@ SInt16 NeedQuotes(char* token, SInt16* openQuote, SInt16* closeQuote);
 char* SkipBack(char* pos, char* minpos, SInt16 target, SInt16 literal);
 SInt16 IsEntryParent(EntryType* entry, EntryType* parented);
 SInt16 IsAppropriateColon(char* temp, SInt16 ext);
-
-// The source texts of the expressions of `ref`'s entry appended to the
-// string list `texts` by one reading walk of the writer; the number of
-// texts added.
-SInt16 ReadAllExpressions(EntryRef* ref, ZYMList texts);

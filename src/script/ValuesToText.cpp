@@ -9,7 +9,7 @@
 #include "script/EntryRefs.h"
 #include "script/EntryTable.h"
 #include "script/ScriptErrors.h"
-#include "script/ScriptWrite.h"
+#include "script/EditInterface.h"
 #include "script/TokenRead.h"
 #include "script/ZYMxConfigProto.h"
 
@@ -144,7 +144,7 @@ void ExpressionsToInfStr(EntryRef* ref, infstr inf) {
   if (!inf) return;
   ZYMList texts = InitZYMList(0, Cstring + LIST_CASE_SENSITIVE, 10);
   if (!texts) return;
-  ReadAllExpressions(ref, texts);
+  GetAllExpressions(ref, texts);
   SInt16 n = texts->count;
   for (SInt16 i = 0; i < n; i++) {
     if (i) infaddchar(inf, ' ');

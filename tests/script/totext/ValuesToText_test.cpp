@@ -96,17 +96,17 @@ TEST_F(ValuesToTextTest, AReferenceAtLevelThreeShowsItsExpressions) {
   infstr inf = newinfstr(10);
   TokenValue v = Ref(calc);
   TokenValuesToInfStrWithVersions(&v, 1, inf, 3, &vm);
-  EXPECT_EQ(std::string(inftext(inf)), "Calc[1 + 2 \"a b\"] ");
+  EXPECT_EQ(std::string(inftext(inf)), "Calc[1+2 \"a b\"] ");
   tossinfstr(inf);
   EXPECT_NE(vm, nullptr);  // the entry's marker was gathered
   ReleaseVersionMarkers(&vm);
 
   char buffer[8];
   EXPECT_EQ(ExpressionsToString(calc, buffer, sizeof buffer), 8);  // cut
-  EXPECT_STREQ(buffer, "1 + 2 \"");
+  EXPECT_STREQ(buffer, "1+2 \"a ");
   char whole[64];
-  EXPECT_EQ(ExpressionsToString(calc, whole, sizeof whole), 11);
-  EXPECT_STREQ(whole, "1 + 2 \"a b\"");
+  EXPECT_EQ(ExpressionsToString(calc, whole, sizeof whole), 9);
+  EXPECT_STREQ(whole, "1+2 \"a b\"");
 }
 
 // An entry whose values lead back to itself is written to a bounded depth.

@@ -7,12 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "script/EditInterface.h"
 #include "script/ScriptWrite.h"
 #include "script/TokenRead.h"
 #include "script/files/ScriptFileFixture.h"
-#include "script/write/WriteTestSupport.h"
-
-using namespace write_test;
 
 namespace {
 
@@ -99,7 +97,9 @@ TEST_F(RoundTripTest, EveryCorpusScriptSurvivesAnEditAndASave) {
     }
     EntryRef* ref = LocateEntry(target.path.data());
     ASSERT_NE(ref, nullptr) << target.path;
-    SetLiteral(ref, 0, "Edited Value");
+    char newValue[] = "Edited Value";
+    SetOrAddATok(ref, 0, newValue);
+    EXPECT_EQ(configDirty, 1);
     CorrectAllEntries(nullptr);
     std::vector<std::string> before = Slots();
     EXPECT_EQ(SaveConfig(), 0);

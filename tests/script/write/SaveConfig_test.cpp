@@ -10,6 +10,7 @@
 #include <string>
 
 #include "foundations/SafeSave.h"
+#include "script/EditInterface.h"
 #include "script/ScriptWrite.h"
 #include "script/files/ScriptFileFixture.h"
 #include "script/write/WriteTestSupport.h"
@@ -52,7 +53,8 @@ TEST_F(SaveTest, OneChangedAttributeLeavesEveryOtherByte) {
   ASSERT_NE(Open("main.txt"), nullptr);
   EntryRef* groups = Path("Exp>>Groups");
   ASSERT_NE(groups, nullptr);
-  SetLiteral(groups, 0, "G2");
+  char g2[] = "G2";
+  SetOrAddATok(groups, 0, g2);
   EXPECT_EQ(configDirty, 1);
   EXPECT_EQ(SaveConfig(), 0);
   std::string expected = main;

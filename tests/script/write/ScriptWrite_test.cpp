@@ -203,7 +203,16 @@ TEST_F(WriteTest, ExpressionsAreReadByTheWalk) {
   EntryRef* e = Locate("E");
   ASSERT_NE(e, nullptr);
   ZYMList texts = InitZYMList(0, Cstring, 4);
-  EXPECT_EQ(ReadAllExpressions(e, texts), 3);
+  if (!expressionRead) expressionRead = newinfstr(256);
+  TokAddrRec all{e, 0};
+  expressionAction = expr_READ_ALL;
+  expressionActAddress = &all;
+  expressionList = texts;
+  CorrectEntry(e->entry, -1);
+  expressionAction = 0;
+  expressionActAddress = nullptr;
+  expressionList = nullptr;
+  ASSERT_EQ(texts->count, 3);
   EXPECT_STREQ(static_cast<char*>(GetFromList(texts, 0)), "1 + 2");
   EXPECT_STREQ(static_cast<char*>(GetFromList(texts, 1)), "\"a b\"");
   EXPECT_STREQ(static_cast<char*>(GetFromList(texts, 2)), "x[y z]");
