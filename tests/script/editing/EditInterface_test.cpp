@@ -125,6 +125,9 @@ TEST_F(EditTest, KillAllAfterLeavesThatManyValues) {
   KillAllToksAfter(Ref("F"), 1, 1);
   EXPECT_EQ(ConfigErr, 0);
   EXPECT_EQ(Values("F"), (Strings{"a"}));
+  // A negative index deletes nothing and sets no code: the loop still ends.
+  KillAllToksAfter(Ref("F"), -1, 1);
+  EXPECT_EQ(Values("F"), (Strings{"a"}));
 }
 
 TEST_F(EditTest, EditsThroughAFileListReferenceAreRefusedAndEndTheirLoops) {
@@ -133,6 +136,10 @@ TEST_F(EditTest, EditsThroughAFileListReferenceAreRefusedAndEndTheirLoops) {
   UInt16 kind = e->b.type;
   e->b.type = FILE_LIST_REFERENCE;
   KillAllToksAfter(e, 0, 1);
+  FillToksUpTo(e, 10, const_cast<char*>("z"));
+  ZYMList list = StringList({"p", "q", "r", "s"});
+  SetAllExpressions(e, list);
+  KillList(list);
   SetATok(e, 0, const_cast<char*>("z"));
   TokAddrRec addr{e, 0};
   SpecAddATok(&addr, const_cast<char*>("z"), tLit, [](char* t, EntryType*) { return DuplicateString(t); });
