@@ -10,6 +10,7 @@
 #include <string>
 
 #include "foundations/SafeSave.h"
+#include "script/AttribLocation.h"
 #include "script/EditInterface.h"
 #include "script/ScriptWrite.h"
 #include "script/files/ScriptFileFixture.h"
@@ -193,4 +194,28 @@ TEST_F(SaveTest, AnIncludedFileThatCannotBeWrittenIsAFailedSave) {
   ASSERT_EQ(seen().size(), 1u);
   EXPECT_NE(seen()[0].text.find("inc.txt"), std::string::npos);
   EXPECT_FALSE(BackupsLeft());
+}
+
+// The edits of the editing interface and of attribute location come out
+// of a save as the experimenter would have typed them.
+TEST_F(SaveTest, EditsThroughTheInterfacesAreSavedInPlace) {
+  Write("main.txt", Header() + "# keep\r" + "Exp::  one two three # why\r\tOld: 1\r\t\tUnder:> 2\r\tKeep: k   # c\r" +
+                        "Other:: x\r");
+  ASSERT_NE(Open("main.txt"), nullptr);
+  EntryRef* exp = Path("Exp");
+  ASSERT_NE(exp, nullptr);
+  KillATok(exp, 1, 1);
+  char four[] = "four";
+  AddATok(exp, -1, 0, four);
+  KillAttribType(exp, "Old");
+  EntryRef* added = LocateOrCreateAttrib(exp, "Added");
+  ASSERT_NE(added, nullptr);
+  char value[] = "a b";
+  SetOrAddATok(added, 0, value);
+  char renamed[] = "Experiment";
+  ChangeEntryName(exp, renamed);
+  EXPECT_EQ(SaveConfig(), 0);
+  EXPECT_EQ(Read("main.txt"), Header() + "# keep\r" + "Experiment::  one three # why\r\tfour\r\tKeep: k   # c\r" +
+                                  "\tAdded: \"a b\"\r" + "Other:: x\r");
+  EXPECT_EQ(configDirty, 0);
 }
