@@ -519,7 +519,8 @@ SInt16 CorrectEntryRecurs(EntryType* entry, char** inData, infstr* inHere, SInt1
       return 1;
     }
     data = CopyNameAndColons(entry, data, out, owner_start);
-    char* stop = EndOfUnchanged(data, ext);
+    // A whole top-level entry unchanged is its whole text, attributes too.
+    char* stop = ext == 0 ? data + std::strlen(data) : EndOfUnchanged(data, ext);
     AppendRun(out, data, stop);
     data = stop;
   } else {

@@ -342,3 +342,17 @@ TEST_F(WriteTest, AnUnchangedAttributeRunsToTheNextAttribute) {
   expected.replace(expected.rfind('5'), 1, "6");
   EXPECT_EQ(Slot(0), expected);
 }
+
+// An entry whose own marks say unchanged while its string is due keeps its
+// whole text, attributes included.
+TEST_F(WriteTest, AnUnchangedEntryKeepsItsWholeText) {
+  const std::string text = "E:: 1 # c\r\tA: 2\r\t\tB:> 3\r";
+  Load({text});
+  EntryRef* e = Locate("E");
+  ASSERT_NE(e, nullptr);
+  e->entry->version[2]++;
+  e->entry->version[1] = e->entry->version[2];
+  CorrectEntry(e->entry, 0);
+  EXPECT_EQ(Slot(0), text);
+  EXPECT_EQ(e->entry->version[3], e->entry->version[2]);
+}
