@@ -106,8 +106,37 @@ bool TestPasses(EntryRef* ref) {
 
 SpecStruct* SpecAt(SInt16 k) { return static_cast<SpecStruct*>(GetFromList(SpecList, k)); }
 
+// The hidden entry that ties the cache to the script it was made in. The
+// cache's entries live in that script's zone: once the current entry table
+// no longer holds the marker, they are gone and must never be read.
+EntryType* cacheMarker = nullptr;
+
+const char* MarkerName() { return ScriptKeyword(__EVAL_ENTRY_NAME); }
+
+bool CacheBelongsToScript() {
+  if (!cacheMarker || !EntryTable || tableHashSize <= 0) return false;
+  const char* name = MarkerName();
+  for (EntryTableRec* rec = EntryTable[Hash(name)]; rec; rec = rec->next) {
+    // Only a live record is read; a stale marker address is only compared.
+    if (rec->findable || rec->entry != cacheMarker) continue;
+    return rec->entry->name && std::strcmp(rec->entry->name, name) == 0;
+  }
+  return false;
+}
+
+// Marks the current script as the cache's owner; false when it cannot.
+bool AdoptScript() {
+  EntryRef* marker = MakeHiddenEntry(MarkerName());
+  if (!marker) return false;
+  // Held for the script's life, so that no purge takes the marker away.
+  UntrashRef(marker);
+  cacheMarker = marker->entry;
+  return true;
+}
+
 // The cached entry of `string` not in use, marked in use; -1 when none.
 SInt16 FindCachedText(const char* string) {
+  if (SpecList && !CacheBelongsToScript()) FreeEvaluateCache();
   if (!SpecList) return -1;
   for (SInt16 k = static_cast<SInt16>(SpecList->count - 1); k >= 0; k--) {
     SpecStruct* spec = SpecAt(k);
@@ -122,6 +151,7 @@ SInt16 FindCachedText(const char* string) {
 // Parses `string` into a new cached entry, marked in use; -1 on failure.
 SInt16 CacheNewText(const char* string) {
   if (!SpecList) {
+    if (!AdoptScript()) return -1;
     SpecList = InitZYMList(static_cast<SInt16>(sizeof(SpecStruct)), static_cast<SInt16>(structure + LIST_FLOATING),
                            20);
     if (!SpecList) return -1;
@@ -235,6 +265,7 @@ SInt16 DoEval(char* string, SInt16* which, GrabRec* theRec) {
 }
 
 void FreeEvaluateCache() {
+  cacheMarker = nullptr;
   if (!SpecList) return;
   for (SInt16 k = 0; k < SpecList->count; k++) Free(SpecAt(k)->string);
   KillList(SpecList);

@@ -25,7 +25,8 @@ struct SpecStruct {
   ExpZoneRec* zone;   // the zone the entry was made in
 };
 
-// The cache of "Evaluate": made on first use.
+// The cache of "Evaluate": made on first use, for the current script only
+// (a hidden entry of that script marks it; another script's table drops it).
 extern ZYMList SpecList;
 // The twelve month names, January first; loaded at start-up.
 extern char** months;

@@ -242,10 +242,24 @@ TEST_F(FunctionsTest, EvaluateParsesEachTextOnceAndForgetsItWithItsScript) {
     FreeEvaluateCache();
   }
   EXPECT_EQ(SpecList, nullptr);
-  Grab grab(from);
-  SInt16 which = 0;
+  EntryType* parsed = nullptr;
+  {
+    Grab grab(from);
+    SInt16 which = 0;
+    EXPECT_EQ(DoEval(text, &which, &grab.rec), 1);
+    ASSERT_EQ(SpecList->count, 1);
+    parsed = static_cast<SpecStruct*>(GetFromList(SpecList, 0))->entry;
+  }
+  // The next script's entry table: what was parsed for the last script is
+  // never read again.
+  MakeEntryTable(0);
+  EntryRef* next = Entry("N", "x");
+  Grab grab(next);
+  SInt16 which = 1;
   EXPECT_EQ(DoEval(text, &which, &grab.rec), 1);
-  EXPECT_EQ(SpecList->count, 1);
+  EXPECT_STREQ(grab.rec.result, "beta");
+  ASSERT_EQ(SpecList->count, 1);
+  EXPECT_NE(static_cast<SpecStruct*>(GetFromList(SpecList, 0))->entry, parsed);
 }
 
 }  // namespace
