@@ -199,6 +199,31 @@ char* EndOfUnchanged(char* data, SInt16 ext) {
   return q;
 }
 
+// Whether the old text at `data` goes on with the head of `attribute` (its
+// name, a colon and `ext` '>' marks). An attribute parsed behind an
+// inheritance-on comment carries a positive mark like a new one; only a
+// new one is missing from the text.
+bool OldTextHoldsAttribute(const char* data, EntryType* attribute, SInt16 ext) {
+  const char* name = attribute->name ? attribute->name : "";
+  size_t len = std::strlen(name);
+  const char* p = data;
+  while (IsSep(*p)) p++;
+  if (*p == '"') {
+    p++;
+    if (strincmp_2(p, name, static_cast<SInt32>(len)) != 0 || p[len] != '"') return false;
+    p += len + 1;
+  } else {
+    if (!len || strincmp_2(p, name, static_cast<SInt32>(len)) != 0) return false;
+    p += len;
+  }
+  while (*p == ' ' || *p == '\t') p++;
+  if (*p != ':') return false;
+  p++;
+  for (SInt16 k = 0; k < ext; k++, p++)
+    if (*p != '>') return false;
+  return *p != '>';
+}
+
 // The old text of a new attribute: its line, name, colon and '>' marks,
 // and one placeholder per token, so that every token is written from its
 // value.
@@ -547,7 +572,7 @@ SInt16 CorrectEntryRecurs(EntryType* entry, char** inData, infstr* inHere, SInt1
           infstrcat(out, tail.c_str());
           tossinfstr(scratch);
         }
-      } else if (attribute->line > 0 || writeUnmatched) {
+      } else if (writeUnmatched || (attribute->line > 0 && !OldTextHoldsAttribute(data, attribute, ext))) {
         // Written in front of the line ends that close the text so far, so
         // that the entry still ends its last line.
         std::string ends;

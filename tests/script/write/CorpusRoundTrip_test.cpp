@@ -126,3 +126,39 @@ TEST_F(RoundTripTest, EveryCorpusScriptSurvivesAnEditAndASave) {
   }
   EXPECT_GT(edited, 15);
 }
+
+namespace {
+
+// Marks a record and everything below it as changed without changing it.
+void MarkAllChanged(EntryType* entry) {
+  entry->version[2]++;
+  for (EntryType** a = entry->attribs; a && *a; a++) MarkAllChanged(*a);
+}
+
+}  // namespace
+
+// Walking every record of every entry as changed, with no token flagged,
+// regenerates each string byte for byte.
+TEST_F(RoundTripTest, RewritingWithNothingFlaggedGivesTheSameText) {
+  std::vector<fs::path> scripts;
+  for (const auto& e : fs::directory_iterator(CorpusDir()))
+    if (e.is_regular_file()) scripts.push_back(e.path().filename());
+  std::sort(scripts.begin(), scripts.end());
+  for (const auto& script : scripts) {
+    SCOPED_TRACE(script.string());
+    ScriptRec* s = Open(script.string());
+    ASSERT_NE(s, nullptr);
+    std::vector<std::string> before = Slots();
+    for (SInt16 i = 0; i < NumConfigStrings; i++) {
+      std::string name = EntryNameOf(ConfigStrings[i]);
+      if (name.empty()) continue;
+      EntryRef* ref = LocateEntry(name.data());
+      if (ref) MarkAllChanged(ref->entry);
+    }
+    CorrectAllEntries(nullptr);
+    std::vector<std::string> after = Slots();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); i++) EXPECT_EQ(after[i], before[i]) << "slot " << i;
+    Close(s);
+  }
+}

@@ -356,3 +356,22 @@ TEST_F(WriteTest, AnUnchangedEntryKeepsItsWholeText) {
   EXPECT_EQ(Slot(0), text);
   EXPECT_EQ(e->entry->version[3], e->entry->version[2]);
 }
+
+// Behind an inheritance-on comment attributes carry a positive mark, as new
+// ones do; they are in the text and are walked there, mark kept.
+TEST_F(WriteTest, AttributesBehindAnInheritanceCommentAreNotNew) {
+  texts_.Set(ZYM_SCRIPT_KEYWORDS, __NHIER, "#inherit");
+  texts_.Install();
+  const std::string text = "I:: x #inherit\r\tA: 1 + 2\r\t\"B b\": 3\r";
+  Load({text});
+  EntryRef* b = Path("I>>B b");
+  ASSERT_NE(b, nullptr);
+  EntryType* a = b->entry->owner->attribs[0];
+  ASSERT_GT(a->line, 0);
+  a->version[2]++;
+  SetLiteral(b, 0, "4");
+  CorrectAllEntries(nullptr);
+  EXPECT_EQ(Slot(0), "I:: x #inherit\r\tA: 1 + 2\r\t\"B b\": 4\r");
+  EXPECT_GT(a->line, 0);
+  EXPECT_GT(b->entry->line, 0);
+}
