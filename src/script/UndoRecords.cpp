@@ -2,9 +2,11 @@
 // its entries from the last to the first against the script as it stands,
 // handing a closed record to its enclosing one, and releasing records.
 #include <cstring>
+#include <string>
 
 #include "foundations/ExpZone.h"
 #include "foundations/Messages.h"
+#include "foundations/StringUtils.h"
 #include "script/AttribLocation.h"
 #include "shell/ShellGlobals.h"
 #include "script/ChangeRecords.h"
@@ -66,16 +68,9 @@ void ForgetOneChange(ChangeRecord* rec) {
 
 ChangeRecord* Item(ZYMList list, SInt16 i) { return static_cast<ChangeRecord*>(GetFromList(list, i)); }
 
-// The outermost reference above `ref`.
-EntryRef* Outermost(EntryRef* ref) {
-  EntryRef* top = ref;
-  for (EntryRef* owner = GetOwnerForReference(top); owner; owner = GetOwnerForReference(top)) top = owner;
-  return top;
-}
-
 bool SameTopEntry(EntryRef* one, EntryRef* two) {
-  EntryRef* a = Outermost(one);
-  EntryRef* b = Outermost(two);
+  EntryRef* a = TopReference(one);
+  EntryRef* b = TopReference(two);
   if (!a || !b) return false;
   if (a->entry && a->entry == b->entry) return true;
   bool inlineA = a->b.type == INLINE_REFERENCE && a->special.inline_entry.dispose;
@@ -146,6 +141,28 @@ bool ConvertBack(TokAddrRec* addr, SInt16 addMode) {
   return true;
 }
 
+// The parsed record of an entry whose string was removed stays in the
+// table; when the string comes back, that record takes the new entry index,
+// so that the next check of its references parses it from the string and
+// moves them onto it.
+void AdoptRestoredString(SInt16 index) {
+  infstr name = newinfstr(64);
+  if (!name) return;
+  if (EntryTable && GetEntryNameFromString(name, ConfigStrings[ConfigLocations[index]])) {
+    std::string key = inftext(name);
+    if (key.size() >= 2 && key.front() == '"' && key.back() == '"') key = key.substr(1, key.size() - 2);
+    for (EntryTableRec* rec = EntryTable[Hash(key.c_str())]; rec; rec = rec->next) {
+      EntryType* e = rec->entry;
+      if (!e || !rec->findable || !e->name || stricmp_2(e->name, key.c_str()) != 0) continue;
+      if (e->line < 1 || e->line > NumConfigLocations || ConfigLocations[e->line] >= 0) continue;
+      e->line = index;
+      ConfigUpdates[index] = 1;
+      break;
+    }
+  }
+  tossinfstr(name);
+}
+
 void UndoOne(ChangeRecord rec) {
   SInt16 n = rec.addr.index;  // the undo address before conversion
   if (!ConvertBack(&rec.addr, rec.type == changeKillTok || rec.type == changeKillExpr ? 1 : 0)) {
@@ -188,6 +205,7 @@ void UndoOne(ChangeRecord rec) {
       }
       RecordChange(nullptr, changeCreateEntry, nullptr, index);
       ConfigStrings[ConfigLocations[index]] = rec.data;
+      AdoptRestoredString(index);
       break;
     }
     case changeCreateEntry: {

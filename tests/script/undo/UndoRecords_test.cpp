@@ -128,6 +128,9 @@ TEST_F(UndoTest, RenamesAreUndone) {
 TEST_F(UndoTest, ARemovedEntryComesBackAtItsStringIndex) {
   OpenLines({"A:: 1", "B:: 2", "C:: 3"});
   const std::string b = Slots()[2];
+  EntryRef* held = Ref("B");
+  UntrashRef(held);
+  const SInt16 line = held->entry->line;
   ChangesRecord changes = Begin();
   RemoveEntry(2);
   StopRememberingChanges(changes);
@@ -135,6 +138,12 @@ TEST_F(UndoTest, ARemovedEntryComesBackAtItsStringIndex) {
   ChangesRecord redo = UndoChangesWithRedo(changes);
   EXPECT_EQ(Slots()[2], b);
   EXPECT_EQ(Values("B"), (Strings{"2"}));
+  EXPECT_NE(Ref("B")->entry->line, line) << "a new entry index";
+  EXPECT_EQ(ConfigLocations[Ref("B")->entry->line], 2);
+  // A reference held across the removal designates the entry again.
+  ASSERT_TRUE(ValidRef(held));
+  EXPECT_EQ(held->entry, Ref("B")->entry);
+  TrashRef(held);
   UndoChanges(redo);
   EXPECT_EQ(Ref("B"), nullptr);
   EXPECT_EQ(Values("C"), (Strings{"3"}));
