@@ -162,3 +162,48 @@ TEST_F(RoundTripTest, RewritingWithNothingFlaggedGivesTheSameText) {
     Close(s);
   }
 }
+
+namespace {
+
+// One walk of the writer with an expression action on `ref`'s entry.
+void ExpressionWalk(EntryRef* ref, SInt16 action, ZYMList list) {
+  EntryType* top = ref->entry;
+  while (top->owner) top = top->owner;
+  TokAddrRec address{ref, 0};
+  expressionAction = action;
+  expressionActAddress = &address;
+  expressionList = list;
+  CorrectEntry(top, -1);
+  expressionAction = 0;
+  expressionActAddress = nullptr;
+  expressionList = nullptr;
+}
+
+}  // namespace
+
+// Reading every expression of every entry and writing the same texts back
+// leaves every string as it was.
+TEST_F(RoundTripTest, ExpressionsReadAndWrittenBackGiveTheSameText) {
+  if (!expressionRead) expressionRead = newinfstr(256);
+  for (const char* script : {"04_expressions.txt", "07_inline.txt", "21_comments.txt", "24_everything.txt"}) {
+    SCOPED_TRACE(script);
+    ScriptRec* s = Open(script);
+    ASSERT_NE(s, nullptr);
+    std::vector<std::string> before = Slots();
+    int entries = 0;
+    for (SInt16 i = 0; i < NumConfigStrings; i++) {
+      std::string name = EntryNameOf(ConfigStrings[i]);
+      if (name.empty()) continue;
+      EntryRef* ref = LocateEntry(name.data());
+      if (!ref) continue;
+      ZYMList texts = InitZYMList(0, Cstring, 8);
+      ExpressionWalk(ref, expr_READ_ALL, texts);
+      ExpressionWalk(ref, expr_WRITE_ALL, texts);
+      KillList(texts);
+      entries++;
+    }
+    EXPECT_GT(entries, 0);
+    EXPECT_EQ(Slots(), before);
+    Close(s);
+  }
+}
