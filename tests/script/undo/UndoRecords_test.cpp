@@ -340,5 +340,23 @@ TEST_F(UndoTest, RecordsAreReleasedIntoTheScriptZoneWhicheverZoneIsCurrent) {
   EXPECT_EQ(Values("F"), (Strings{"a", "b"}));
 }
 
+TEST_F(UndoTest, AWriteOfAllExpressionsIsRedoneFromTheWholeDefinition) {
+  OpenLines({"E:: a b c", "\tAttr: x", "F:: f"});
+  ChangesRecord changes = Begin();
+  ZYMList list = StringList({"p", "2*2"});
+  SetAllExpressions(Ref("E"), list);
+  KillList(list);
+  StopRememberingChanges(changes);
+  const std::string edited = Definition("E");
+  ChangesRecord redo = UndoChangesWithRedo(changes);
+  EXPECT_EQ(Expressions("E"), (Strings{"a", "b", "c"}));
+  ChangesRecord again = UndoChangesWithRedo(redo);
+  EXPECT_EQ(Definition("E"), edited);
+  EXPECT_EQ(Values("E"), (Strings{"p", "4"}));
+  EXPECT_EQ(Values("E>>Attr"), (Strings{"x"}));
+  EXPECT_EQ(Values("F"), (Strings{"f"}));
+  DisposeChanges(again);
+}
+
 }  // namespace
 }  // namespace edit_test
