@@ -82,10 +82,17 @@ TEST_F(OperatorsTest, RangesAreSkippedWholeWhenALaterValueIsWanted) {
 }
 
 TEST_F(OperatorsTest, EvaluatingATextInsideItsOwnEvaluationGetsASecondEntry) {
-  Entry("Again", "Evaluate({Again.*})");
   EXPECT_EQ(Joined("Evaluate({1 2}) Evaluate({1 2})"), "1 2 1 2");
   ASSERT_NE(SpecList, nullptr);
   EXPECT_EQ(SpecList->count, 1);
+  Entry("Marks", "");
+  Entry("Again", "Evaluate({AppendTok(Marks m) If(ListSize(Marks) < 2 Again.* done)})");
+  EXPECT_EQ(Joined("Again.*"), "done");
+  EXPECT_EQ(Joined("Marks.*"), "m m");
+  // Besides "1 2", the text has an entry for each evaluation still in use
+  // when it came again (skipping over If's branch evaluates it once more).
+  EXPECT_EQ(SpecList->count, 4);
+  EXPECT_EQ(messages.count(), 0u) << (messages.count() ? messages.last().text : "");
 }
 
 TEST_F(OperatorsTest, ListsSelectReadAndKeepTheirHistory) {
