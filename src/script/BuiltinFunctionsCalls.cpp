@@ -2,6 +2,7 @@
 // values frozen when inline entries are evaluated by value), a function
 // applied to one value, and an entry read as a function through its result
 // attribute, an extension, or its own and carried values.
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -97,15 +98,13 @@ EntryRef* FrozenInline(InlineType* inline_entry, TokenValue* val, EntryRef* g, G
     SavedFlags flags;
     ssf->specFlag = kSpecReferenceOrText;
     // A one-parameter list: every value of r.
-    BinaryOpType all{reinterpret_cast<char*>(r), tLitDirect, nullptr, 0};
+    UnaryOpType all{reinterpret_cast<char*>(r), tLitDirect};
     UnaryOpType params[2] = {{reinterpret_cast<char*>(&all), tRef}, {nullptr, 0}};
-    OperandBuffer unused;
     TokenValue* values = nullptr;
     SInt16 len = 0, c1 = 0, c2 = 0;
     SInt16 ok = GetListOfUnknowns(0, &values, nullptr, nullptr, nullptr, &len, nullptr,
                                   reinterpret_cast<char*>(params), tRefFunc, &c1, &c2, inRec,
                                   inRec->info ? 1 : 0, 0);
-    (void)unused;
     if (ok && values) {
       inl->types[0] = tTokenList;
       inl->types[1] = 0;
