@@ -190,3 +190,26 @@ TEST_F(OperatorsTest, MoreListAndActionFunctions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OperatorsTest, ViewsOfAListGiveTheirItems) {
+  Entry("V", "a b c d e f");
+  Entry("Nine", "a b c d e f g h i");
+  Entry("Halves", "one two");
+  const ScriptCase cases[] = {
+      {"@Sublist(V 2 3)", "b c d", 0},
+      {"@Row(V 2 2)", "d e f", 0},
+      {"@Column(V 3 2)", "b e", 0},
+      {"@Diag(Nine)", "a e i", 0},
+      {"@Map(V Halves)", "a b c", 0},
+      {"ListSize(Sublist(V 1 4))", "4", 0},
+  };
+  for (const auto& c : cases) {
+    messages.clear();
+    EXPECT_EQ(Joined(c.script), c.values) << c.script;
+    EXPECT_EQ(messages.count(), 0u) << c.script << ": " << (messages.count() ? messages.last().text : "");
+  }
+}
+
+}  // namespace
