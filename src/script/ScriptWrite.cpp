@@ -541,6 +541,7 @@ SInt16 CorrectEntryRecurs(EntryType* entry, char** inData, infstr* inHere, SInt1
   if (force_entry_name == 0 && !acted && entry->version[1] == entry->version[2] && !writeUnmatched) {
     if (!skipColons) {
       infstrcat(out, data);
+      *inData = data + std::strlen(data);
       return 1;
     }
     data = CopyNameAndColons(entry, data, out, owner_start);
@@ -596,6 +597,12 @@ SInt16 CorrectEntryRecurs(EntryType* entry, char** inData, infstr* inHere, SInt1
     while (IsSepOrColon(*p)) p++;
     AppendRun(out, data, p);
     data = p;
+  }
+  // Text of a whole entry that its parsed form does not account for (a
+  // head the parser passed over) is kept as it stands.
+  if (ext == 0 && *data) {
+    infstrcat(out, data);
+    data += std::strlen(data);
   }
   *inData = data;
   entry->version[1] = entry->version[2];
