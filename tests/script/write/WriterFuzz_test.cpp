@@ -67,3 +67,29 @@ TEST_F(WriterFuzz, DamagedEntriesAreWalkedSafely) {
   }
   EXPECT_GT(parsed, 100);
 }
+
+// The slot walk of a save stays inside the slots for any arrangement of
+// include lines, include marks and block ends.
+TEST_F(WriterFuzz, TheSlotWalkStaysInsideTheSlots) {
+  texts_.Set(ZYM_SCRIPT_KEYWORDS, __NINCLUDE, "#include");
+  texts_.Set(ZYM_SCRIPT_KEYWORDS, __NRINCLUDE, "#library");
+  texts_.Install();
+  char inc[] = "#include a.txt\r";
+  char lib[] = "#library b.txt\r";
+  char entry[] = "A:: 1\r";
+  char* kinds[] = {inc, lib, entry, nullptr, kFailedIncludeMark, kPendingIncludeMark};
+  std::mt19937 random(777);
+  FileRec none{};
+  for (int round = 0; round < 2000; round++) {
+    size_t n = 1 + random() % 12;
+    std::vector<char*> slots(n + 1, nullptr);
+    for (size_t i = 0; i < n; i++) slots[i] = kinds[random() % 6];
+    ConfigStrings = slots.data();
+    NumConfigStrings = static_cast<SInt16>(n);
+    SInt16 walked = SaveConfigTypeFile(&none, slots.data(), 0);
+    EXPECT_LE(walked < 0 ? -walked : walked, static_cast<SInt16>(n)) << round;
+    EXPECT_GE(walked, 0);
+  }
+  ConfigStrings = nullptr;
+  NumConfigStrings = 0;
+}
