@@ -102,6 +102,20 @@ TEST_F(CallsTest, AnExtensionComputesTheValuesOfItsFunction) {
   EXPECT_EQ(messages.count(), 0u);
 }
 
+TEST_F(CallsTest, AnExtensionIsGivenTheFrozenValuesOfAByValueCall) {
+  RegisterXRESExtension("Loud", Exclaim);
+  Entry("X", "\rExtResult: Loud");
+  callByValueInline = 1;
+  EntryRef* r = InlineCall("X(1+1 you)");
+  callByValueInline = 0;
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(Code(r->entry->types[0]), tTokenList);
+  EXPECT_EQ(Call(r, 0), "2!");
+  EXPECT_EQ(Call(r, 1), "you!");
+  EXPECT_EQ(RecordedExtResultCalls().back().count, 2);
+  EXPECT_EQ(messages.count(), 0u);
+}
+
 TEST_F(CallsTest, AnExtensionIsFoundByItsRegisteredNameOnly) {
   RegisterXRESExtension("Loud", Exclaim);
   std::string path = std::string(MENTOVA_BUILD_DIR) + "/Loud";
