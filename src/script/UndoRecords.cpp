@@ -252,18 +252,29 @@ void UndoChangesAndPossibleRedo(ChangesRecord changes) {
   if (list) {
     SimplifyChanges(list);
     FreezeList(list);
-    for (SInt16 i = static_cast<SInt16>(list->count - 1); i >= 0; i--) {
-      ChangeRecord rec = *Item(list, i);
-      Item(list, i)->data = nullptr;
-      Item(list, i)->addr.from = nullptr;
-      if (rec.addr.from) TrashRef(rec.addr.from);
-      if (rec.type < 1 || rec.type > changeAllExpressions) continue;
-      if (rec.addr.from && !ValidRef(rec.addr.from)) {
-        rec.addr.from = nullptr;
-        ForgetOneChange(&rec);
-        continue;
+    SInt16 i = static_cast<SInt16>(list->count - 1);
+    try {
+      for (; i >= 0; i--) {
+        ChangeRecord rec = *Item(list, i);
+        Item(list, i)->data = nullptr;
+        Item(list, i)->addr.from = nullptr;
+        if (rec.addr.from) TrashRef(rec.addr.from);
+        if (rec.type < 1 || rec.type > changeAllExpressions) continue;
+        if (rec.addr.from && !ValidRef(rec.addr.from)) {
+          rec.addr.from = nullptr;
+          ForgetOneChange(&rec);
+          continue;
+        }
+        UndoOne(rec);
       }
-      UndoOne(rec);
+    } catch (...) {
+      // A cancel from a message on the way: what was not replayed is
+      // released, and recording is on again for whatever comes next.
+      for (SInt16 k = static_cast<SInt16>(i - 1); k >= 0; k--) ForgetOneChange(Item(list, k));
+      ThawList(list);
+      KillList(list);
+      changeRecordingOn = 1;
+      throw;
     }
     ThawList(list);
     KillList(list);
@@ -291,7 +302,13 @@ void UndoChanges(ChangesRecord changes) {
 ChangesRecord UndoChangesWithRedo(ChangesRecord changes) {
   ChangesRecord redo = NewChangesRecord();
   StartRememberingChanges(redo);
-  UndoChangesAndPossibleRedo(changes);
+  try {
+    UndoChangesAndPossibleRedo(changes);
+  } catch (...) {
+    StopRememberingChanges(redo);
+    DisposeChanges(redo);
+    throw;
+  }
   StopRememberingChanges(redo);
   return redo;
 }

@@ -358,5 +358,46 @@ TEST_F(UndoTest, AWriteOfAllExpressionsIsRedoneFromTheWholeDefinition) {
   DisposeChanges(again);
 }
 
+// The value set is made an expression behind the record's back, so that
+// taking the set back is refused with a message; the user cancels it.
+TEST_F(UndoTest, ACancelDuringAnUndoLeavesRecordingOnAndTheStackClosed) {
+  for (bool withRedo : {false, true}) {
+    OpenLines({"E:: a b"});
+    ChangesRecord changes = Begin();
+    SetATok(Ref("E"), 1, const_cast<char*>("c"));
+    SetATok(Ref("E"), 0, const_cast<char*>("z"));
+    StopRememberingChanges(changes);
+    GetOrSetExpression(Ref("E"), 0, const_cast<char*>("1+1"), 0, expr_WRITE_EXPR);
+    ASSERT_EQ(Values("E"), (Strings{"2", "c"}));
+    DoCancelProc = DoCancelStack;
+    answer() = MSG_CANCEL;
+    struct Run {
+      ChangesRecord changes;
+      bool withRedo;
+    } run{changes, withRedo};
+    SInt32 done = ShelterProc(
+        [](Ptr data) -> SInt32 {
+          auto* r = reinterpret_cast<Run*>(data);
+          if (r->withRedo)
+            DisposeChanges(UndoChangesWithRedo(r->changes));
+          else
+            UndoChanges(r->changes);
+          return 1;
+        },
+        reinterpret_cast<Ptr>(&run));
+    answer() = kDefaultAnswer;
+    DoCancelProc = nullptr;
+    EXPECT_EQ(done, 0) << withRedo << Messages();
+    EXPECT_EQ(changeRecordingOn, 1) << withRedo;
+    EXPECT_EQ(changesStackIndex, -1) << withRedo;
+    ChangesRecord next = Begin();
+    SetATok(Ref("E"), 1, const_cast<char*>("d"));
+    StopRememberingChanges(next);
+    EXPECT_EQ(next.list->count, 1) << withRedo;
+    DisposeChanges(next);
+    Close(opened.back());
+  }
+}
+
 }  // namespace
 }  // namespace edit_test
