@@ -156,11 +156,21 @@ static SInt16 ExpressionActionFor(EntryRef* ref, SInt16 which, void* expr, SInt1
   if (action == expr_WRITE_ALL || action == expr_READ_ALL) expressionList = list;
   expressionAction = action;
   expressionActAddress = &address;
-  CorrectEntry(top, -1);
-  expressionAction = savedAction;
-  expressionActAddress = savedAddress;
-  expressionList = savedList;
-  expressionWriteBuffer = savedBuffer;
+  auto restore = [&] {
+    expressionAction = savedAction;
+    expressionActAddress = savedAddress;
+    expressionList = savedList;
+    expressionWriteBuffer = savedBuffer;
+  };
+  try {
+    CorrectEntry(top, -1);
+  } catch (...) {
+    // A cancel from a message of the writer: the hand-over must not point
+    // at this frame any longer.
+    restore();
+    throw;
+  }
+  restore();
   if (action == expr_WRITE_EXPR) {
     TokAddrRec whole{ref, -1};
     RecordChange(&whole, changeExpression, inftext(expressionRead), which);
