@@ -123,6 +123,8 @@ void discardZone(Handle h) {
   expZoneCount--;
 }
 
+void discardOnCancel(LogicalAddress h) { discardZone(static_cast<Handle>(h)); }
+
 // A candidate taken from the free list: its header, payload and entry.
 struct Candidate {
   Ptr header = nullptr;
@@ -210,7 +212,11 @@ ExpZoneRec* CreateExpZone(SInt32 size, short combineFree, short fixedSize) {
     z->freeList = nullptr;
     z->combineFreeBlocks = 0;
   } else {
+    // Its failure may be answered with Cancel, which never comes back
+    // here: the zone's block must go with it.
+    PushCancelProc(discardOnCancel, h);
     z->freeList = newtypedinfstr(kFreeListRoom, 1);
+    PopCancelProc();
     if (!z->freeList) {  // already reported
       discardZone(h);
       return nullptr;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "foundations/ErrorRecovery.h"
 #include "foundations/MemoryLayer.h"
 #include "foundations/StringConstants.h"
 #include "foundations/Messages.h"
@@ -75,6 +76,8 @@ short replaceWith(infstr one, const char* two, SInt32 n) {
   return 1;
 }
 
+void freeOnCancel(LogicalAddress block) { Free(block); }
+
 void reportCreationFailure() {
   MsgPrint(GlobalString(sc_MEMORY_ERROR), 10, GlobalString(sc_OutOfMemory),
            ALLOW_EXIT + EXIT_DEFAULT, LogFP);
@@ -93,9 +96,17 @@ infstr newtypedinfstr(SInt16 initsize, SInt16 isHandleStorage) {
     }
   } else {
     Ptr master = Malloc(sizeof(InfStrRec*));
-    Ptr block = master ? Malloc(kHeader + room) : nullptr;
+    if (!master) {
+      reportCreationFailure();
+      return nullptr;
+    }
+    // The text block's failure may be answered with Cancel, which never
+    // comes back here: the master block must go with it.
+    PushCancelProc(freeOnCancel, master);
+    Ptr block = Malloc(kHeader + room);
+    PopCancelProc();
     if (!block) {
-      if (master) Free(master);
+      Free(master);
       reportCreationFailure();
       return nullptr;
     }
