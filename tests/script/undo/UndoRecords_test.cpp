@@ -399,5 +399,18 @@ TEST_F(UndoTest, ACancelDuringAnUndoLeavesRecordingOnAndTheStackClosed) {
   }
 }
 
+TEST_F(UndoTest, DeletionsInARowComeBackInTheirOrder) {
+  OpenLines({"E:: a b c d e #noinherit"});
+  ChangesRecord changes = Begin();
+  KillAllToksAfter(Ref("E"), 2, 0);
+  StopRememberingChanges(changes);
+  ASSERT_EQ(Values("E"), (Strings{"a", "b"}));
+  EXPECT_EQ(changes.list->count, 3);
+  UndoChanges(changes);
+  EXPECT_EQ(Values("E"), (Strings{"a", "b", "c", "d", "e"}));
+  std::vector<SInt16> codes = Codes("E");
+  EXPECT_EQ(codes.back(), tModifier);
+}
+
 }  // namespace
 }  // namespace edit_test
