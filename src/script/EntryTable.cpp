@@ -15,6 +15,7 @@
 #include "script/ChangeRecords.h"
 #include "script/ConfigOperators.h"
 #include "script/Crossings.h"
+#include "script/DataFiles.h"
 #include "script/EntryStrings.h"
 #include "script/ListInfo.h"
 #include "script/Lists.h"
@@ -71,8 +72,8 @@ SInt16 MakeEntryTable(SInt32 numConfigStrings) {
   if (ListOfCrosses) KillList(ListOfCrosses);
   ListOfLists = nullptr;
   ListOfCrosses = nullptr;
-  // The data-file entries of the old script went with its zone; their
-  // list is emptied by the data-file layer when the script closes.
+  // The data-file entries of the old script went with its zone.
+  DiscardFileRefs();
   InitConfigRefs();
   return 1;
 }

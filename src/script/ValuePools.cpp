@@ -9,6 +9,7 @@
 
 #include "platform/system/Beep.h"
 #include "platform/time/Clock.h"
+#include "script/DataFiles.h"
 #include "script/EntryTable.h"
 #include "script/VersionMarkers.h"
 #include "script/ZYMxConfigStructure.h"
@@ -64,6 +65,8 @@ void InitMiscZones() {
 }
 
 void CloseMiscZones() {
+  // Before the references are purged: the cache gives back its shares.
+  EmptyFileRefs();
   CloseZone(markZone, markAllocCount);
   CloseZone(infoZone, infoAllocCount);
   CloseZone(addresses, addrAllocCount);
