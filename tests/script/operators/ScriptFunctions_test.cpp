@@ -103,9 +103,13 @@ TEST_F(OperatorsTest, ListsSelectReadAndKeepTheirHistory) {
   EXPECT_EQ(Joined("ListSize(L) EntryName(L)"), "3 L");
   EXPECT_EQ(Joined("GetPrevCurrent(L 1) PrevCurrentIndex(L 1)"), "c 3");
   EXPECT_EQ(messages.count(), 0u) << (messages.count() ? messages.last().text : "");
-  EXPECT_EQ(Joined("GetPrevCurrent(L 0)"), "");
-  ASSERT_EQ(messages.count(), 1u);
-  EXPECT_EQ(messages.last().text, MessageAbout(__cfs_BCI, LocateEntry(const_cast<char*>("E"))));
+  // Position 0, and one beyond the history of one item, are refused.
+  for (const char* outside : {"GetPrevCurrent(L 0)", "PrevCurrentIndex(L 2)"}) {
+    messages.clear();
+    EXPECT_EQ(Joined(outside), "") << outside;
+    ASSERT_EQ(messages.count(), 1u) << outside;
+    EXPECT_EQ(messages.last().text, MessageAbout(__cfs_BCI, LocateEntry(const_cast<char*>("E")))) << outside;
+  }
 }
 
 TEST_F(OperatorsTest, ActionsEditTheScriptOnlyForTheFirstValue) {
