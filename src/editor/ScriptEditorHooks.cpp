@@ -1,4 +1,9 @@
 // The editor's side of the engine's requests; no script window exists yet.
 #include "editor/ScriptEditorHooks.h"
 
-void SetUpSE() {}
+WindowPtr scriptWind = nullptr;
+void (*SetUpSEProbe)() = nullptr;
+
+void SetUpSE() {
+  if (SetUpSEProbe) SetUpSEProbe();
+}

@@ -2,5 +2,15 @@
 // exists there is no script window whose line map could be rebuilt.
 #pragma once
 
-// Rebuilds the script window's map from config strings to lines.
+#include "platform/graphics/Port.h"
+
+// The live script window, or null: the engine asks for a new line map
+// only while there is one.
+extern WindowPtr scriptWind;
+
+// Rebuilds the script window's map from config strings to lines; only
+// while `scriptWind` is open.
 void SetUpSE();
+
+// Called by every `SetUpSE`, so that tests can see the engine's requests.
+extern void (*SetUpSEProbe)();

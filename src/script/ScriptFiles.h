@@ -62,11 +62,6 @@ extern SInt16 noAutoAppends;
 // While set, include lines are added alone, without slot or block.
 extern SInt16 DoNotLoadIncludes;
 
-// Called after an include was read on first need, while the script window
-// is open, so that the editor rebuilds its map from slots to lines. Set by
-// the script editor; null while it has no window.
-extern void (*ScriptWindowRemapHook)();
-
 // Includes nested deeper than this are refused like a failed include, so
 // that a long chain of files cannot run out of open files.
 constexpr int kMaxIncludeDepth = 64;
@@ -94,7 +89,8 @@ char** LoadConfigStrings(SInt16* in_pNumConfigStrings);
 SInt16 CLoadFromFile(FileRec* fileRec, infstr Result);
 void CLoadFromDisk(FILE* f, infstr Result, ConfigGetProc get, ConfigMoveProc move);
 // Reads the include whose slot `pos` holds the pending mark: 1, or 0 (the
-// slot then holds the failed mark).
+// slot then holds the failed mark). An open script window then gets a new
+// line map (`SetUpSE`).
 SInt16 LoadIncluded(SInt16 pos);
 
 // 1 to read the file, 0 not to; `canUpdate` allows the header rewrite.

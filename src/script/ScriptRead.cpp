@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "editor/ScriptEditorHooks.h"
 #include "foundations/ErrorRecovery.h"
 #include "foundations/ExpZone.h"
 #include "foundations/MemoryLayer.h"
@@ -28,7 +29,6 @@
 
 SInt16 noAutoAppends = 0;
 SInt16 DoNotLoadIncludes = 0;
-void (*ScriptWindowRemapHook)() = nullptr;
 
 namespace {
 
@@ -87,11 +87,11 @@ void ReportScriptError(const char* format, const char* name) {
 // level of includes than allowed; reports why.
 bool MayRead(const ReadKey& key, const char* name) {
   if (BeingRead(key)) {
-    ReportScriptError("\"%.200s\" includes itself; it is not read again.", name);
+    ReportScriptError(ScriptMessage(__cfs_INSI), name);
     return false;
   }
   if (readDepth >= kMaxIncludeDepth) {
-    ReportScriptError("\"%.200s\" is included too deeply; it is not read.", name);
+    ReportScriptError(ScriptMessage(__cfs_INTD), name);
     return false;
   }
   return true;
@@ -454,6 +454,7 @@ SInt16 LoadIncluded(SInt16 pos) {
   }
   PopCancelProc();
   tossinfstr(result);
-  if (ScriptWindowRemapHook) ScriptWindowRemapHook();
+  // The script window shows the slots by line; it must learn the new ones.
+  if (scriptWind) SetUpSE();
   return ok;
 }

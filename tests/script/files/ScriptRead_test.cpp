@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ScriptFileFixture.h"
+#include "editor/ScriptEditorHooks.h"
 #include "foundations/TextPseudoFile.h"
 #include "platform/memory/Memory.h"
 #include "platform/text/PascalStrings.h"
@@ -358,11 +359,14 @@ TEST_F(ScriptFileTest, APendingIncludeIsReadOnFirstNeed) {
   SInt16 bIndex = 3;
   ASSERT_EQ(ConfigLocations[bIndex], 5);
 
+  // The open script window is asked for a new line map.
   static int remaps = 0;
   remaps = 0;
-  ScriptWindowRemapHook = [] { remaps++; };
+  GrafPort window{};
+  scriptWind = &window;
+  SetUpSEProbe = [] { remaps++; };
   EXPECT_EQ(LoadIncluded(static_cast<SInt16>(at + 1)), 1);
-  ScriptWindowRemapHook = nullptr;
+  scriptWind = nullptr;
   EXPECT_EQ(remaps, 1);
   EXPECT_EQ(Slots(), (Strings{Header(), "A:: 1\r", "#include later.txt\r", kNull, Header(), "Later:: 1\r",
                               kNull, "B:: 2\r", kNull}));
@@ -376,6 +380,8 @@ TEST_F(ScriptFileTest, APendingIncludeIsReadOnFirstNeed) {
   ConfigStrings[at2 + 1] = kPendingIncludeMark;
   ConfigStrings[at2 + 2] = nullptr;
   EXPECT_EQ(LoadIncluded(static_cast<SInt16>(at2 + 1)), 0);
+  SetUpSEProbe = nullptr;
+  EXPECT_EQ(remaps, 1) << "no script window, no line map";
   EXPECT_EQ(SlotText(ConfigStrings[at2 + 1]), kFailed);
   EXPECT_EQ(ConfigErr, IncludeNotFound);
   // A slot that holds no pending mark is left alone.
