@@ -85,6 +85,9 @@
 # slot 81: __cfs_ATFP - AppendTok without values; the error name
 # slot 82: __cfs_CSTT - AppendTok with a reference; the error name
 # slot 83: __cfs_VCNT - Row or Column count out of range; the function word, the highest count, the count, the error name
+# slot 84: __cfs_INSI - a file or resource included while it is already being read; the name
+# slot 85: __cfs_INTD - includes nested deeper than the reader allows; the name
+# slot 86: __cfs_TMCS - a script with more strings than 16-bit counts hold; the file name
 
 resource 'STR#' 2 "Script messages"
   "Script Error"  # 0 __cfs_SE
@@ -171,4 +174,7 @@ resource 'STR#' 2 "Script messages"
   "AppendTok needs an entry to append to (%.200s)."  # 81 __cfs_ATFP
   "AppendTok can't append a reference (%.200s)."  # 82 __cfs_CSTT
   "%s needs a count from 1 to %d, not %d, in %.200s."  # 83 __cfs_VCNT
+  "\"%.200s\" includes itself; it is not read again."  # 84 __cfs_INSI
+  "\"%.200s\" is included too deeply; it is not read."  # 85 __cfs_INTD
+  "\"%.200s\" has too many entries to be read."  # 86 __cfs_TMCS
 end

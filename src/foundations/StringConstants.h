@@ -225,6 +225,9 @@ enum : short {
   __cfs_ATFP = 81,
   __cfs_CSTT = 82,
   __cfs_VCNT = 83,
+  __cfs_INSI = 84,
+  __cfs_INTD = 85,
+  __cfs_TMCS = 86,
 };
 
 // Slots of ZYM_SHELL_MESSAGES.

@@ -16,6 +16,7 @@
 #include "script/EntryTable.h"
 #include "script/ScriptErrors.h"
 #include "script/ScriptFiles.h"
+#include "script/ScriptStrings.h"
 #include "script/ValuePools.h"
 
 char** ConfigStrings = nullptr;
@@ -206,7 +207,7 @@ char** LoadConfigStrings(SInt16* in_pNumConfigStrings) {
   count = ArrayCount(result);
   // Every count of the config strings is 16 bits.
   if (count - 1 > SHRT_MAX) {
-    std::snprintf(err_msg, sizeof err_msg, "\"%.200s\" has too many entries to be read.", ConfigFile.name);
+    std::snprintf(err_msg, sizeof err_msg, ScriptMessage(__cfs_TMCS), ConfigFile.name);
     ZYM_MsgPrint("Script Error", 2, err_msg, 0);
     PopCancelProc();
     tossinfstr(result);

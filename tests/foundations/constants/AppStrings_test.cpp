@@ -45,7 +45,7 @@ TEST_F(AppStrings, EveryListLoadsAndHoldsItsNamedSlots) {
   // The highest slot each list's code names.
   const std::vector<std::pair<short, short>> lastSlot = {
       {GLOBAL_STRINGS, sc_EMPTY_STRING},         {ZYM_SCRIPT_KEYWORDS, __SAVECURRENTS},
-      {ZYM_SCRIPT_MESSAGES, __cfs_VCNT},         {ZYM_SHELL_MESSAGES, __sgm_bungrpt},
+      {ZYM_SCRIPT_MESSAGES, __cfs_TMCS},         {ZYM_SHELL_MESSAGES, __sgm_bungrpt},
       {ZYM_SHELL_KEYWORDS, __sgc_QorStdLib},     {EM_GENERAL_MESSAGES, EMGMRE},
       {EM_EVENT_MESSAGES, EMEMUTPS},             {EM_FUNCTION_NAMES, 16},
       {EM_FUNCTION_MESSAGES, EMFMIFN},           {EM_IO_MESSAGES, EMIOMSWNBS},
