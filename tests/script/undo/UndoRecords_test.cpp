@@ -412,5 +412,52 @@ TEST_F(UndoTest, DeletionsInARowComeBackInTheirOrder) {
   EXPECT_EQ(codes.back(), tModifier);
 }
 
+// Random runs of sets, adds and deletions on an entry of literals, checked
+// against a plain model; each run undone gives the entry back, and its redo
+// gives the edited values again.
+TEST_F(UndoTest, RandomEditRunsAreUndoneAndRedoneExactly) {
+  UInt32 seed = 12345;
+  auto next = [&seed](UInt32 n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int run = 0; run < 20; run++) {
+    OpenLines({"E:: v0 v1 v2 v3 #noinherit", "\tAttr: keep"});
+    const Strings original = Values("E");
+    Strings model = original;
+    ChangesRecord changes = Begin();
+    for (int step = 0; step < 12; step++) {
+      std::string text = "t" + std::to_string(run) + "_" + std::to_string(step);
+      auto which = static_cast<SInt16>(next(static_cast<UInt32>(model.size()) + 1));
+      switch (next(3)) {
+        case 0:
+          SetOrAddATok(Ref("E"), which, text.data());
+          if (which < static_cast<SInt16>(model.size()))
+            model[which] = text;
+          else
+            model.push_back(text);
+          break;
+        case 1:
+          AddATok(Ref("E"), which, 0, text.data());
+          model.insert(model.begin() + which, text);
+          break;
+        default:
+          KillATok(Ref("E"), which, 0);
+          if (which < static_cast<SInt16>(model.size())) model.erase(model.begin() + which);
+          break;
+      }
+      ASSERT_EQ(Values("E"), model) << run << " " << step;
+    }
+    StopRememberingChanges(changes);
+    ChangesRecord redo = UndoChangesWithRedo(changes);
+    EXPECT_EQ(Values("E"), original) << run;
+    UndoChanges(redo);
+    EXPECT_EQ(Values("E"), model) << run;
+    EXPECT_EQ(Codes("E").back(), tModifier) << run;
+    EXPECT_EQ(Values("E>>Attr"), (Strings{"keep"})) << run;
+    Close(opened.back());
+  }
+}
+
 }  // namespace
 }  // namespace edit_test
