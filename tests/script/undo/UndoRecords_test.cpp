@@ -459,5 +459,38 @@ TEST_F(UndoTest, RandomEditRunsAreUndoneAndRedoneExactly) {
   }
 }
 
+// The same with expressions: deletions of any value and rewrites of
+// expression texts, undone to the original texts.
+TEST_F(UndoTest, RandomExpressionEditRunsAreUndoneExactly) {
+  UInt32 seed = 777;
+  auto next = [&seed](UInt32 n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int run = 0; run < 15; run++) {
+    OpenLines({"E:: a 1+1 b 2*3 c", "\tAttr: 4-1"});
+    const Strings original = Expressions("E");
+    Strings model = original;
+    ChangesRecord changes = Begin();
+    for (int step = 0; step < 8 && !model.empty(); step++) {
+      auto which = static_cast<SInt16>(next(static_cast<UInt32>(model.size())));
+      if (next(2) == 0) {
+        KillATok(Ref("E"), which, 1);
+        model.erase(model.begin() + which);
+      } else {
+        std::string text = std::to_string(run) + "+" + std::to_string(step);
+        GetOrSetExpression(Ref("E"), which, text.data(), 0, expr_WRITE_EXPR);
+        model[which] = text;
+      }
+      ASSERT_EQ(Expressions("E"), model) << run << " " << step;
+    }
+    StopRememberingChanges(changes);
+    UndoChanges(changes);
+    EXPECT_EQ(Expressions("E"), original) << run;
+    EXPECT_EQ(Expressions("E>>Attr"), (Strings{"4-1"})) << run;
+    Close(opened.back());
+  }
+}
+
 }  // namespace
 }  // namespace edit_test
