@@ -59,19 +59,23 @@ void Fail(char** token, SInt16* type) {
 class TokenTexts {
  public:
   explicit TokenTexts(char* text) {
-    SInt32 len = static_cast<SInt32>(std::strlen(text));
-    list_ = InitZYMList(0, Cstring, 4);
-    buffer_ = Malloc(len + 4);
-    if (!list_ || !buffer_) return;
-    char* at = text;
-    while ((at = GetConfigTok(at, buffer_)) != nullptr)
-      if (AddToZYMList(list_, buffer_, 0) < 0) return;
-    ok_ = true;
+    // A failed allocation may cancel out of here, and no destructor runs
+    // for an object that was never made.
+    try {
+      SInt32 len = static_cast<SInt32>(std::strlen(text));
+      list_ = InitZYMList(0, Cstring, 4);
+      buffer_ = Malloc(len + 4);
+      if (!list_ || !buffer_) return;
+      char* at = text;
+      while ((at = GetConfigTok(at, buffer_)) != nullptr)
+        if (AddToZYMList(list_, buffer_, 0) < 0) return;
+      ok_ = true;
+    } catch (...) {
+      Release();
+      throw;
+    }
   }
-  ~TokenTexts() {
-    if (list_) KillList(list_);
-    if (buffer_) Free(buffer_);
-  }
+  ~TokenTexts() { Release(); }
   TokenTexts(const TokenTexts&) = delete;
   TokenTexts& operator=(const TokenTexts&) = delete;
 
@@ -84,6 +88,13 @@ class TokenTexts {
   }
 
  private:
+  void Release() {
+    if (list_) KillList(list_);
+    if (buffer_) Free(buffer_);
+    list_ = nullptr;
+    buffer_ = nullptr;
+  }
+
   ZYMList list_ = nullptr;
   char* buffer_ = nullptr;
   bool ok_ = false;

@@ -11,6 +11,7 @@
 
 #include "foundations/ExpZone.h"
 #include "foundations/StringConstants.h"
+#include "platform/memory/Memory.h"
 #include "foundations/memory/MessageCapture.h"
 #include "script/ConfigCompile.h"
 #include "script/EntryTable.h"
@@ -44,7 +45,10 @@ class ScriptStrings {
     for (size_t i = 0; i < lists_.size(); i++) pointers_.push_back(lists_[i].empty() ? nullptr : Pointers(i));
     constantStrings = pointers_.data();
   }
-  ~ScriptStrings() { constantStrings = saved_; }
+  ~ScriptStrings() {
+    constantStrings = saved_;
+    for (Handle h : counts_) DisposeHandle(h);
+  }
   ScriptStrings(const ScriptStrings&) = delete;
   ScriptStrings& operator=(const ScriptStrings&) = delete;
 
@@ -54,15 +58,24 @@ class ScriptStrings {
     if (l.size() <= static_cast<size_t>(slot)) l.resize(slot + 1);
     l[slot] = text;
   }
+  // Laid out as the loaded lists are: the slot before the first holds a
+  // block that begins with the big-endian count, which bounds lookups.
   char** Pointers(size_t list) {
     auto& out = slotPointers_.emplace_back();
+    Handle count = NewHandle(2);
+    auto n = static_cast<unsigned>(lists_[list].size());
+    (*count)[0] = static_cast<char>(n >> 8);
+    (*count)[1] = static_cast<char>(n & 0xFF);
+    counts_.push_back(count);
+    out.push_back(reinterpret_cast<char*>(count));
     for (auto& s : lists_[list]) out.push_back(s.data());
-    return out.data();
+    return out.data() + 1;
   }
   char*** saved_;
   std::vector<std::vector<std::string>> lists_;
   std::vector<std::vector<char*>> slotPointers_;
   std::vector<char**> pointers_;
+  std::vector<Handle> counts_;
 };
 
 // A zone made current for the test and closed with it.

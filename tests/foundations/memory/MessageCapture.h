@@ -46,7 +46,9 @@ class MessageCapture {
     return action;
   }
   static short hook(short* result, char* header, short icon, char* text) {
-    messages().push_back({header, icon, text, *result});
+    // A system-modal bracket calls the hook with no message at all.
+    if (!result) return 1;
+    messages().push_back({header ? header : "", icon, text ? text : "", *result});
     if (onMessage()) onMessage()();
     return 1;
   }
