@@ -3,7 +3,10 @@
 // back unchanged.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -18,6 +21,25 @@ void MarkAllChanged(EntryType* entry) {
 }
 
 struct WriterFuzz : ReadTest {};
+
+// The walk may write included files back beside the script: keep them in a
+// folder of the test's own.
+struct InTemporaryFolder {
+  std::filesystem::path saved = std::filesystem::current_path();
+  std::filesystem::path folder;
+  InTemporaryFolder() {
+    char pattern[] = "/tmp/mentova-writerfuzz-XXXXXX";
+    folder = mkdtemp(pattern);
+    std::filesystem::current_path(folder);
+  }
+  ~InTemporaryFolder() {
+    std::filesystem::current_path(saved);
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+  InTemporaryFolder(const InTemporaryFolder&) = delete;
+  InTemporaryFolder& operator=(const InTemporaryFolder&) = delete;
+};
 
 }  // namespace
 
@@ -71,6 +93,7 @@ TEST_F(WriterFuzz, DamagedEntriesAreWalkedSafely) {
 // The slot walk of a save stays inside the slots for any arrangement of
 // include lines, include marks and block ends.
 TEST_F(WriterFuzz, TheSlotWalkStaysInsideTheSlots) {
+  InTemporaryFolder folder;
   texts_.Set(ZYM_SCRIPT_KEYWORDS, __NINCLUDE, "#include");
   texts_.Set(ZYM_SCRIPT_KEYWORDS, __NRINCLUDE, "#library");
   texts_.Install();
