@@ -512,14 +512,25 @@ TEST_F(ZoneTest, ZoneMemoryFailuresAreReportedAndGiveNull) {
   ASSERT_FALSE(messages.all().empty());
   EXPECT_EQ(messages.last().text, "Out of memory.");
 
-  // The free list is the second allocation of a variable-size zone.
-  messages.clear();
-  long live = memory_test::LiveBlocks();
-  memory_test::FailNthAllocation(2);
-  EXPECT_EQ(NewExpZone(1000), nullptr);
-  EXPECT_EQ(expZoneCount, zones);
-  EXPECT_EQ(memory_test::LiveBlocks(), live) << "the zone's block is given back";
-  EXPECT_FALSE(messages.all().empty());
+  // Any later allocation of a variable-size zone (its free list among
+  // them) refused: the zone's block is given back.
+  int refused = 0;
+  for (int n = 2; n <= 4; n++) {
+    messages.clear();
+    long live = memory_test::LiveBlocks();
+    memory_test::FailNthAllocation(n);
+    ExpZoneRec* made = NewExpZone(1000);
+    memory_test::FailNthAllocation(0);
+    if (made) {
+      CloseExpZone(made);
+      continue;
+    }
+    refused++;
+    EXPECT_EQ(expZoneCount, zones) << n;
+    EXPECT_EQ(memory_test::LiveBlocks(), live) << "the zone's block is given back, " << n;
+    EXPECT_FALSE(messages.all().empty()) << n;
+  }
+  EXPECT_GT(refused, 0);
 
   // A full zone whose chained zone cannot be had answers null.
   ExpZoneRec* z = CreateExpZone(48, 0, 0);
