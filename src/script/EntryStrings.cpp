@@ -196,7 +196,8 @@ void RemoveEntry(SInt16 where) {
     MsgPrint(ScriptGlobalString(sc_PROGRAM_ERROR), 0, ScriptMessage(__cfs_BREN), 0, LogFP);
     return;
   }
-  RecordChange(nullptr, changeKillEntry, ZoneCopy(slot, std::strlen(slot)), where);
+  // The undo layer keeps a copy of its own; the string goes with the block.
+  RecordChange(nullptr, changeKillEntry, slot, where);
   RemoveConfigBlock(where);
 }
 
