@@ -11,6 +11,7 @@
 #include "foundations/Messages.h"
 #include "foundations/StringUtils.h"
 #include "script/ChangeRecords.h"
+#include "script/EditInterface.h"
 #include "script/EntryRefs.h"
 #include "script/EntryStrings.h"
 #include "script/EntryTable.h"
@@ -115,23 +116,6 @@ EntryRef* FindStep(EntryRef* ref, const char* step) {
     }
   }
   return nullptr;
-}
-
-// The reference at the top of `ref`'s owners, `ref` itself at the top.
-EntryRef* OutermostReference(EntryRef* ref) {
-  EntryRef* top = ref;
-  while (EntryRef* owner = GetOwnerForReference(top)) top = owner;
-  return top;
-}
-
-// An edit of `entry`: its own version and the subtree counters of it and
-// every entry that owns it rise, and the script counts as changed.
-void RaiseVersions(EntryType* entry) {
-  if (!entry) return;
-  entry->version[0]++;
-  for (EntryType* e = entry; e; e = e->owner) e->version[2]++;
-  scriptGeneralVersion++;
-  if (!disableConfigDirty) configDirty = 1;
 }
 
 // An attribute added to or removed from the logical entry whose outermost
@@ -257,13 +241,13 @@ EntryRef* AddAttribType(EntryRef* ref, const char* keyword, SInt16) {
     return nullptr;
   }
 
-  EntryRef* top = OutermostReference(ref);
+  EntryRef* top = TopReference(ref);
   RecordAttribChange(top, changeAddAttrib);
-  if (top != ref) RaiseVersions(ref->entry);
+  if (top != ref) IncrementVersion(ref->entry);
   // The source of an inline copy changes too, so that every other copy of
   // it takes the new array on its next validation instead of keeping the
   // one freed below.
-  if (target != ref->entry) RaiseVersions(target);
+  if (target != ref->entry) IncrementVersion(target);
 
   for (SInt16 i = 0; i < n; i++) grown[i] = target->attribs[i];
   grown[n] = attrib;
@@ -276,6 +260,9 @@ EntryRef* AddAttribType(EntryRef* ref, const char* keyword, SInt16) {
   attrib->owner = target;
   attrib->attribs = nullptr;
   attrib->line = 1;
+  // A positive mark alone does not say so: attributes read behind an
+  // inheritance-on comment carry one too.
+  attrib->flags.o.unwritten = 1;
   attrib->types = types;
   attrib->tokens = tokens;
   attrib->version[2]++;
@@ -293,9 +280,9 @@ EntryRef* AddAttribType(EntryRef* ref, const char* keyword, SInt16) {
 void KillAttribType(EntryRef* ref, const char* name) {
   EntryRef* found = LocateAttrib(ref, name);
   if (!found || !found->entry->owner) return;
-  EntryRef* top = OutermostReference(ref);
+  EntryRef* top = TopReference(ref);
   RecordAttribChange(top, changeDelAttrib);
-  if (top != ref) RaiseVersions(ref->entry);
+  if (top != ref) IncrementVersion(ref->entry);
   DeleteAttribEntry(found->entry->owner, found->entry);
 }
 
@@ -304,7 +291,7 @@ void DeleteAttribEntry(EntryType* entry, EntryType* attrib) {
   SInt16 at = 0;
   while (entry->attribs[at] && entry->attribs[at] != attrib) at++;
   if (!entry->attribs[at]) return;
-  if (attrib->line <= 0) {
+  if (attrib->line <= 0 || !attrib->flags.o.unwritten) {
     // The attribute stands in the script text, which loses it at once.
     attrib->line = -3;
     EntryType* top = entry;
@@ -315,7 +302,7 @@ void DeleteAttribEntry(EntryType* entry, EntryType* attrib) {
     entry->attribs[at] = entry->attribs[at + 1];
   } while (entry->attribs[at++]);
   FreeEntry(attrib, 1);
-  RaiseVersions(entry);
+  IncrementVersion(entry);
   configDirty = 1;
 }
 

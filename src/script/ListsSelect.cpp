@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "foundations/ExpRandom.h"
+#include "script/EditInterface.h"
 #include "script/ListInfo.h"
 #include "script/Lists.h"
 #include "script/ListsInternal.h"
@@ -21,10 +22,6 @@ SInt32 the_var = 1;
 SInt32 rep = 0;
 SInt16 checkVersionVers = 0;
 bool g_bSetLeastSize = false;
-
-// The editing interface owns this flag; until it is linked in, this weak
-// definition stands in for it.
-__attribute__((weak)) SInt16 scriptOperationsFlag = 0;
 
 namespace {
 
