@@ -573,7 +573,8 @@ SInt16 CorrectEntryRecurs(EntryType* entry, char** inData, infstr* inHere, SInt1
           infstrcat(out, tail.c_str());
           tossinfstr(scratch);
         }
-      } else if (writeUnmatched || (attribute->line > 0 && !OldTextHoldsAttribute(data, attribute, ext))) {
+      } else if (writeUnmatched || attribute->flags.o.unwritten ||
+                 (attribute->line > 0 && !OldTextHoldsAttribute(data, attribute, ext))) {
         // Written in front of the line ends that close the text so far, so
         // that the entry still ends its last line.
         std::string ends;
@@ -586,6 +587,7 @@ SInt16 CorrectEntryRecurs(EntryType* entry, char** inData, infstr* inHere, SInt1
         out = *inHere;
         infstrcat(out, ends.c_str());
         attribute->line = 0;
+        attribute->flags.o.unwritten = 0;
       } else {
         CorrectEntryRecurs(attribute, &data, &out, static_cast<SInt16>(ext + 1), 1, 1, force_entry_name, base);
         out = *inHere;

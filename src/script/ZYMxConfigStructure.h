@@ -80,7 +80,8 @@ union EntryFlags {
   UInt16 all;
   struct {
     UInt16 free2 : 8;
-    UInt16 free1 : 5;
+    UInt16 free1 : 4;
+    UInt16 unwritten : 1;  // 0x1000: an attribute made in memory, not yet in the text
     UInt16 labels : 1;  // 0x2000: a label token stands among the own tokens
     UInt16 xres : 1;    // 0x4000: an extension computes the value
     UInt16 result : 1;  // 0x8000: a result attribute stands for the value
@@ -92,6 +93,7 @@ enum : UInt16 {
   kEntryFlagResult = 0x8000,
   kEntryFlagXres = 0x4000,
   kEntryFlagLabels = 0x2000,
+  kEntryFlagUnwritten = 0x1000,
 };
 
 // One entry or one attribute.

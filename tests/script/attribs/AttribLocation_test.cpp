@@ -395,6 +395,9 @@ TEST_F(AttribTest, DeletingAnAttributeOfTheTextRewritesTheTextAtOnce) {
   EntryType* a = Attr(e, "A");
   EntryType* fromText = Attr(a, "Sub", 0);
   EntryType* inMemory = Attr(e, "Made", 1);
+  inMemory->flags.o.unwritten = 1;  // as `AddAttribType` makes it
+  // Read behind an inheritance-on comment: a positive mark, but in the text.
+  EntryType* marked = Attr(e, "Marked", 3);
   EntryRef* ref = Ref(e);
   rewrites.clear();
   EntryStringsCorrectEntry = &RecordRewrite;
@@ -410,6 +413,14 @@ TEST_F(AttribTest, DeletingAnAttributeOfTheTextRewritesTheTextAtOnce) {
   EXPECT_EQ(rewrites[0].first, e) << "the top entry's text is rewritten";
   EXPECT_EQ(rewrites[0].second, -3) << "the attribute is marked as leaving while the text is rewritten";
   EXPECT_EQ(a->attribs[0], nullptr);
+
+  rewrites.clear();
+  EntryStringsCorrectEntry = &RecordRewrite;
+  rewriteWatched = marked;
+  KillAttribType(ref, "Marked");
+  EntryStringsCorrectEntry = nullptr;
+  ASSERT_EQ(rewrites.size(), 1u) << "a positive mark read from the text still has text";
+  EXPECT_EQ(rewrites[0].second, -3);
 }
 
 TEST_F(AttribTest, ForProcLookupsReportMissesUnlessMasked) {
