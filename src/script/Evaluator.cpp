@@ -12,6 +12,7 @@
 #include "foundations/Messages.h"
 #include "foundations/StringConstants.h"
 #include "foundations/StringUtils.h"
+#include "script/CallOperators.h"
 #include "script/EntryRefs.h"
 #include "script/EvaluatorInternal.h"
 #include "script/OperandGetters.h"
@@ -66,6 +67,7 @@ bool FetchOperands(SInt16 code, SInt16 type, char* token, EvalState& s, GrabRec*
   SInt16 getFirstAddress = s.mod_on ? 1 : 0;
   TokenValue* ob = s.oneBuffer.values;
   TokenValue* tb = s.twoBuffer.values;
+  if (IsBuiltinCode(code)) return FetchBuiltinOperands(code, type, token, s, theRec);
   if (IsNumberCode(code))
     return GetListOfNumbers(&s.one, &s.two, ob, tb, &s.oneLen, &s.twoLen, token, type, &s.count1, &s.count2,
                             theRec, getFirstAddress) != 0;
@@ -176,6 +178,7 @@ bool LabelValue(char* token, SInt16* which, GrabRec* theRec, SInt16 index, Inher
 
 OpResult ApplyOperation(SInt16 code, char* token, EvalState& s, SInt16 i, SInt16 j, SInt16* which,
                         GrabRec* theRec) {
+  if (IsBuiltinCode(code)) return BuiltinOperation(code, token, s, i, j, which, theRec);
   if (IsNumberCode(code)) return NumberOperation(code, s, i, j, theRec);
   if (IsTruthCode(code)) return TruthOperation(code, s, i, j, theRec);
   if (IsTextCode(code)) return TextOperation(code, s, i, j, theRec);
@@ -197,7 +200,7 @@ OpResult ApplyOperation(SInt16 code, char* token, EvalState& s, SInt16 i, SInt16
 }
 
 bool HasOperation(SInt16 code) {
-  return IsNumberCode(code) || IsTextCode(code) || IsTruthCode(code) || IsReferenceCode(code) ||
+  return IsBuiltinCode(code) || IsNumberCode(code) || IsTextCode(code) || IsTruthCode(code) || IsReferenceCode(code) ||
          code == tTokenList;
 }
 

@@ -20,7 +20,8 @@ TEST_F(EvaluatorTest, TheLengthOperatorReadsOnlyItsOneOperand) {
 }
 
 TEST_F(EvaluatorTest, CodesWithoutAnOperationAreReportedAndGiveNothing) {
-  for (const char* text : {"f^name", "If(1 a b)", "GCD(4 6)", "5..6", "3~a", "Next(A)"}) {
+  // Shuffle has no operation of its own.
+  for (const char* text : {"Shuffle(A)"}) {
     messages.clear();
     EXPECT_EQ(Values(text), Strings{}) << text;
     ASSERT_EQ(messages.count(), 1u) << text;
