@@ -514,6 +514,9 @@ TEST_F(ZoneTest, ZoneMemoryFailuresAreReportedAndGiveNull) {
 
   // Any later allocation of a variable-size zone (its free list among
   // them) refused: the zone's block is given back.
+  // The cancel stack's own list is made once, on its first use.
+  PushCancelProc(nullptr, nullptr);
+  PopCancelProc();
   int refused = 0;
   for (int n = 2; n <= 4; n++) {
     messages.clear();
