@@ -44,3 +44,19 @@ end
 resource 'STR#' 1000 "Macintosh Names"
   "Computer"
 end
+
+# The month names of the script's Date function, January first.
+resource 'STR#' 1001 "Months"
+  "January"
+  "February"
+  "March"
+  "April"
+  "May"
+  "June"
+  "July"
+  "August"
+  "September"
+  "October"
+  "November"
+  "December"
+end

@@ -123,4 +123,15 @@ TEST_F(AppStrings, TextsThatOtherCodeReadsBack) {
   EXPECT_EQ(read.guard, 0x5A5A5A5A);
 }
 
+TEST_F(AppStrings, MonthNamesAreTwelveFromJanuary) {
+  ASSERT_GT(ref, 0) << "the application's resource file was not built";
+  short count = 0;
+  char** months = CountLoadStringConstantList("Months", 0, &count);
+  ASSERT_NE(months, nullptr);
+  EXPECT_EQ(count, 12);
+  EXPECT_STREQ(months[0], "January");
+  EXPECT_STREQ(months[11], "December");
+  FreeStringConstantList(months);
+}
+
 }  // namespace
