@@ -12,6 +12,7 @@
 #include "foundations/StringConstants.h"
 #include "foundations/StringUtils.h"
 #include "script/ConfigOperators.h"
+#include "script/EditInterface.h"
 #include "script/EntryRefs.h"
 #include "script/Evaluator.h"
 #include "script/ListInfo.h"
@@ -30,6 +31,9 @@ namespace {
 void ProgramError(const char* text, unsigned short flags) {
   MsgPrint(ScriptGlobalString(sc_PROGRAM_ERROR), 11, text, flags, LogFP);
 }
+
+// A result written back into a token is a copy of its own.
+char* CopyForToken(char* text, EntryType*) { return DuplicateString(text); }
 
 void ReportAbout(SInt16 slot, EntryRef* from) {
   char name[kErrNameSize];
@@ -511,10 +515,26 @@ void TransferResultsToAddress(TokenValue* val, GrabRec* theRec) {
     if (!(flagMask[0] & kQuietCantSetToken)) ReportAbout(__cfs_ILLA, theRec->from);
     return;
   }
-  // Writing a token needs the editing interface, which this build does not
-  // have yet: the failure is reported rather than passed over.
-  ConfigErr = CantSetTok;
-  ProgramError("TransferResultsToAddress", 18);
+  char number[256];
+  char* text = theRec->result;
+  if (ssf->getNumber) {
+    std::snprintf(number, sizeof number, "%f", static_cast<double>(theRec->number));
+    text = number;
+  }
+  if (!text) return;
+  // The value may point at the very token text that the write releases,
+  // and the evaluator reads it again for the next combination.
+  if (val->flags == string_tok_info && !val->shouldFree && val->result.string) {
+    if (char* own = DuplicateString(val->result.string)) {
+      val->result.string = own;
+      val->shouldFree = 1;
+    }
+  }
+  // The editing interface may change the address it is handed; the value
+  // keeps its own.
+  TokAddrRec at = *val->address;
+  SpecSetATok(&at, text, tLit, CopyForToken);
+  if (scriptOperationsFlag < OP_ENTRY_CHANGE) scriptOperationsFlag = OP_ENTRY_CHANGE;
 }
 
 int GetRefAndNum(TokenValue* vals, SInt16 count, EntryRef** ref, SInt16* num, EntryRef* from,

@@ -146,19 +146,3 @@ TEST_F(PlacedValue, FloatsFromValues) {
 }
 
 }  // namespace
-
-namespace {
-
-TEST_F(EvaluatorTest, AWriteBackThatCannotBeMadeIsReportedNotPassedOver) {
-  EntryRef* a = Entry("A", "5");
-  EXPECT_EQ(Values("A.*+=1"), Strings{"6"});
-  EXPECT_EQ(ConfigErr, CantSetTok);
-  ASSERT_EQ(messages.count(), 1u);
-  EXPECT_STREQ(a->entry->tokens[0], "5");
-  // A computed first operand has no token to write to: nothing is said.
-  messages.clear();
-  EXPECT_EQ(Values("(1+1)+=1"), Strings{"3"});
-  EXPECT_EQ(messages.count(), 0u);
-}
-
-}  // namespace
