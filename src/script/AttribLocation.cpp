@@ -20,6 +20,7 @@
 #include "script/ScriptFiles.h"
 #include "script/ScriptStrings.h"
 #include "script/TokenRead.h"
+#include "script/ValuesToText.h"
 #include "shell/ShellGlobals.h"
 
 SInt16 AttribHierFlag = 0;
@@ -214,6 +215,18 @@ char* GetAttribTokWithVersions(EntryRef* ref, const char* keyword, SInt16 which,
 
 char* GetAttribTok(EntryRef* ref, const char* keyword, SInt16 which) {
   return GetAttribTokWithVersions(ref, keyword, which, nullptr);
+}
+
+void SetAttribTok(EntryRef* ref, const char* keyword, SInt16 which, char* newAttrib) {
+  if (EntryRef* attrib = LocateAttribForProc(ref, keyword)) SetATok(attrib, which, newAttrib);
+}
+
+char* AttribsToBuffer(EntryRef* ref, const char* keyword, char* buffer, SInt32 bufsize) {
+  if (!buffer || bufsize <= 0 || !ValidateRef(ref)) return nullptr;
+  EntryRef* attrib = LocateAttrib(ref, keyword);
+  if (!attrib) return nullptr;
+  EntriesToBufferWithVersions(attrib, buffer, 1, bufsize, nullptr);
+  return buffer;
 }
 
 EntryRef* AddAttribType(EntryRef* ref, const char* keyword, SInt16) {

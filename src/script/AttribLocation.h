@@ -42,6 +42,13 @@ EntryRef* LocateAttribForProc(EntryRef* ref, const char* keyword);
 // missing-attribute error; a miss still adds a marker for `ref` to `vm`.
 char* GetAttribTokWithVersions(EntryRef* ref, const char* keyword, SInt16 which, VersionMarker** vm);
 char* GetAttribTok(EntryRef* ref, const char* keyword, SInt16 which);
+// Replaces value `which` of the attribute (a miss as in
+// `LocateAttribForProc`).
+void SetAttribTok(EntryRef* ref, const char* keyword, SInt16 which, char* newAttrib);
+// The attribute's values as text in `buffer` (cut to `bufsize` - 1
+// characters), or null, without a message, when there is no such
+// attribute.
+char* AttribsToBuffer(EntryRef* ref, const char* keyword, char* buffer, SInt32 bufsize);
 
 // A new empty attribute named exactly `keyword` (no path splitting) at the
 // end of the entry's attributes; for an inline copy, of its source. Null

@@ -41,6 +41,12 @@ SInt16 CountTokens(EntryRef* ref);
 SInt16 AllTokensAreLiteral(EntryType* entry);
 SInt16 FastRefOrTokenSearch(EntryRef* ref, SInt16 itype, const char* item);
 SInt16 IsInListOfToksWithVersions(EntryRef* ref, const char* old, VersionMarker** vm);
+// The entry references of `ref`'s values, after deleting (recorded for
+// undo) the tokens that name no entry: reading changes the script then.
+TokenValue* GetValidRefsWithVersions(EntryRef* ref, SInt16* count, VersionMarker** vm);
+// The position from 1 of the first value designating the same entry as
+// `old`, else 0; reads with `GetValidRefsWithVersions`.
+SInt16 IsInListOfRefsWithVersions(EntryRef* in_ref, EntryRef* old, VersionMarker** vm);
 
 // Value arrays.
 TokenValue* ExpandTokenValueList(TokenValue* toks, SInt16 curCount, void* data, SInt16 type, TokInfo* info);

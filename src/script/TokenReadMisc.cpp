@@ -5,13 +5,17 @@
 
 #include "foundations/ErrorRecovery.h"
 #include "foundations/StringUtils.h"
+#include "script/AttribLocation.h"
+#include "script/EditInterface.h"
 #include "script/EntryRefs.h"
 #include "script/EntryTable.h"
 #include "script/Evaluator.h"
 #include "script/ListInfo.h"
 #include "script/Lists.h"
 #include "script/ScriptErrors.h"
+#include "script/ScriptFiles.h"
 #include "script/ScriptStrings.h"
+#include "script/ScriptWrite.h"
 #include "script/TokenRead.h"
 #include "script/TokenReadInternal.h"
 #include "script/ValuePools.h"
@@ -134,6 +138,74 @@ SInt16 IsInListOfToksWithVersions(EntryRef* ref, const char* old, VersionMarker*
   return FastRefOrTokenSearch(ref, 0, old);
 }
 
+namespace {
+
+// Silences the reports of names that name no entry for one read, however
+// it ends.
+class QuietMissingEntries {
+ public:
+  QuietMissingEntries() : saved_(flagMask[0] & kQuietEntryNotFound) { flagMask[0] |= kQuietEntryNotFound; }
+  ~QuietMissingEntries() {
+    flagMask[0] = static_cast<unsigned char>((flagMask[0] & ~kQuietEntryNotFound) | saved_);
+  }
+  QuietMissingEntries(const QuietMissingEntries&) = delete;
+  QuietMissingEntries& operator=(const QuietMissingEntries&) = delete;
+
+ private:
+  unsigned char saved_;
+};
+
+// Deletes the tokens of `ref` whose values name no entry, one at a time,
+// re-reading the position each deletion freed.
+void DeleteMissingNames(EntryRef* ref) {
+  for (SInt16 i = 0;;) {
+    EntryRef* found = GetAReferenceWithInfoAndVersions(ref, i, nullptr, nullptr);
+    if (ConfigErr == RefFailed) {
+      // A value that no deletion reaches (a computed one, a refused
+      // token) would be read again forever.
+      SInt16 before = scriptGeneralVersion;
+      KillATok(ref, i, 1);
+      if (ConfigErr != 0 || scriptGeneralVersion == before) return;
+      continue;
+    }
+    if (ConfigErr != 0 || !found) return;
+    i++;
+  }
+}
+
+}  // namespace
+
+TokenValue* GetValidRefsWithVersions(EntryRef* ref, SInt16* count, VersionMarker** vm) {
+  QuietMissingEntries quiet;
+  // The first read's markers go to the caller only when nothing is
+  // deleted; after a deletion they describe a state that no longer holds.
+  VersionMarker* first = nullptr;
+  TokenValue* values = GetRefsWithVersions(ref, count, vm ? &first : nullptr);
+  if (ConfigErr != RefFailed) {
+    if (vm && first) {
+      *vm = AppendVersionMarkers(*vm, first);
+      FreeVersionMarkers(first);
+    }
+    return values;
+  }
+  if (first) FreeVersionMarkers(first);
+  FreeToks(values, *count);
+  DeleteMissingNames(ref);
+  return GetRefsWithVersions(ref, count, vm);
+}
+
+SInt16 IsInListOfRefsWithVersions(EntryRef* in_ref, EntryRef* old, VersionMarker** vm) {
+  ValidateRef(in_ref);  // reported when invalid; the reading decides
+  SInt16 n = 0;
+  TokenValue* values = GetValidRefsWithVersions(in_ref, &n, vm);
+  SInt16 found = 0;
+  for (SInt16 i = 0; i < n && !found; i++)
+    if (values[i].flags == reference_tok_info && ReferenceSameEntry(old, values[i].result.ref))
+      found = static_cast<SInt16>(i + 1);
+  FreeToks(values, n);
+  return found;
+}
+
 EntryRef* MakeTempEntry(char* data, EntryRef* carry) {
   InlineEntryType* inl = InlineEntryMalloc();
   if (!inl) return nullptr;
@@ -177,6 +249,10 @@ char* GetEntryName(char* buffer, EntryRef* ref) {
 SInt16 TurboMode(SInt16 on) {
   gf.optimizeOn = static_cast<UInt8>(on);
   zym_turbo_mode = static_cast<SInt16>(static_cast<UInt8>(on));
-  if (on) gf.optimizeVersion++;
+  if (on) {
+    gf.optimizeVersion++;
+    // References stop checking for changed texts from here on.
+    UpdateAllEntries();
+  }
   return on;
 }
