@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "platform/files/FileSpec.h"
 #include "script/ScriptWrite.h"
 #include "script/read/ReadTestSupport.h"
 
@@ -22,18 +23,23 @@ void MarkAllChanged(EntryType* entry) {
 
 struct WriterFuzz : ReadTest {};
 
-// The walk may write included files back beside the script: keep them in a
-// folder of the test's own.
+// The walk may write included files back into the default folder: make
+// that a folder of the test's own.
 struct InTemporaryFolder {
-  std::filesystem::path saved = std::filesystem::current_path();
+  SInt16 savedVol = 0;
+  SInt32 savedDir = 0;
   std::filesystem::path folder;
   InTemporaryFolder() {
     char pattern[] = "/tmp/mentova-writerfuzz-XXXXXX";
     folder = mkdtemp(pattern);
-    std::filesystem::current_path(folder);
+    HGetVol(nullptr, &savedVol, &savedDir);
+    SInt16 vol = 0;
+    SInt32 dir = 0;
+    EXPECT_EQ(GetPOSIXFolderID(folder.string(), &vol, &dir), noErr);
+    HSetVol(nullptr, vol, dir);
   }
   ~InTemporaryFolder() {
-    std::filesystem::current_path(saved);
+    HSetVol(nullptr, savedVol, savedDir);
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
   }
