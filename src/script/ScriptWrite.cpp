@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,90 @@ namespace {
 struct InstallCorrectEntry {
   InstallCorrectEntry() { EntryStringsCorrectEntry = CorrectEntry; }
 } installCorrectEntry;
+
+// A cancel in a message of the walk (a quote and a brace in one token)
+// unwinds through it. The walk then leaves everything as it found it: the
+// old text whole, the marks of the parsed form (token flags, written marks,
+// new-attribute marks) as they were, so that the next rewrite still writes
+// every change, and no text it was building.
+int walkDepth = 0;
+
+struct SavedMark {
+  unsigned char* at;
+  size_t size;
+  unsigned char old[sizeof(SInt32)];
+};
+std::vector<SavedMark> savedMarks;
+
+// Notes a mark of the parsed form before the walk changes it.
+template <typename T>
+void Remember(T* at) {
+  static_assert(sizeof(T) <= sizeof(SInt32));
+  if (walkDepth == 0) return;
+  SavedMark mark{reinterpret_cast<unsigned char*>(at), sizeof(T), {}};
+  std::memcpy(mark.old, at, sizeof(T));
+  savedMarks.push_back(mark);
+}
+
+// One level of the walk; the outermost puts the marks back on a cancel.
+class WalkLevel {
+ public:
+  WalkLevel() : unwinding_(std::uncaught_exceptions()) { walkDepth++; }
+  ~WalkLevel() {
+    if (--walkDepth > 0) return;
+    if (std::uncaught_exceptions() > unwinding_)
+      for (auto it = savedMarks.rbegin(); it != savedMarks.rend(); ++it) std::memcpy(it->at, it->old, it->size);
+    savedMarks.clear();
+  }
+  WalkLevel(const WalkLevel&) = delete;
+  WalkLevel& operator=(const WalkLevel&) = delete;
+
+ private:
+  int unwinding_;
+};
+
+// A counter raised for a stretch of the walk, lowered however it ends.
+class Raised {
+ public:
+  explicit Raised(int& counter) : counter_(counter) { counter_++; }
+  ~Raised() { counter_--; }
+  Raised(const Raised&) = delete;
+  Raised& operator=(const Raised&) = delete;
+
+ private:
+  int& counter_;
+};
+
+// The old text cut short at `at` for a stretch of the walk.
+class CutText {
+ public:
+  CutText(char* at, char with) : at_(at), saved_(*at) { *at_ = with; }
+  ~CutText() { *at_ = saved_; }
+  CutText(const CutText&) = delete;
+  CutText& operator=(const CutText&) = delete;
+
+ private:
+  char* at_;
+  char saved_;
+};
+
+// The text a walk made for itself, given back when a cancel unwinds it.
+class MadeText {
+ public:
+  explicit MadeText(infstr* text) : text_(text), unwinding_(std::uncaught_exceptions()) {}
+  ~MadeText() {
+    if (text_ && *text_ && std::uncaught_exceptions() > unwinding_) {
+      tossinfstr(*text_);
+      *text_ = nullptr;
+    }
+  }
+  MadeText(const MadeText&) = delete;
+  MadeText& operator=(const MadeText&) = delete;
+
+ private:
+  infstr* text_;
+  int unwinding_;
+};
 
 bool IsSep(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\n' || c == '\r'; }
 bool IsSepOrColon(char c) { return IsSep(c) || c == ':'; }
@@ -148,6 +233,7 @@ char* CopyNameAndColons(EntryType* entry, char* data, infstr out, SInt32 owner_s
   while (*p == ':') p++;
   while (*p == '>') p++;
   AppendRun(out, data, p);
+  Remember(&entry->offset);
   entry->offset = inflength(out) - owner_start;
   return p;
 }
@@ -253,7 +339,7 @@ char* WriteTokens(EntryType* entry, char* data, infstr out) {
   SInt16 inComment = 0;
   SInt16 expression = 0;
   TokenScratch(std::strlen(data));
-  tokenRunDepth++;
+  Raised run(tokenRunDepth);
   for (SInt16 i = 0; entry->types && entry->types[i]; i++) {
     bool counts = CountsAsExpression(entry->types[i]);
     bool act = false;
@@ -282,7 +368,6 @@ char* WriteTokens(EntryType* entry, char* data, infstr out) {
     }
     if (counts) expression++;
   }
-  tokenRunDepth--;
   return data;
 }
 
@@ -355,12 +440,17 @@ SInt16 NeedQuotes(char* token, SInt16* openQuote, SInt16* closeQuote) {
 
 char* WriteOutTheToken(SInt16* in_type, char* token, char* data, infstr newdata, SInt16 doExpAct,
                        SInt16* in_comment) {
+  WalkLevel level;
   if (tokenRunDepth == 0) TokenScratch(std::strlen(data));
   SInt16 word = *in_type;
   SInt16 code = BaseCode(word);
   bool added = (word & kTokenAddedMark) != 0;
   bool replaced = (word & kTokenReplacedMark) != 0;
-  auto clearFlags = [&] { *in_type = static_cast<SInt16>(*in_type & ~(kTokenAddedMark | kTokenReplacedMark)); };
+  auto clearFlags = [&] {
+    if (!(*in_type & (kTokenAddedMark | kTokenReplacedMark))) return;
+    Remember(in_type);
+    *in_type = static_cast<SInt16>(*in_type & ~(kTokenAddedMark | kTokenReplacedMark));
+  };
 
   if (code == tComment) {
     char* p = data;
@@ -452,6 +542,7 @@ char* WriteOutTheToken(SInt16* in_type, char* token, char* data, infstr newdata,
         auto* inl = reinterpret_cast<InlineType*>(token);
         if (!inl) break;
         if ((inl->nameType & kTokenCodeMask) != tLit || (inl->name && inl->name[0])) {
+          Remember(&inl->nameType);
           inl->nameType = static_cast<SInt16>(inl->nameType | kTokenReplacedMark);
           char empty[1] = {0};
           SInt16 noComment = 0;
@@ -460,12 +551,12 @@ char* WriteOutTheToken(SInt16* in_type, char* token, char* data, infstr newdata,
         }
         infaddchar(newdata, code == tInline ? '[' : '(');
         if (inl->entry) {
+          Remember(&inl->entry->version[2]);
           inl->entry->version[2]++;
           char empty[1] = {0};
           char* inner = empty;
-          writeUnmatched++;
+          Raised fresh(writeUnmatched);
           CorrectEntryRecurs(inl->entry, &inner, &newdata, 0, 0, 1, 0, inflength(newdata));
-          writeUnmatched--;
         }
         infaddchar(newdata, code == tInline ? ']' : ')');
         break;
@@ -499,24 +590,24 @@ char* WriteOutTheToken(SInt16* in_type, char* token, char* data, infstr newdata,
         auto* inl = reinterpret_cast<InlineType*>(token);
         inner = inl ? inl->entry : nullptr;
         if (inl) {
-          char saved = *open;
-          *open = 0;
-          SInt16 noComment = 0;
-          char* rest = WriteOutTheToken(&inl->nameType, inl->name, begin, newdata, 0, &noComment);
-          *open = saved;
+          char* rest = nullptr;
+          {
+            CutText cut(open, 0);
+            SInt16 noComment = 0;
+            rest = WriteOutTheToken(&inl->nameType, inl->name, begin, newdata, 0, &noComment);
+          }
           AppendRun(newdata, rest, open);
         }
       }
       infaddchar(newdata, opening);
-      char* close = end - 1;
-      char saved = *close;
-      *close = 0;
-      char* contents = open + 1;
-      if (inner)
-        CorrectEntryRecurs(inner, &contents, &newdata, 0, 0, 1, 0, inflength(newdata));
-      else
-        infstrcat(newdata, contents);
-      *close = saved;
+      {
+        CutText cut(end - 1, 0);
+        char* contents = open + 1;
+        if (inner)
+          CorrectEntryRecurs(inner, &contents, &newdata, 0, 0, 1, 0, inflength(newdata));
+        else
+          infstrcat(newdata, contents);
+      }
       infaddchar(newdata, closing);
     }
     data = end;
@@ -532,7 +623,10 @@ char* WriteOutTheToken(SInt16* in_type, char* token, char* data, infstr newdata,
 
 SInt16 CorrectEntryRecurs(EntryType* entry, char** inData, infstr* inHere, SInt16 ext, SInt16 skipColons,
                           SInt16 trailSpaces, SInt16 force_entry_name, SInt32 owner_start) {
-  if (!*inHere) *inHere = newinfstr(500);
+  WalkLevel level;
+  bool made = !*inHere;
+  if (made) *inHere = newinfstr(500);
+  MadeText own(made ? inHere : nullptr);
   infstr out = *inHere;
   if (!out || !entry) return 1;
   char* data = *inData;
@@ -554,6 +648,7 @@ SInt16 CorrectEntryRecurs(EntryType* entry, char** inData, infstr* inHere, SInt1
       if (force_entry_name) data = WriteName(entry, data, out);
       data = CopyNameAndColons(entry, data, out, owner_start);
     } else {
+      Remember(&entry->offset);
       entry->offset = inflength(out) - owner_start;
     }
     data = WriteTokens(entry, data, out);
@@ -581,11 +676,14 @@ SInt16 CorrectEntryRecurs(EntryType* entry, char** inData, infstr* inHere, SInt1
         if (entry->line != -2) ends = LineEndsOf(DropTrailingRun(out));
         std::string text = NewAttributeText(entry, attribute, ext);
         char* substitute = text.data();
-        writeUnmatched++;
-        CorrectEntryRecurs(attribute, &substitute, &out, static_cast<SInt16>(ext + 1), 1, 0, 0, base);
-        writeUnmatched--;
+        {
+          Raised fresh(writeUnmatched);
+          CorrectEntryRecurs(attribute, &substitute, &out, static_cast<SInt16>(ext + 1), 1, 0, 0, base);
+        }
         out = *inHere;
         infstrcat(out, ends.c_str());
+        Remember(&attribute->line);
+        Remember(&attribute->flags.all);
         attribute->line = 0;
         attribute->flags.o.unwritten = 0;
       } else {
@@ -607,6 +705,7 @@ SInt16 CorrectEntryRecurs(EntryType* entry, char** inData, infstr* inHere, SInt1
     data += std::strlen(data);
   }
   *inData = data;
+  Remember(&entry->version[1]);
   entry->version[1] = entry->version[2];
   return 1;
 }
@@ -682,11 +781,12 @@ bool RewriteHidden(EntryType* entry, SInt16 force_entry_name) {
   char* block = entry->name;
   if (!HasDefinitionBehindName(block)) return false;
   size_t len = std::strlen(block);
-  block[len] = ':';
-  char* data = block;
   infstr built = nullptr;
-  CorrectEntryRecurs(entry, &data, &built, 0, 1, 1, force_entry_name, 0);
-  block[len] = 0;
+  {
+    CutText definition(block + len, ':');
+    char* data = block;
+    CorrectEntryRecurs(entry, &data, &built, 0, 1, 1, force_entry_name, 0);
+  }
   if (!built) return false;
   char* copy = ScriptZoneCopy(built);
   tossinfstr(built);
