@@ -195,7 +195,8 @@ TokenValue* GetValidRefsWithVersions(EntryRef* ref, SInt16* count, VersionMarker
 }
 
 SInt16 IsInListOfRefsWithVersions(EntryRef* in_ref, EntryRef* old, VersionMarker** vm) {
-  ValidateRef(in_ref);  // reported when invalid; the reading decides
+  // The read validates `in_ref` (an invalid one reads as no values), so it
+  // is not checked, and reported, twice.
   SInt16 n = 0;
   TokenValue* values = GetValidRefsWithVersions(in_ref, &n, vm);
   SInt16 found = 0;

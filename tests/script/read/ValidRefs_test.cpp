@@ -119,6 +119,12 @@ TEST_F(ValidRefsTest, MembershipIsByEntryAfterCleaning) {
   EXPECT_EQ(IsInListOfRefsWithVersions(e, Locate("C"), nullptr), 0);
   EXPECT_EQ(IsInListOfRefsWithVersions(e, nullptr, nullptr), 0);
   EXPECT_EQ(messages.count(), 0u);
+  // An invalid reference has no values; it is reported once.
+  EntryRef* stale = MakeEntryRef(e->entry, kSelfRef, nullptr, REG_REFERENCE);
+  stale->b.valid = 0;
+  EXPECT_EQ(IsInListOfRefsWithVersions(stale, Locate("A"), nullptr), 0);
+  EXPECT_EQ(ConfigErr, InvalidRef);
+  EXPECT_EQ(messages.count(), 1u);
 }
 
 TEST_F(ValidRefsTest, TurboModeBringsInReplacedTextsFirst) {
