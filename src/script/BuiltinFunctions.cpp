@@ -36,21 +36,6 @@ constexpr SInt32 kMaxRepeat = 30000;
 const char* const kDefaultMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
                                         "July",    "August",   "September", "October", "November", "December"};
 
-// Saves the request flags and restores them on every way out.
-struct SavedFlags {
-  SavedFlags() { SaveFlag(); }
-  ~SavedFlags() { RestFlag(); }
-  SavedFlags(const SavedFlags&) = delete;
-  SavedFlags& operator=(const SavedFlags&) = delete;
-};
-
-void ReportAbout(SInt16 slot, EntryRef* from) {
-  char name[kErrNameSize];
-  std::snprintf(name, sizeof name, "%s", from ? BuildErrorName(from) : "");
-  std::snprintf(err_msg, sizeof err_msg, ScriptMessage(slot), name);
-  ZYM_MsgPrint(ScriptMessage(__cfs_SE), 7, err_msg, 0);
-}
-
 bool IsSimpleType(SInt16 type) {
   SInt16 code = static_cast<SInt16>(type & kTokenCodeMask);
   return code > gSimpleStart && code < gSimpleEnd;
@@ -221,13 +206,13 @@ SInt16 DoIf(UnaryOpType* unaries, GrabRec* theRec) {
     *ssf = SaveStateFlags{};
     gf.directReferenceFound = 0;
     if (!GetSingleParam(unaries, 0, &scratch)) {
-      ReportAbout(__cfs_EIC, theRec->from);
+      ReportEntryError(__cfs_EIC, theRec->from, 7);
       return 0;
     }
     truth = !IsFalseValue(scratch.result);
   }
   SInt16 result = GetSingleParam(unaries, truth ? 1 : 2, theRec);
-  if (!result && truth) ReportAbout(__cfs_ERIT, theRec->from);
+  if (!result && truth) ReportEntryError(__cfs_ERIT, theRec->from, 7);
   return result;
 }
 
@@ -235,7 +220,7 @@ void DoIteration(TokenValue* refs, SInt16 refCount, GrabRec* theRec) {
   bool allRefs = refs && refCount == 3;
   for (SInt16 k = 0; allRefs && k < 3; k++) allRefs = refs[k].flags == reference_tok_info;
   if (!allRefs) {
-    ReportAbout(__cfs_IPM, theRec->from);
+    ReportEntryError(__cfs_IPM, theRec->from, 7);
     return;
   }
   EntryRef* start = refs[0].result.ref;
@@ -297,11 +282,11 @@ SInt16 DoDotDot(SInt32 start, SInt32 end, SInt16* which, GrabRec* theRec) {
 
 SInt16 DupTok(SInt32 count, TokenValue* info, GrabRec* theRec, SInt16* which) {
   if (count < 0) {
-    ReportAbout(__cfs_NDC, theRec->from);
+    ReportEntryError(__cfs_NDC, theRec->from, 7);
     return 0;
   }
   if (count > kMaxRepeat) {
-    ReportAbout(__cfs_DCTB, theRec->from);
+    ReportEntryError(__cfs_DCTB, theRec->from, 7);
     return 0;
   }
   if (count == 0 || !info) return 0;

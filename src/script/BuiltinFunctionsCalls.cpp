@@ -27,13 +27,6 @@ namespace {
 constexpr SInt32 kXRES = (SInt32{'X'} << 24) | (SInt32{'R'} << 16) | (SInt32{'E'} << 8) | SInt32{'S'};
 constexpr SInt32 kModuleNameSize = 256;
 
-struct SavedFlags {
-  SavedFlags() { SaveFlag(); }
-  ~SavedFlags() { RestFlag(); }
-  SavedFlags(const SavedFlags&) = delete;
-  SavedFlags& operator=(const SavedFlags&) = delete;
-};
-
 // Releases values this routine owns on every way out.
 struct OwnedValues {
   TokenValue* values = nullptr;

@@ -35,20 +35,6 @@ namespace {
 constexpr SInt16 kOpEntryChange = 3;
 constexpr SInt32 kDialogNameSize = 256;
 
-struct SavedFlags {
-  SavedFlags() { SaveFlag(); }
-  ~SavedFlags() { RestFlag(); }
-  SavedFlags(const SavedFlags&) = delete;
-  SavedFlags& operator=(const SavedFlags&) = delete;
-};
-
-void ReportAbout(SInt16 slot, EntryRef* from) {
-  char name[kErrNameSize];
-  std::snprintf(name, sizeof name, "%s", from ? BuildErrorName(from) : "");
-  std::snprintf(err_msg, sizeof err_msg, ScriptMessage(slot), name);
-  ZYM_MsgPrint("Script Error", 2, err_msg, 0);
-}
-
 SInt64 Truncate(float value) {
   constexpr double kLimit = 4611686018427387904.0;
   double v = value;
@@ -283,7 +269,7 @@ OpResult BuiltinOperation(SInt16 code, char* token, EvalState& s, SInt16 i, SInt
   }
   if (DeliversReference(code) && !ReferencesAccepted()) {
     ConfigErr = DirAccess;
-    if (!(flagMask[0] & kQuietCantReadValue)) ReportAbout(__cfs_CEDS, from);
+    if (!(flagMask[0] & kQuietCantReadValue)) ReportEntryError(__cfs_CEDS, from);
     return OpResult::kNothing;
   }
   char scratch[64];

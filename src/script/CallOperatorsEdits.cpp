@@ -13,24 +13,10 @@
 
 namespace {
 
-struct SavedFlags {
-  SavedFlags() { SaveFlag(); }
-  ~SavedFlags() { RestFlag(); }
-  SavedFlags(const SavedFlags&) = delete;
-  SavedFlags& operator=(const SavedFlags&) = delete;
-};
-
-void ReportAbout(SInt16 slot, EntryRef* from) {
-  char name[kErrNameSize];
-  std::snprintf(name, sizeof name, "%s", from ? BuildErrorName(from) : "");
-  std::snprintf(err_msg, sizeof err_msg, ScriptMessage(slot), name);
-  ZYM_MsgPrint("Script Error", 2, err_msg, 0);
-}
-
 void Append(EvalState& s, GrabRec* theRec) {
   EntryRef* from = theRec->from;
   if (!s.one || s.oneLen == 0) {
-    ReportAbout(__cfs_ATFP, from);
+    ReportEntryError(__cfs_ATFP, from);
     return;
   }
   TokenValue& first = s.one[0];
@@ -42,7 +28,7 @@ void Append(EvalState& s, GrabRec* theRec) {
   if (!r) return;
   for (SInt16 k = 1; k < s.oneLen; k++) {
     if (s.one[k].flags == reference_tok_info) {
-      ReportAbout(__cfs_CSTT, from);
+      ReportEntryError(__cfs_CSTT, from);
       return;
     }
   }

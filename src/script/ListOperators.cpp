@@ -25,13 +25,6 @@ namespace {
 
 constexpr SInt16 kOpListUse = 1;
 
-void ReportAbout(SInt16 slot, EntryRef* from) {
-  char name[kErrNameSize];
-  std::snprintf(name, sizeof name, "%s", from ? BuildErrorName(from) : "");
-  std::snprintf(err_msg, sizeof err_msg, ScriptMessage(slot), name);
-  ZYM_MsgPrint("Script Error", 2, err_msg, 0);
-}
-
 EntryRef* RefAt(TokenValue* values, SInt16 len, SInt16 k) {
   if (!values || k >= len || values[k].flags != reference_tok_info) return nullptr;
   return values[k].result.ref;
@@ -72,7 +65,7 @@ bool HistoryPosition(EvalState& s, GrabRec* theRec, EntryRef** list, SInt16* p) 
   ListInfoType* li = *list && (*list)->entry ? (*list)->entry->listInfo : nullptr;
   SInt16 k = static_cast<SInt16>(n - 1);
   if (!li || !li->last || k < 0 || k > li->last[0]) {
-    ReportAbout(__cfs_BCI, theRec->from);
+    ReportEntryError(__cfs_BCI, theRec->from);
     return false;
   }
   *p = GetListLast(*list, k);
@@ -114,7 +107,7 @@ OpResult ListOperation(SInt16 code, char* /*token*/, EvalState& s, SInt16 i, SIn
   if (IsView(code)) {
     if (!ReferencesAccepted()) {
       ConfigErr = DirAccess;
-      if (!(flagMask[0] & kQuietCantReadValue)) ReportAbout(__cfs_CEDS, from);
+      if (!(flagMask[0] & kQuietCantReadValue)) ReportEntryError(__cfs_CEDS, from);
       return OpResult::kNothing;
     }
     s.dontCoerce = true;

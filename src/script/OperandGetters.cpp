@@ -35,13 +35,6 @@ void ProgramError(const char* text, unsigned short flags) {
 // A result written back into a token is a copy of its own.
 char* CopyForToken(char* text, EntryType*) { return DuplicateString(text); }
 
-void ReportAbout(SInt16 slot, EntryRef* from) {
-  char name[kErrNameSize];
-  std::snprintf(name, sizeof name, "%s", from ? BuildErrorName(from) : "");
-  std::snprintf(err_msg, sizeof err_msg, ScriptMessage(slot), name);
-  ZYM_MsgPrint("Script Error", 2, err_msg, 0);
-}
-
 // Restores the four request flags on every way out, a cancel included.
 class FlagScope {
  public:
@@ -452,7 +445,7 @@ SInt16 TokenValueToGrabRec(TokenValue* vals, SInt16* in_pNum, GrabRec* theRec, S
     case reference_tok_info:
       if (!(ssf->specFlag & (kSpecReference | kSpecReferenceOrText))) {
         ConfigErr = DirAccess;
-        if (!(flagMask[0] & kQuietCantReadValue)) ReportAbout(__cfs_CEDS, theRec->from);
+        if (!(flagMask[0] & kQuietCantReadValue)) ReportEntryError(__cfs_CEDS, theRec->from);
         return 0;
       }
       gf.directReferenceFound = 1;
@@ -512,7 +505,7 @@ void TransferResultsToAddress(TokenValue* val, GrabRec* theRec) {
   if (!val || !val->address) return;
   if (val->address->index < 0) {
     ConfigErr = CantSetTok;
-    if (!(flagMask[0] & kQuietCantSetToken)) ReportAbout(__cfs_ILLA, theRec->from);
+    if (!(flagMask[0] & kQuietCantSetToken)) ReportEntryError(__cfs_ILLA, theRec->from);
     return;
   }
   char number[256];
@@ -553,7 +546,7 @@ int GetRefAndNum(TokenValue* vals, SInt16 count, EntryRef** ref, SInt16* num, En
       return 1;
     }
   }
-  ReportAbout(__cfs_IARR, from);
+  ReportEntryError(__cfs_IARR, from);
   return 0;
 }
 
@@ -570,7 +563,7 @@ int GetRefAndString(TokenValue* vals, SInt16 count, EntryRef** ref, char** str, 
       return 1;
     }
   }
-  ReportAbout(__cfs_IASR, from);
+  ReportEntryError(__cfs_IASR, from);
   return 0;
 }
 

@@ -17,14 +17,6 @@
 
 namespace {
 
-// An error about the context, `format` taking its error name.
-void ReportAbout(SInt16 slot, EntryRef* from) {
-  char name[kErrNameSize];
-  std::snprintf(name, sizeof name, "%s", from ? BuildErrorName(from) : "");
-  std::snprintf(err_msg, sizeof err_msg, ScriptMessage(slot), name);
-  ZYM_MsgPrint("Script Error", 2, err_msg, 0);
-}
-
 bool ReferencesAccepted() {
   return (ssf->specFlag & (kSpecReference | kSpecReferenceOrText)) != 0;
 }
@@ -66,7 +58,7 @@ bool IsReferenceCode(SInt16 code) {
 
 EntryRef* MakeOwnerRef(EntryRef* from) {
   EntryRef* owner = from ? from->owner : nullptr;
-  if (!owner) ReportAbout(__cfs_NOFE, from);
+  if (!owner) ReportEntryError(__cfs_NOFE, from);
   return owner;
 }
 
@@ -101,7 +93,7 @@ OpResult ReferenceOperation(SInt16 code, char* token, EvalState& s, SInt16 i, SI
   EntryRef* from = theRec->from;
   if (DeliversReference(code) && !ReferencesAccepted()) {
     ConfigErr = DirAccess;
-    if (!(flagMask[0] & kQuietCantReadValue)) ReportAbout(__cfs_CEDS, from);
+    if (!(flagMask[0] & kQuietCantReadValue)) ReportEntryError(__cfs_CEDS, from);
     return OpResult::kNothing;
   }
   switch (code) {

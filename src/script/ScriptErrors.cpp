@@ -161,6 +161,15 @@ char* BuildErrorName(EntryRef* ref) {
   return BuildEntryErrorName(ref->entry);
 }
 
+void ReportEntryError(SInt16 slot, EntryRef* from, SInt16 icon_id) {
+  // The name builder's buffer is overwritten by the next name; copy it.
+  const char* built = from ? BuildErrorName(from) : nullptr;
+  char name[kErrNameSize];
+  std::snprintf(name, sizeof name, "%s", built ? built : "");
+  std::snprintf(err_msg, sizeof err_msg, ScriptMessage(slot), name);
+  ZYM_MsgPrint("Script Error", icon_id, err_msg, 0);
+}
+
 Handle GetAResource(ResType theType, SInt16 theID) {
   Handle h = GetResource(theType, theID);
   if (h) return h;

@@ -45,6 +45,9 @@ extern void (*ScriptRunHook)();
 // `force_exit` 1 adds the Exit button. Nothing is shown or logged while
 // the "Shut Up" pause lasts.
 void ZYM_MsgPrint(const char* header, SInt16 icon_id, const char* string, SInt16 force_exit);
+// Shows script message `slot`, whose one "%s" takes the quoted name of
+// `from` (empty without one), under "Script Error".
+void ReportEntryError(SInt16 slot, EntryRef* from, SInt16 icon_id = 2);
 
 // The path of a record as A>>B>>C, outermost first, up to the anonymous
 // entry of an inline token or token group. A path too long for `errName`

@@ -75,6 +75,14 @@ extern ZYMList flagRecList;
 void InitConfigFlags();
 void SaveFlag();
 void RestFlag();
+// Saves the request flags and restores them on every way out, a cancel
+// included.
+struct SavedFlags {
+  SavedFlags() { SaveFlag(); }
+  ~SavedFlags() { RestFlag(); }
+  SavedFlags(const SavedFlags&) = delete;
+  SavedFlags& operator=(const SavedFlags&) = delete;
+};
 
 // Scratch lists lent from a pool of slots.
 struct ListAvailStruct {
