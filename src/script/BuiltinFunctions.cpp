@@ -41,16 +41,6 @@ bool IsSimpleType(SInt16 type) {
   return code > gSimpleStart && code < gSimpleEnd;
 }
 
-// Toward zero, kept inside 62 bits; NaN gives 0.
-SInt64 TruncateValue(float value) {
-  constexpr double kLimit = 4611686018427387904.0;
-  double v = value;
-  if (std::isnan(v)) return 0;
-  if (v > kLimit) v = kLimit;
-  if (v < -kLimit) v = -kLimit;
-  return static_cast<SInt64>(v);
-}
-
 UInt64 Magnitude(SInt64 v) { return v < 0 ? static_cast<UInt64>(-v) : static_cast<UInt64>(v); }
 
 UInt64 Euclid(UInt64 a, UInt64 b) {
@@ -170,6 +160,15 @@ SInt16 CacheNewText(const char* string) {
 }
 
 }  // namespace
+
+SInt64 TruncateValue(float value) {
+  constexpr double kLimit = 4611686018427387904.0;
+  double v = value;
+  if (std::isnan(v)) return 0;
+  if (v > kLimit) v = kLimit;
+  if (v < -kLimit) v = -kLimit;
+  return static_cast<SInt64>(v);
+}
 
 SInt16 GetSingleParam(UnaryOpType* unaries, SInt16 num, GrabRec* theRec) {
   if (!unaries) return 0;

@@ -52,6 +52,8 @@ SInt16 DoInherited(TokenValue* vals);
 // The greatest common divisor and least common multiple of the values
 // truncated toward zero (GCD is never negative; with no values, 1).
 SInt32 GetGCD(TokenValue* numberValues, SInt16 count);
+// A value toward zero, kept within 62 bits; NaN gives 0.
+SInt64 TruncateValue(float value);
 SInt32 GetLCM(TokenValue* numberValues, SInt16 count);
 // The date or time text of `format` (-1: the 1904 second count).
 void DoDateTime(SInt16 op, SInt16 format, infstr inf);

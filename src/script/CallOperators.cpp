@@ -35,24 +35,15 @@ namespace {
 constexpr SInt16 kOpEntryChange = 3;
 constexpr SInt32 kDialogNameSize = 256;
 
-SInt64 Truncate(float value) {
-  constexpr double kLimit = 4611686018427387904.0;
-  double v = value;
-  if (std::isnan(v)) return 0;
-  if (v > kLimit) v = kLimit;
-  if (v < -kLimit) v = -kLimit;
-  return static_cast<SInt64>(v);
-}
-
 SInt32 Truncate32(float value) {
-  SInt64 v = Truncate(value);
+  SInt64 v = TruncateValue(value);
   if (v > 2147483647) return 2147483647;
   if (v < -2147483647) return -2147483647;
   return static_cast<SInt32>(v);
 }
 
 SInt16 Truncate16(float value) {
-  SInt64 v = Truncate(value);
+  SInt64 v = TruncateValue(value);
   if (v > 32767) return 32767;
   if (v < -32768) return -32768;
   return static_cast<SInt16>(v);
