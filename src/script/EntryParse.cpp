@@ -18,11 +18,6 @@ namespace {
 
 bool IsNameEnd(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',' || c == ':'; }
 
-bool StartsWithKeyword(const char* text, SInt16 slot) {
-  const char* kw = ScriptKeyword(slot);
-  return *kw && startsWith(text, kw);
-}
-
 // A colon marks an attribute at depth `ext` when the character ext + 1
 // places behind it is not '>' (a text that ends sooner has none there).
 bool IsMarkAt(const char* colon, SInt16 ext) {

@@ -22,6 +22,7 @@
 #include "script/ScriptErrors.h"
 #include "script/ScriptFiles.h"
 #include "script/ScriptStrings.h"
+#include "script/ScriptWrite.h"
 #include "script/VersionMarkers.h"
 
 EntryTableRec** EntryTable = nullptr;
@@ -121,24 +122,8 @@ void AppendToChain(EntryTableRec* rec, const char* name) {
 
 bool IsSeparatorOrLineEnd(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\n' || c == '\r'; }
 
-bool StartsWithKeyword(const char* text, SInt16 slot) {
-  const char* kw = ScriptKeyword(slot);
-  return *kw && startsWith(text, kw);
-}
-
 bool IsIncludeString(const char* s) {
   return IsConfigString(s) && s[0] == '#' && (StartsWithKeyword(s, __NINCLUDE) || StartsWithKeyword(s, __NRINCLUDE));
-}
-
-// The entry index whose slot is `slot`, 0 when none.
-SInt16 EntryIndexOfSlot(SInt16 slot) {
-  if (!ConfigLocations) return 0;
-  // A slot is named by one index at most; after a read index k names slot
-  // k - 1, so try that first.
-  if (slot + 1 <= NumConfigLocations && ConfigLocations[slot + 1] == slot) return static_cast<SInt16>(slot + 1);
-  for (SInt16 i = NumConfigLocations; i >= 1; i--)
-    if (ConfigLocations[i] == slot) return i;
-  return 0;
 }
 
 // The walk over the slots shared by the lookup and the name listing: the
@@ -230,7 +215,7 @@ SInt16 GetLine(char* keyword, infstr putHere, SInt32* start_offset) {
     if (!text) continue;
     if (start_offset) *start_offset = static_cast<SInt32>(text - s);
     if (putHere) infstrcpy(putHere, text);
-    return EntryIndexOfSlot(slot);
+    return LocationToIndex(slot);
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundations/StringConstants.h"
+#include "foundations/StringUtils.h"
 
 inline const char* ScriptConstant(short list, short slot) {
   if (!constantStrings || !constantStrings[list]) return "";
@@ -14,3 +15,9 @@ inline const char* ScriptConstant(short list, short slot) {
 inline const char* ScriptKeyword(short slot) { return ScriptConstant(ZYM_SCRIPT_KEYWORDS, slot); }
 inline const char* ScriptMessage(short slot) { return ScriptConstant(ZYM_SCRIPT_MESSAGES, slot); }
 inline const char* ScriptGlobalString(short slot) { return ScriptConstant(GLOBAL_STRINGS, slot); }
+
+// Whether `text` begins with keyword `slot` (an empty keyword never does).
+inline bool StartsWithKeyword(const char* text, short slot) {
+  const char* kw = ScriptKeyword(slot);
+  return *kw && startsWith(text, kw);
+}
