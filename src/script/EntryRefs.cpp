@@ -13,6 +13,7 @@
 #include "foundations/Messages.h"
 #include "foundations/StringUtils.h"
 #include "platform/memory/Memory.h"
+#include "script/EditInterface.h"
 #include "script/EntryTable.h"
 #include "script/ScriptErrors.h"
 #include "script/ScriptFiles.h"
@@ -109,12 +110,6 @@ void MarkLinks(EntryRef* ref) {
   if (ref->b.type == INLINE_REFERENCE) Mark(ref->special.inline_entry.carry);
 }
 
-// The top of an owner chain; references never hold a null entry.
-EntryType* TopOfOwners(EntryType* entry) {
-  while (entry && entry->owner) entry = entry->owner;
-  return entry;
-}
-
 // Reclaims one unreachable reference; a by-value inline entry or hidden
 // entry goes with the last reference sharing it.
 void Reclaim(EntryRef* ref) {
@@ -163,7 +158,8 @@ SInt16 ValidRef(EntryRef* ref) {
     }
   }
   if (!zym_turbo_mode) {
-    EntryType* top = TopOfOwners(ref->entry);
+    // A reference without an entry is no error here: it is simply not stale.
+    EntryType* top = ref->entry ? TopEntry(ref->entry) : nullptr;
     if (top && top->line >= 0 && top->line <= NumConfigLocations && ConfigUpdates &&
         ConfigUpdates[top->line] && top->name) {
       char name[256];
