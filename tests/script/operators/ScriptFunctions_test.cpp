@@ -167,9 +167,7 @@ TEST_F(OperatorsTest, AssignmentGivesItsRightSideAndWritesItIntoTheLeftToken) {
   messages.clear();
   std::string given = Joined("Slot.* = new");
   EXPECT_EQ(given, "new");
-  for (const auto& m : messages.all())
-    if (m.text.find("TransferResultsToAddress") != std::string::npos)
-      GTEST_SKIP() << "writing a value back into its token is not built yet";
+  EXPECT_EQ(messages.count(), 0u);
   EXPECT_EQ(Joined("Slot.*"), "new");
 }
 
