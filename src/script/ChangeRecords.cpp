@@ -4,6 +4,8 @@
 #include "script/ChangeRecords.h"
 
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "foundations/ExpZone.h"
 #include "foundations/Messages.h"
@@ -22,6 +24,14 @@ SInt16 changesStackIndex = -1;
 SInt16 changeRecordingOn = 1;
 
 namespace {
+
+// A retired token and the zone it was allocated in.
+struct RetiredToken {
+  ExpZoneRec* zone;
+  Ptr data;
+  SInt16 info;
+};
+std::vector<RetiredToken> retiredTokens;
 
 char* CopyText(const char* text) {
   if (!text) return nullptr;
@@ -52,6 +62,35 @@ char* DefinitionCopy(EntryRef* ref) {
 }
 
 }  // namespace
+
+void RetireToken(Ptr data, SInt16 info) {
+  if (!data) return;
+  // Only the open script's own zone lives until its close drops the list;
+  // a token of any other zone is freed at once as before.
+  if (!currentScript || curExpZone != currentScript->zone) {
+    ReleaseTokenType(data, info);
+    return;
+  }
+  try {
+    retiredTokens.push_back(RetiredToken{curExpZone, data, info});
+  } catch (const std::bad_alloc&) {
+    ReleaseTokenType(data, info);
+  }
+}
+
+void ReleaseRetiredTokens() {
+  // Taken first: freeing an inline token may edit, and so retire, again.
+  std::vector<RetiredToken> tokens;
+  tokens.swap(retiredTokens);
+  ExpZoneRec* saved = curExpZone;
+  for (const RetiredToken& t : tokens) {
+    SetCurExpZone(t.zone);
+    ReleaseTokenType(t.data, t.info);
+  }
+  SetCurExpZone(saved);
+}
+
+void ForgetRetiredTokens() { std::vector<RetiredToken>().swap(retiredTokens); }
 
 ChangesRecord NewChangesRecord() {
   return ChangesRecord{InitZYMList(sizeof(ChangeRecord), structure + LIST_FLOATING, 2)};
@@ -124,7 +163,7 @@ void RecordChange(TokAddrRec* addr, SInt16 type, Ptr data, SInt16 info) {
   ChangesRecord* into = changeRecordingOn ? InnermostRecord() : nullptr;
   EntryRef* changed = addr ? addr->from : nullptr;
   if (!into) {
-    if (TakesAToken(type) && data) ReleaseTokenType(data, info);
+    if (TakesAToken(type) && data) RetireToken(data, info);
   } else {
     ChangeRecord rec{type, {nullptr, -1}, nullptr, info};
     if (addr) {
@@ -149,7 +188,7 @@ void RecordChange(TokAddrRec* addr, SInt16 type, Ptr data, SInt16 info) {
         infstr text = newinfstr(256);
         if (text && rec.addr.from && rec.addr.index > 0)
           ReadExpressionText(rec.addr.from, static_cast<SInt16>(rec.addr.index - 1), text);
-        if (data) ReleaseTokenType(data, info);
+        if (data) RetireToken(data, info);
         rec.data = CopyText(text ? inftext(text) : "");
         if (text) tossinfstr(text);
         break;
@@ -173,7 +212,7 @@ void RecordChange(TokAddrRec* addr, SInt16 type, Ptr data, SInt16 info) {
       // Nowhere to keep it: the change stays done, only its undo is lost.
       if (rec.addr.from) TrashRef(rec.addr.from);
       if (TakesAToken(type) && type != changeKillExpr && type != changeSetOp && rec.data)
-        ReleaseTokenType(rec.data, info);
+        RetireToken(rec.data, info);
       else if (rec.data && type != changeCreateEntry && type != changeAddTok)
         ExpFree(rec.data);
     }

@@ -45,6 +45,15 @@ void StopRememberingChanges(ChangesRecord changes);
 // taken out of an entry, of type word `info`; types 5 and 10: a text the
 // caller keeps, of which a copy is taken).
 void RecordChange(TokAddrRec* addr, SInt16 type, Ptr data, SInt16 info);
+// A token taken out of the open script that no change record keeps: values
+// read before the change may still point into its text, so it is kept until
+// the next full reference purge frees it (`ReleaseRetiredTokens`).
+void RetireToken(Ptr data, SInt16 info);
+// Frees the retired tokens; only where no value read earlier can be held.
+void ReleaseRetiredTokens();
+// Forgets the retired tokens without freeing them: a script's zone, which
+// held them, has just been released whole.
+void ForgetRetiredTokens();
 void UndoChanges(ChangesRecord changes);
 ChangesRecord UndoChangesWithRedo(ChangesRecord changes);
 void ForgetChanges(ChangesRecord changes);

@@ -13,6 +13,7 @@
 #include "foundations/Messages.h"
 #include "foundations/StringUtils.h"
 #include "platform/memory/Memory.h"
+#include "script/ChangeRecords.h"
 #include "script/EditInterface.h"
 #include "script/EntryTable.h"
 #include "script/ScriptErrors.h"
@@ -31,6 +32,9 @@ SInt16 nontrashCounter = 0;
 
 // Only while a listing is built.
 static ZYMList references = nullptr;
+// Nonzero while a purgeable frame's purge runs: code outside the frame may
+// still hold values read before it.
+static SInt16 framePurges = 0;
 
 namespace {
 
@@ -369,6 +373,9 @@ void PurgeRefs() {
     }
   }
 
+  // No value read before now is held any more, unless a frame purges.
+  if (!framePurges) ReleaseRetiredTokens();
+
   if (watch) EndWatchCursor();
   lastRefAllocCount = refAllocCount;
 }
@@ -390,6 +397,10 @@ void PurgeCurrentRefFrame() {
       held.push_back(ref);
     }
   });
+  framePurges++;
+  struct FramePurgeEnd {
+    ~FramePurgeEnd() { framePurges--; }
+  } end;
   PurgeRefs();
   for (EntryRef* ref : held)
     if (!ref->b.free && ref->keep && ref->keep != kKeepSaturated) ref->keep--;
@@ -406,6 +417,8 @@ void PurgeAllRefs() {
   // next pass of the event loop must not walk them.
   if (EntryTable) std::memset(EntryTable, 0, static_cast<size_t>(tableHashSize) * sizeof(EntryTableRec*));
   hiddenAllocCount = 0;
+  // Their zone has been released with the script.
+  ForgetRetiredTokens();
 }
 
 char* BuildRefExtName(char* buffer, EntryRef* ref) {
