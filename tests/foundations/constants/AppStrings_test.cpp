@@ -8,6 +8,7 @@
 
 #include "foundations/MemoryLayer.h"
 #include "foundations/StringConstants.h"
+#include "foundations/constants/AppStringLists.h"
 #include "platform/files/ForkIO.h"
 #include "platform/resources/Resources.h"
 
@@ -15,21 +16,8 @@ namespace {
 
 struct AppStrings : ::testing::Test {
   static inline SInt16 ref = -1;
-  static void SetUpTestSuite() {
-    std::string path = std::string(MENTOVA_BUILD_DIR) + "/Mentova.rsrc";
-    ref = OpenResFilePath(path.c_str(), fsRdPerm);
-    if (ref > 0) LoadStringConstants();
-  }
-  static void TearDownTestSuite() {
-    if (constantStrings) {
-      for (short i = 0; i < STRING_CONSTANTS_COUNT; i++) FreeStringConstantList(constantStrings[i]);
-      Free(constantStrings);
-      constantStrings = nullptr;
-    }
-    FreeStringConstantList(macNames);
-    macNames = nullptr;
-    if (ref > 0) CloseResFile(ref);
-  }
+  static void SetUpTestSuite() { ref = AppStringLists::Load(); }
+  static void TearDownTestSuite() { AppStringLists::Unload(); }
   static std::string Text(short list, short slot) { return constantStrings[list][slot]; }
 };
 

@@ -15,6 +15,7 @@
 #include "foundations/MemoryLayer.h"
 #include "foundations/Messages.h"
 #include "foundations/StringConstants.h"
+#include "foundations/constants/AppStringLists.h"
 #include "platform/controls/Control.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/events/Events.h"
@@ -32,22 +33,8 @@
 
 class AppFixture : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    const std::string path = std::string(MENTOVA_BUILD_DIR) + "/Mentova.rsrc";
-    appFile = OpenResFilePath(path.c_str(), fsRdPerm);
-    if (appFile > 0 && !constantStrings) LoadStringConstants();
-  }
-  static void TearDownTestSuite() {
-    if (constantStrings) {
-      for (short i = 0; i < STRING_CONSTANTS_COUNT; i++) FreeStringConstantList(constantStrings[i]);
-      Free(constantStrings);
-      constantStrings = nullptr;
-    }
-    FreeStringConstantList(macNames);
-    macNames = nullptr;
-    if (appFile > 0) CloseResFile(appFile);
-    appFile = -1;
-  }
+  static void SetUpTestSuite() { appFile = AppStringLists::Load(); }
+  static void TearDownTestSuite() { AppStringLists::Unload(); }
 
   void SetUp() override {
     ASSERT_GT(appFile, 0) << "the application's resource file was not built";

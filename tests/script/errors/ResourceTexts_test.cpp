@@ -6,6 +6,7 @@
 
 #include "foundations/MemoryLayer.h"
 #include "foundations/StringConstants.h"
+#include "foundations/constants/AppStringLists.h"
 #include "platform/files/ForkIO.h"
 #include "platform/resources/Resources.h"
 #include "script/ScriptTestSupport.h"
@@ -14,24 +15,8 @@ namespace {
 
 struct ResourceTexts : ::testing::Test {
   static inline SInt16 ref = -1;
-  static inline char*** saved = nullptr;
-  static void SetUpTestSuite() {
-    saved = constantStrings;
-    constantStrings = nullptr;
-    std::string path = std::string(MENTOVA_BUILD_DIR) + "/Mentova.rsrc";
-    ref = OpenResFilePath(path.c_str(), fsRdPerm);
-    if (ref > 0) LoadStringConstants();
-  }
-  static void TearDownTestSuite() {
-    if (constantStrings) {
-      for (short i = 0; i < STRING_CONSTANTS_COUNT; i++) FreeStringConstantList(constantStrings[i]);
-      Free(constantStrings);
-    }
-    FreeStringConstantList(macNames);
-    macNames = nullptr;
-    constantStrings = saved;
-    if (ref > 0) CloseResFile(ref);
-  }
+  static void SetUpTestSuite() { ref = AppStringLists::Load(); }
+  static void TearDownTestSuite() { AppStringLists::Unload(); }
   void SetUp() override {
     ASSERT_GT(ref, 0) << "the application's resource file was not built";
     ResetErrors();

@@ -11,6 +11,7 @@
 #include "foundations/ExpZone.h"
 #include "foundations/MemoryLayer.h"
 #include "foundations/StringConstants.h"
+#include "foundations/constants/AppStringLists.h"
 #include "foundations/memory/MessageCapture.h"
 #include "platform/files/ForkIO.h"
 #include "platform/resources/Resources.h"
@@ -25,24 +26,8 @@
 
 struct EvaluatorTest : ::testing::Test {
   static inline SInt16 resFile = -1;
-  static inline char*** savedStrings = nullptr;
-  static void SetUpTestSuite() {
-    savedStrings = constantStrings;
-    constantStrings = nullptr;
-    std::string path = std::string(MENTOVA_BUILD_DIR) + "/Mentova.rsrc";
-    resFile = OpenResFilePath(path.c_str(), fsRdPerm);
-    if (resFile > 0) LoadStringConstants();
-  }
-  static void TearDownTestSuite() {
-    if (constantStrings) {
-      for (short i = 0; i < STRING_CONSTANTS_COUNT; i++) FreeStringConstantList(constantStrings[i]);
-      Free(constantStrings);
-    }
-    FreeStringConstantList(macNames);
-    macNames = nullptr;
-    constantStrings = savedStrings;
-    if (resFile > 0) CloseResFile(resFile);
-  }
+  static void SetUpTestSuite() { resFile = AppStringLists::Load(); }
+  static void TearDownTestSuite() { AppStringLists::Unload(); }
   void SetUp() override {
     ASSERT_GT(resFile, 0) << "the application's resource file was not built";
     ResetErrors();

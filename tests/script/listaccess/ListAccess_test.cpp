@@ -13,6 +13,7 @@
 #include "foundations/ExpRandom.h"
 #include "foundations/MemoryLayer.h"
 #include "foundations/StringConstants.h"
+#include "foundations/constants/AppStringLists.h"
 #include "platform/files/ForkIO.h"
 #include "platform/resources/Resources.h"
 #include "script/Crossings.h"
@@ -31,24 +32,8 @@ namespace {
 // list machinery reads is there.
 struct ListAccessTest : ::testing::Test {
   static inline SInt16 resFile = -1;
-  static inline char*** saved = nullptr;
-  static void SetUpTestSuite() {
-    saved = constantStrings;
-    constantStrings = nullptr;
-    std::string path = std::string(MENTOVA_BUILD_DIR) + "/Mentova.rsrc";
-    resFile = OpenResFilePath(path.c_str(), fsRdPerm);
-    if (resFile > 0) LoadStringConstants();
-  }
-  static void TearDownTestSuite() {
-    if (constantStrings) {
-      for (short i = 0; i < STRING_CONSTANTS_COUNT; i++) FreeStringConstantList(constantStrings[i]);
-      Free(constantStrings);
-    }
-    FreeStringConstantList(macNames);
-    macNames = nullptr;
-    constantStrings = saved;
-    if (resFile > 0) CloseResFile(resFile);
-  }
+  static void SetUpTestSuite() { resFile = AppStringLists::Load(); }
+  static void TearDownTestSuite() { AppStringLists::Unload(); }
 
   CurrentZone zone{400000};
   MessageCapture messages;
