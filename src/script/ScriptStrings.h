@@ -6,9 +6,10 @@
 #include "foundations/StringConstants.h"
 #include "foundations/StringUtils.h"
 
+// A slot that the list does not have (a replaced resource may hold fewer
+// texts) reads as empty too.
 inline const char* ScriptConstant(short list, short slot) {
-  if (!constantStrings || !constantStrings[list]) return "";
-  const char* text = constantStrings[list][slot];
+  const char* text = ConstantString(list, slot, "");
   return text ? text : "";
 }
 

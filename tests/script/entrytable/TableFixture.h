@@ -13,6 +13,7 @@
 #include "foundations/ExpZone.h"
 #include "foundations/StringConstants.h"
 #include "foundations/memory/MessageCapture.h"
+#include "platform/memory/Memory.h"
 #include "script/EntryTable.h"
 #include "script/ScriptErrors.h"
 #include "script/ScriptFiles.h"
@@ -60,7 +61,10 @@ class EngineStrings {
     for (size_t i = 0; i < lists_.size(); i++) pointers_.push_back(lists_[i].empty() ? nullptr : Pointers(i));
     constantStrings = pointers_.data();
   }
-  ~EngineStrings() { constantStrings = saved_; }
+  ~EngineStrings() {
+    constantStrings = saved_;
+    for (Handle h : counts_) DisposeHandle(h);
+  }
   EngineStrings(const EngineStrings&) = delete;
   EngineStrings& operator=(const EngineStrings&) = delete;
 
@@ -71,15 +75,24 @@ class EngineStrings {
     if (l.size() <= static_cast<size_t>(slot)) l.resize(slot + 1);
     l[slot] = text;
   }
+  // Laid out as the loaded lists are: the slot before the first holds a
+  // block that begins with the big-endian count.
   char** Pointers(size_t list) {
     auto& out = slotPointers_.emplace_back();
+    Handle count = NewHandle(2);
+    auto n = static_cast<unsigned>(lists_[list].size());
+    (*count)[0] = static_cast<char>(n >> 8);
+    (*count)[1] = static_cast<char>(n & 0xFF);
+    counts_.push_back(count);
+    out.push_back(reinterpret_cast<char*>(count));
     for (auto& s : lists_[list]) out.push_back(s.data());
-    return out.data();
+    return out.data() + 1;
   }
   char*** saved_;
   std::vector<std::vector<std::string>> lists_;
   std::vector<std::vector<char*>> slotPointers_;
   std::vector<char**> pointers_;
+  std::vector<Handle> counts_;
 };
 
 // One slot of a test script.
