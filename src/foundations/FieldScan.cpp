@@ -13,11 +13,8 @@ namespace {
 // The number-reading format of the global string constants; the same
 // format stands in until those lists are loaded.
 const char* numberReadFormat() {
-  if (constantStrings && constantStrings[GLOBAL_STRINGS] && constantStrings[GLOBAL_STRINGS][sc_NUMBER_READ] &&
-      constantStrings[GLOBAL_STRINGS][sc_NUMBER_READ][0]) {
-    return constantStrings[GLOBAL_STRINGS][sc_NUMBER_READ];
-  }
-  return "%hd";
+  const char* format = ConstantString(GLOBAL_STRINGS, sc_NUMBER_READ, nullptr);
+  return format && format[0] ? format : "%hd";
 }
 
 bool isScanSpace(char c) {

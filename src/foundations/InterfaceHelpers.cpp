@@ -23,11 +23,7 @@ namespace {
 
 char curMacName[256];
 
-const char* ProgramErrorHeader() {
-  if (constantStrings && constantStrings[GLOBAL_STRINGS])
-    return constantStrings[GLOBAL_STRINGS][sc_PROGRAM_ERROR];
-  return "Program Error";
-}
+const char* ProgramErrorHeader() { return ConstantString(GLOBAL_STRINGS, sc_PROGRAM_ERROR, "Program Error"); }
 
 void ReportProgramError(const char* text) {
   MsgPrint(ProgramErrorHeader(), 11, text, ALLOW_EXIT + ALLOW_OK + OK_DEFAULT, nullptr);
