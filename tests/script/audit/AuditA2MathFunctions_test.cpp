@@ -14,6 +14,8 @@ struct MathCase {
 TEST_F(OperatorsTest, OneNumberMathFunctionsUseRadiansAndTheNaturalLogarithm) {
   LoadConfigSegments();
   const MathCase cases[] = {
+      {"Sin(0)", "0"},
+      {"Sin(Arctan(1)*2)", "1"},
       {"Cos(0)", "1"},
       {"Tan(0)", "0"},
       {"Arctan(0)", "0"},
