@@ -11,7 +11,9 @@ struct MathCase {
   const char* values;  // every value, joined by blanks
 };
 
-TEST_F(OperatorsTest, OneNumberMathFunctionsUseRadiansAndTheNaturalLogarithm) {
+struct MathFunctionsTest : OperatorsTest {};
+
+TEST_F(MathFunctionsTest, OneNumberMathFunctionsUseRadiansAndTheNaturalLogarithm) {
   LoadConfigSegments();
   const MathCase cases[] = {
       {"Sin(0)", "0"},
