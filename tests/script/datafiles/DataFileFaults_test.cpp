@@ -17,61 +17,26 @@
 #include "platform/files/Files.h"
 #include "platform/memory/Memory.h"
 #include "script/DataFiles.h"
+#include "script/datafiles/DataFolderFixture.h"
 #include "script/evaluator/EvaluatorTestSupport.h"
 #include "shell/DefaultPaths.h"
 
 namespace {
 
-struct DataFileFaultsTest : EvaluatorTest {
-  std::string dir;
-  SInt16 savedVRefNum = 0;
-  SInt32 savedDir = 0;
-  std::string savedScriptPath;
+struct DataFileFaultsTest : WithDataFolder<EvaluatorTest> {
   ScriptedFileChooser chooser;
   std::unique_ptr<ScopedFileChooser> scope;
 
   void SetUp() override {
-    EvaluatorTest::SetUp();
-    char pattern[] = "/tmp/mentova-datafaults-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-    savedVRefNum = defaultVRefNum;
-    savedDir = defaultProjectDir;
-    savedScriptPath = g_ScriptPath;
-    ASSERT_EQ(GetPOSIXFolderID(dir, &defaultVRefNum, &defaultProjectDir), noErr);
-    SetDefaultPath(defaultVRefNum);
+    WithDataFolder::SetUp();
     scope = std::make_unique<ScopedFileChooser>(&chooser);
-    capture() = MsgPrintStartHook;
-    MsgPrintStartHook = &MessagesOnly;
   }
   void TearDown() override {
     memory_test::FailNthAllocation(0);
     MemFailCancelEnable = 0;
     DoCancelProc = nullptr;
-    MsgPrintStartHook = capture();
-    EmptyFileRefs();
-    DiscardFileRefs();
     scope.reset();
-    EvaluatorTest::TearDown();
-    defaultVRefNum = savedVRefNum;
-    defaultProjectDir = savedDir;
-    if (savedVRefNum) SetDefaultPath(savedVRefNum);
-    std::strcpy(g_ScriptPath, savedScriptPath.c_str());
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  static MsgPrintHook& capture() {
-    static MsgPrintHook hook = nullptr;
-    return hook;
-  }
-  // The chooser announces its modal state with no message.
-  static short MessagesOnly(short* result, char* header, short icon, char* text) {
-    if (!text) return 0;
-    return capture()(result, header, icon, text);
-  }
-  void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream out(dir + "/" + name, std::ios::binary);
-    out << bytes;
+    WithDataFolder::TearDown();
   }
 
   struct Run {

@@ -17,80 +17,25 @@
 #include "platform/files/FileChooser.h"
 #include "platform/files/Files.h"
 #include "script/AttribLocation.h"
+#include "script/datafiles/DataFolderFixture.h"
 #include "script/evaluator/EvaluatorTestSupport.h"
 #include "shell/DefaultPaths.h"
 
 namespace {
 
-struct DataFilesTest : EvaluatorTest {
-  std::string dir;
-  SInt16 savedVRefNum = 0;
-  SInt32 savedDir = 0;
-  std::string savedScriptPath;
+struct DataFilesTest : WithDataFolder<EvaluatorTest> {
   ScriptedFileChooser chooser;
   std::unique_ptr<ScopedFileChooser> scope;
 
   void SetUp() override {
-    EvaluatorTest::SetUp();
-    char pattern[] = "/tmp/mentova-datafiles-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-    std::filesystem::create_directory(dir + "/data");
-    savedVRefNum = defaultVRefNum;
-    savedDir = defaultProjectDir;
-    savedScriptPath = g_ScriptPath;
-    ASSERT_EQ(GetPOSIXFolderID(dir, &defaultVRefNum, &defaultProjectDir), noErr);
-    Write("script.txt", "");
-    FileRec script{};
-    ASSERT_EQ(Str2FileRec(&script, "script.txt"), noErr);
-    ASSERT_EQ(SetDefaultURL(&script), noErr);
-    SetDefaultPath(defaultVRefNum);
+    WithDataFolder::SetUp();
     scope = std::make_unique<ScopedFileChooser>(&chooser);
     TurboMode(0);
-    // The chooser announces its modal state through the start hook with
-    // no message; only real messages go on to the capture.
-    capture() = MsgPrintStartHook;
-    MsgPrintStartHook = &MessagesOnly;
-  }
-  static MsgPrintHook& capture() {
-    static MsgPrintHook hook = nullptr;
-    return hook;
-  }
-  static short MessagesOnly(short* result, char* header, short icon, char* text) {
-    if (!text) return 0;
-    return capture()(result, header, icon, text);
   }
   void TearDown() override {
-    MsgPrintStartHook = capture();
-    EmptyFileRefs();
-    DiscardFileRefs();
     TurboMode(0);
     scope.reset();
-    EvaluatorTest::TearDown();
-    defaultVRefNum = savedVRefNum;
-    defaultProjectDir = savedDir;
-    if (savedVRefNum) SetDefaultPath(savedVRefNum);
-    std::strcpy(g_ScriptPath, savedScriptPath.c_str());
-    std::error_code ec;
-    std::filesystem::permissions(dir + "/data", std::filesystem::perms::owner_all, ec);
-    std::filesystem::remove_all(dir, ec);
-  }
-
-  void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream out(dir + "/" + name, std::ios::binary);
-    out << bytes;
-  }
-  FSSpec Spec(const std::string& name) {
-    FSSpec spec;
-    EXPECT_EQ(FSPathMakeFSSpec(dir + "/" + name, &spec), noErr);
-    return spec;
-  }
-  // Moves the file's modification date on, as an edit would.
-  void Touch(const std::string& name) {
-    FSSpec spec = Spec(name);
-    CatInfo info;
-    ASSERT_EQ(FSpGetCatInfo(&spec, &info), noErr);
-    ASSERT_EQ(FSpSetModDate(&spec, info.modDate + 10), noErr);
+    WithDataFolder::TearDown();
   }
   EntryRef* Find(const char* name, infstr replacement = nullptr) {
     std::string copy = name;

@@ -1,63 +1,14 @@
 // The data-file row: "FileRef" and "f^" deliver the entry read from the
-// file, whose words are then its values.
+// file, whose words are then its values; an edited file is read again.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <string>
-
-#include "foundations/FileRec.h"
-#include "platform/files/Files.h"
-#include "script/DataFiles.h"
+#include "script/TokenRead.h"
+#include "script/datafiles/DataFolderFixture.h"
 #include "script/operators/OperatorsTestSupport.h"
-#include "shell/DefaultPaths.h"
 
 namespace {
 
-struct FileRefsTest : OperatorsTest {
-  std::string dir;
-  SInt16 savedVRefNum = 0;
-  SInt32 savedDir = 0;
-  std::string savedScriptPath;
-
-  void SetUp() override {
-    OperatorsTest::SetUp();
-    if (IsSkipped()) return;
-    char pattern[] = "/tmp/mentova-filerefs-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-    std::filesystem::create_directory(dir + "/data");
-    savedVRefNum = defaultVRefNum;
-    savedDir = defaultProjectDir;
-    savedScriptPath = g_ScriptPath;
-    ASSERT_EQ(GetPOSIXFolderID(dir, &defaultVRefNum, &defaultProjectDir), noErr);
-    Write("script.txt", "");
-    FileRec script{};
-    ASSERT_EQ(Str2FileRec(&script, "script.txt"), noErr);
-    ASSERT_EQ(SetDefaultURL(&script), noErr);
-    SetDefaultPath(defaultVRefNum);
-  }
-  void TearDown() override {
-    if (!dir.empty()) {
-      EmptyFileRefs();
-      DiscardFileRefs();
-    }
-    OperatorsTest::TearDown();
-    if (dir.empty()) return;
-    defaultVRefNum = savedVRefNum;
-    defaultProjectDir = savedDir;
-    if (savedVRefNum) SetDefaultPath(savedVRefNum);
-    std::strcpy(g_ScriptPath, savedScriptPath.c_str());
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream out(dir + "/" + name, std::ios::binary);
-    out << bytes;
-  }
-};
+using FileRefsTest = WithDataFolder<OperatorsTest>;
 
 TEST_F(FileRefsTest, FileReferencesGiveTheWordsOfTheFile) {
   Write("data/w.txt", "alpha, \"two words\" {three word run} # c\r");
@@ -68,6 +19,44 @@ TEST_F(FileRefsTest, FileReferencesGiveTheWordsOfTheFile) {
   messages.clear();
   EXPECT_EQ(Joined("FileRef({:data:w.txt})"), "");
   EXPECT_EQ(messages.count(), 1u);
+}
+
+// The one-operand "f^" record has no end element behind its operand: the
+// operator reads that one operand and gives what "FileRef" gives.
+TEST_F(FileRefsTest, TheFileOperatorReadsItsOneOperandLikeTheFunction) {
+  Write("data/w.txt", "alpha, \"two words\" {three word run}\r");
+  EXPECT_EQ(Joined("@f^{:data:w.txt}"), "alpha two words three word run");
+  EXPECT_EQ(Joined("ListSize(f^{:data:w.txt})"), "3");
+  EXPECT_EQ(Joined("@f^{:data:w.txt}"), Joined("@FileRef({:data:w.txt})"));
+  EXPECT_EQ(messages.count(), 0u) << (messages.count() ? messages.last().text : "");
+}
+
+struct FileReloadTest : FileRefsTest {
+  void SetUp() override {
+    FileRefsTest::SetUp();
+    TurboMode(0);
+  }
+  void TearDown() override {
+    TurboMode(0);
+    FileRefsTest::TearDown();
+  }
+};
+
+// A file named in a script is read again when its modification date moves
+// on, on the next evaluation, unless turbo mode holds the cache.
+TEST_F(FileReloadTest, AnEditedFileIsReadAgainOnTheNextEvaluationUnlessTurboIsOn) {
+  const char* script = "@FileRef({:data:w.txt})";
+  Write("data/w.txt", "a b");
+  EXPECT_EQ(Joined(script), "a b");
+
+  Write("data/w.txt", "c d e");
+  Touch("data/w.txt");
+  TurboMode(1);
+  EXPECT_EQ(Joined(script), "a b") << "turbo mode keeps the cached words";
+  TurboMode(0);
+  EXPECT_EQ(Joined(script), "c d e");
+  EXPECT_EQ(Joined(script), "c d e") << "the reloaded words are cached in turn";
+  EXPECT_EQ(messages.count(), 0u) << (messages.count() ? messages.last().text : "");
 }
 
 }  // namespace
