@@ -17,12 +17,78 @@
 #include "script/EntryTable.h"
 #include "script/ScriptErrors.h"
 
-// Installs known texts for the slots the engine uses while alive, so tests
-// do not depend on the wording of the application's resources.
-class ScriptStrings {
+// String-constant lists of known texts, installed in place of the lists
+// before them until destroyed. They are laid out as loaded lists are (the
+// slot before the first holds a block that begins with the big-endian
+// count), so lookups are bounded by their counts.
+class TestStringLists {
  public:
-  ScriptStrings() : saved_(constantStrings) {
+  // A list with texts gets at least `minimumSlots` slots; with `everyList`
+  // a list without texts is installed too (all its slots empty).
+  explicit TestStringLists(size_t minimumSlots = 0, bool everyList = false)
+      : saved_(constantStrings), minimum_(minimumSlots), everyList_(everyList) {
     lists_.assign(STRING_CONSTANTS_COUNT, {});
+  }
+  ~TestStringLists() {
+    constantStrings = saved_;
+    Release();
+  }
+  TestStringLists(const TestStringLists&) = delete;
+  TestStringLists& operator=(const TestStringLists&) = delete;
+
+  void Set(short list, short slot, const char* text) {
+    auto& l = lists_[list];
+    if (l.size() <= static_cast<size_t>(slot)) l.resize(slot + 1);
+    l[slot] = text;
+  }
+  // Makes the texts set so far the current lists; may be called again.
+  void Install() {
+    constantStrings = saved_;
+    Release();
+    for (size_t i = 0; i < lists_.size(); i++) {
+      auto& l = lists_[i];
+      if (l.empty() && !everyList_) {
+        pointers_.push_back(nullptr);
+        continue;
+      }
+      if (l.size() < minimum_) l.resize(minimum_);
+      pointers_.push_back(Pointers(i));
+    }
+    constantStrings = pointers_.data();
+  }
+
+ private:
+  char** Pointers(size_t list) {
+    auto& out = slotPointers_.emplace_back();
+    Handle count = NewHandle(2);
+    auto n = static_cast<unsigned>(lists_[list].size());
+    (*count)[0] = static_cast<char>(n >> 8);
+    (*count)[1] = static_cast<char>(n & 0xFF);
+    counts_.push_back(count);
+    out.push_back(reinterpret_cast<char*>(count));
+    for (auto& s : lists_[list]) out.push_back(s.data());
+    return out.data() + 1;
+  }
+  void Release() {
+    for (Handle h : counts_) DisposeHandle(h);
+    counts_.clear();
+    slotPointers_.clear();
+    pointers_.clear();
+  }
+  char*** saved_;
+  size_t minimum_;
+  bool everyList_;
+  std::vector<std::vector<std::string>> lists_;
+  std::vector<std::vector<char*>> slotPointers_;
+  std::vector<char**> pointers_;
+  std::vector<Handle> counts_;
+};
+
+// Known texts for the slots the engine uses while alive, so tests do not
+// depend on the wording of the application's resources.
+class ScriptStrings : public TestStringLists {
+ public:
+  ScriptStrings() {
     Set(GLOBAL_STRINGS, sc_PROGRAM_ERROR, "Program Error");
     Set(GLOBAL_STRINGS, sc_ASSERT_FAILURE, "Assert Failure");
     Set(GLOBAL_STRINGS, sc_EMPTY_STRING, "");
@@ -42,40 +108,8 @@ class ScriptStrings {
     Set(ZYM_SCRIPT_MESSAGES, __cfs_ENFL, "Entry %s not found, named in %s");
     Set(ZYM_SCRIPT_MESSAGES, __cfs_QIQ, " in ");
     Set(ZYM_SCRIPT_MESSAGES, __cfs_EGR, "Resource error %d: ID %d of type %c%c%c%c");
-    for (size_t i = 0; i < lists_.size(); i++) pointers_.push_back(lists_[i].empty() ? nullptr : Pointers(i));
-    constantStrings = pointers_.data();
+    Install();
   }
-  ~ScriptStrings() {
-    constantStrings = saved_;
-    for (Handle h : counts_) DisposeHandle(h);
-  }
-  ScriptStrings(const ScriptStrings&) = delete;
-  ScriptStrings& operator=(const ScriptStrings&) = delete;
-
- private:
-  void Set(short list, short slot, const char* text) {
-    auto& l = lists_[list];
-    if (l.size() <= static_cast<size_t>(slot)) l.resize(slot + 1);
-    l[slot] = text;
-  }
-  // Laid out as the loaded lists are: the slot before the first holds a
-  // block that begins with the big-endian count, which bounds lookups.
-  char** Pointers(size_t list) {
-    auto& out = slotPointers_.emplace_back();
-    Handle count = NewHandle(2);
-    auto n = static_cast<unsigned>(lists_[list].size());
-    (*count)[0] = static_cast<char>(n >> 8);
-    (*count)[1] = static_cast<char>(n & 0xFF);
-    counts_.push_back(count);
-    out.push_back(reinterpret_cast<char*>(count));
-    for (auto& s : lists_[list]) out.push_back(s.data());
-    return out.data() + 1;
-  }
-  char*** saved_;
-  std::vector<std::vector<std::string>> lists_;
-  std::vector<std::vector<char*>> slotPointers_;
-  std::vector<char**> pointers_;
-  std::vector<Handle> counts_;
 };
 
 // A zone made current for the test and closed with it.

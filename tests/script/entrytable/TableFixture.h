@@ -13,15 +13,15 @@
 #include "foundations/ExpZone.h"
 #include "foundations/StringConstants.h"
 #include "foundations/memory/MessageCapture.h"
-#include "platform/memory/Memory.h"
 #include "script/EntryTable.h"
 #include "script/ScriptErrors.h"
 #include "script/ScriptFiles.h"
+#include "script/ScriptTestSupport.h"
 
-class EngineStrings {
+class EngineStrings : public TestStringLists {
  public:
-  EngineStrings() : saved_(constantStrings) {
-    lists_.assign(STRING_CONSTANTS_COUNT, {});
+  // Every slot a routine may read exists; unset ones are empty texts.
+  EngineStrings() : TestStringLists(512) {
     Set(GLOBAL_STRINGS, sc_PROGRAM_ERROR, "Program Error");
     Set(GLOBAL_STRINGS, sc_ASSERT_FAILURE, "Assert Failure");
     Set(GLOBAL_STRINGS, sc_EMPTY_STRING, "");
@@ -55,44 +55,8 @@ class EngineStrings {
     Set(ZYM_SCRIPT_MESSAGES, __cfs_LSTN, "LSTN");
     Set(ZYM_SCRIPT_MESSAGES, __cfs_BREN, "BREN");
     Set(ZYM_SCRIPT_MESSAGES, __cfs_QIQ, " in ");
-    // Every slot a routine may read exists; unset ones are empty texts.
-    for (auto& l : lists_)
-      if (!l.empty() && l.size() < kSlots) l.resize(kSlots);
-    for (size_t i = 0; i < lists_.size(); i++) pointers_.push_back(lists_[i].empty() ? nullptr : Pointers(i));
-    constantStrings = pointers_.data();
+    Install();
   }
-  ~EngineStrings() {
-    constantStrings = saved_;
-    for (Handle h : counts_) DisposeHandle(h);
-  }
-  EngineStrings(const EngineStrings&) = delete;
-  EngineStrings& operator=(const EngineStrings&) = delete;
-
- private:
-  static constexpr size_t kSlots = 512;
-  void Set(short list, short slot, const char* text) {
-    auto& l = lists_[list];
-    if (l.size() <= static_cast<size_t>(slot)) l.resize(slot + 1);
-    l[slot] = text;
-  }
-  // Laid out as the loaded lists are: the slot before the first holds a
-  // block that begins with the big-endian count.
-  char** Pointers(size_t list) {
-    auto& out = slotPointers_.emplace_back();
-    Handle count = NewHandle(2);
-    auto n = static_cast<unsigned>(lists_[list].size());
-    (*count)[0] = static_cast<char>(n >> 8);
-    (*count)[1] = static_cast<char>(n & 0xFF);
-    counts_.push_back(count);
-    out.push_back(reinterpret_cast<char*>(count));
-    for (auto& s : lists_[list]) out.push_back(s.data());
-    return out.data() + 1;
-  }
-  char*** saved_;
-  std::vector<std::vector<std::string>> lists_;
-  std::vector<std::vector<char*>> slotPointers_;
-  std::vector<char**> pointers_;
-  std::vector<Handle> counts_;
 };
 
 // One slot of a test script.

@@ -13,41 +13,9 @@
 
 // Texts for every slot the value code may read: each list has room for
 // all its slots, empty unless set.
-class SlotTexts {
+class SlotTexts : public TestStringLists {
  public:
-  SlotTexts() : saved_(constantStrings) {
-    texts_.assign(STRING_CONSTANTS_COUNT, std::vector<std::string>(kSlots));
-    // A loaded list is preceded by its resource block, which begins with
-    // the number of slots.
-    counts_ = NewHandleClear(2);
-    (*counts_)[0] = static_cast<char>(kSlots >> 8);
-    (*counts_)[1] = static_cast<char>(kSlots & 0xFF);
-  }
-  ~SlotTexts() {
-    constantStrings = saved_;
-    DisposeHandle(counts_);
-  }
-  SlotTexts(const SlotTexts&) = delete;
-  SlotTexts& operator=(const SlotTexts&) = delete;
-  void Set(short list, short slot, const char* text) { texts_[list][slot] = text; }
-  void Install() {
-    slots_.assign(texts_.size(), {});
-    lists_.clear();
-    for (size_t l = 0; l < texts_.size(); l++) {
-      slots_[l].push_back(reinterpret_cast<char*>(counts_));
-      for (auto& t : texts_[l]) slots_[l].push_back(t.data());
-      lists_.push_back(slots_[l].data() + 1);
-    }
-    constantStrings = lists_.data();
-  }
-
- private:
-  static constexpr size_t kSlots = 400;
-  char*** saved_;
-  Handle counts_;
-  std::vector<std::vector<std::string>> texts_;
-  std::vector<std::vector<char*>> slots_;
-  std::vector<char**> lists_;
+  SlotTexts() : TestStringLists(400, true) {}
 };
 
 struct PoolTest : ScriptTest {
