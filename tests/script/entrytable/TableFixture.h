@@ -14,6 +14,7 @@
 #include "foundations/StringConstants.h"
 #include "foundations/memory/MessageCapture.h"
 #include "script/EntryTable.h"
+#include "script/HeldConfigStrings.h"
 #include "script/ScriptErrors.h"
 #include "script/ScriptFiles.h"
 #include "script/ScriptTestSupport.h"
@@ -59,14 +60,6 @@ class EngineStrings : public TestStringLists {
   }
 };
 
-// One slot of a test script.
-struct Slot {
-  enum Kind { kText, kBlockEnd, kPending, kFailed } kind = kText;
-  const char* text = nullptr;
-  Slot(const char* t) : kind(t ? kText : kBlockEnd), text(t) {}  // NOLINT: slots read as texts
-  Slot(Kind k) : kind(k) {}                                      // NOLINT
-};
-
 struct TableTest : ::testing::Test {
   EngineStrings strings;
   ExpZoneRec* zone = nullptr;
@@ -81,44 +74,12 @@ struct TableTest : ::testing::Test {
     Load({});
   }
   void TearDown() override {
-    ConfigStrings = nullptr;
-    ConfigLocations = nullptr;
-    ConfigUpdates = nullptr;
-    NumConfigStrings = NumConfigLocations = scriptStringCount = OpenEntries = OpenLocations = 0;
-    MakeEntryTable(0);
+    ForgetConfigStrings();
     SetCurExpZone(savedZone);
     CloseExpZone(zone);
   }
 
-  // Config strings in zone blocks, entry index k naming slot k - 1, and a
-  // fresh entry table over them.
-  void Load(const std::vector<Slot>& slots) {
-    auto n = static_cast<SInt16>(slots.size());
-    ConfigStrings = static_cast<char**>(ExpMalloc(static_cast<SInt32>((n + 1) * sizeof(char*))));
-    ConfigLocations = static_cast<SInt16*>(ExpMalloc(static_cast<SInt32>((n + 1) * sizeof(SInt16))));
-    ConfigUpdates = static_cast<char*>(ExpMalloc(n + 1));
-    for (SInt16 i = 0; i < n; i++) {
-      const Slot& s = slots[i];
-      char* value = nullptr;
-      if (s.kind == Slot::kText) {
-        value = static_cast<char*>(ExpMalloc(static_cast<SInt32>(std::strlen(s.text) + 1)));
-        std::strcpy(value, s.text);
-      } else if (s.kind == Slot::kPending) {
-        value = kPendingIncludeMark;
-      } else if (s.kind == Slot::kFailed) {
-        value = kFailedIncludeMark;
-      }
-      ConfigStrings[i] = value;
-      ConfigLocations[i + 1] = i;
-      ConfigUpdates[i + 1] = 0;
-    }
-    ConfigStrings[n] = nullptr;
-    ConfigLocations[0] = -1;
-    ConfigUpdates[0] = 0;
-    NumConfigStrings = NumConfigLocations = scriptStringCount = n;
-    OpenEntries = OpenLocations = 0;
-    MakeEntryTable();
-  }
+  void Load(const std::vector<Slot>& slots) { HoldConfigStrings(slots); }
 
   // Replaces slot `slot`'s text as an edit would, marking it for parsing.
   void ReplaceText(SInt16 slot, const char* text, char update = 1) {
