@@ -62,6 +62,19 @@ struct Operand {
   SInt16 type;
 };
 
+// The operands of a one- or two-operand record; the second is empty for one.
+void OperandsOf(char* token, char kind, Operand* first, Operand* second) {
+  *second = {};
+  if (kind == optype_uno) {
+    auto* uno = reinterpret_cast<UnaryOpType*>(token);
+    *first = {uno->only, uno->onlyType};
+  } else {
+    auto* bin = reinterpret_cast<BinaryOpType*>(token);
+    *first = {bin->first, bin->firstType};
+    *second = {bin->second, bin->secondType};
+  }
+}
+
 // The parameters of a list-taking code, at most `limit` of them.
 SInt16 ParameterCount(UnaryOpType* params, SInt16 limit) {
   SInt16 n = 0;
@@ -164,14 +177,7 @@ bool CollectAll(TokenValue** one, TokenValue** two, TokenValue* oneBuffer, Token
   if (count2) *count2 = 1;
   if (kind == optype_uno || kind == optype_bin) {
     Operand first{}, second{};
-    if (kind == optype_uno) {
-      auto* uno = reinterpret_cast<UnaryOpType*>(token);
-      first = {uno->only, uno->onlyType};
-    } else {
-      auto* bin = reinterpret_cast<BinaryOpType*>(token);
-      first = {bin->first, bin->firstType};
-      second = {bin->second, bin->secondType};
-    }
+    OperandsOf(token, kind, &first, &second);
     if (one) {
       if (!collect.StartSlot(scratch, getInfo, inRec)) return false;
       if (getFirstAddress) ssf->getAddress = 1;
@@ -240,14 +246,7 @@ bool FirstValues(TokenValue** one, TokenValue** two, TokenValue* oneBuffer, Toke
   } share{&info};
 
   Operand first{}, second{};
-  if (kind == optype_uno) {
-    auto* uno = reinterpret_cast<UnaryOpType*>(token);
-    first = {uno->only, uno->onlyType};
-  } else {
-    auto* bin = reinterpret_cast<BinaryOpType*>(token);
-    first = {bin->first, bin->firstType};
-    second = {bin->second, bin->secondType};
-  }
+  OperandsOf(token, kind, &first, &second);
   if (count2) *count2 = 1;
   if (one) {
     TokenValue* array = oneBuffer ? oneBuffer : TVAlloc(static_cast<SInt32>(sizeof(TokenValue)));

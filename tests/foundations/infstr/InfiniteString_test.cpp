@@ -10,6 +10,7 @@
 
 #include "foundations/ErrorRecovery.h"
 #include "foundations/MemoryLayer.h"
+#include "foundations/memory/CancelledAllocation.h"
 #include "foundations/memory/MessageCapture.h"
 #include "platform/memory/Memory.h"
 
@@ -231,39 +232,20 @@ TEST_P(InfStrTest, FailedCreationIsReportedAndLeavesNothingBehind) {
 // creation already had must not stay behind.
 TEST_P(InfStrTest, CreationCancelledAtAnyAllocationLeavesNothingBehind) {
   useSystemBlocks();
-  MemFailCancelEnable = 1;
-  void (*savedCancel)() = DoCancelProc;
-  DoCancelProc = DoCancelStack;
-  static SInt16 storage;
-  static int failAt;
-  storage = GetParam();
+  const SInt16 storage = GetParam();
   int allocations = GetParam() ? 1 : 2;
   ShelterProc([](Ptr) -> SInt32 { return 1; }, nullptr);  // the shelter stack lives on
-  for (failAt = 1; failAt <= allocations; failAt++) {
+  for (int failAt = 1; failAt <= allocations; failAt++) {
     messages.clear();
     long live = memory_test::LiveBlocks();
     infstr got = nullptr;
-    SInt32 completed = ShelterProc(
-        [](Ptr data) -> SInt32 {
-          // Room for one more cancel record, so that the fault hits the
-          // creation's own blocks.
-          PushCancelProc(nullptr, nullptr);
-          PopCancelProc();
-          memory_test::FailNthAllocation(failAt);
-          *reinterpret_cast<infstr*>(data) = newtypedinfstr(10, storage);
-          return 1;
-        },
-        reinterpret_cast<Ptr>(&got));
-    memory_test::FailNthAllocation(0);
-    EXPECT_EQ(completed, 0) << failAt;
+    EXPECT_FALSE(CompletesWithAllocationFailing(failAt, [&] { got = newtypedinfstr(10, storage); })) << failAt;
     EXPECT_EQ(got, nullptr) << failAt;
     ASSERT_GE(messages.count(), 1u) << failAt;
     EXPECT_EQ(messages.all()[0].defaultCode, MSG_CANCEL) << failAt;
     EXPECT_EQ(memory_test::LiveBlocks(), live) << "allocation " << failAt;
     EXPECT_EQ(infAllocCount, countBefore) << failAt;
   }
-  DoCancelProc = savedCancel;
-  MemFailCancelEnable = 0;
 }
 
 TEST_P(InfStrTest, StayPutAndLocking) {

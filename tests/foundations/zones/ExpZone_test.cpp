@@ -13,6 +13,7 @@
 
 #include "foundations/ErrorRecovery.h"
 #include "foundations/MemoryLayer.h"
+#include "foundations/memory/CancelledAllocation.h"
 #include "foundations/memory/MessageCapture.h"
 #include "platform/memory/Memory.h"
 
@@ -550,37 +551,19 @@ TEST_F(ZoneTest, ZoneMemoryFailuresAreReportedAndGiveNull) {
 // A failure answered with Cancel leaves through the message: the zone's
 // block, already had when its free list fails, must go with it.
 TEST_F(ZoneTest, ZoneCreationCancelledAtAnyAllocationLeavesNothingBehind) {
-  MemFailCancelEnable = 1;
-  void (*savedCancel)() = DoCancelProc;
-  DoCancelProc = DoCancelStack;
-  static int failAt;
   ShelterProc([](Ptr) -> SInt32 { return 1; }, nullptr);  // the shelter stack lives on
-  for (failAt = 1; failAt <= 2; failAt++) {
+  for (int failAt = 1; failAt <= 2; failAt++) {
     messages.clear();
     long live = memory_test::LiveBlocks();
     SInt16 zones = expZoneCount;
     ExpZoneRec* got = nullptr;
-    SInt32 completed = ShelterProc(
-        [](Ptr data) -> SInt32 {
-          // Room for one more cancel record, so that the fault hits the
-          // creation's own blocks.
-          PushCancelProc(nullptr, nullptr);
-          PopCancelProc();
-          memory_test::FailNthAllocation(failAt);
-          *reinterpret_cast<ExpZoneRec**>(data) = NewExpZone(1000);
-          return 1;
-        },
-        reinterpret_cast<Ptr>(&got));
-    memory_test::FailNthAllocation(0);
-    EXPECT_EQ(completed, 0) << failAt;
+    EXPECT_FALSE(CompletesWithAllocationFailing(failAt, [&] { got = NewExpZone(1000); })) << failAt;
     EXPECT_EQ(got, nullptr) << failAt;
     ASSERT_GE(messages.count(), 1u) << failAt;
     EXPECT_EQ(messages.all()[0].defaultCode, MSG_CANCEL) << failAt;
     EXPECT_EQ(memory_test::LiveBlocks(), live) << "allocation " << failAt;
     EXPECT_EQ(expZoneCount, zones) << failAt;
   }
-  DoCancelProc = savedCancel;
-  MemFailCancelEnable = 0;
 }
 
 }  // namespace
