@@ -16,12 +16,6 @@
 
 namespace {
 
-SInt32 Mod(SInt32 value, SInt32 modulus) {
-  if (modulus <= 0) return 0;
-  SInt32 r = value % modulus;
-  return r < 0 ? r + modulus : r;
-}
-
 struct LevelAccess {
   SInt8 access;
   SInt8 accessMod;
@@ -114,11 +108,11 @@ SInt32 GetMinMarker(const Crossing& x, SInt16 c, SInt32 b, SInt32 e, SInt32 base
     DiagState inner = st;
     inner.set_item = firstItem + i;
     if (selAdvances) inner.sel = firstSel + i;
-    SInt16 item = static_cast<SInt16>(Mod(i + cross->diagonal->diag / stride, size));
+    SInt16 item = static_cast<SInt16>(PositiveMod(i + cross->diagonal->diag / stride, size));
     SInt32 start = base + item * stride;
     bool look = !ends || selAdvances ||
-                Mod(Mod(inner.sel, inner.sel_len), inner.set_size) ==
-                    Mod(Mod(inner.set_item, inner.sel_len), inner.set_size);
+                PositiveMod(PositiveMod(inner.sel, inner.sel_len), inner.set_size) ==
+                    PositiveMod(PositiveMod(inner.set_item, inner.sel_len), inner.set_size);
     if (!look) {
       // Off the diagonal: closed for this selection.
       if (setting) li->mapping[item] = static_cast<UInt8>(ItemCapacity(li, item));
@@ -149,8 +143,8 @@ void AdvanceDiag(const Crossing& x, SInt16 j, SInt16 t, DiagState* st) {
     st->set_size *= size;
     st->set_item = st->set_item * size + t;
   }
-  SInt32 dj = Mod(x.cross->diagonal->diag, x.Span(j)) / x.stride[j];
-  SInt32 sel = Mod(st->set_item + st->set_size - dj, st->set_size);
+  SInt32 dj = PositiveMod(x.cross->diagonal->diag, x.Span(j)) / x.stride[j];
+  SInt32 sel = PositiveMod(st->set_item + st->set_size - dj, st->set_size);
   if (x.EndsGroup(j) && (st->sel_len == -1 || st->set_size > st->sel_len)) {
     st->sel = sel;
     st->sel_len = st->set_size;
@@ -250,12 +244,12 @@ SInt16 SelectCrossingCell(CrossType* cross, EntryRef* from) {
     bool seqLazy = acc.accessMod == amLazy && acc.access != aRand && acc.access != aRRand;
 
     if (cross->last < -1) {
-      PushCurrent(li, static_cast<SInt16>(Mod(-cross->last - 2, span) / stride));
+      PushCurrent(li, static_cast<SInt16>(PositiveMod(-cross->last - 2, span) / stride));
       RaiseScriptOperations(OP_LIST_SELECT);
     } else {
       SInt16 none = seqLazy ? 0 : -1;
       if (restartNext) li->last[1] = none;
-      else if (cross->last >= 0) li->last[1] = static_cast<SInt16>(Mod(cross->last, span) / stride);
+      else if (cross->last >= 0) li->last[1] = static_cast<SInt16>(PositiveMod(cross->last, span) / stride);
       else li->last[1] = none;
       restartNext = false;
       SInt16 startMark = 0;
@@ -317,7 +311,7 @@ SInt16 SelectCrossingCell(CrossType* cross, EntryRef* from) {
           startMark = 0;
         } else {
           if (startMark == -1) startMark = cur;
-          li->last[1] = static_cast<SInt16>(Mod(cur + acc.step, size));
+          li->last[1] = static_cast<SInt16>(PositiveMod(cur + acc.step, size));
         }
         if (acc.access == aRand) restartNext = true;
         prevLazy = lazy;
@@ -368,13 +362,13 @@ void InitializeDiagRecord(CrossType* cross) {
 void SetListCrossing(CrossType* cross, SInt32 which, SInt16 set_used) {
   std::vector<ListInfoType*> lists;
   if (cross->size <= 0 || !CrossingLists(cross, &lists)) return;
-  which = Mod(which, cross->size);
+  which = PositiveMod(which, cross->size);
   SInt32 stride = cross->size;
   for (SInt16 j = 0; j < cross->count; j++) {
     ListInfoType* li = lists[j];
     SInt32 span = stride;
     stride = span / li->size;
-    SInt16 position = static_cast<SInt16>(Mod(which, span) / stride);
+    SInt16 position = static_cast<SInt16>(PositiveMod(which, span) / stride);
     ListDefStruct view{li->size, li->offset, li->access, li->accessMod, li->accessData};
     SetListLast(nullptr, &view, li, position);
   }
@@ -394,5 +388,5 @@ SInt16 GetCurrentIndexForFactorInCrossing(CrossType* cross, SInt16 whichFactor) 
   SInt32 span = stride * lists[whichFactor]->size;
   // A cell set without being counted is still the current one.
   SInt32 cell = cross->last < -1 ? -cross->last - 2 : cross->last;
-  return static_cast<SInt16>(Mod(cell, span) / stride);
+  return static_cast<SInt16>(PositiveMod(cell, span) / stride);
 }

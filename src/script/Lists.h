@@ -14,6 +14,14 @@ struct ListDefStruct;
 struct TokenValue;
 struct VersionMarker;
 
+// `value` modulo `modulus` in 0 .. modulus - 1, for positions that wrap
+// around a list; 0 for a modulus of 0 or less.
+inline SInt32 PositiveMod(SInt32 value, SInt32 modulus) {
+  if (modulus <= 0) return 0;
+  SInt32 r = value % modulus;
+  return r < 0 ? r + modulus : r;
+}
+
 // Builds or rebuilds the list information of `ref`'s entry: 1 on success.
 // With `forceList` an empty entry is reported and gives 0; without it an
 // empty entry gives 1 and no list information.

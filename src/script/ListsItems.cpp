@@ -19,12 +19,6 @@ namespace {
 
 constexpr SInt16 kValueBudget = 32767;
 
-SInt16 Mod(SInt32 value, SInt32 modulus) {
-  if (modulus <= 0) return 0;
-  SInt32 r = value % modulus;
-  return static_cast<SInt16>(r < 0 ? r + modulus : r);
-}
-
 SInt16 OwnCount(EntryType* entry) {
   SInt16 n = 0;
   if (entry && entry->types)
@@ -102,7 +96,7 @@ SInt16 ListGet(EntryRef* listRef, GrabRec* theRec) {
   ListInfoType* li = ListInfoOf(listRef);
   if (!li) return 0;
   // Before any selection the current item is the last one.
-  SInt16 item = Mod(li->last[1] + li->size, li->size);
+  SInt16 item = PositiveMod(li->last[1] + li->size, li->size);
   RaiseScriptOperations(OP_LIST_USE);
   SInt16 which = 0;
   SInt16 r = ItemToTokRef(listRef, item, &which, theRec, 1);
@@ -113,7 +107,7 @@ SInt16 ListGet(EntryRef* listRef, GrabRec* theRec) {
 SInt16 ItemRef(EntryRef* listRef, SInt16 number, SInt16* num, GrabRec* theRec) {
   ListInfoType* li = ListInfoOf(listRef);
   if (!li || listRef->special.listDef.count <= 0) return 0;
-  return ItemToTokRef(listRef, Mod(number, listRef->special.listDef.count), num, theRec, 0);
+  return ItemToTokRef(listRef, PositiveMod(number, listRef->special.listDef.count), num, theRec, 0);
 }
 
 SInt16 TokRefOnList(EntryRef* ref, SInt16* which, GrabRec* theRec) {

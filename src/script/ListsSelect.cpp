@@ -29,12 +29,6 @@ namespace {
 // wraps a used-up item back to unused.
 constexpr SInt16 kMaxUseCount = 255;
 
-SInt16 Mod(SInt32 value, SInt32 modulus) {
-  if (modulus <= 0) return 0;
-  SInt32 r = value % modulus;
-  return static_cast<SInt16>(r < 0 ? r + modulus : r);
-}
-
 SInt16 UseCount(ListInfoType* li, SInt16 item) { return li->mapping[item]; }
 
 bool SmallestListActive(ListInfoType* li) {
@@ -114,15 +108,15 @@ SInt16 ItemCapacity(ListInfoType* li, SInt16 item) {
 
 SInt16 PureItemToItem(EntryRef* from, ListDefStruct* view, ListInfoType* li, SInt16 position) {
   if (view->count <= 0 || li->size <= 0) return 0;
-  SInt32 k = view->offset + static_cast<SInt32>(Mod(position, view->count)) * view->stepSize;
+  SInt32 k = view->offset + static_cast<SInt32>(PositiveMod(position, view->count)) * view->stepSize;
   if (from && from->b.type == LIST_REFERENCE && from->This && from->This != from)
-    return PureItemToItem(from->This, &from->special.listDef, li, Mod(k, from->special.listDef.count));
-  return Mod(k, li->size);
+    return PureItemToItem(from->This, &from->special.listDef, li, PositiveMod(k, from->special.listDef.count));
+  return PositiveMod(k, li->size);
 }
 
 SInt16 InRange(ListDefStruct* view, ListInfoType* li, SInt16 item) {
   if (item < 0 || li->size <= 0) return -1;
-  SInt16 d = Mod(static_cast<SInt32>(item) - view->offset, li->size);
+  SInt16 d = PositiveMod(static_cast<SInt32>(item) - view->offset, li->size);
   SInt16 step = view->stepSize > 0 ? view->stepSize : 1;
   if (d % step != 0) return -1;
   SInt16 p = static_cast<SInt16>(d / step);
@@ -159,7 +153,7 @@ void VerifyNext(EntryRef* from, ListDefStruct* view, ListInfoType* li, SInt16* p
   SInt16 start = *position;
   bool cleared = false;
   while (IsUsed(from, view, li, *position)) {
-    *position = Mod(*position + 1, view->count);
+    *position = PositiveMod(*position + 1, view->count);
     if (*position == start) {
       if (cleared) return;  // nothing has capacity: keep the start
       ResetListinfo(from, li, view);
@@ -187,7 +181,7 @@ void SelectFromListInfo(EntryRef* from, ListDefStruct* view, ListInfoType* li) {
       } else {
         SInt16 item = PureItemToItem(from, view, li, b);
         SInt16 cap = ItemCapacity(li, item);
-        if (cap == 0 || UseCount(li, item) % cap == 0) b = Mod(b + 1, view->count);
+        if (cap == 0 || UseCount(li, item) % cap == 0) b = PositiveMod(b + 1, view->count);
       }
       VerifyNext(from, view, li, &b);
       SetUsed(from, view, li, b);
@@ -208,7 +202,7 @@ SInt16 SelectThisOne(EntryRef* listRef, SInt16 which, EntryRef* from) {
   ListInfoType* li = ListInfoOf(listRef);
   if (!li || listRef->special.listDef.count <= 0) return 0;
   ListDefStruct* view = &listRef->special.listDef;
-  which = Mod(which, view->count);
+  which = PositiveMod(which, view->count);
   if (IsUsed(listRef->This, view, li, which)) ResetListinfo(listRef->This, li, view);
   SetUsed(listRef->This, view, li, which);
   SetListLast(listRef->This, view, li, which);
@@ -226,13 +220,13 @@ SInt16 GetListLast(EntryRef* listRef, SInt16 which) {
   ListDefStruct* view = &listRef->special.listDef;
   SInt16 viewedCount = viewed->special.listDef.count;
   if (viewedCount <= 0 || view->count <= 0) return -1;
-  SInt16 e = Mod(static_cast<SInt32>(a) - view->offset, viewedCount);
+  SInt16 e = PositiveMod(static_cast<SInt32>(a) - view->offset, viewedCount);
   SInt16 step = view->stepSize > 0 ? view->stepSize : 1;
-  if (e % step == 0) return Mod(e / step, view->count);
+  if (e % step == 0) return PositiveMod(e / step, view->count);
   SInt32 k = 0, at = 0;
   do {
     k++;
-    at = Mod(at + step, viewedCount);
+    at = PositiveMod(at + step, viewedCount);
     if (at == e) return static_cast<SInt16>(k);
   } while (at != 0);
   return static_cast<SInt16>(k);

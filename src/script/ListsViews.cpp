@@ -29,12 +29,6 @@ SInt32 ValueInt(TokenValue* v) {
   return 0;
 }
 
-SInt16 Mod(SInt32 value, SInt32 modulus) {
-  if (modulus <= 0) return 0;
-  SInt32 r = value % modulus;
-  return static_cast<SInt16>(r < 0 ? r + modulus : r);
-}
-
 EntryRef* NewView(EntryRef* viewed) {
   EntryRef* view = MakeEntryRef(viewed->entry, viewed, viewed->owner, LIST_REFERENCE);
   return view;
@@ -101,7 +95,7 @@ EntryRef* GetList(TokenValue* vals, SInt16 type, SInt16 length, EntryRef* from, 
       }
       SInt16 p = mi ? InRange(&map->special.listDef, mi, mi->last[1]) : -1;
       if (p < 0) p = 0;
-      def.offset = Mod(static_cast<SInt32>(def.count) * p, li->size);
+      def.offset = PositiveMod(static_cast<SInt32>(def.count) * p, li->size);
       break;
     }
     case tSublist:
@@ -115,7 +109,7 @@ EntryRef* GetList(TokenValue* vals, SInt16 type, SInt16 length, EntryRef* from, 
       }
       SInt32 a = ValueInt(&vals[1]), b = ValueInt(&vals[2]);
       if (type == tSublist) {
-        def.offset = Mod(a - 1, lv.count);
+        def.offset = PositiveMod(a - 1, lv.count);
         if (b <= 0) {
           std::snprintf(err_msg, sizeof err_msg, ScriptMessage(__cfs_NSS), ErrorName(from));
           ZYM_MsgPrint(ScriptMessage(__cfs_SE), 7, err_msg, 0);
@@ -129,12 +123,12 @@ EntryRef* GetList(TokenValue* vals, SInt16 type, SInt16 length, EntryRef* from, 
       } else {
         if (!RowCountFits(a, lv.count, type, list)) return nullptr;
         def.count = static_cast<SInt16>(lv.count / a);
-        SInt16 k = Mod(b - 1, a);
+        SInt16 k = PositiveMod(b - 1, a);
         if (type == tColumn) {
           def.stepSize = static_cast<SInt16>(a);
-          def.offset = Mod(k, li->size);
+          def.offset = PositiveMod(k, li->size);
         } else {
-          def.offset = Mod(static_cast<SInt32>(k) * def.count, li->size);
+          def.offset = PositiveMod(static_cast<SInt32>(k) * def.count, li->size);
         }
       }
       break;
