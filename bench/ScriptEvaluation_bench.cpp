@@ -9,19 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "foundations/ExpZone.h"
-#include "foundations/MemoryLayer.h"
-#include "foundations/Messages.h"
-#include "foundations/StringConstants.h"
+#include "foundations/memory/ExpZone.h"
+#include "foundations/memory/MemoryLayer.h"
+#include "foundations/messages/Messages.h"
+#include "foundations/messages/StringConstants.h"
 #include "platform/files/ForkIO.h"
 #include "platform/resources/Resources.h"
-#include "script/AttribLocation.h"
-#include "script/EntryRefs.h"
-#include "script/EntryTable.h"
-#include "script/ScriptErrors.h"
-#include "script/TokenRead.h"
-#include "script/ValuePools.h"
-#include "script/VersionMarkers.h"
+#include "script/model/ScriptErrors.h"
+#include "script/model/VersionMarkers.h"
+#include "script/read/EntryRefs.h"
+#include "script/read/EntryTable.h"
+#include "script/values/AttribLocation.h"
+#include "script/values/TokenRead.h"
+#include "script/values/ValuePools.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "foundations/FileRec.h"
+#include "foundations/files/FileRec.h"
 #include "platform/files/Files.h"
 
 SInt16 defaultVRefNum = 0;

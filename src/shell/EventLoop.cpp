@@ -1,7 +1,7 @@
 // The event loop pass, early form: dispatch through the window registry.
 #include "shell/EventLoop.h"
 
-#include "foundations/WindowRegistry.h"
+#include "foundations/messages/WindowRegistry.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/events/Events.h"
 #include "platform/graphics/Port.h"

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <utility>
 
-#include "foundations/Messages.h"
-#include "foundations/StringConstants.h"
-#include "foundations/StringUtils.h"
-#include "script/AttribLocation.h"
-#include "script/EntryRefs.h"
+#include "foundations/lists/StringUtils.h"
+#include "foundations/messages/Messages.h"
+#include "foundations/messages/StringConstants.h"
+#include "script/read/EntryRefs.h"
+#include "script/values/AttribLocation.h"
 #include "shell/ShellGlobals.h"
 
 namespace {

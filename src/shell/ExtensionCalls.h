@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/base/Types.h"
-#include "script/TokenValue.h"
-#include "script/ZYMxConfigStructure.h"
+#include "script/model/TokenValue.h"
+#include "script/model/ZYMxConfigStructure.h"
 
 // Runs the dialog of `Entry`: the module named by its attribute `protocal`
 // (when given and present), else by the dialog keyword attributes, else the

@@ -3,11 +3,11 @@
 
 #include <cstdio>
 
-#include "foundations/ErrorRecovery.h"
-#include "foundations/ExpZone.h"
-#include "foundations/ListUtils.h"
-#include "foundations/MemoryLayer.h"
-#include "foundations/StringConstants.h"
+#include "foundations/lists/ListUtils.h"
+#include "foundations/memory/ExpZone.h"
+#include "foundations/memory/MemoryLayer.h"
+#include "foundations/messages/ErrorRecovery.h"
+#include "foundations/messages/StringConstants.h"
 #include "platform/memory/Memory.h"
 
 ExpZoneRec* listZone = nullptr;

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "foundations/ErrorRecovery.h"
-#include "foundations/StringConstants.h"
-#include "foundations/WindowRegistry.h"
+#include "foundations/messages/ErrorRecovery.h"
+#include "foundations/messages/StringConstants.h"
+#include "foundations/messages/WindowRegistry.h"
 #include "platform/controls/Control.h"
 #include "platform/graphics/GDevice.h"
 #include "platform/graphics/Geometry.h"

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "foundations/ExpZone.h"
-#include "script/EntryTable.h"
-#include "script/ScriptFiles.h"
+#include "foundations/memory/ExpZone.h"
+#include "script/read/EntryTable.h"
+#include "script/read/ScriptFiles.h"
 
 // One slot of a test script.
 struct Slot {

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "foundations/ExpZone.h"
-#include "foundations/StringConstants.h"
-#include "platform/memory/Memory.h"
+#include "foundations/memory/ExpZone.h"
 #include "foundations/memory/MessageCapture.h"
-#include "script/ConfigCompile.h"
-#include "script/EntryTable.h"
-#include "script/ScriptErrors.h"
+#include "foundations/messages/StringConstants.h"
+#include "platform/memory/Memory.h"
+#include "script/model/ScriptErrors.h"
+#include "script/read/ConfigCompile.h"
+#include "script/read/EntryTable.h"
 
 // String-constant lists of known texts, installed in place of the lists
 // before them until destroyed. They are laid out as loaded lists are (the

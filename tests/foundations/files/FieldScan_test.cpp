@@ -1,5 +1,5 @@
 // The field scanners over blank-separated and quoted fields.
-#include "foundations/FieldScan.h"
+#include "foundations/files/FieldScan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The file choosers over the scripted platform chooser: what they offer,
 // the one-shot type filter, and what they answer.
-#include "foundations/FileChoosers.h"
+#include "foundations/files/FileChoosers.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 
 #include "FileTree.h"
 #include "attributes/FileTypes.h"
-#include "foundations/Cursors.h"
-#include "foundations/LowMemStandIns.h"
-#include "foundations/MemoryLayer.h"
-#include "foundations/Messages.h"
+#include "foundations/memory/LowMemStandIns.h"
+#include "foundations/memory/MemoryLayer.h"
+#include "foundations/messages/Cursors.h"
+#include "foundations/messages/Messages.h"
 #include "platform/memory/Memory.h"
 
 namespace {

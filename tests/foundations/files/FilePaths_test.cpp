@@ -4,7 +4,7 @@
 #include <string>
 
 #include "FileTree.h"
-#include "foundations/FileRec.h"
+#include "foundations/files/FileRec.h"
 
 namespace {
 

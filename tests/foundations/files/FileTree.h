@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "foundations/FileRec.h"
+#include "foundations/files/FileRec.h"
 #include "platform/files/Files.h"
 #include "platform/text/PascalStrings.h"
 #include "shell/DefaultPaths.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "FileTree.h"
-#include "foundations/FileRec.h"
+#include "foundations/files/FileRec.h"
 
 namespace {
 

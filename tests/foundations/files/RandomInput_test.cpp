@@ -7,9 +7,9 @@
 #include <string>
 
 #include "FileTree.h"
-#include "foundations/FieldScan.h"
-#include "foundations/FileRec.h"
-#include "foundations/TextPseudoFile.h"
+#include "foundations/files/FieldScan.h"
+#include "foundations/files/FileRec.h"
+#include "foundations/files/TextPseudoFile.h"
 
 namespace {
 

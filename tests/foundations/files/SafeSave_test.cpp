@@ -1,6 +1,6 @@
 // Safe saving: the old file survives every failed save, whole and under
 // its own name; a successful save leaves only the new file.
-#include "foundations/SafeSave.h"
+#include "foundations/files/SafeSave.h"
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "FileTree.h"
-#include "foundations/ErrorRecovery.h"
+#include "foundations/messages/ErrorRecovery.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The TEXT pseudo-file's line reading, in whole lines and in chunks.
-#include "foundations/TextPseudoFile.h"
+#include "foundations/files/TextPseudoFile.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "foundations/ListUtils.h"
+#include "foundations/lists/ListUtils.h"
 #include "platform/memory/Memory.h"
 
 struct ListReport {

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "foundations/ErrorRecovery.h"
-#include "foundations/MemoryLayer.h"
+#include "foundations/memory/MemoryLayer.h"
+#include "foundations/messages/ErrorRecovery.h"
 #include "platform/memory/Memory.h"
 
 // True when `work` completed, false when the failure of allocation `n`

@@ -1,6 +1,6 @@
 // The memory layer: where blocks come from, how they go back, and how each
 // failure is shown. Zone payloads are rounded to 8 bytes on this host.
-#include "foundations/MemoryLayer.h"
+#include "foundations/memory/MemoryLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 
 #include "MessageCapture.h"
-#include "foundations/ErrorRecovery.h"
-#include "foundations/ExpRandom.h"
-#include "foundations/ExpZone.h"
+#include "foundations/memory/ExpZone.h"
+#include "foundations/messages/ErrorRecovery.h"
+#include "foundations/system/ExpRandom.h"
 #include "platform/memory/Memory.h"
 
 namespace {

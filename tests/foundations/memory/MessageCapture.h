@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundations/Messages.h"
+#include "foundations/messages/Messages.h"
 
 struct CapturedMessage {
   std::string header;

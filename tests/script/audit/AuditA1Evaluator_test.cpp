@@ -3,7 +3,7 @@
 // through the evaluator.
 #include <cstdio>
 
-#include "script/evaluator/EvaluatorTestSupport.h"
+#include "script/values/evaluator/EvaluatorTestSupport.h"
 
 namespace {
 

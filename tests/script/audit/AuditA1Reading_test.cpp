@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "script/files/ScriptFileFixture.h"
+#include "script/read/files/ScriptFileFixture.h"
 
 namespace {
 

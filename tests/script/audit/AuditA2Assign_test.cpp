@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "script/operators/OperatorsTestSupport.h"
+#include "script/functions/operators/OperatorsTestSupport.h"
 
 namespace {
 

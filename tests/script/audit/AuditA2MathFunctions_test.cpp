@@ -2,7 +2,7 @@
 // radians, natural logarithm, and distribution over several values.
 #include <string>
 
-#include "script/operators/OperatorsTestSupport.h"
+#include "script/functions/operators/OperatorsTestSupport.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "script/ScriptWrite.h"
-#include "script/read/ReadTestSupport.h"
-#include "script/write/WriteTestSupport.h"
+#include "script/edit/ScriptWrite.h"
+#include "script/edit/write/WriteTestSupport.h"
+#include "script/values/tokenread/ReadTestSupport.h"
 
 using namespace write_test;
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "script/ConfigCompile.h"
-#include "script/ConfigTokenize.h"
-#include "script/EntryTable.h"
 #include "script/ScriptTestSupport.h"
+#include "script/read/ConfigCompile.h"
+#include "script/read/ConfigTokenize.h"
+#include "script/read/EntryTable.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "script/evaluator/EvaluatorTestSupport.h"
-#include "script/ValuePools.h"
+#include "script/values/ValuePools.h"
+#include "script/values/evaluator/EvaluatorTestSupport.h"
 
 namespace {
 

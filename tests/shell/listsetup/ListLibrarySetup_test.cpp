@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "foundations/ExpZone.h"
-#include "foundations/ListUtils.h"
-#include "foundations/MemoryLayer.h"
+#include "foundations/lists/ListUtils.h"
+#include "foundations/memory/ExpZone.h"
+#include "foundations/memory/MemoryLayer.h"
 #include "foundations/memory/MessageCapture.h"
 #include "platform/memory/Memory.h"
 

@@ -1,0 +1,130 @@
+// Error recovery: cancel stacks, shelters, FatalError, the word stack.
+#include "foundations/messages/ErrorRecovery.h"
+
+#include <cstring>
+
+#include "foundations/memory/MemoryLayer.h"
+#include "foundations/messages/Messages.h"
+#include "platform/memory/Memory.h"
+#include "shell/ShellGlobals.h"
+
+ZYMList CancelProcList = nullptr;
+void (*DoCancelProc)() = nullptr;
+ShellVariablesType shellVariables = {};
+ZYMList shellStack = nullptr;
+SInt16 shellStackDepth = 0;
+SInt16 memoryOutOfBoundsOK = 0;
+
+void PushCancelProc(CancelProcPtr proc, LogicalAddress info) {
+  if (!CancelProcList) {
+    CancelProcList = InitZYMList(sizeof(CancelRecord), structure + LIST_FLOATING, 1);
+    if (!CancelProcList) return;
+  }
+  CancelRecord rec{proc, info};
+  AddToZYMList(CancelProcList, &rec, 0);
+}
+
+void PopCancelProc() {
+  if (CancelProcList && CancelProcList->count > 0)
+    RemoveListItem(CancelProcList, static_cast<SInt16>(CancelProcList->count - 1));
+}
+
+// Each step takes whatever record is on top at that moment, so a record
+// pushed by a cancel procedure runs next.
+void DoCancelStack() {
+  while (CancelProcList && CancelProcList->count > 0) {
+    SInt16 top = static_cast<SInt16>(CancelProcList->count - 1);
+    CancelRecord rec = *static_cast<CancelRecord*>(GetFromList(CancelProcList, top));
+    RemoveListItem(CancelProcList, top);
+    if (rec.proc) rec.proc(rec.info);
+  }
+}
+
+SInt16 CanDoCancel() {
+  return DoCancelProc == DoCancelStack && CancelProcList && CancelProcList->count > 0;
+}
+
+void EscapeFromShell(LogicalAddress) { throw ShelterEscape{shellStackDepth}; }
+
+void InitShelter() {
+  if (!shellStack) shellStack = InitZYMList(sizeof(ShellVariablesType), structure + LIST_FLOATING, 3);
+  AddToZYMList(shellStack, &shellVariables, 0);
+  shellStackDepth = shellStack ? shellStack->count : 0;
+  shellVariables = {};
+  shellVariables.env = shellStackDepth;
+  // The frame keeps the enclosing stack; the shelter starts its own.
+  shellVariables.cancelProcList = CancelProcList;
+  CancelProcList = nullptr;
+  PushCancelProc(EscapeFromShell, nullptr);
+}
+
+void KillShelter(SInt16 canceled) {
+  if (canceled == SHELTER_COMPLETED) PopCancelProc();
+  // Records still on a completed shelter's stack are dropped unrun.
+  if (CancelProcList) KillList(CancelProcList);
+  CancelProcList = shellVariables.cancelProcList;
+  if (shellStack && shellStack->count > 0) {
+    SInt16 top = static_cast<SInt16>(shellStack->count - 1);
+    shellVariables = *static_cast<ShellVariablesType*>(GetFromList(shellStack, top));
+    RemoveListItem(shellStack, top);
+  }
+  shellStackDepth = shellStack ? shellStack->count : 0;
+}
+
+SInt32 ShelterProc(ShelterFunc func, Ptr data) {
+  InitShelter();
+  SInt16 myDepth = shellStackDepth;
+  try {
+    SInt32 result = func(data);
+    KillShelter(SHELTER_COMPLETED);
+    return result;
+  } catch (const ShelterEscape& escape) {
+    // An escape always belongs to the innermost open shelter, which is us.
+    if (escape.depth != myDepth) throw;
+    KillShelter(SHELTER_CANCELED);
+    return 0;
+  } catch (...) {
+    // Anything else still closes our frame before it travels on.
+    KillShelter(SHELTER_CANCELED);
+    throw;
+  }
+}
+
+void FatalError(const char* header, const char* err) {
+  if (CanDoCancel())
+    MsgPrint(header, 0, err, ALLOW_EXIT + ALLOW_CANCEL + CANCEL_DEFAULT + MORE_MESSAGES, LogFP, 1);
+  else
+    MsgPrint(header, 10, err, ALLOW_EXIT + EXIT_DEFAULT + MORE_MESSAGES, LogFP, 1);
+}
+
+Stack* newstack(SInt16 size) {
+  auto* s = static_cast<Stack*>(static_cast<void*>(Malloc(sizeof(Stack))));
+  if (!s) return nullptr;
+  s->bottom = static_cast<UInt32*>(static_cast<void*>(Malloc(static_cast<SInt32>(size) * 4)));
+  if (!s->bottom) {
+    Free(s);
+    return nullptr;
+  }
+  s->top = s->bottom;
+  s->max = s->bottom + size;
+  return s;
+}
+
+void killstack(Stack* s) {
+  if (!s) return;
+  Free(s->bottom);
+  Free(s);
+}
+
+void zerostack(Stack* s) { s->top = s->bottom; }
+void push(UInt32 item, Stack* S) { *S->top++ = item; }
+UInt32 pop(Stack* S) { return *--S->top; }
+
+SInt16 AddrExactlyInApplZone(Ptr p) { return p >= ApplicationZoneStart(); }
+
+SInt16 AddrInApplZone(Ptr p) {
+  if (memoryOutOfBoundsOK) return 1;
+  if (!p) return 0;
+  if (AddrExactlyInApplZone(p)) return 1;
+  return VelmarEnv.shortTermTempMem != 0;
+}

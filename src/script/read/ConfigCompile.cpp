@@ -1,0 +1,594 @@
+// The token compiler and the balance test.
+#include "script/read/ConfigCompile.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "foundations/lists/ListUtils.h"
+#include "foundations/lists/StringUtils.h"
+#include "foundations/memory/ExpZone.h"
+#include "foundations/memory/MemoryLayer.h"
+#include "foundations/messages/Messages.h"
+#include "script/model/ScriptErrors.h"
+#include "script/model/ScriptStrings.h"
+#include "script/read/ConfigOperators.h"
+#include "script/read/ConfigTokenize.h"
+#include "script/read/EntryTable.h"
+
+namespace {
+
+constexpr char kPiSign = static_cast<char>(0xB9);  // Mac Roman
+
+bool IsSeparator(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',' || c == ':';
+}
+bool IsWordBreak(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\n' || c == '\r'; }
+
+// A zone copy of `len` characters of `text`; null (reported by the zone)
+// when there is no room.
+char* ZoneCopy(const char* text, size_t len) {
+  auto* copy = static_cast<char*>(ExpMalloc(static_cast<SInt32>(len + 1)));
+  if (!copy) return nullptr;
+  std::memcpy(copy, text, len);
+  copy[len] = 0;
+  return copy;
+}
+
+template <typename T>
+T* ZoneArray(size_t count) {
+  auto* block = static_cast<T*>(ExpMalloc(static_cast<SInt32>(count * sizeof(T))));
+  if (block) std::memset(static_cast<void*>(block), 0, count * sizeof(T));
+  return block;
+}
+
+// A failed token: a comment token owns nothing, so the record stays
+// well-formed for its release.
+void SetEmpty(char** token, SInt16* type) {
+  *token = nullptr;
+  *type = tComment;
+}
+
+void Fail(char** token, SInt16* type) {
+  SetEmpty(token, type);
+  serious_error = 1;
+}
+
+// The token texts of a text, cut with `GetConfigTok`, with the scratch
+// buffer for compiling each; released on every way out, a cancel included.
+class TokenTexts {
+ public:
+  explicit TokenTexts(char* text) {
+    // A failed allocation may cancel out of here, and no destructor runs
+    // for an object that was never made.
+    try {
+      SInt32 len = static_cast<SInt32>(std::strlen(text));
+      list_ = InitZYMList(0, Cstring, 4);
+      buffer_ = Malloc(len + 4);
+      if (!list_ || !buffer_) return;
+      char* at = text;
+      while ((at = GetConfigTok(at, buffer_)) != nullptr)
+        if (AddToZYMList(list_, buffer_, 0) < 0) return;
+      ok_ = true;
+    } catch (...) {
+      Release();
+      throw;
+    }
+  }
+  ~TokenTexts() { Release(); }
+  TokenTexts(const TokenTexts&) = delete;
+  TokenTexts& operator=(const TokenTexts&) = delete;
+
+  bool ok() const { return ok_; }
+  SInt16 count() const { return list_ ? list_->count : 0; }
+  // Token `i` copied into the scratch buffer, ready to be cut up.
+  char* take(SInt16 i) {
+    std::strcpy(buffer_, static_cast<const char*>(GetFromList(list_, i)));
+    return buffer_;
+  }
+
+ private:
+  void Release() {
+    if (list_) KillList(list_);
+    if (buffer_) Free(buffer_);
+    list_ = nullptr;
+    buffer_ = nullptr;
+  }
+
+  ZYMList list_ = nullptr;
+  char* buffer_ = nullptr;
+  bool ok_ = false;
+};
+
+// Keeps count of the compiler's recursion.
+int compileDepth = 0;
+struct DepthGuard {
+  DepthGuard() { compileDepth++; }
+  ~DepthGuard() { compileDepth--; }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+};
+
+// The root operator of a token text.
+struct Root {
+  SInt16 row = -1;
+  SInt32 pos = 0;
+  bool compound = false;
+};
+
+Root FindRoot(char* text) {
+  Root root;
+  long long depth = 0;
+  long long best = 30000;
+  for (SInt32 i = 0; text[i];) {
+    if (text[i] == '"') {
+      const char* close = std::strchr(text + i + 1, '"');
+      if (!close) break;
+      i = static_cast<SInt32>(close - text) + 1;
+      continue;
+    }
+    char c = text[i];
+    if (IsSymbolChar(c)) {
+      for (SInt16 row = 0; row < kOperatorCount; row++) {
+        if (ops1[row] != c || (ops2[row] && text[i + 1] != ops2[row])) continue;
+        if (row == kRowItem && (i == 0 || DigitPrecedes(text, i))) continue;
+        if (row == kRowMod && !text[i + 1]) continue;
+        bool hasMod = mods[row] && text[i + 1 + (ops2[row] ? 1 : 0)] == mods[row];
+        if (depth + opOrd[row] - opType[row] + 1 < best) {
+          best = depth + opOrd[row];
+          root.row = row;
+          root.pos = i;
+          root.compound = hasMod;
+          if (ops2[row]) i++;
+          if (hasMod) i++;
+          break;
+        }
+        if (ops2[row]) {
+          i++;
+          break;
+        }
+        if (hasMod) {
+          i++;
+          break;
+        }
+      }
+    }
+    char at = text[i];
+    if (at == '(' || at == '{' || at == '[') depth += 100;
+    else if (at == ')' || at == '}' || at == ']') depth -= 100;
+    i++;
+  }
+  return root;
+}
+
+void CompileLiteral(char** token, SInt16* type, char* text) {
+  const char* thisOp = ScriptKeyword(__THIS_OP);
+  const char* ownerOp = ScriptKeyword(__OWNER_OP);
+  if (*thisOp && stricmp_2(text, thisOp) == 0) {
+    *token = nullptr;
+    *type = tThis;
+    return;
+  }
+  if (*ownerOp && stricmp_2(text, ownerOp) == 0) {
+    *token = nullptr;
+    *type = tOwner;
+    return;
+  }
+  if (text[0] == kPiSign && text[1] == 0) {
+    *token = NumberTokenWord(3.1415927f);
+    *type = tNumber;
+    return;
+  }
+  size_t len = std::strlen(text);
+  if (len >= 2 && text[0] == '"' && text[len - 1] == '"') {
+    text++;
+    len -= 2;
+  }
+  *token = ZoneCopy(text, len);
+  *type = tLit;
+  if (!*token) Fail(token, type);
+}
+
+void ReportSyntax(const char* format, const char* arg1, const char* arg2, SInt16 icon) {
+  char header[256];
+  std::snprintf(header, sizeof header, "%s", ScriptMessage(__cfs_SE));
+  std::snprintf(err_msg, sizeof err_msg, format, arg1, arg2);
+  ZYM_MsgPrint(header, icon, err_msg, 0);
+}
+
+// Parses the anonymous entry of an inline token or token group. Its own
+// compilation starts with a clear `serious_error`; an error met earlier in
+// the enclosing token must survive it.
+void ParseInner(EntryType* entry, char* text) {
+  SInt16 before = serious_error;
+  MakeEntry(entry, text, -1, 0);
+  serious_error = static_cast<SInt16>(serious_error | before);
+}
+
+// Kept out of `FillInToken`, so that its buffer is not on the stack of
+// every level of the recursion.
+[[gnu::noinline]] void ReportTooDeep(EntryType* owner) {
+  char path[kErrNameSize];
+  std::snprintf(path, sizeof path, "%s", BuildExtendedEntryName(owner));
+  std::snprintf(err_msg, sizeof err_msg, ScriptMessage(__cfs_INN), "The expression is nested too deeply",
+                path);
+  ZYM_MsgPrint("Script Error", 2, err_msg, 0);
+}
+
+// "Name(...)" and "Name[...]": a built-in function call or an inline entry.
+void CompileBracket(char** token, SInt16* type, char* text, SInt32 len, const Root& root,
+                    EntryType* owner) {
+  char last = len > 0 ? text[len - 1] : 0;
+  if (len < root.pos + 2 || (last != ')' && last != ']')) {
+    ReportSyntax(ScriptMessage(__cfs_SEI), ScriptGlobalString(sc_EMPTY_STRING), "", 7);
+    Fail(token, type);
+    return;
+  }
+  char* name = text;
+  char* inside = text + root.pos + 1;
+  text[root.pos] = 0;
+  text[len - 1] = 0;
+  if (root.row == kRowParen) {
+    SInt16 row = FindFunctionRow(name);
+    if (row >= 0) {
+      SInt16 code = funcCodes[row];
+      UnaryOpType* params = nullptr;
+      FillMores(&params, inside, owner);
+      if (!params) {
+        Fail(token, type);
+        return;
+      }
+      if (opToType[code] == optype_dist && MultipleParams(params)) code = static_cast<SInt16>(code + pDistribute);
+      *token = reinterpret_cast<char*>(params);
+      *type = code;
+      return;
+    }
+  }
+  auto* inl = ZoneArray<InlineType>(1);
+  EntryType* entry = inl ? EntryAlloc(nullptr) : nullptr;
+  if (!entry) {
+    if (inl) ExpFree(inl);
+    Fail(token, type);
+    return;
+  }
+  inl->entry = entry;
+  FillInToken(&inl->name, &inl->nameType, name, owner);
+  ParseInner(entry, inside);
+  entry->line = -2;
+  entry->owner = owner;
+  SInt16 code = root.row == kRowParen ? tInlineRef : tInline;
+  if (IsMultiValued(inl->nameType)) code = static_cast<SInt16>(code + pDistribute);
+  *token = reinterpret_cast<char*>(inl);
+  *type = code;
+}
+
+// "@+Name": the entry is looked up now and the token keeps a share of it.
+void CompileDirect(char** token, SInt16* type, char* name, EntryType* owner) {
+  size_t len = std::strlen(name);
+  if (name[0] == '"') {
+    name++;
+    len = len >= 2 ? len - 2 : 0;
+    name[len] = 0;
+  }
+  EntryRef* ref = LocateEntry(name);
+  if (!ref) {
+    char path[kErrNameSize];
+    std::snprintf(path, sizeof path, "%s", BuildExtendedEntryName(owner));
+    ReportSyntax(ScriptMessage(__cfs_ENFL), name, path, -2);
+    SetEmpty(token, type);
+    return;
+  }
+  UntrashRef(ref);
+  *token = reinterpret_cast<char*>(ref);
+  *type = tLitDirect;
+}
+
+void CompileOperator(char** token, SInt16* type, char* text, SInt32 len, const Root& root,
+                     EntryType* owner) {
+  SInt16 row = root.row;
+  SInt16 code = opCodes[row];
+  char* left = text;
+  char* right;
+  if (row == kRowRefBehind || (row == kRowListGet && root.pos == len - 1)) {
+    // Written behind the operand: ".*" drops what follows, '?' at the end
+    // selects.
+    if (row == kRowListGet) code = tSelectOp;
+    text[root.pos] = 0;
+    right = left;
+  } else {
+    SInt32 opLen = 1 + (ops2[row] ? 1 : 0) + (root.compound ? 1 : 0);
+    text[root.pos] = 0;
+    right = text + root.pos + opLen;
+  }
+  if (row == kRowDirectRef) {
+    CompileDirect(token, type, right, owner);
+    return;
+  }
+  if (row == kRowLabelRef && root.pos == 0) {
+    *token = ZoneCopy(right, std::strlen(right));
+    *type = tLabel;
+    if (!*token) {
+      Fail(token, type);
+      return;
+    }
+    if (owner) owner->flags.o.labels = 1;
+    return;
+  }
+  if (opType[row] == optype_bin) {
+    auto* bin = ZoneArray<BinaryOpType>(1);
+    if (!bin) {
+      Fail(token, type);
+      return;
+    }
+    FillInToken(&bin->second, &bin->secondType, right, owner);
+    FillInToken(&bin->first, &bin->firstType, left, owner);
+    if (IsMultiValued(bin->firstType) || IsMultiValued(bin->secondType))
+      code = static_cast<SInt16>(code + pDistribute);
+    *token = reinterpret_cast<char*>(bin);
+  } else if (row == kRowFileRef) {
+    auto* fileRef = ZoneArray<FileRefOpType>(1);
+    if (!fileRef) {
+      Fail(token, type);
+      return;
+    }
+    fileRef->fileIndex = -1;
+    FillInToken(&fileRef->only, &fileRef->onlyType, right, owner);
+    *token = reinterpret_cast<char*>(fileRef);
+  } else {
+    auto* uno = ZoneArray<UnaryOpType>(1);
+    if (!uno) {
+      Fail(token, type);
+      return;
+    }
+    FillInToken(&uno->only, &uno->onlyType, right, owner);
+    if (IsMultiValued(uno->onlyType)) code = static_cast<SInt16>(code + pDistribute);
+    *token = reinterpret_cast<char*>(uno);
+  }
+  if (root.compound) code = static_cast<SInt16>(code | kCompoundAssignMark);
+  *type = code;
+}
+
+}  // namespace
+
+SInt16 DigitPrecedes(char* string, SInt32 pos) {
+  for (SInt32 i = pos - 1; i >= 0 && !IsWordBreak(string[i]); i--)
+    if (string[i] < '0' || string[i] > '9') return 0;
+  return 1;
+}
+
+SInt16 RemoveXtraP(char** buffer2, SInt32* len) {
+  SInt16 removed = 0;
+  bool encloses = true;
+  while (encloses && *len >= 2 && (*buffer2)[0] == '(' && (*buffer2)[*len - 1] == ')') {
+    const char* text = *buffer2;
+    SInt32 depth = 0;
+    encloses = true;
+    for (SInt32 i = 1; i < *len - 1; i++) {
+      if (text[i] == ')') {
+        if (--depth < 0) {
+          encloses = false;
+          break;
+        }
+        if (depth == 0) encloses = true;
+      } else if (text[i] == '(') {
+        depth++;
+        encloses = false;
+      }
+    }
+    if (encloses) {
+      (*buffer2)++;
+      *len -= 2;
+      removed = 1;
+    }
+  }
+  return removed;
+}
+
+SInt16 MultipleParams(UnaryOpType* unaries) {
+  if (!unaries || !unaries[0].onlyType) return 0;
+  return unaries[1].onlyType != 0 || IsMultiValued(unaries[0].onlyType);
+}
+
+SInt16 CheckBalance(char* str, char* error_buffer) {
+  int quotes = 0, parens = 0, brackets = 0, braces = 0;
+  // Closing characters expected, above a bottom mark.
+  char expected[kMaxBracketDepth + 1];
+  int top = 0;
+  expected[0] = 0;
+  for (char* p = str; *p; p++) {
+    char c = *p;
+    bool evenBraces = (braces & 1) == 0;
+    if (c == '"' && evenBraces) {
+      quotes ^= 1;
+      continue;
+    }
+    if (quotes) continue;
+    if (evenBraces) {
+      if (c == '#') {
+        while (p[1] && p[1] != '\r' && p[1] != '\n') p++;
+        continue;
+      }
+      if (c == '(' || c == '[') {
+        (c == '(' ? parens : brackets)++;
+        if (top == kMaxBracketDepth) break;  // deeper than the test can follow
+        expected[++top] = c == '(' ? ')' : ']';
+        continue;
+      }
+      if (c == ')' || c == ']') {
+        int& count = c == ')' ? parens : brackets;
+        if (--count < 0) break;
+        if (expected[top--] != c) {
+          count = 1;
+          break;
+        }
+        continue;
+      }
+    }
+    if (c == '{') braces++;
+    else if (c == '}' && --braces < 0) break;
+  }
+  short problem = quotes ? __cfs_QS : parens ? __cfs_PS : brackets ? __cfs_SB : braces ? __cfs_CB : -1;
+  if (problem < 0) return 1;
+  std::snprintf(error_buffer, 256, ScriptMessage(__cfs_UP), ScriptMessage(problem));
+  return 0;
+}
+
+void FillInToken(char** token, SInt16* type, char* buffer2, EntryType* owner) {
+  DepthGuard guard;
+  if (compileDepth > kMaxCompileDepth) {
+    if (!serious_error) ReportTooDeep(owner);
+    Fail(token, type);
+    return;
+  }
+  char* text = buffer2;
+  if (text[0] == '#') {
+    const char* noHier = ScriptKeyword(__NNOHIER);
+    const char* hier = ScriptKeyword(__NHIER);
+    if (*noHier && startsWith(text, noHier)) {
+      *token = reinterpret_cast<char*>(static_cast<intptr_t>(kModifierNoHier));
+      *type = tModifier;
+    } else if (*hier && startsWith(text, hier)) {
+      *token = reinterpret_cast<char*>(static_cast<intptr_t>(kModifierHier));
+      *type = tModifier;
+    } else {
+      SetEmpty(token, type);
+    }
+    return;
+  }
+  while (*text && IsSeparator(*text)) text++;
+  SInt32 len = static_cast<SInt32>(std::strlen(text));
+  while (len > 0 && IsSeparator(text[len - 1])) len--;
+  text[len] = 0;
+
+  char* inner = text;
+  SInt32 innerLen = len;
+  if (RemoveXtraP(&inner, &innerLen)) {
+    inner[innerLen] = 0;
+    if (CountStringTokens(inner) >= 2) {
+      EntryType* group = EntryAlloc(ScriptKeyword(__DEFAULT_INLINE_NAME));
+      if (!group) {
+        Fail(token, type);
+        return;
+      }
+      ParseInner(group, inner);
+      group->line = -2;
+      group->owner = owner;
+      *token = reinterpret_cast<char*>(group);
+      *type = tListGroup;
+      return;
+    }
+    text = inner;
+    len = innerLen;
+  }
+
+  Root root = FindRoot(text);
+  if (root.row >= 0 && opCodes[root.row] == tSub && root.pos == 0) root.row = -1;
+  if (root.row < 0 || opCodes[root.row] == tLit) {
+    CompileLiteral(token, type, text);
+    return;
+  }
+  if (root.row == kRowBrace) {
+    char* inside = text + (len > 0 ? 1 : 0);
+    if (len >= 2) text[len - 1] = 0;
+    else *inside = 0;
+    if (std::strchr(inside, '{')) {
+      BrackLitToMultCat(token, type, inside, owner);
+      return;
+    }
+    *token = ZoneCopy(inside, std::strlen(inside));
+    *type = tBrackLit;
+    if (!*token) Fail(token, type);
+    return;
+  }
+  if (root.row == kRowParen || root.row == kRowBracket) {
+    CompileBracket(token, type, text, len, root, owner);
+    return;
+  }
+  CompileOperator(token, type, text, len, root, owner);
+}
+
+void FillMores(UnaryOpType** three, char* params, EntryType* owner) {
+  *three = nullptr;
+  TokenTexts texts(params);
+  if (!texts.ok()) {
+    serious_error = 1;
+    return;
+  }
+  SInt16 count = texts.count();
+  auto* elements = ZoneArray<UnaryOpType>(static_cast<size_t>(count) + 1);
+  if (!elements) {
+    serious_error = 1;
+    return;
+  }
+  for (SInt16 i = 0; i < count; i++) {
+    FillInToken(&elements[i].only, &elements[i].onlyType, texts.take(i), owner);
+    if (serious_error) break;
+  }
+  *three = elements;
+}
+
+void BrackLitToMultCat(char** token, SInt16* type, char* buffer2, EntryType* owner) {
+  size_t braces = 0;
+  for (const char* p = buffer2; *p; p++)
+    if (*p == '{') braces++;
+  auto* pieces = ZoneArray<UnaryOpType>(2 * (braces + 1));
+  if (!pieces) {
+    Fail(token, type);
+    return;
+  }
+  size_t k = 0;
+  char* p = buffer2;
+  for (;;) {
+    char* open = std::strchr(p, '{');
+    if (open) *open = 0;
+    pieces[k].only = ZoneCopy(p, std::strlen(p));
+    pieces[k].onlyType = tLit;
+    if (!pieces[k].only) {
+      pieces[k].onlyType = 0;
+      serious_error = 1;
+      break;
+    }
+    k++;
+    if (!open) break;
+    char* close = SkipTo(open + 1, '}');
+    bool closed = *close != 0;
+    if (closed) *close = 0;
+    FillInToken(&pieces[k].only, &pieces[k].onlyType, open + 1, owner);
+    k++;
+    if (serious_error) break;
+    p = closed ? close + 1 : close;
+  }
+  *token = reinterpret_cast<char*>(pieces);
+  *type = tMultCat;
+}
+
+SInt16 DoTokenList(EntryType* entry, char* inBuffer) {
+  serious_error = 0;
+  if (!CheckBalance(inBuffer, err_msg)) {
+    char balance[256];
+    char path[kErrNameSize];
+    std::snprintf(balance, sizeof balance, "%s", err_msg);
+    std::snprintf(path, sizeof path, "%s", BuildExtendedEntryName(entry));
+    std::snprintf(err_msg, sizeof err_msg, ScriptMessage(__cfs_INN), balance, path);
+    ZYM_MsgPrint("Script Error", 2, err_msg, 0);
+    serious_error = 1;
+    return 0;
+  }
+  TokenTexts texts(inBuffer);
+  if (!texts.ok()) {
+    serious_error = 1;
+    return 0;
+  }
+  SInt16 count = texts.count();
+  entry->types = ZoneArray<SInt16>(static_cast<size_t>(count) + 1);
+  entry->tokens = ZoneArray<char*>(count > 0 ? count : 1);
+  if (!entry->types || !entry->tokens) {
+    serious_error = 1;
+    return 0;
+  }
+  for (SInt16 i = 0; i < count; i++) {
+    FillInToken(&entry->tokens[i], &entry->types[i], texts.take(i), entry);
+    if (serious_error) return 0;
+  }
+  return 1;
+}

@@ -1,0 +1,130 @@
+// The operator and function tables and the lookups built on them.
+#include "script/read/ConfigOperators.h"
+
+#include "foundations/lists/StringUtils.h"
+
+// Rows 0 to 41; see the header for how the order is used.
+const char ops1[kOperatorCount + 1] = "([.@@@^?->..~`<==><>|&{**|*//%+--$$=!!$?f`";
+
+const char ops2[kOperatorCount] = {
+    0,   0,   '*', '>', '+', 0,   0,   0,   '>', '>', '.', 0,   0, 0,
+    '=', '>', '=', '=', 0,   0,   '|', '&', 0,   '*', '!', 0,   0, '/',
+    0,   0,   0,   '$', 0,   '+', '-', 0,   '=', 0,   0,   0,   '^', 0,
+};
+
+const char mods[kOperatorCount] = {
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, '=', '=', '=', '=', '=', '=', '=', '=', '=', 0, 0, 0, 0, 0, 0, 0,
+};
+
+const SInt16 opOrd[kOperatorCount] = {
+    54, 54, 36, 99, 52, 52, 53, 49, 40, 40, 20, 36, 9,  42, 13, 99, 13, 13, 13, 13, 33,
+    33, 56, 38, 38, 38, 29, 29, 29, 29, 24, 24, 24, 24, 24, 10, 13, 34, 33, 49, 52, 99,
+};
+
+const SInt16 opCodes[kOperatorCount] = {
+    tInlineRef, tInline,  tRef,       tLit,     tLitDirect, tRef,   tDirect,     tListGetOp,
+    tAttribRef, tAttribDir, tDotDot,  tItem,    tDup,       tLabelRef, tLessEq,  tLit,
+    tEqual,     tGreaterEq, tLess,    tGreater, tOr,        tAnd,   tBrackLit,   tApply,
+    tMultApply, tMap,     tMult,      tIntDiv,  tDiv,       tMod,   tAdd,        tStripfront,
+    tSub,       tStrcat,  tStripend,  tSetOp,   tNotEqual,  tNot,   tLength,     tSelectOp,
+    tFileRef,   tLabel,
+};
+
+const char opType[kOperatorCount] = {
+    optype_more, optype_more, optype_uno, optype_uno, optype_uno, optype_uno, optype_uno,
+    optype_uno,  optype_bin,  optype_bin, optype_bin, optype_bin, optype_bin, optype_bin,
+    optype_bin,  optype_uno,  optype_bin, optype_bin, optype_bin, optype_bin, optype_bin,
+    optype_bin,  optype_bkt,  optype_bin, optype_bin, optype_bin, optype_bin, optype_bin,
+    optype_bin,  optype_bin,  optype_bin, optype_bin, optype_bin, optype_bin, optype_bin,
+    optype_bin,  optype_bin,  optype_uno, optype_uno, optype_uno, optype_uno, optype_uno,
+};
+
+// Grouped by first letter in ascending order; `FindFunctionRow` stops at
+// the first group past the name's letter.
+const char* const funcs[kFunctionCount + 1] = {
+    "Access",     "Arctan",          "AppendTok",     "AddAttrib",     "And",
+    "Column",     "Cos",             "CurrentIndex",  "Cross",         "Div",
+    "Date",       "DeleteTok",       "DeleteAllToks", "Diag",          "Do",
+    "DoDialog",   "DoFunction",      "EntryName",     "Exp",           "Evaluate",
+    "FileRef",    "GetCurrent",      "GetToks",       "GCD",           "GetPrevCurrent",
+    "Inherited",  "If",              "Iterate",       "ListSize",      "ListWeight",
+    "LCM",        "Log",             "Map",           "MappedCross",   "Next",
+    "NthChar",    "Null",            "Or",            "Product",       "PrevCurrentIndex",
+    "Power",      "ResetList",       "Row",           "ResetAll",      "Run",
+    "Random",     "RandSeed",        "Sin",           "Strcat",        "Sum",
+    "SetCurrent", "Shuffle",         "StripFrontChars", "StripEndChars", "Strlen",
+    "Sublist",    "Time",            "Tan",           "ValidRef",      nullptr,
+};
+
+const SInt16 funcCodes[kFunctionCount] = {
+    tListAccess, tArctan,     tAppend,     tAddAttrib,     tAndFunc,
+    tColumn,     tCos,        tListIndex,  tCross,         tIntDiv,
+    tDate,       tDelete,     tDeleteAll,  tDiag,          tRunDCOD,
+    tRunDCOD,    tRunDCOD,    tName,       tExp,           tEval,
+    tFileRef,    tListGet,    tRefFunc,    tGCD,           tGetPrevCurrent,
+    tInherited,  tIf,         tIterate,    tListSize,      tWeightedSize,
+    tLCM,        tLog,        tMap,        tMapCross,      tSelect,
+    tNthChar,    tNullOp,     tOrFunc,     tProd,          tGetPrevCurrentIndex,
+    tPow,        tResetList,  tRow,        tResetAll,      tRunDCOD,
+    tRand,       tRandSeed,   tSin,        tMultCat,       tSum,
+    tSetCurrent, tShuffle,    tStripfront, tStripend,      tLength,
+    tSublist,    tTime,       tTan,        tValidRef,
+};
+
+const char funcType[kFunctionCount] = {
+    optype_dist, optype_dist, optype_more, optype_more, optype_more,
+    optype_more, optype_dist, optype_dist, optype_more, optype_bin,
+    optype_dist, optype_more, optype_dist, optype_more, optype_more,
+    optype_more, optype_more, optype_dist, optype_dist, optype_dist,
+    optype_dist, optype_dist, optype_dist, optype_more, optype_more,
+    optype_more, optype_more, optype_more, optype_dist, optype_dist,
+    optype_more, optype_dist, optype_more, optype_more, optype_dist,
+    optype_bin,  optype_bkt,  optype_more, optype_more, optype_more,
+    optype_bin,  optype_dist, optype_more, optype_more, optype_more,
+    optype_dist, optype_dist, optype_dist, optype_more, optype_more,
+    optype_more, optype_more, optype_bin,  optype_bin,  optype_dist,
+    optype_more, optype_dist, optype_dist, optype_dist,
+};
+
+char opToType[kOpTypesCount];
+char symbolChar[128];
+
+void FillOperatorTables() {
+  for (SInt16 row = 0; row < kOperatorCount; row++) {
+    opToType[opCodes[row]] = opType[row];
+    symbolChar[static_cast<unsigned char>(ops1[row])] = 1;
+  }
+  for (SInt16 row = 0; row < kFunctionCount; row++) opToType[funcCodes[row]] = funcType[row];
+}
+
+namespace {
+// Fills the tables before any other code of the program runs.
+struct TablesAtStart {
+  TablesAtStart() { FillOperatorTables(); }
+} tablesAtStart;
+}  // namespace
+
+bool IsMultiValued(SInt16 type) {
+  SInt16 code = static_cast<SInt16>(type & kTokenCodeMask);
+  switch (code) {
+    case tRef: case tInlineRef: case tDotDot: case tListGroup:
+    case tDup: case tAttribRef: case tRunDCOD: case tEval:
+      return true;
+    default:
+      return code > pDistribute;
+  }
+}
+
+static char FoldLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+SInt16 FindFunctionRow(const char* name) {
+  if (!name || !*name) return -1;
+  char first = FoldLetter(name[0]);
+  for (SInt16 row = 0; funcs[row]; row++) {
+    char rowFirst = FoldLetter(funcs[row][0]);
+    if (rowFirst == first && stricmp_2(funcs[row], name) == 0) return row;
+    if (static_cast<signed char>(rowFirst) > static_cast<signed char>(first)) break;
+  }
+  return -1;
+}

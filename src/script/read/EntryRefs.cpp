@@ -1,0 +1,470 @@
+// The entry reference pool: allocation in fixed blocks, owner counts,
+// validity, the mark-and-sweep purge and purgeable frames.
+#include "script/read/EntryRefs.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "foundations/lists/ListUtils.h"
+#include "foundations/lists/StringUtils.h"
+#include "foundations/memory/ExpZone.h"
+#include "foundations/memory/MemoryLayer.h"
+#include "foundations/messages/Cursors.h"
+#include "foundations/messages/Messages.h"
+#include "platform/memory/Memory.h"
+#include "script/edit/ChangeRecords.h"
+#include "script/edit/EditInterface.h"
+#include "script/model/ScriptErrors.h"
+#include "script/model/ScriptStrings.h"
+#include "script/read/EntryTable.h"
+#include "script/read/ScriptFiles.h"
+#include "script/values/TokenRead.h"
+#include "script/values/ValuePools.h"
+#include "shell/ShellGlobals.h"
+
+EntryRefZone* refZone = nullptr;
+SInt32 refAllocCount = 0;
+SInt32 lastRefAllocCount = 0;
+SInt16 currentTimeStamp = 0;
+SInt16 realTimeStamp = 0;
+SInt16 nontrashCounter = 0;
+
+// Only while a listing is built.
+static ZYMList references = nullptr;
+// Nonzero while a purgeable frame's purge runs: code outside the frame may
+// still hold values read before it.
+static SInt16 framePurges = 0;
+
+namespace {
+
+void ReportRefProblem(SInt16 slot, unsigned short flags) {
+  MsgPrint(ScriptGlobalString(sc_PROGRAM_ERROR), 11, ScriptMessage(slot), flags, LogFP);
+}
+
+// Slots at or above `end` hold whatever was there before the block was
+// reset, so they count as free whatever their bits say.
+bool SlotLive(const EntryRefZone* zone, SInt16 i) { return i < zone->end && !zone->slots[i].b.free; }
+
+EntryRefZone* NewRefBlock() {
+  Handle h = MallocHandle(static_cast<SInt32>(sizeof(EntryRefZone)), 0);
+  if (!h) return nullptr;
+  MoveHHi(h);
+  HLock(h);
+  auto* zone = reinterpret_cast<EntryRefZone*>(*h);
+  zone->next = nullptr;
+  zone->start = 0;
+  zone->end = 0;
+  zone->block = h;
+  return zone;
+}
+
+void ReleaseRefBlock(EntryRefZone* zone) {
+  Handle h = zone->block;
+  HUnlock(h);
+  FreeHandle(h);
+}
+
+// Releases every block after the first and locks the first one high again.
+void KeepOnlyFirstBlock() {
+  if (!refZone) return;
+  EntryRefZone* next = refZone->next;
+  while (next) {
+    EntryRefZone* after = next->next;
+    ReleaseRefBlock(next);
+    next = after;
+  }
+  refZone->next = nullptr;
+  refZone->start = 0;
+  refZone->end = 0;
+  Handle h = refZone->block;
+  HUnlock(h);
+  MoveHHi(h);
+  HLock(h);
+  refZone = reinterpret_cast<EntryRefZone*>(*h);
+}
+
+template <typename Fn>
+void ForEachLive(Fn fn) {
+  for (EntryRefZone* zone = refZone; zone; zone = zone->next)
+    for (SInt16 i = 0; i < zone->end; i++)
+      if (!zone->slots[i].b.free) fn(&zone->slots[i]);
+}
+
+bool IsDisposingInline(const EntryRef* ref) {
+  return ref->b.type == INLINE_REFERENCE && ref->special.inline_entry.dispose;
+}
+
+InlineEntryType* InlineOf(EntryRef* ref) { return reinterpret_cast<InlineEntryType*>(ref->entry); }
+
+void Mark(EntryRef* ref) {
+  if (ref && ref != kSelfRef) ref->b.referenced = 1;
+}
+
+// The values of a by-value inline entry hold references of their own.
+void MarkInlineValues(EntryRef* ref) {
+  if (!IsDisposingInline(ref)) return;
+  InlineEntryType* inl = InlineOf(ref);
+  if (inl && inl->tokens) UseTVAsRoot(inl->tokens, inl->count);
+}
+
+void MarkLinks(EntryRef* ref) {
+  Mark(ref->This);
+  Mark(ref->owner);
+  if (ref->b.type == INLINE_REFERENCE) Mark(ref->special.inline_entry.carry);
+}
+
+// Reclaims one unreachable reference; a by-value inline entry or hidden
+// entry goes with the last reference sharing it.
+void Reclaim(EntryRef* ref) {
+  ref->b.valid = 0;
+  refAllocCount--;
+  if (IsDisposingInline(ref)) {
+    FreeInlineEntryData(InlineOf(ref));
+    ref->keep = 0;
+  } else if (ref->b.type == HIDDEN_REFERENCE && ref->entry) {
+    auto* hidden = reinterpret_cast<HiddenEntryType*>(ref->entry);
+    if (--hidden->keep <= 0) UnallocEntryByNameOrPtr(nullptr, ref->entry, nullptr, 1);
+  }
+  ref->b.free = 1;
+}
+
+}  // namespace
+
+SInt16 CheckRefInZone(EntryRef* ref) {
+  if (!ref) {
+    ReportRefProblem(__cfs_NRF, 23);
+    return 0;
+  }
+  auto addr = reinterpret_cast<const char*>(ref);
+  for (EntryRefZone* zone = refZone; zone; zone = zone->next) {
+    auto first = reinterpret_cast<const char*>(&zone->slots[0]);
+    auto past = reinterpret_cast<const char*>(&zone->slots[kRefsPerBlock]);
+    if (addr < first || addr >= past) continue;
+    auto i = static_cast<SInt16>((addr - first) / static_cast<ptrdiff_t>(sizeof(EntryRef)));
+    if (!SlotLive(zone, i)) {
+      ReportRefProblem(__cfs_FRA, 23);
+      return 0;
+    }
+    return 1;
+  }
+  ReportRefProblem(__cfs_RNIZ, 23);
+  return 0;
+}
+
+SInt16 ValidRef(EntryRef* ref) {
+  if (!CheckRefInZone(ref) || !ref->b.valid) return 0;
+  if (IsDisposingInline(ref)) {
+    InlineEntryType* inl = InlineOf(ref);
+    if (inl->source && inl->entry.version[0] != inl->source->version[0]) {
+      inl->entry.version[0] = inl->source->version[0];
+      inl->entry.attribs = inl->source->attribs;
+    }
+  }
+  if (!zym_turbo_mode) {
+    // A reference without an entry is no error here: it is simply not stale.
+    EntryType* top = ref->entry ? TopEntry(ref->entry) : nullptr;
+    if (top && top->line >= 0 && top->line <= NumConfigLocations && ConfigUpdates &&
+        ConfigUpdates[top->line] && top->name) {
+      char name[256];
+      nstrcpy(name, top->name, sizeof name);
+      LocateEntry(name);
+      if (!ref->b.valid) return 0;
+    }
+  }
+  if (ref->b.type == INLINE_REFERENCE && ref->special.inline_entry.carry)
+    return ValidRef(ref->special.inline_entry.carry);
+  return 1;
+}
+
+SInt16 ValidateRef(EntryRef* ref) {
+  if (!CheckRefInZone(ref)) return 0;
+  if (ValidRef(ref)) return 1;
+  ConfigErr = InvalidRef;
+  ReportRefProblem(__cfs_BRE, 19);
+  return 0;
+}
+
+EntryRef* AllocEntryRef() {
+  EntryRefZone* zone = refZone;
+  EntryRefZone* last = nullptr;
+  while (zone && zone->start >= kRefsPerBlock) {
+    last = zone;
+    zone = zone->next;
+  }
+  if (!zone) {
+    zone = NewRefBlock();
+    if (!zone) return nullptr;
+    if (last)
+      last->next = zone;
+    else
+      refZone = zone;
+  }
+  EntryRef* ref = &zone->slots[zone->start];
+  do {
+    zone->start++;
+  } while (zone->start < zone->end && !zone->slots[zone->start].b.free);
+  if (zone->start > zone->end) zone->end = zone->start;
+  std::memset(ref, 0, sizeof *ref);
+  ref->b.timeStamp = static_cast<UInt16>(currentTimeStamp % 16);
+  ref->b.valid = 1;
+  refAllocCount++;
+  return ref;
+}
+
+EntryRef* MakeEntryRef(EntryType* entry, EntryRef* This, EntryRef* owner, SInt16 type) {
+  if (!entry) return nullptr;
+  EntryRef* ref = AllocEntryRef();
+  if (!ref) return nullptr;
+  ref->b.type = static_cast<UInt16>(type & 0xF);
+  ref->entry = entry;
+  ref->owner = owner;
+  ref->b.result = entry->flags.o.result || (owner && owner->b.result);
+  ref->b.xres = entry->flags.o.xres || (owner && owner->b.xres);
+  ref->b.labels = entry->flags.o.labels || (owner && owner->b.labels);
+  ref->b.carried = 0;
+  ref->This = This == kSelfRef ? ref : This;
+  return ref;
+}
+
+EntryRef* DuplicateReference(EntryRef* in, EntryRef* newThis) {
+  EntryRef* ref = AllocEntryRef();
+  if (!ref) return nullptr;
+  *ref = *in;
+  ref->keep = 0;
+  if (IsDisposingInline(in)) {
+    InlineOf(in)->keep++;
+    if (in->special.inline_entry.carry)
+      ref->special.inline_entry.carry = DuplicateReference(in->special.inline_entry.carry, newThis);
+  } else if (in->b.type == HIDDEN_REFERENCE) {
+    reinterpret_cast<HiddenEntryType*>(in->entry)->keep++;
+  }
+  ref->This = newThis == kSelfRef ? ref : newThis;
+  return ref;
+}
+
+void FreeRef(EntryRef*) {}
+
+void UntrashRef(EntryRef* ref) {
+  if (!CheckRefInZone(ref)) return;
+  if (ref->keep == kKeepSaturated) {
+    ReportRefProblem(__cfs_LSTB, 19);
+    return;
+  }
+  if (++ref->keep == kKeepSaturated) ReportRefProblem(__cfs_LSTB, 19);
+}
+
+void TrashRef(EntryRef* ref) {
+  if (!CheckRefInZone(ref)) return;
+  if (ref->keep == 0) {
+    ReportRefProblem(__cfs_LSTN, 19);
+    return;
+  }
+  // A saturated count no longer knows its holders: it stays held.
+  if (ref->keep != kKeepSaturated) ref->keep--;
+}
+
+void ChangeEntryReferences(EntryType* oldEntry, EntryType* newEntry) {
+  ForEachLive([&](EntryRef* ref) {
+    if (ref->entry == oldEntry) {
+      ref->entry = newEntry;
+      ref->b.valid = 1;
+    }
+  });
+}
+
+SInt16 InvalidateEntryReferences(EntryType* oldEntry) {
+  SInt16 n = 0;
+  ForEachLive([&](EntryRef* ref) {
+    if (!ref->b.valid) return;
+    if (ref->entry == oldEntry || (IsDisposingInline(ref) && ref->entry && InlineOf(ref)->source == oldEntry)) {
+      ref->b.valid = 0;
+      n++;
+    }
+  });
+  return n;
+}
+
+void InitConfigRefs() {
+  refAllocCount = 0;
+  if (refZone)
+    KeepOnlyFirstBlock();
+  else
+    refZone = NewRefBlock();
+}
+
+void FreeInlineEntryData(InlineEntryType* inl) {
+  if (!inl || inl->keep == 0 || --inl->keep > 0) return;
+  InvalidateEntryReferences(&inl->entry);
+  if (inl->tokens) {
+    TokenValue* values = inl->tokens;
+    inl->tokens = nullptr;
+    FreeToks(values, inl->count);
+    inl->count = 0;
+  }
+  if (!inl->source && inl->entry.listInfo) FreeListInfoForEntry(&inl->entry);
+  if (inl->entry.types != inl->types) FreeEntry(&inl->entry, -1);
+  InlineEntryFree(inl);
+}
+
+void PurgeRefs() {
+  bool watch = refAllocCount - lastRefAllocCount > 1000 && VelmarEnv.suspendSys;
+  if (watch) SetUpWatchCursor();
+  ZeroQuickRefs();
+
+  // Clear the marks; release empty blocks other than the first.
+  EntryRefZone* prev = nullptr;
+  for (EntryRefZone* zone = refZone; zone;) {
+    bool anyLive = false;
+    for (SInt16 i = 0; i < zone->end; i++) {
+      EntryRef* ref = &zone->slots[i];
+      if (ref->b.free) continue;
+      ref->b.referenced = 0;
+      ref->b.refset = 0;
+      anyLive = true;
+    }
+    EntryRefZone* next = zone->next;
+    if (!anyLive && prev) {
+      prev->next = next;
+      ReleaseRefBlock(zone);
+    } else {
+      prev = zone;
+    }
+    zone = next;
+  }
+
+  InitInheritRootMarks();
+  InitVMRootMarks();
+  nontrashCounter = 0;
+  ForEachLive([](EntryRef* ref) {
+    if (!ref->keep) return;
+    nontrashCounter++;
+    MarkLinks(ref);
+    // A held by-value inline reference keeps what its values name.
+    MarkInlineValues(ref);
+  });
+  DoTVRoots();
+  DoVMRoots();
+  DoInheritRoots();
+
+  for (bool changed = true; changed;) {
+    changed = false;
+    ForEachLive([&](EntryRef* ref) {
+      if (!ref->b.referenced || ref->b.refset || ref->keep) return;
+      ref->b.refset = 1;
+      MarkLinks(ref);
+      MarkInlineValues(ref);
+      changed = true;
+    });
+  }
+
+  for (bool freed = true; freed;) {
+    freed = false;
+    for (EntryRefZone* zone = refZone; zone; zone = zone->next) {
+      SInt16 firstFreed = -1;
+      for (SInt16 i = 0; i < zone->end; i++) {
+        EntryRef* ref = &zone->slots[i];
+        if (ref->b.free || ref->keep || ref->b.referenced) continue;
+        Reclaim(ref);
+        if (firstFreed < 0) firstFreed = i;
+        freed = true;
+      }
+      if (firstFreed >= 0 && firstFreed < zone->start) zone->start = firstFreed;
+    }
+  }
+
+  // No value read before now is held any more, unless a frame purges.
+  if (!framePurges) ReleaseRetiredTokens();
+
+  if (watch) EndWatchCursor();
+  lastRefAllocCount = refAllocCount;
+}
+
+void StartPurgeableRefFrame() {
+  realTimeStamp++;
+  if (realTimeStamp <= kMaxCountedFrames) currentTimeStamp++;
+}
+
+void PurgeCurrentRefFrame() {
+  if (realTimeStamp <= 0) return;  // no frame is open
+  realTimeStamp--;
+  if (realTimeStamp >= kMaxCountedFrames) return;
+  // References made outside this frame are protected for this purge.
+  std::vector<EntryRef*> held;
+  ForEachLive([&](EntryRef* ref) {
+    if (ref->b.timeStamp < currentTimeStamp && ref->keep != kKeepSaturated) {
+      ref->keep++;
+      held.push_back(ref);
+    }
+  });
+  framePurges++;
+  struct FramePurgeEnd {
+    ~FramePurgeEnd() { framePurges--; }
+  } end;
+  PurgeRefs();
+  for (EntryRef* ref : held)
+    if (!ref->b.free && ref->keep && ref->keep != kKeepSaturated) ref->keep--;
+  if (currentTimeStamp > 0) currentTimeStamp--;
+}
+
+void PurgeAllRefs() {
+  ForEachLive([](EntryRef* ref) {
+    ref->b.free = 1;
+    refAllocCount--;
+  });
+  KeepOnlyFirstBlock();
+  // The table's records live in the memory being released: a purge on the
+  // next pass of the event loop must not walk them.
+  if (EntryTable) std::memset(EntryTable, 0, static_cast<size_t>(tableHashSize) * sizeof(EntryTableRec*));
+  hiddenAllocCount = 0;
+  // Their zone has been released with the script.
+  ForgetRetiredTokens();
+}
+
+char* BuildRefExtName(char* buffer, EntryRef* ref) {
+  if (!ref) {
+    std::snprintf(buffer, 256, "_%hd_[%lx](%s)", static_cast<short>(0), 0UL, "<0>");
+    return buffer;
+  }
+  SInt16 number = -1;
+  if (references) {
+    number = AddToZYMList(references, &ref, 1);
+  }
+  char name[kErrNameSize];
+  if (!ref->b.valid)
+    std::snprintf(name, sizeof name, "<X:%lx>", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(ref->entry)));
+  else if (ref->entry && ref->entry->name)
+    nstrcpy(name, BuildExtendedName(ref), sizeof name);
+  else
+    nstrcpy(name, ScriptGlobalString(sc_EMPTY_STRING), sizeof name);
+  std::snprintf(buffer, 256, "_%hd_[%lx](%s)", static_cast<short>(number + 1),
+                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(ref)), name);
+  return buffer;
+}
+
+void MakeReferenceNameList(infstr inf) {
+  static const char kKinds[] = "rilfh";
+  references = InitZYMList(static_cast<SInt16>(sizeof(EntryRef*)), structure, 20);
+  if (references) references->compare = [](const void* a, const void* b) -> SInt16 {
+    return std::memcmp(a, b, sizeof(EntryRef*)) != 0;
+  };
+  infstrcat(inf, "\rReferences\rkeep.type _refid_[ref](entry) owner this c: carried\r");
+  ForEachLive([&](EntryRef* ref) {
+    char self[256], owner[256], This[256], line[800];
+    char kind = ref->b.type < 5 ? kKinds[ref->b.type] : '?';
+    BuildRefExtName(self, ref);
+    BuildRefExtName(owner, ref->owner);
+    BuildRefExtName(This, ref->This);
+    std::snprintf(line, sizeof line, "%2hd.%c %s %s %s", static_cast<short>(ref->keep), kind, self, owner, This);
+    infstrcat(inf, line);
+    if (ref->b.type == INLINE_REFERENCE && ref->special.inline_entry.carry) {
+      BuildRefExtName(self, ref->special.inline_entry.carry);
+      infstrcat(inf, " c: ");
+      infstrcat(inf, self);
+    }
+    infstrcat(inf, "\r");
+  });
+  infstrcat(inf, "\r");
+  KillList(references);
+  references = nullptr;
+}

@@ -1,0 +1,695 @@
+// The entry table: hash chains over the config strings, lookups with lazy
+// parsing, re-parsing after a text change, hidden entries, creating and
+// deleting entries, the names of the script's entries, and the list and
+// crossing registries, and releasing records and tokens. Parsing itself
+// is in EntryParse.cpp.
+#include "script/read/EntryTable.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "foundations/lists/StringUtils.h"
+#include "foundations/memory/ExpZone.h"
+#include "foundations/memory/MemoryLayer.h"
+#include "script/edit/ChangeRecords.h"
+#include "script/edit/ScriptWrite.h"
+#include "script/lists/Crossings.h"
+#include "script/lists/Lists.h"
+#include "script/model/ListInfo.h"
+#include "script/model/ScriptErrors.h"
+#include "script/model/ScriptStrings.h"
+#include "script/model/VersionMarkers.h"
+#include "script/read/ConfigOperators.h"
+#include "script/read/DataFiles.h"
+#include "script/read/EntryStrings.h"
+#include "script/read/ScriptFiles.h"
+#include "script/values/AttribLocation.h"
+
+EntryTableRec** EntryTable = nullptr;
+SInt16 tableHashSize = 0;
+SInt16 entryAllocSize = kEntryAllocPlain;
+SInt16 hiddenAllocCount = 0;
+ZYMList ListOfLists = nullptr;
+ZYMList ListOfCrosses = nullptr;
+
+constexpr SInt32 kMinTableHashSize = 50;
+constexpr SInt32 kMaxTableHashSize = 32767;
+
+SInt16 TableHashSizeFor(SInt32 numConfigStrings) {
+  SInt64 size = static_cast<SInt64>(numConfigStrings) * 3 / 2;
+  if (size < kMinTableHashSize) size = kMinTableHashSize;
+  if (size > kMaxTableHashSize) size = kMaxTableHashSize;
+  return static_cast<SInt16>(size);
+}
+
+SInt16 Hash(const char* name) {
+  UInt32 sum = 0;
+  for (const char* p = name; *p; p++) {
+    char ch = *p;
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    int c = static_cast<signed char>(ch);
+    sum += static_cast<UInt32>((c % 13) * (c / 7));
+  }
+  SInt16 size = tableHashSize > 0 ? tableHashSize : static_cast<SInt16>(kMinTableHashSize);
+  return static_cast<SInt16>(sum % static_cast<UInt32>(size));
+}
+
+SInt16 MakeEntryTable() { return MakeEntryTable(NumConfigStrings); }
+
+SInt16 MakeEntryTable(SInt32 numConfigStrings) {
+  ConfigErrPtr = &ConfigErr;
+  FillOperatorTables();
+  SInt16 size = TableHashSizeFor(numConfigStrings);
+  if (EntryTable) Free(EntryTable);
+  EntryTable = nullptr;
+  tableHashSize = 0;
+  auto bytes = static_cast<SInt32>(size * sizeof(EntryTableRec*));
+  EntryTable = reinterpret_cast<EntryTableRec**>(Malloc(bytes));
+  if (EntryTable) {
+    std::memset(EntryTable, 0, static_cast<size_t>(bytes));
+    tableHashSize = size;
+  }
+  if (ListOfLists) KillList(ListOfLists);
+  if (ListOfCrosses) KillList(ListOfCrosses);
+  ListOfLists = nullptr;
+  ListOfCrosses = nullptr;
+  // The data-file entries of the old script went with its zone.
+  DiscardFileRefs();
+  InitConfigRefs();
+  return 1;
+}
+
+namespace {
+
+bool NameMatches(const EntryTableRec* rec, const char* name) {
+  return rec->findable && rec->entry && rec->entry->name && stricmp_2(rec->entry->name, name) == 0;
+}
+
+EntryTableRec* FindFindable(const char* name) {
+  if (!EntryTable) return nullptr;
+  for (EntryTableRec* rec = EntryTable[Hash(name)]; rec; rec = rec->next)
+    if (NameMatches(rec, name)) return rec;
+  return nullptr;
+}
+
+// The link that points at `rec` in the chain of `name`, or null.
+EntryTableRec** LinkTo(const char* name, const EntryTableRec* rec) {
+  if (!EntryTable) return nullptr;
+  for (EntryTableRec** link = &EntryTable[Hash(name)]; *link; link = &(*link)->next)
+    if (*link == rec) return link;
+  return nullptr;
+}
+
+// The record holding `entry`, searched in the chain of its name first and
+// then everywhere (a hidden entry's name block may have changed).
+EntryTableRec** LinkToEntry(const EntryType* entry) {
+  if (!EntryTable) return nullptr;
+  if (entry->name)
+    for (EntryTableRec** link = &EntryTable[Hash(entry->name)]; *link; link = &(*link)->next)
+      if ((*link)->entry == entry) return link;
+  for (SInt16 chain = 0; chain < tableHashSize; chain++)
+    for (EntryTableRec** link = &EntryTable[chain]; *link; link = &(*link)->next)
+      if ((*link)->entry == entry) return link;
+  return nullptr;
+}
+
+void AppendToChain(EntryTableRec* rec, const char* name) {
+  EntryTableRec** link = &EntryTable[Hash(name)];
+  while (*link) link = &(*link)->next;
+  rec->next = nullptr;
+  *link = rec;
+}
+
+bool IsSeparatorOrLineEnd(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\n' || c == '\r'; }
+
+bool IsIncludeString(const char* s) {
+  return IsConfigString(s) && s[0] == '#' && (StartsWithKeyword(s, __NINCLUDE) || StartsWithKeyword(s, __NRINCLUDE));
+}
+
+// The walk over the slots shared by the lookup and the name listing: the
+// slot of an include line (read first when pending) and the included
+// file's first piece are passed over. Answers the next slot to visit.
+SInt16 PassInclude(SInt16 slot) {
+  if (slot > 0 && IsIncludeString(ConfigStrings[slot - 1])) {
+    if (ConfigStrings[slot] == kPendingIncludeMark) LoadIncluded(slot);
+    return static_cast<SInt16>(slot + 2);
+  }
+  return slot;
+}
+
+// Where the text behind "Name::" starts, when `s` defines `keyword`.
+const char* EntryTextOf(const char* s, const char* keyword, size_t klen) {
+  const char* p = s;
+  while (IsSeparatorOrLineEnd(*p)) p++;
+  if (*p == '"') p++;
+  if (strincmp_2(p, keyword, static_cast<SInt32>(klen)) != 0) return nullptr;
+  // The folded compare stops at a shorter text's end.
+  if (std::strlen(p) < klen) return nullptr;
+  const char* end = p + klen;
+  bool found = *end == '"';
+  if (!found) {
+    const char* q = end;
+    while (IsSeparatorOrLineEnd(*q)) q++;
+    found = q[0] == ':' && q[1] == ':';
+  }
+  if (!found) return nullptr;
+  const char* colon = std::strchr(end, ':');
+  if (!colon) return end + std::strlen(end);
+  return colon[1] ? colon + 2 : colon + 1;
+}
+
+void CopyName(char* out, size_t size, const char* from, size_t len) {
+  if (len >= size) len = size - 1;
+  std::memcpy(out, from, len);
+  out[len] = 0;
+}
+
+SInt16 LookForListAlready(const void* item, const void* stored) {
+  auto entry = *static_cast<EntryType* const*>(item);
+  auto ref = *static_cast<EntryRef* const*>(stored);
+  return ref && ref->entry == entry ? 0 : 1;
+}
+
+SInt16 SamePointer(const void* item, const void* stored) {
+  return std::memcmp(item, stored, sizeof(void*)) == 0 ? 0 : 1;
+}
+
+ZYMList NewPointerList(ZYMCompareProc compare) {
+  ZYMList list = InitZYMList(static_cast<SInt16>(sizeof(void*)), structure, 10);
+  if (list) list->compare = compare;
+  return list;
+}
+
+template <typename T>
+T ItemAt(ZYMList list, SInt16 i) {
+  T value{};
+  if (void* item = GetFromList(list, i)) std::memcpy(&value, item, sizeof value);
+  return value;
+}
+
+}  // namespace
+
+EntryTableRec* GetNewTablePos(const char* name, SInt16 findable) {
+  if (!EntryTable || !name) return nullptr;
+  if (findable && FindFindable(name)) return nullptr;
+  auto* rec = static_cast<EntryTableRec*>(ExpMalloc(sizeof(EntryTableRec)));
+  if (!rec) return nullptr;
+  rec->entry = nullptr;
+  rec->findable = findable;
+  AppendToChain(rec, name);
+  return rec;
+}
+
+SInt16 GetLine(char* keyword, infstr putHere, SInt32* start_offset) {
+  size_t klen = std::strlen(keyword);
+  if (!klen || !ConfigStrings) return 0;
+  for (SInt16 slot = 0; slot < NumConfigStrings; slot++) {
+    SInt16 next = PassInclude(slot);
+    if (next != slot) {
+      slot = static_cast<SInt16>(next - 1);
+      continue;
+    }
+    const char* s = ConfigStrings[slot];
+    if (!IsConfigString(s)) continue;
+    const char* text = EntryTextOf(s, keyword, klen);
+    if (!text) continue;
+    if (start_offset) *start_offset = static_cast<SInt32>(text - s);
+    if (putHere) infstrcpy(putHere, text);
+    return LocationToIndex(slot);
+  }
+  return 0;
+}
+
+EntryType* LoadEntry(char* keyword, EntryType** tableEntry) {
+  *tableEntry = nullptr;
+  infstr inf = newinfstr(1000);
+  if (!inf) return nullptr;
+  infshouldstay(inf);
+  SInt32 offset = 0;
+  SInt16 index = GetLine(keyword, inf, &offset);
+  EntryType* result = nullptr;
+  if (index > 0) {
+    EntryType* entry = EntryAlloc(keyword);
+    if (entry) {
+      result = MakeEntry(entry, inftext(inf), index, offset);
+      if (result)
+        *tableEntry = entry;
+      else
+        FreeEntry(entry, 1);
+    }
+  }
+  tossinfstr(inf);
+  return result;
+}
+
+EntryRef* FindEntry(char* keyword, SInt16 useQuick) {
+  if (!keyword || !EntryTable) return nullptr;
+  char* path = std::strstr(keyword, ">>");
+  if (path) *path = 0;
+  EntryRef* result = nullptr;
+
+  EntryTableRec* rec = FindFindable(keyword);
+  EntryType* old = nullptr;
+  char update = 0;
+  bool load = false;
+  if (!rec) {
+    rec = GetNewTablePos(keyword, 1);
+    load = rec != nullptr;
+  } else {
+    SInt16 line = rec->entry->line;
+    if (line >= 1 && line <= NumConfigLocations && ConfigUpdates && ConfigUpdates[line]) {
+      old = rec->entry;
+      update = ConfigUpdates[line];
+      load = true;
+    }
+  }
+
+  bool found = rec != nullptr;
+  if (load) {
+    EntryType* fresh = nullptr;
+    if (!LoadEntry(keyword, &fresh)) {
+      EntryTableRec** link = LinkTo(keyword, rec);
+      if (link) *link = rec->next;
+      ExpFree(rec);
+      // The old tree no longer matches its text: its references go invalid
+      // (the tree itself stays, since callers may still be inside it).
+      if (old) InvalidateEntryReferences(old);
+      found = false;
+    } else {
+      rec->entry = fresh;
+      if (fresh->line >= 1 && fresh->line <= NumConfigLocations && ConfigUpdates) ConfigUpdates[fresh->line] = 0;
+      if (old) {
+        fresh->version[1] = 0;
+        ChangeAllEntryReferences(old, fresh, update == 2 ? 0 : 1);
+        FreeEntry(old, 1);
+      }
+    }
+  }
+
+  if (found) {
+    EntryType* entry = rec->entry;
+    EntryRef* ref = nullptr;
+    if (useQuick && entry->quickRef) {
+      ref = entry->quickRef;
+    } else {
+      ref = MakeEntryRef(entry, kSelfRef, nullptr, REG_REFERENCE);
+      if (useQuick) entry->quickRef = ref;
+    }
+    result = ref;
+  }
+  if (path) {
+    *path = '>';
+    if (result) result = LocateAttrib(result, path + 2);
+  }
+  return result;
+}
+
+EntryRef* LocateEntry(char* keyword) { return FindEntry(keyword, 1); }
+
+void ChangeAllEntryReferences(EntryType* olde, EntryType* newe, SInt16 incrementVers) {
+  if (olde->attribs && newe->attribs) {
+    for (EntryType** a = olde->attribs; *a; a++) {
+      if (!(*a)->name) continue;
+      for (EntryType** b = newe->attribs; *b; b++)
+        if ((*b)->name && stricmp_2((*a)->name, (*b)->name) == 0) {
+          ChangeAllEntryReferences(*a, *b, incrementVers);
+          break;
+        }
+    }
+  }
+  if (olde->types && newe->types) {
+    SInt16 j = 0;
+    SInt16 newCount = contentlen(newe->types);
+    for (SInt16 i = 0; olde->types[i] && j < newCount; i++) {
+      SInt16 code = static_cast<SInt16>(olde->types[i] & kTokenCodeMask);
+      if (code == tNull || code == tComment || code == tModifier || code == tLabel) continue;
+      SInt16 newCode = static_cast<SInt16>(newe->types[j] & kTokenCodeMask);
+      if (code == tInline && newCode == tInline) {
+        auto* a = reinterpret_cast<InlineType*>(olde->tokens[i]);
+        auto* b = reinterpret_cast<InlineType*>(newe->tokens[j]);
+        if (a && b && a->entry && b->entry) ChangeAllEntryReferences(a->entry, b->entry, 1);
+      }
+      j++;
+    }
+  }
+  newe->version[0] = static_cast<char>(olde->version[0] + incrementVers);
+  newe->version[2] = newe->version[0];
+  ChangeEntryReferences(olde, newe);
+}
+
+EntryRef* AllocNewEntryInBlockWithDef(char* keyword, SInt16, char* blockName, char* def) {
+  SInt16 index = blockName ? NewEntryInBlock(blockName) : NewEntry();
+  if (index <= 0 || index > NumConfigLocations) return nullptr;
+  size_t klen = std::strlen(keyword);
+  size_t dlen = def ? std::strlen(def) : 0;
+  auto* text = static_cast<char*>(ExpMalloc(static_cast<SInt32>(klen + 2 + dlen + 3)));
+  if (!text) return nullptr;
+  std::memcpy(text, keyword, klen);
+  std::memcpy(text + klen, "::", 2);
+  if (dlen) std::memcpy(text + klen + 2, def, dlen);
+  std::memcpy(text + klen + 2 + dlen, "\r\r", 3);
+  ConfigStrings[ConfigLocations[index]] = text;
+  EntryRef* ref = LocateEntry(keyword);
+  TokAddrRec addr{ref, -1};
+  RecordChange(ref ? &addr : nullptr, changeCreateEntry, nullptr, index);
+  return ref;
+}
+
+EntryRef* AllocNewEntryInBlock(char* keyword, SInt16 addToFile, char* blockName) {
+  return AllocNewEntryInBlockWithDef(keyword, addToFile, blockName, nullptr);
+}
+
+EntryRef* AllocNewEntry(char* keyword, SInt16 addToFile) {
+  return AllocNewEntryInBlockWithDef(keyword, addToFile, nullptr, nullptr);
+}
+
+void UnallocEntryByNameOrPtr(const char* keyword, EntryType* entry, SInt16* line, SInt16 killEntry) {
+  EntryTableRec** link = nullptr;
+  if (keyword) {
+    EntryTableRec* rec = FindFindable(keyword);
+    if (rec) link = LinkTo(keyword, rec);
+  } else if (entry) {
+    link = LinkToEntry(entry);
+  }
+  if (!link) {
+    if (line) *line = -1;
+    return;
+  }
+  EntryTableRec* rec = *link;
+  *link = rec->next;
+  EntryType* found = rec->entry;
+  if (line) *line = found ? found->line : -1;
+  if (killEntry && found) {
+    FreeEntry(found, 1);  // which invalidates its references
+    if (!rec->findable) hiddenAllocCount--;
+  }
+  ExpFree(rec);
+}
+
+void UnallocEntry(const char* keyword, SInt16* line, SInt16 killEntry) {
+  UnallocEntryByNameOrPtr(keyword, nullptr, line, killEntry);
+}
+
+void DeleteEntry(char* keyword) {
+  SInt16 line = -1;
+  UnallocEntry(keyword, &line, 1);
+  if (line < 0) {
+    LocateEntry(keyword);
+    UnallocEntry(keyword, &line, 1);
+  }
+  if (line < 1 || line > NumConfigLocations || ConfigLocations[line] < 0) {
+    ConfigErr = RefFailed;
+    return;
+  }
+  RemoveEntry(ConfigLocations[line]);
+}
+
+void CorrctHash(EntryType* entry, const char* oldName) {
+  if (!EntryTable || !entry || !entry->name || !oldName) return;
+  if (Hash(oldName) == Hash(entry->name)) return;
+  EntryTableRec** link = nullptr;
+  for (EntryTableRec** l = &EntryTable[Hash(oldName)]; *l; l = &(*l)->next)
+    if ((*l)->entry == entry) {
+      link = l;
+      break;
+    }
+  if (!link) return;
+  EntryTableRec* rec = *link;
+  *link = rec->next;
+  AppendToChain(rec, entry->name);
+}
+
+EntryRef* MakeHiddenEntry(const char* name) {
+  EntryTableRec* rec = GetNewTablePos(name, 0);
+  if (!rec) return nullptr;
+  entryAllocSize = kEntryAllocHidden;
+  EntryType* entry = EntryAlloc(name);
+  entryAllocSize = kEntryAllocPlain;
+  size_t len = std::strlen(name);
+  auto* block = entry ? static_cast<char*>(ExpMalloc(static_cast<SInt32>(len + 4))) : nullptr;
+  char empty[1] = {0};
+  if (!block || !MakeEntry(entry, empty, -1, static_cast<SInt32>(len + 3))) {
+    if (block) ExpFree(block);
+    if (entry) FreeEntry(entry, 1);
+    EntryTableRec** link = LinkTo(name, rec);
+    if (link) *link = rec->next;
+    ExpFree(rec);
+    return nullptr;
+  }
+  reinterpret_cast<HiddenEntryType*>(entry)->keep = 1;
+  std::memcpy(block, name, len);
+  std::memcpy(block + len, "\0: ", 4);
+  ExpFree(entry->name);
+  entry->name = block;
+  rec->entry = entry;
+  hiddenAllocCount++;
+  return MakeEntryRef(entry, kSelfRef, nullptr, HIDDEN_REFERENCE);
+}
+
+void RemakeHiddenEntry(EntryType* oldEntry) {
+  if (!oldEntry || !oldEntry->name) return;
+  EntryTableRec** link = LinkToEntry(oldEntry);
+  if (!link) return;
+  size_t len = std::strlen(oldEntry->name);
+  // The text lives behind the name, its NUL and the colon.
+  const char* text = oldEntry->name + len + 2;
+  infstr inf = newinfstr(1000);
+  if (!inf) return;
+  infshouldstay(inf);
+  infstrcpy(inf, text);
+  entryAllocSize = kEntryAllocHidden;
+  EntryType* fresh = EntryAlloc(nullptr);
+  entryAllocSize = kEntryAllocPlain;
+  if (fresh && MakeEntry(fresh, inftext(inf), -1, static_cast<SInt32>(len + 3))) {
+    reinterpret_cast<HiddenEntryType*>(fresh)->keep = reinterpret_cast<HiddenEntryType*>(oldEntry)->keep;
+    fresh->name = oldEntry->name;
+    oldEntry->name = nullptr;
+    (*link)->entry = fresh;
+    fresh->version[1] = 0;
+    ChangeAllEntryReferences(oldEntry, fresh, 1);
+    FreeEntry(oldEntry, 0);
+  } else if (fresh) {
+    // The error has been reported; the old tree stays as it was.
+    FreeEntry(fresh, 1);
+  }
+  tossinfstr(inf);
+}
+
+void ZeroQuickRefs() {
+  if (!EntryTable) return;
+  for (SInt16 chain = 0; chain < tableHashSize; chain++)
+    for (EntryTableRec* rec = EntryTable[chain]; rec; rec = rec->next)
+      if (rec->entry && rec->entry->quickRef && rec->entry->quickRef->keep == 0) rec->entry->quickRef = nullptr;
+}
+
+ZYMList ListOfGlobalEntries() {
+  ZYMList names = InitZYMList(0, Cstring, 20);
+  if (!names || !ConfigStrings) return names;
+  bool on = true;
+  for (SInt16 slot = 0; slot < NumConfigStrings; slot++) {
+    SInt16 next = PassInclude(slot);
+    if (next != slot) {
+      slot = static_cast<SInt16>(next - 1);
+      continue;
+    }
+    const char* s = ConfigStrings[slot];
+    if (!IsConfigString(s)) continue;
+    if (!on) {
+      if (StartsWithKeyword(s, __NEND_NOLINK)) on = true;
+      continue;
+    }
+    if (StartsWithKeyword(s, __NBEGIN_NOLINK)) {
+      on = false;
+      continue;
+    }
+    if (s[0] == '#' || !std::strstr(s, "::")) continue;
+    const char* p = s;
+    while (IsSeparatorOrLineEnd(*p)) p++;
+    char name[256];
+    if (*p == '"') {
+      const char* close = std::strchr(p + 1, '"');
+      size_t len = close ? static_cast<size_t>(close - p - 1) : std::strlen(p + 1);
+      CopyName(name, sizeof name, p + 1, len);
+    } else {
+      const char* colon = std::strchr(p, ':');
+      const char* end = colon ? colon : p + std::strlen(p);
+      while (end > p && IsSeparatorOrLineEnd(end[-1])) end--;
+      CopyName(name, sizeof name, p, static_cast<size_t>(end - p));
+    }
+    AddToZYMList(names, name, 0);
+  }
+  return names;
+}
+
+void AddListToList(EntryRef* ref) {
+  if (!ref) return;
+  if (!ListOfLists) ListOfLists = NewPointerList(LookForListAlready);
+  if (!ListOfLists) return;
+  UntrashRef(ref);
+  AddToZYMList(ListOfLists, &ref, 0);
+}
+
+void RemoveListFromLists(EntryType* entry) {
+  if (!ListOfLists) return;
+  SInt16 i = IsInList(ListOfLists, &entry);
+  if (i < 0) return;
+  TrashRef(ItemAt<EntryRef*>(ListOfLists, i));
+  RemoveListItem(ListOfLists, i);
+}
+
+void AddCrossToList(CrossType* cross) {
+  if (!ListOfCrosses) ListOfCrosses = NewPointerList(SamePointer);
+  if (ListOfCrosses) AddToZYMList(ListOfCrosses, &cross, 0);
+}
+
+void RemoveCrossFromList(CrossType* cross) {
+  if (!ListOfCrosses) return;
+  SInt16 i = IsInList(ListOfCrosses, &cross);
+  if (i >= 0) RemoveListItem(ListOfCrosses, i);
+}
+
+void ResetAllLists() {
+  if (!ListOfLists) return;
+  for (SInt16 i = 0; i < ListOfLists->count;) {
+    auto* ref = ItemAt<EntryRef*>(ListOfLists, i);
+    if (!ValidRef(ref) || !ref->entry->listInfo) {
+      TrashRef(ref);
+      RemoveListItem(ListOfLists, i);
+      continue;
+    }
+    ListInfoType* info = ref->entry->listInfo;
+    if (info->mapping && info->size > 0) std::memset(info->mapping, 0, static_cast<size_t>(info->size));
+    if (info->last) info->last[1] = -1;
+    InitializeList(ref, 1);
+    i++;
+  }
+  if (!ListOfCrosses) return;
+  for (SInt16 i = 0; i < ListOfCrosses->count; i++) {
+    auto* cross = ItemAt<CrossType*>(ListOfCrosses, i);
+    if (!cross) continue;
+    if (cross->mapping && cross->size > 0)
+      std::memset(cross->mapping, 0, static_cast<size_t>(cross->size) * sizeof(SInt16));
+    cross->last = -1;
+  }
+}
+SInt16 contentlen(SInt16* content) {
+  SInt16 n = 0;
+  if (content)
+    while (content[n]) n++;
+  return n;
+}
+
+// The operand kind that decides how a token's record is released: the
+// operator table first, then the function table; -1 when neither has it.
+// An infix record reads as two operand elements.
+static_assert(offsetof(BinaryOpType, second) == sizeof(UnaryOpType) &&
+              sizeof(BinaryOpType) == 2 * sizeof(UnaryOpType));
+
+static int ReleaseKind(SInt16 code) {
+  for (SInt16 row = 0; row < kOperatorCount; row++)
+    if (opCodes[row] == code) return opType[row];
+  for (SInt16 row = 0; row < kFunctionCount; row++)
+    if (funcCodes[row] == code) return funcType[row];
+  return -1;
+}
+
+void ReleaseTokenType(char* token, SInt16 type) {
+  SInt16 code = static_cast<SInt16>(type & kTokenCodeMask & ~kCompoundAssignMark);
+  if (code > pDistribute) code = static_cast<SInt16>(code - pDistribute);
+  if (!token) return;
+  switch (code) {
+    case tLit:
+    case tBrackLit:
+    case tLabel:
+      ExpFree(token);
+      return;
+    case tLitDirect:
+    case tNumber:
+    case tThis:
+    case tOwner:
+    case tComment:
+    case tModifier:
+    case tNull:
+    case tTokenList:
+      return;
+    case tInline:
+    case tInlineRef: {
+      auto* inl = reinterpret_cast<InlineType*>(token);
+      if (inl->entry) FreeEntry(inl->entry, 0);
+      ReleaseTokenType(inl->name, inl->nameType);
+      ExpFree(inl);
+      return;
+    }
+    case tListGroup:
+      FreeEntry(reinterpret_cast<EntryType*>(token), 1);
+      return;
+    default:
+      break;
+  }
+  int kind = ReleaseKind(code);
+  if (kind < 0) return;
+  auto* ops = reinterpret_cast<UnaryOpType*>(token);
+  if (kind == optype_uno) {
+    ReleaseTokenType(ops[0].only, ops[0].onlyType);
+  } else if (kind == optype_bin) {
+    // A function call of this kind holds a parameter array, which may end
+    // before a second operand: never read past its end element.
+    ReleaseTokenType(ops[0].only, ops[0].onlyType);
+    if (ops[0].onlyType) ReleaseTokenType(ops[1].only, ops[1].onlyType);
+  } else {
+    for (UnaryOpType* op = ops; op->onlyType; op++) ReleaseTokenType(op->only, op->onlyType);
+  }
+  ExpFree(token);
+}
+
+void FreeEntry(EntryType* entry, SInt16 freeName) {
+  if (!entry) return;
+  InvalidateEntryReferences(entry);
+  if (entry->quickRef) entry->quickRef = nullptr;
+  if (entry->listInfo) FreeListInfoForEntry(entry);
+  if (entry->types) {
+    SInt16 n = contentlen(entry->types);
+    for (SInt16 i = 0; i < n; i++) ReleaseTokenType(entry->tokens[i], entry->types[i]);
+    ExpFree(entry->types);
+    entry->types = nullptr;
+  }
+  if (entry->tokens) ExpFree(entry->tokens);
+  entry->tokens = nullptr;
+  if (entry->attribs) {
+    for (EntryType** a = entry->attribs; *a; a++) FreeEntry(*a, 1);
+    ExpFree(entry->attribs);
+    entry->attribs = nullptr;
+  }
+  if (freeName > 0 && entry->name) ExpFree(entry->name);
+  if (freeName >= 0) ExpFree(entry);
+}
+
+void FreeListInfoForEntry(EntryType* entry) {
+  ListInfoType* info = entry->listInfo;
+  if (!info) return;
+  if (info->differents > 0) {
+    info->differents--;
+    return;
+  }
+  RemoveListFromLists(entry);
+  // The history and use-count buffers may be shared with linked lists;
+  // each carries its share count behind its data.
+  if (SInt16* last = info->last) {
+    SInt16& shares = last[last[0] + 2];
+    if (shares > 0) shares--;
+    if (shares == 0) ExpFree(last);
+  }
+  // A mapping of -1 is a link still being made: it owns no buffer yet.
+  UInt8* mapping = info->mapping;
+  if (mapping && mapping != reinterpret_cast<UInt8*>(intptr_t{-1})) {
+    UInt8& shares = mapping[info->size];
+    if (shares > 0) shares--;
+    if (shares == 0) ExpFree(mapping);
+  }
+  if (info->f_CopyMapping) ExpFree(info->f_CopyMapping);
+  if (info->weights) ExpFree(info->weights);
+  // Its markers would otherwise keep the entries they name referenced.
+  ReleaseVersionMarkers(&info->vm);
+  ExpFree(info);
+  entry->listInfo = nullptr;
+}

@@ -1,0 +1,421 @@
+// Version markers and inherit records: the shared, owner-counted trees
+// delivered with values. See VersionMarkers.h.
+//
+// Repeated appends build joins whose first subtree is the older tree, so
+// trees grow deep along `next`; every walk keeps its pending second
+// subtrees on a stack of its own instead of recursing.
+#include "script/model/VersionMarkers.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "foundations/messages/Messages.h"
+#include "foundations/messages/StringConstants.h"
+#include "script/model/ScriptStrings.h"
+#include "script/model/TokenValue.h"
+#include "script/model/ZYMxConfigStructure.h"
+#include "script/read/EntryRefs.h"
+#include "script/read/ScriptFiles.h"
+#include "script/values/AttribLocation.h"
+#include "script/values/ValuePools.h"
+#include "shell/ShellGlobals.h"
+
+namespace {
+
+// Pending second subtrees of a walk; most walks never need the heap.
+template <class T>
+class PendingStack {
+ public:
+  void push(T* rec) {
+    if (count_ < kInline)
+      inline_[count_] = rec;
+    else
+      more_.push_back(rec);
+    count_++;
+  }
+  bool empty() const { return count_ == 0; }
+  T* pop() {
+    count_--;
+    if (count_ < kInline) return inline_[count_];
+    T* rec = more_.back();
+    more_.pop_back();
+    return rec;
+  }
+
+ private:
+  static constexpr size_t kInline = 32;
+  T* inline_[kInline];
+  std::vector<T*> more_;
+  size_t count_ = 0;
+};
+
+template <class T>
+T* Second(T* join) {
+  return reinterpret_cast<T*>(join->ref);
+}
+
+// Calls `f` on every leaf in walk order (a join's first subtree, then its
+// second) until it answers false; answers whether the walk completed.
+template <class T, class F>
+bool EachLeaf(T* rec, F&& f) {
+  PendingStack<T> pending;
+  for (;;) {
+    while (rec) {
+      if (rec->keep < 0) {
+        pending.push(Second(rec));
+        rec = rec->next;
+      } else {
+        if (!f(rec)) return false;
+        rec = rec->next;
+      }
+    }
+    if (pending.empty()) return true;
+    rec = pending.pop();
+  }
+}
+
+// Calls `f` on every record reachable, joins included, after reading its
+// links, so that `f` may free it.
+template <class T, class F>
+void EachRecord(T* rec, F&& f) {
+  PendingStack<T> pending;
+  for (;;) {
+    while (rec) {
+      T* next = rec->next;
+      if (rec->keep < 0) pending.push(Second(rec));
+      f(rec);
+      rec = next;
+    }
+    if (pending.empty()) return;
+    rec = pending.pop();
+  }
+}
+
+SInt32 ExpressionVersion(EntryRef* ref) {
+  if (!ValidRef(ref) || !ref->entry) return -1;
+  return static_cast<SInt32>(static_cast<SInt8>(ref->entry->version[2]));
+}
+
+SInt32 CurrentVersion(EntryRef* ref, SInt16 accessed, SInt16 expression) {
+  return expression ? ExpressionVersion(ref) : GetEffectiveVersion(ref, accessed);
+}
+
+VersionMarker* NewLeaf(EntryRef* ref, SInt16 accessed, SInt16 expression) {
+  VersionMarker* leaf = MarkerMalloc();
+  if (!leaf) return nullptr;
+  leaf->ref = ref;
+  leaf->accessed = static_cast<UInt8>(accessed);
+  leaf->expression = static_cast<UInt8>(expression);
+  leaf->version = CurrentVersion(ref, accessed, expression);
+  leaf->keep = 1;
+  leaf->next = nullptr;
+  return leaf;
+}
+
+VersionMarker* NewJoin(VersionMarker* first, VersionMarker* second) {
+  VersionMarker* join = MarkerMalloc();
+  if (!join) return first;
+  join->ref = reinterpret_cast<EntryRef*>(second);
+  join->accessed = 0;
+  join->expression = 0;
+  join->version = 0;
+  join->keep = -1;
+  join->next = first;
+  return join;
+}
+
+template <class T>
+void AddShare(T* tree) {
+  EachRecord(tree, [](T* rec) {
+    if (rec->keep < 0)
+      rec->keep--;
+    else if (rec->keep > 0)
+      rec->keep++;
+  });
+}
+
+template <class T, class Release>
+void DropShare(T* tree, Release release) {
+  EachRecord(tree, [&](T* rec) {
+    if (rec->keep < 0)
+      rec->keep++;
+    else if (rec->keep > 0)
+      rec->keep--;
+    else
+      return;  // already released: never free twice
+    if (rec->keep == 0) release(rec);
+  });
+}
+
+// Every block of a fixed-size pool, as the record behind its root word.
+template <class T, class F>
+void EachPoolRecord(ExpZoneRec* pool, F&& f) {
+  ExpZoneRec* zone = pool;
+  for (LogicalAddress p = GetNextZoneItem(&zone, nullptr, nullptr); p;
+       p = GetNextZoneItem(&zone, p, nullptr))
+    f(reinterpret_cast<T*>(static_cast<char*>(p) + kRootWordSize));
+}
+
+}  // namespace
+
+// ---- Version markers ----
+
+SInt16 SameVersions(VersionMarker* vm) {
+  bool same = EachLeaf(vm, [](VersionMarker* leaf) {
+    if (leaf->expression) return ValidRef(leaf->ref) && ExpressionVersion(leaf->ref) == leaf->version;
+    return GetEffectiveVersion(leaf->ref, leaf->accessed) == leaf->version;
+  });
+  return same ? 1 : 0;
+}
+
+SInt16 AlreadyInVersionList(VersionMarker* vm, EntryRef* ref, SInt16 accessed, SInt16 expr) {
+  bool missing = EachLeaf(vm, [&](VersionMarker* leaf) {
+    bool match = leaf->expression == expr && (accessed == 0 || leaf->accessed) &&
+                 ReferenceSameEntry(leaf->ref, ref);
+    return !match;
+  });
+  return missing ? 0 : 1;
+}
+
+void XAppendVersionMarker(VersionMarker** vmx, VersionMarker* one, VersionMarker* app) {
+  VersionMarker** tail = vmx;
+  while (*tail) tail = &(*tail)->next;
+  EachLeaf(app, [&](VersionMarker* leaf) {
+    if (AlreadyInVersionList(one, leaf->ref, leaf->accessed, leaf->expression)) return true;
+    VersionMarker* copy = MarkerMalloc();
+    if (!copy) return false;
+    copy->ref = leaf->ref;
+    copy->accessed = leaf->accessed;
+    copy->expression = leaf->expression;
+    copy->version = leaf->version;
+    copy->keep = 1;
+    copy->next = nullptr;
+    *tail = copy;
+    tail = &copy->next;
+    return true;
+  });
+}
+
+VersionMarker* AppendVersionMarkers(VersionMarker* one, VersionMarker* appendToOne) {
+  if (!appendToOne) return one;
+  if (!one) {
+    UntrashVersionMarkers(appendToOne);
+    return appendToOne;
+  }
+  VersionMarker* chain = nullptr;
+  XAppendVersionMarker(&chain, one, appendToOne);
+  if (!chain) return one;
+  return NewJoin(one, chain);
+}
+
+VersionMarker* AppendOneTypedVersion(VersionMarker* vm, EntryRef* ref, SInt16 type) {
+  if (AlreadyInVersionList(vm, ref, 0, type)) return vm;
+  VersionMarker* leaf = NewLeaf(ref, 0, type);
+  if (!leaf) return vm;
+  if (!vm) return leaf;
+  return NewJoin(vm, leaf);
+}
+
+VersionMarker* AppendOneVersion(VersionMarker* vm, EntryRef* ref) {
+  return AppendOneTypedVersion(vm, ref, 0);
+}
+
+VersionMarker* AppendOneExprVersion(VersionMarker* vm, EntryRef* ref) {
+  return AppendOneTypedVersion(vm, ref, 1);
+}
+
+void DoAppendOneVersion(VersionMarker** vm, EntryRef* ref) {
+  if (vm) *vm = AppendOneVersion(*vm, ref);
+}
+
+SInt16 UpdateVersionMarker(VersionMarker* vm, EntryRef* ref) {
+  bool missing = EachLeaf(vm, [&](VersionMarker* leaf) {
+    if (!ReferenceSameEntry(leaf->ref, ref)) return true;
+    leaf->version = CurrentVersion(ref, leaf->accessed, leaf->expression);
+    return false;
+  });
+  return missing ? 0 : 1;
+}
+
+SInt16 AddVersionMarkerToCollection(EntryRef* ref, SInt16 accessed) {
+  if (!gf.collectVersionMarkers) {
+    MsgPrint(ScriptGlobalString(sc_PROGRAM_ERROR), 11, "No vm.", 18, LogFP);
+    return 0;
+  }
+  if (AlreadyInVersionList(gf.versionMarkers, ref, accessed, 0)) return 0;
+  VersionMarker* leaf = NewLeaf(ref, accessed, 0);
+  if (!leaf) return 0;
+  leaf->next = gf.versionMarkers;
+  gf.versionMarkers = leaf;
+  return 1;
+}
+
+SInt16 VersionMarkerIsAccessed(VersionMarker* vm, EntryRef* ref) {
+  bool missing = EachLeaf(vm, [&](VersionMarker* leaf) {
+    if (!ReferenceSameEntry(leaf->ref, ref)) return true;
+    if (!leaf->accessed) {
+      leaf->accessed = 1;
+      leaf->version = GetEffectiveVersion(ref, 1);
+    }
+    return false;
+  });
+  if (missing) {
+    AssertFailure("FALSE", __LINE__, __FILE__);
+    return 0;
+  }
+  return 1;
+}
+
+void UntrashVersionMarkers(VersionMarker* vm) { AddShare(vm); }
+
+void FreeVersionMarkers(VersionMarker* vm) { DropShare(vm, [](VersionMarker* rec) { MarkerFree(rec); }); }
+
+void ReleaseVersionMarkers(VersionMarker** vm) {
+  if (!vm || !*vm) return;
+  FreeVersionMarkers(*vm);
+  *vm = nullptr;
+}
+
+VersionMarker* MarkerMalloc() {
+  auto* mark = static_cast<VersionMarker*>(nullptr);
+  if (markZone) {
+    auto* block = static_cast<char*>(ExpZoneMalloc(markZone, kRootWordSize + sizeof(VersionMarker)));
+    if (block) {
+      mark = reinterpret_cast<VersionMarker*>(block + kRootWordSize);
+      RootWord(mark) = 0;
+      *mark = VersionMarker{};
+      markAllocCount++;
+    }
+  }
+  return mark;
+}
+
+void MarkerFree(VersionMarker* mark) {
+  if (mark && markZone && ExpZoneFree(markZone, RootWordBlock(mark))) markAllocCount--;
+}
+
+SInt16 ValidateMarker(VersionMarker* vm) {
+  if (vm && markZone && CheckAllocInExpZone(markZone, RootWordBlock(vm), 0) > 0 && vm->keep != 0)
+    return 1;
+  MsgPrint(ScriptGlobalString(sc_PROGRAM_ERROR), 11, ScriptMessage(__cfs_UV), 23, LogFP);
+  return 0;
+}
+
+void InitVMRootMarks() {
+  EachPoolRecord<VersionMarker>(markZone, [](VersionMarker* rec) { RootWord(rec) = rec->keep; });
+}
+
+void DoVMRoots() {
+  EachPoolRecord<VersionMarker>(markZone, [](VersionMarker* rec) {
+    if (RootWord(rec) != 0 && rec->keep > 0) UseVMAsRoot(rec);
+  });
+}
+
+void UseVMAsRoot(VersionMarker* rec) {
+  if (rec && rec->keep > 0 && rec->ref) rec->ref->b.referenced = 1;
+}
+
+void DumpVMAlloc(infstr inf) {
+  if (!inf) return;
+  infstrcat(inf, "\rVersionMarkers\rlockstate.[pos] (ref) or >>other >>next\r");
+  char line[120];
+  EachPoolRecord<VersionMarker>(markZone, [&](VersionMarker* rec) {
+    auto addr = [](const void* p) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)); };
+    if (rec->keep < 0)
+      std::snprintf(line, sizeof line, "%hd.[%lx] >>%lx >>%lx\r", static_cast<short>(-rec->keep), addr(rec),
+                    addr(rec->ref), addr(rec->next));
+    else
+      std::snprintf(line, sizeof line, "%hd.[%lx] (%lx) >>%lx\r", static_cast<short>(rec->keep), addr(rec),
+                    addr(rec->ref), addr(rec->next));
+    infstrcat(inf, line);
+  });
+}
+
+// ---- Inherit records ----
+
+void UntrashInherit(InheritRec* refref) { AddShare(refref); }
+
+void FreeInherit(InheritRec* refref) { DropShare(refref, [](InheritRec* rec) { InheritRecFree(rec); }); }
+
+InheritRec* AppendInheritRecs(InheritRec* one, InheritRec* appendToOne) {
+  if (!appendToOne) return one;
+  UntrashInherit(appendToOne);
+  if (!one) return appendToOne;
+  InheritRec* join = InheritRecMalloc();
+  if (!join) {
+    FreeInherit(appendToOne);
+    return one;
+  }
+  join->keep = -1;
+  join->next = one;
+  join->ref = reinterpret_cast<EntryRef*>(appendToOne);
+  return join;
+}
+
+InheritRec* PreceedInheritsWithRef(InheritRec* inh, EntryRef* ref) {
+  InheritRec* leaf = InheritRecMalloc();
+  if (!leaf) return inh;
+  leaf->ref = ref;
+  leaf->keep = 1;
+  leaf->next = inh;
+  return leaf;
+}
+
+SInt16 EqualInheritRecs(InheritRec* refref1, InheritRec* refref2) {
+  PendingStack<InheritRec> pending1, pending2;
+  InheritRec* a = refref1;
+  InheritRec* b = refref2;
+  for (;;) {
+    while (a && b) {
+      if ((a->keep < 0) != (b->keep < 0)) return 0;
+      if (a->keep < 0) {
+        pending1.push(Second(a));
+        pending2.push(Second(b));
+      } else if (!ReferenceSameEntry(a->ref, b->ref)) {
+        return 0;
+      }
+      a = a->next;
+      b = b->next;
+    }
+    if (a || b) return 0;
+    if (pending1.empty()) return 1;
+    a = pending1.pop();
+    b = pending2.pop();
+  }
+}
+
+InheritRec* InheritRecMalloc() {
+  if (!infoZone) return nullptr;
+  auto* block = static_cast<char*>(ExpZoneMalloc(infoZone, kRootWordSize + sizeof(InheritRec)));
+  if (!block) return nullptr;
+  auto* rec = reinterpret_cast<InheritRec*>(block + kRootWordSize);
+  RootWord(rec) = 0;
+  *rec = InheritRec{};
+  infoAllocCount++;
+  return rec;
+}
+
+void InheritRecFree(InheritRec* ref) {
+  if (ref && infoZone && ExpZoneFree(infoZone, RootWordBlock(ref))) infoAllocCount--;
+}
+
+void InitInheritRootMarks() {
+  EachPoolRecord<InheritRec>(infoZone, [](InheritRec* rec) { RootWord(rec) = rec->keep; });
+}
+
+void DoInheritRoots() {
+  EachPoolRecord<InheritRec>(infoZone, [](InheritRec* rec) {
+    if (RootWord(rec) > 0) UseInheritAsRoot(rec);
+  });
+}
+
+void UseInheritAsRoot(InheritRec* rec) {
+  if (rec && rec->keep > 0 && rec->ref) rec->ref->b.referenced = 1;
+}
+
+void DecrementRootStatus(InheritRec* rec) {
+  EachLeaf(rec, [](InheritRec* leaf) {
+    RootWord(leaf)--;
+    return true;
+  });
+}
