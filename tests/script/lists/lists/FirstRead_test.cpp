@@ -10,6 +10,7 @@
 
 #include "script/read/files/ScriptFileFixture.h"
 #include "script/values/TokenRead.h"
+#include "script/values/ValuePools.h"
 
 namespace {
 
@@ -67,10 +68,26 @@ TEST_F(FreshScript, DISABLED_FirstReadOfTheCurrentItem) {
   EXPECT_TRUE(seen().empty()) << seen().front().text;
 }
 
+// A list first touched before any script opened saves the reader's flags
+// for the first time in the program: the flags in force are kept.
+TEST(FreshFlags, DISABLED_TheFirstSaveKeepsTheFlagsInForce) {
+  ASSERT_EQ(flagRecList, nullptr) << "not the first save of the process";
+  *ssf = SaveStateFlags{kSpecReference, 1, 1, 0};
+  SaveFlag();
+  EXPECT_EQ(ssf->getAllFlag, 0) << "the saved flags are cleared for the nested read";
+  RestFlag();
+  EXPECT_EQ(ssf->specFlag, kSpecReference);
+  EXPECT_EQ(ssf->getNumber, 1);
+  EXPECT_EQ(ssf->getAllFlag, 1);
+}
+
 TEST(FirstListRead, GivesTheLastItemInAProcessOfItsOwn) {
-  std::string output;
-  EXPECT_EQ(RunAlone("FreshScript.DISABLED_FirstReadOfTheCurrentItem", &output), 0) << output;
-  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+  for (const char* test :
+       {"FreshScript.DISABLED_FirstReadOfTheCurrentItem", "FreshFlags.DISABLED_TheFirstSaveKeepsTheFlagsInForce"}) {
+    std::string output;
+    EXPECT_EQ(RunAlone(test, &output), 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+  }
 }
 
 }  // namespace
