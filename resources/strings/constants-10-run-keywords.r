@@ -1,16 +1,18 @@
 # Run-time keywords: the string-constant list EM_KEYWORDS, 'STR#' 10.
 # Item n is slot n; the order of the items is what binds them to the code.
+# The event-reference and duration words are the ones the builder and the
+# devices write into scripts (read without regard to case): one text each.
 #
 # slot 0: EMNK - event reference: no event
 # slot 1: EMTEK - trial level; duration: end the trial
 # slot 2: EMTAK - duration: abort the trial
-# slot 3: EMSTK - duration: ends by itself
-# slot 4: EMFOOK - end action of a condition duration
-# slot 5: EMFOAK - reference warned about when instances are unlimited
+# slot 3: EMSTK - duration: ends by itself (the builder's and the devices' word)
+# slot 4: EMFOOK - "ActiveUntil" word; end action of a condition duration
+# slot 5: EMFOAK - "ActiveUntil" word; warned about when instances are unlimited
 # slot 6: EMLK - the last event of the trial
 # slot 7: EMUEK - name given back for a failed lookup
 # slot 8: EMSK - name of every trial's start event
-# slot 9: EMTDK - duration: time-out keyword
+# slot 9: EMTDK - duration: name of the time-out condition entry
 # slot 10: EMCMK - run mode: check
 # slot 11: EMPMK - run mode: practice
 # slot 12: EMSAEK - experiment flag 0x2
@@ -34,13 +36,13 @@ resource 'STR#' 10 "Run-time keywords"
   "NONE"  # 0 EMNK
   "TRIAL_END"  # 1 EMTEK
   "TRIAL_ABORT"  # 2 EMTAK
-  "SELF_TERMINATING"  # 3 EMSTK
-  "COND_END"  # 4 EMFOOK
-  "UNLIMITED"  # 5 EMFOAK
+  "SELF_TERMINATE"  # 3 EMSTK
+  "FORCE_ONE"  # 4 EMFOOK
+  "FORCE_ALL"  # 5 EMFOAK
   "LAST"  # 6 EMLK
   "UNKNOWN_EVENT"  # 7 EMUEK
   "START"  # 8 EMSK
-  "TIMEOUT"  # 9 EMTDK
+  "TIME"  # 9 EMTDK
   "CHECK"  # 10 EMCMK
   "PRACTICE"  # 11 EMPMK
   "SAVE_AFTER_EACH"  # 12 EMSAEK

@@ -42,6 +42,11 @@ constexpr SInt32 kAddressZoneSize = 600000;
 
 constexpr SInt16 kFloatingList = 64;
 
+// The stack of saved request flags; it outlives every script.
+void MakeFlagStack() {
+  if (!flagRecList) flagRecList = InitZYMList(sizeof(SaveStateFlags), kFloatingList, 20);
+}
+
 void CloseZone(ExpZoneRec*& zone, SInt16& counter) {
   if (zone) CloseExpZone(zone);
   zone = nullptr;
@@ -51,6 +56,7 @@ void CloseZone(ExpZoneRec*& zone, SInt16& counter) {
 }  // namespace
 
 void InitMiscZones() {
+  MakeFlagStack();
   if (!scriptRandom) scriptRandom = ExpNewRandom(static_cast<SInt32>(TickCount()));
   if (!tokenValues) tokenValues = NewExpZone(kTokenValueZoneSize);
   if (!inlineZone)
@@ -193,13 +199,15 @@ void InitConfigFlags() {
   if (flagRecList)
     ZeroList(flagRecList);
   else
-    flagRecList = InitZYMList(sizeof(SaveStateFlags), kFloatingList, 20);
+    MakeFlagStack();
   ssf = &ssfRec;
   std::memset(&ssfRec, 0, sizeof ssfRec);
 }
 
 void SaveFlag() {
-  if (!flagRecList) InitConfigFlags();
+  // Made here only when nothing made it before; the flags in force belong
+  // to the read under way and are saved as they are.
+  MakeFlagStack();
   if (flagRecList) AddToZYMList(flagRecList, &ssfRec, 0);
   std::memset(&ssfRec, 0, sizeof ssfRec);
 }

@@ -143,6 +143,21 @@ TEST_F(CrossTest, TheSameSeedGivesTheSameCellsAndAnotherSeedOthers) {
   EXPECT_NE(run(78), first);
 }
 
+// Block random: the upper level keeps its item until that item's block of
+// cells is used up, the lower level keeps its item while its cell is open.
+// When the upper level draws anew, the lower level starts over and draws
+// too, rather than taking the item it had in the block before. Under seed 7
+// the draws are, as (maximum, result): (2,0) (3,2) | (2,0) | (1,0) |
+// (1,0) (3,2) | (2,0) | (1,0) | (2,0) (3,1) | (2,0) | (1,0) | (1,0) (3,0) |
+// (2,1) | (1,0), the seventh selection clearing the whole table first.
+// Carrying the lower item over would give 2 0 1 4 5 3 0 1 2 5 4 3.
+TEST_F(CrossTest, BlockRandomDrawsTheLowerLevelAnewInEveryNewBlock) {
+  Seed(7);
+  CrossType* cross = Cross({{.size = 2}, {.size = 3}}, cross_access_BLOCK_RANDOM);
+  ASSERT_NE(cross, nullptr);
+  EXPECT_EQ(Cells(cross, 12), (std::vector<int>{2, 0, 1, 5, 3, 4, 1, 0, 2, 3, 5, 4}));
+}
+
 TEST_F(CrossTest, ADiagonalOpensOnlyTheCellsOnIt) {
   struct Case {
     SInt32 diag;
