@@ -88,7 +88,7 @@ TEST_F(ListSort, RecordsWithCompareProcedure) {
 }
 
 TEST_F(ListSort, LongOrderedInputDoesNotExhaustTheStack) {
-  // Already-ordered input is this quicksort's worst case.
+  // Already-ordered input: a quicksort's worst case, and deep recursion.
   ZYMList list = InitZYMList(4, structure, 0);
   list->compare = CompareInts;
   for (SInt32 i = 0; i < 30000; ++i) AddToZYMList(list, &i, 0);
