@@ -119,7 +119,9 @@ std::vector<unsigned char> BuildAppleDouble(const std::vector<Entry>& entries) {
     Put32(e, entries[i].id);
     Put32(e + 4, static_cast<uint32_t>(offset));
     Put32(e + 8, static_cast<uint32_t>(entries[i].data.size()));
-    std::memcpy(out.data() + offset, entries[i].data.data(), entries[i].data.size());
+    // An empty entry (sidecars of other machines have them) has no bytes to
+    // copy, and its vector may hold no storage at all.
+    if (!entries[i].data.empty()) std::memcpy(out.data() + offset, entries[i].data.data(), entries[i].data.size());
     offset += entries[i].data.size();
   }
   return out;

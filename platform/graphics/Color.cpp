@@ -1,7 +1,9 @@
 // Colour tables: the standard tables, seeds, and nearest-colour mapping.
 #include "platform/graphics/Color.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <vector>
 
 #include "platform/graphics/GDevice.h"
@@ -105,13 +107,26 @@ void CTabChanged(CTabHandle ctab) {
   if (ctab) (**ctab).ctSeed = GetCTSeed();
 }
 
+int32_t ColorTableEntries(CTabHandle ctab) {
+  if (!ctab || !*ctab) return 0;
+  // Asking the block's size must not disturb a caller's memory error.
+  const OSErr saved = LMGetMemErr();
+  const Size bytes = GetHandleSize(reinterpret_cast<Handle>(ctab));
+  LMSetMemErr(saved);
+  constexpr Size kHead = offsetof(ColorTable, ctTable);
+  if (bytes < kHead) return 0;
+  const int32_t room = static_cast<int32_t>((bytes - kHead) / static_cast<Size>(sizeof(ColorSpec)));
+  return std::clamp(int32_t{(**ctab).ctSize} + 1, int32_t{0}, room);
+}
+
 int32_t NearestColorIndex(CTabHandle ctab, const RGBColor& rgb) {
-  if (!ctab) return 0;
+  const int32_t entries = ColorTableEntries(ctab);
+  if (entries == 0) return 0;
   const ColorTable& t = **ctab;
   bool device = (t.ctFlags & kDeviceColorTableFlag) != 0;
   int32_t best = 0;
   uint64_t bestDist = UINT64_MAX;
-  for (int32_t k = 0; k <= t.ctSize; ++k) {
+  for (int32_t k = 0; k < entries; ++k) {
     uint64_t d = Distance(t.ctTable[k].rgb, rgb);
     int32_t index = device ? k : t.ctTable[k].value;
     if (d < bestDist || (d == bestDist && index < best)) {

@@ -59,7 +59,13 @@ void Index2Color(int32_t index, RGBColor* rgb);
 void InvertColor(RGBColor* rgb);
 Boolean RealColor(const RGBColor* rgb);
 
-// Nearest entry of a given table (exact matches first, ties to the lowest index).
+// The entries a table really holds: its count (ctSize + 1), but never more
+// than its block has room for; 0 for an empty, damaged or missing table.
+// Every lookup goes no further, whatever ctSize says.
+int32_t ColorTableEntries(CTabHandle ctab);
+
+// Nearest entry of a given table (exact matches first, ties to the lowest
+// index); 0 for a table without entries.
 int32_t NearestColorIndex(CTabHandle ctab, const RGBColor& rgb);
 
 // The hilite colour used by the hilite transfer mode.

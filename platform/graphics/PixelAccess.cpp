@@ -123,15 +123,16 @@ RGBColor PixelValueToRGB(const PixelTarget& t, uint32_t value) {
     // A one-bit bit map: 0 white, 1 black.
     return (value & 1) ? RGBColor{0, 0, 0} : RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
   }
+  // A value the table has no entry for is black; an empty table is never
+  // indexed.
+  const auto entries = static_cast<uint32_t>(ColorTableEntries(t.table));
+  if (entries == 0) return RGBColor{};
   const ColorTable& ct = **t.table;
   bool device = (ct.ctFlags & kDeviceColorTableFlag) != 0;
-  if (device) {
-    if (value <= static_cast<uint32_t>(ct.ctSize)) return ct.ctTable[value].rgb;
-    return RGBColor{};
-  }
-  for (int32_t k = 0; k <= ct.ctSize; ++k)
+  if (device) return value < entries ? ct.ctTable[value].rgb : RGBColor{};
+  for (uint32_t k = 0; k < entries; ++k)
     if (static_cast<uint32_t>(ct.ctTable[k].value) == value) return ct.ctTable[k].rgb;
-  if (value <= static_cast<uint32_t>(ct.ctSize)) return ct.ctTable[value].rgb;
+  if (value < entries) return ct.ctTable[value].rgb;
   return RGBColor{};
 }
 

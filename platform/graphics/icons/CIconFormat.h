@@ -37,5 +37,7 @@ enum : size_t { kCIconHeaderSize = 82 };
 // Parses a 'cicn' block; false (and `out` untouched) when it is damaged:
 // too short for what its header announces, an empty or negative or
 // oversized rectangle, row bytes too small for the width, a depth other
-// than 1, 2, 4 or 8, or a colour table that runs past the end.
+// than 1, 2, 4 or 8, or a colour table that runs past the end. An empty
+// colour table (a count of -1) is kept: pixel values without an entry
+// draw black.
 bool ParseCIcon(const uint8_t* bytes, size_t size, CIconParts* out);

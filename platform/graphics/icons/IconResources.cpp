@@ -37,7 +37,8 @@ CTabHandle Darkened(CTabHandle table) {
   Handle copy = reinterpret_cast<Handle>(table);
   if (HandToHand(&copy) != noErr) return nullptr;
   auto dark = reinterpret_cast<CTabHandle>(copy);
-  for (int16_t i = 0; i <= (**dark).ctSize; ++i) {
+  const int32_t entries = ColorTableEntries(dark);
+  for (int32_t i = 0; i < entries; ++i) {
     RGBColor& c = (**dark).ctTable[i].rgb;
     c = RGBColor{uint16_t(c.red / 2), uint16_t(c.green / 2), uint16_t(c.blue / 2)};
   }

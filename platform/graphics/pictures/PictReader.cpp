@@ -23,8 +23,8 @@ PictReader::PictReader(const uint8_t* data, size_t size) : data_(data), size_(si
   SetPictureSource(data, size);
 }
 
-PictReader::PictReader(GetPicProc proc, uint64_t startPosition)
-    : proc_(proc), position_(startPosition) {}
+PictReader::PictReader(GetPicProc proc, uint64_t startPosition, uint16_t sizeWord)
+    : proc_(proc), sizeWord_(sizeWord), position_(startPosition) {}
 
 PictReader::~PictReader() {
   if (proc_) return;
@@ -47,8 +47,25 @@ void PictReader::Fail(OSErr err) {
 }
 
 uint64_t PictReader::Remaining() const {
-  if (proc_) return std::numeric_limits<uint64_t>::max();
+  if (proc_) {
+    if (!sizeExact_) return std::numeric_limits<uint64_t>::max();
+    return position_ >= sizeWord_ ? 0 : sizeWord_ - position_;
+  }
   return position_ >= size_ ? 0 : size_ - position_;
+}
+
+// How far a procedure's picture may be skipped. When only the low 16 bits
+// of its size are known, its end is one of the sizes with those bits: a
+// skip may pass the nearest one ahead (the picture is then 64 KB larger)
+// but not the one after it. No opcode with a 16-bit length goes further,
+// and a 32-bit length that does would otherwise be skipped byte by byte
+// through the procedure, up to 4 GB of it.
+uint64_t PictReader::SkipRoom() const {
+  if (sizeExact_) return Remaining();
+  constexpr uint64_t kStep = 0x10000;
+  uint64_t end = sizeWord_;
+  if (end < position_) end += (position_ - end + kStep - 1) / kStep * kStep;
+  return end + kStep - position_;
 }
 
 bool PictReader::Read(void* dst, size_t n) {
@@ -76,7 +93,7 @@ bool PictReader::Read(void* dst, size_t n) {
 }
 
 bool PictReader::Skip(uint64_t n) {
-  if (Failed() || n > Remaining()) {
+  if (Failed() || n > Remaining() || (proc_ && n > SkipRoom())) {
     Fail(pictureDataErr);
     return false;
   }

@@ -192,6 +192,7 @@ bool Renderer::ReadVersion() {
   if (b0 == 0x11) {
     if (r_.U8() == 0x01) {
       version_ = 1;
+      r_.SetSizeWordExact(true);
       return !r_.Failed();
     }
   } else if (b0 == 0x00) {
@@ -750,7 +751,8 @@ void DrawPicture(PicHandle myPicture, const Rect* dstRect) {
   const bool streamed = procs && procs->getPicProc && procs->getPicProc != StdGetPic;
   OSErr err;
   if (streamed) {
-    PictReader reader(procs->getPicProc, kPictHeaderSize);
+    const auto* head = reinterpret_cast<const uint8_t*>(*h);
+    PictReader reader(procs->getPicProc, kPictHeaderSize, static_cast<uint16_t>((head[0] << 8) | head[1]));
     err = Renderer(port, reader, frame, *dstRect).Run();
   } else {
     PictReader reader(reinterpret_cast<const uint8_t*>(*h), static_cast<size_t>(size));

@@ -11,6 +11,7 @@
 //
 // Text-store offsets in the slots are written big-endian; records of a
 // structure list and the text store are copied as they are.
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -29,6 +30,14 @@ enum : SInt16 {
 };
 
 constexpr SInt32 kFixedBytes = 4 + kListArchiveHeaderLength + 4;  // up to the first item byte
+
+// A restored list grows by its stored step on its first add, so the step
+// and the record size are held to what a real list can have before they
+// are believed: no record larger than the largest item, and no step that
+// neither the archive's own slots nor the ceiling account for.
+constexpr SInt32 kMaxRecordBytes = 32764;
+constexpr SInt32 kMaxGrowthStep = 1024;
+constexpr SInt32 kMaxGrowthBytes = 1 << 20;
 
 void Put16(unsigned char* at, SInt32 v) {
   at[0] = static_cast<unsigned char>((v >> 8) & 0xFF);
@@ -87,7 +96,12 @@ bool ReadHeader(const unsigned char* a, SInt64 length, Header* h) {
   UInt16 flags = static_cast<UInt16>(word >> 10);
   bool text = (flags & LIST_FLAG_TEXT_STORE) != 0;
 
-  if (count < 0 || open < 0 || count + open > kListMaxCount || size < 0) return false;
+  if (count < 0 || open < 0 || count + open > kListMaxCount || size < 0 || size > kMaxRecordBytes) return false;
+  SInt32 slots = count + open;
+  SInt32 step = allocAmt < 0 ? -allocAmt : allocAmt;
+  if (step > std::max(slots, kMaxGrowthStep)) return false;
+  // Doubling adds at most the slots already stored; a fixed step adds its own.
+  if (allocAmt > 0 && allocAmt * size > std::max(slots * size, kMaxGrowthBytes)) return false;
   if ((flags & LIST_FLAG_CSTRINGS) && !text) return false;
   if (text && size != 4) return false;
   if (itemBytes != (count + open) * size) return false;

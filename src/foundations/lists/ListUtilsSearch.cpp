@@ -1,9 +1,10 @@
 // Handle-based lists: searching and sorting.
 //
 // Searches are linear scans under a freeze. Sorting orders 16-bit indexes
-// with the list's own quicksort and then rebuilds the items block in that
-// order; the text store is never touched.
+// with a merge sort and then rebuilds the items block in that order; the
+// text store is never touched.
 #include <cstring>
+#include <utility>
 
 #include "foundations/lists/ListUtils.h"
 #include "foundations/lists/StringUtils.h"
@@ -43,13 +44,13 @@ bool Equal(ZYMList list, const void* item, const void* stored) {
   return std::memcmp(item, stored, static_cast<size_t>(list->size)) == 0;
 }
 
-// Negative when `item` sorts before `pivot`.
-int Order(ZYMList list, const void* item, const void* pivot) {
-  if (list->compare) return static_cast<SInt16>(list->compare(item, pivot));
+// Negative when `item` sorts before `other`.
+int Order(ZYMList list, const void* item, const void* other) {
+  if (list->compare) return static_cast<SInt16>(list->compare(item, other));
   if (IsStringList(list)) {
     bool exact = (list->flags & LIST_FLAG_CASE_SENSITIVE) != 0;
     const auto* a = static_cast<const char*>(item);
-    const auto* b = static_cast<const char*>(pivot);
+    const auto* b = static_cast<const char*>(other);
     for (;; ++a, ++b) {
       int ca = static_cast<signed char>(*a);
       int cb = static_cast<signed char>(*b);
@@ -63,39 +64,37 @@ int Order(ZYMList list, const void* item, const void* pivot) {
   }
   // Records and blocks without a procedure: byte order, so a sort is at
   // least deterministic instead of calling through a null procedure.
-  if (IsBlockList(list)) return CompareBlocksBytewise(item, pivot);
-  return std::memcmp(item, pivot, static_cast<size_t>(list->size));
+  if (IsBlockList(list)) return CompareBlocksBytewise(item, other);
+  return std::memcmp(item, other, static_cast<size_t>(list->size));
 }
 
-// Sorts the n indexes at v. Each pass partitions around the first item;
-// the larger side is handled by the loop so the stack stays shallow.
-void QuickSort(ZYMList list, SInt16* v, SInt32 n) {
-  while (n >= 2) {
-    const void* pivot = ItemAddress(list, v[0]);
-    SInt32 p = 0;
-    SInt32 i = 0;
-    for (SInt32 j = 1; j < n; ++j) {
-      if (Order(list, ItemAddress(list, v[j]), pivot) < 0) {
-        SInt16 oldP = v[p];
-        SInt16 oldI = v[i];
-        SInt16 oldJ = v[j];
-        v[p] = oldI;
-        v[i] = oldJ;
-        v[j] = oldP;
-        p = j;
-        ++i;
+// Sorts the n indexes at v into ascending order of their items, `tmp`
+// being room for n more. A bottom-up merge, so equal or already ordered
+// items (a quicksort's worst case) still take n log n compares; equal
+// items keep their order. It reads only inside v and tmp whatever a
+// compare procedure answers.
+void MergeSort(ZYMList list, SInt16* v, SInt16* tmp, SInt32 n) {
+  SInt16* from = v;
+  SInt16* to = tmp;
+  for (SInt32 width = 1; width < n; width *= 2) {
+    for (SInt32 lo = 0; lo < n; lo += 2 * width) {
+      SInt32 mid = lo + width < n ? lo + width : n;
+      SInt32 hi = lo + 2 * width < n ? lo + 2 * width : n;
+      SInt32 a = lo, b = mid, k = lo;
+      while (a < mid && b < hi) {
+        // The right-hand item goes first only when strictly less.
+        if (Order(list, ItemAddress(list, from[b]), ItemAddress(list, from[a])) < 0) {
+          to[k++] = from[b++];
+        } else {
+          to[k++] = from[a++];
+        }
       }
+      while (a < mid) to[k++] = from[a++];
+      while (b < hi) to[k++] = from[b++];
     }
-    if (i == 0) i = 1;
-    if (i < n - i) {
-      QuickSort(list, v, i);
-      v += i;
-      n -= i;
-    } else {
-      QuickSort(list, v + i, n - i);
-      n = i;
-    }
+    std::swap(from, to);
   }
+  if (from != v) std::memcpy(v, from, static_cast<size_t>(n) * sizeof(SInt16));
 }
 
 }  // namespace
@@ -148,8 +147,8 @@ void SortList(ZYMList list) {
   if (list->count == 0) return;
 
   SInt32 n = list->count;
-  Handle index = nullptr;
-  if (OSErr err = CallAllocHandle(n * 2, &index)) {
+  Handle index = nullptr;  // the index array, then the merge's room
+  if (OSErr err = CallAllocHandle(n * 4, &index)) {
     Report(err, kStepSortIndex, nullptr);
     return;
   }
@@ -157,7 +156,7 @@ void SortList(ZYMList list) {
   auto* v = reinterpret_cast<SInt16*>(*index);
   for (SInt32 k = 0; k < n; ++k) v[k] = static_cast<SInt16>(k);
   FreezeList(list);
-  QuickSort(list, v, n);
+  MergeSort(list, v, v + n, n);
   ThawList(list);
 
   SInt32 bytes = GetHandleSize(list->items);

@@ -64,7 +64,9 @@ void StartTimedProcedure(SInt16 which, SInt32 id) {
 
 void EndTimedProcedure(SInt16 which, SInt32 id) {
   TimedProcRecord* rec = recordFor(which, id);
-  if (!rec || rec->state != timer_started) return;
+  // An end without a start measures from the previous start; before any
+  // start there is nothing to measure from, only the clock's zero.
+  if (!rec || (rec->state != timer_started && rec->count == 0)) return;
   // A 32-bit difference stays right across a wrap of the clock.
   auto elapsed = static_cast<SInt32>(clockNow(rec) - rec->curStart);
   ++rec->count;

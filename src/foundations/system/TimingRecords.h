@@ -48,8 +48,9 @@ SInt16 FindTimingRecord(SInt32 id);
 // In the three calls below the record is the one for id when id is nonzero,
 // else the one at index `which`; with no such record they do nothing.
 void StartTimedProcedure(SInt16 which, SInt32 id);
-// Ends the measurement begun by the last start; an end without a start is
-// ignored, so a second end cannot count the same step twice.
+// Ends the measurement begun by the last start. An end without a start
+// measures from the previous start again; one with no start since the
+// record was set up counts nothing.
 void EndTimedProcedure(SInt16 which, SInt32 id);
 // By `what`: total, minimum, maximum or mean, in seconds of the record's
 // clock; 0 for a record never measured, an unknown selector or no record.

@@ -193,6 +193,75 @@ TEST_F(ListArchive, DamagedArchivesAreRefused) {
   EXPECT_EQ(TakeReport(), Usage(1, "RestoreList"));
 }
 
+// The largest block the library asked for while a test ran.
+SInt32 g_largestRequest = 0;
+Handle RecordingAlloc(SInt32 size) {
+  if (size > g_largestRequest) g_largestRequest = size;
+  return NewHandle(size);
+}
+Handle RecordingResize(Handle hand, SInt32 size) {
+  if (size > g_largestRequest) g_largestRequest = size;
+  SetHandleSize(hand, size);
+  return hand;
+}
+
+// A structure archive of no items with the given record size and growth
+// step, and 8 stray bytes after it: 42 bytes in all.
+std::vector<unsigned char> EmptyStructureArchive(SInt32 size, SInt32 allocAmt) {
+  std::vector<unsigned char> b(42, 0);
+  SetBe32(b, 0, 26);
+  SetBe16(b, 12, size);
+  SetBe16(b, 26, allocAmt);
+  return b;
+}
+
+TEST_F(ListArchive, GrowthOfARestoredListIsBoundedByWhatAListCanHold) {
+  SetListHandleProcs(RecordingAlloc, nullptr, RecordingResize);
+  g_largestRequest = 0;
+  // A step and a record size that the first add would multiply into
+  // hundreds of megabytes.
+  const struct {
+    const char* what;
+    SInt32 size, allocAmt;
+  } damaged[] = {
+      {"record larger than any item", 32767, 11535},
+      {"step beyond any list", 8, 32767},
+      {"negative step beyond any list", 8, -32768},
+      {"step of many megabytes", 32000, 1000},
+  };
+  for (const auto& c : damaged) {
+    ZYMList list = RestoreBytes(EmptyStructureArchive(c.size, c.allocAmt));
+    EXPECT_EQ(list, nullptr) << c.what;
+    if (list) KillList(list);  // never added to: that is the large allocation
+    EXPECT_EQ(TakeReport(), Usage(1, "RestoreList")) << c.what;
+  }
+  EXPECT_LT(g_largestRequest, 1 << 20);
+
+  // Steps that real lists have: kept, and the restored list grows by them.
+  const struct {
+    SInt32 size, allocAmt;
+  } sound[] = {{10, 64}, {10, 1}, {10, 0}, {10, -5}, {300, 1024}, {0, 20}};
+  for (const auto& c : sound) {
+    ZYMList list = RestoreBytes(EmptyStructureArchive(c.size, c.allocAmt));
+    ASSERT_NE(list, nullptr) << c.size << " " << c.allocAmt;
+    EXPECT_EQ(list->allocAmt, c.allocAmt);
+    EXPECT_EQ(AddToZYMList(list, nullptr, 0), 0);
+    EXPECT_EQ(list->open, c.allocAmt > 0 ? c.allocAmt - 1 : 0);
+    KillList(list);
+  }
+  // A step above the ceiling is kept when the archive already holds that
+  // many slots: the list had grown by it before.
+  ZYMList big = InitZYMList(2, structure, 2000);
+  ASSERT_NE(big, nullptr);
+  Handle archive = ArchiveList(big);
+  ZYMList restored = RestoreListWithLength(*archive, GetHandleSize(archive));
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->allocAmt, 2000);
+  for (ZYMList l : {big, restored}) KillList(l);
+  DisposeHandle(archive);
+  EXPECT_TRUE(captured.empty());
+}
+
 TEST_F(ListArchive, DamagedBlockLengthIsRefused) {
   ZYMList list = InitZYMList(0, blocks, 1);
   AddBlockToZYMList(list, "xyz", 3, 0);

@@ -1,5 +1,6 @@
 // Sorting and searching with and without compare procedures.
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <random>
 #include <string>
@@ -87,13 +88,90 @@ TEST_F(ListSort, RecordsWithCompareProcedure) {
 }
 
 TEST_F(ListSort, LongOrderedInputDoesNotExhaustTheStack) {
-  // Already-ordered input is this quicksort's worst case.
+  // Already-ordered input: a quicksort's worst case, and deep recursion.
   ZYMList list = InitZYMList(4, structure, 0);
   list->compare = CompareInts;
   for (SInt32 i = 0; i < 30000; ++i) AddToZYMList(list, &i, 0);
   SortList(list);
   for (SInt32 i = 0; i < 30000; i += 997) EXPECT_EQ(*static_cast<SInt32*>(GetFromList(list, static_cast<SInt16>(i))), i);
   KillList(list);
+}
+
+TEST_F(ListSort, OnlyTheLettersFold) {
+  // Each pair of inputs has a neighbour of 'a' or 'z' that must not fold,
+  // put first so that folding it would leave it first.
+  const struct {
+    std::vector<std::string> input;
+    std::vector<std::string> expected;
+  } cases[] = {
+      // 'z' folds to 'Z' (0x5A), below '[' (0x5B); '{' (0x7B) stays above both.
+      {{"{", "[", "z"}, {"z", "[", "{"}},
+      // 'a' folds to 'A' (0x41), above '@' (0x40); '`' (0x60) stays above both.
+      {{"`", "@", "a"}, {"@", "a", "`"}},
+      {{"Z", "z", "y", "Y"}, {"y", "Y", "Z", "z"}},  // equal after folding: in input order
+      {{"a{", "A[", "az", "AZ"}, {"az", "AZ", "A[", "a{"}},
+  };
+  for (const auto& c : cases) {
+    ZYMList list = InitZYMList(0, Cstring, 0);
+    for (const auto& s : c.input) AddToZYMList(list, s.c_str(), 0);
+    SortList(list);
+    EXPECT_EQ(Strings(list), c.expected) << c.input.front();
+    EXPECT_EQ(IsInList(list, "Z"), IsInList(list, "z")) << "z and Z are one item to a search";
+    KillList(list);
+  }
+  EXPECT_TRUE(captured.empty());
+}
+
+// Items that compare equal by their first 4 bytes, told apart by the rest.
+struct Tagged {
+  SInt32 key;
+  SInt32 tag;
+};
+
+TEST_F(ListSort, EqualAndOrderedItemsSortFastAndKeepTheirOrder) {
+  const int n = 16000;
+  const struct {
+    const char* what;
+    SInt32 (*key)(int i);
+  } inputs[] = {
+      {"all equal", [](int) { return SInt32{7}; }},
+      {"ascending", [](int i) { return SInt32{i}; }},
+      {"descending", [](int i) { return SInt32{n - i}; }},
+      {"two values", [](int i) { return SInt32{i % 2}; }},
+  };
+  for (const auto& in : inputs) {
+    ZYMList list = InitZYMList(sizeof(Tagged), structure, 0);
+    list->compare = CompareInts;  // the key only
+    for (int i = 0; i < n; ++i) {
+      Tagged t{in.key(i), i};
+      AddToZYMList(list, &t, 0);
+    }
+    auto start = std::chrono::steady_clock::now();
+    SortList(list);
+    auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(ms, 50.0) << in.what;
+    for (SInt16 i = 1; i < n; ++i) {
+      const auto* before = static_cast<const Tagged*>(GetFromList(list, static_cast<SInt16>(i - 1)));
+      const auto* here = static_cast<const Tagged*>(GetFromList(list, i));
+      ASSERT_LE(before->key, here->key) << in.what << " at " << i;
+      if (before->key == here->key) {
+        ASSERT_LT(before->tag, here->tag) << in.what << " at " << i;
+      }
+    }
+    KillList(list);
+  }
+
+  // Equal strings without a procedure: the fold makes them equal.
+  ZYMList strings = InitZYMList(0, Cstring, 0);
+  const char* spellings[] = {"same", "Same", "SAME", "saME"};
+  for (int i = 0; i < n; ++i) AddToZYMList(strings, spellings[i % 4], 0);
+  auto start = std::chrono::steady_clock::now();
+  SortList(strings);
+  auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(ms, 50.0);
+  for (SInt16 i = 0; i < 8; ++i) EXPECT_STREQ(StringAt(strings, i), spellings[i % 4]);
+  KillList(strings);
+  EXPECT_TRUE(captured.empty());
 }
 
 TEST_F(ListSort, WithoutProcedureRecordsAndBlocksSortByBytes) {

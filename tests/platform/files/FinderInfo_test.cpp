@@ -190,6 +190,33 @@ TEST_F(TempVolume, AppleDoubleSidecarsAreReadAndKept) {
   EXPECT_EQ(info.fdType, OSType('TEXT'));
 }
 
+TEST_F(TempVolume, SidecarWithAnEmptyEntryIsWrittenBackWhole) {
+  auto be32 = [](uint32_t v) {
+    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+  };
+  // An empty resource fork entry before the Finder information.
+  const uint32_t data = 26 + 2 * 12;
+  std::string sidecar = be32(0x00051607) + be32(0x00020000) + std::string(16, ' ') + std::string("\x00\x02", 2);
+  sidecar += be32(2) + be32(data) + be32(0);
+  sidecar += be32(9) + be32(data) + be32(32);
+  sidecar += std::string("PICTttxt") + std::string(24, '\0');
+  Write("empty", "x");
+  Write("._empty", sidecar);
+  files_test::SetExtendedAttributesUnsupported(true);
+  FSSpec spec = Spec("Disk:empty");
+  FInfo info;
+  ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr);
+  EXPECT_EQ(info.fdType, OSType('PICT'));
+  info.fdCreator = 'vlmr';
+  ASSERT_EQ(FSpSetFInfo(&spec, &info), noErr);
+  const std::string written = Read("._empty");
+  ASSERT_EQ(written.size(), sidecar.size());
+  EXPECT_EQ(written.substr(26, 12), be32(2) + be32(data) + be32(0)) << "the empty entry is kept";
+  EXPECT_EQ(written.substr(data, 8), "PICTvlmr");
+  ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr);
+  EXPECT_EQ(info.fdCreator, OSType('vlmr'));
+}
+
 TEST_F(TempVolume, TypeIsGuessedFromContentThenExtension) {
   std::string pictV2(512, '\0');
   pictV2 += std::string(10, '\x01') + std::string("\x00\x11\x02\xFF", 4);

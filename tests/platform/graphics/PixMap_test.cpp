@@ -137,6 +137,51 @@ TEST(ColourTables, EightBitTableIsTheCubeThenRamps) {
   DisposeCTable(t);
 }
 
+TEST(ColourTables, LookupsStayInsideTheTablesBlock) {
+  const RGBColor red{0xFFFF, 0, 0};
+  struct Case {
+    const char* what;
+    int16_t ctSize;   // what the table claims
+    int16_t flags;
+    uint32_t value;
+    RGBColor expected;
+    int32_t entries;
+  } cases[] = {
+      // A block of the standard 2-bit table (4 entries: white, two greys, black).
+      {"honest", 3, 0, 3, RGBColor{0, 0, 0}, 4},
+      {"count beyond the block", 255, 0, 200, RGBColor{}, 4},
+      {"count beyond the block, device", 255, kDeviceColorTableFlag, 200, RGBColor{}, 4},
+      // Entry 0 is made red: an empty table must not hand it out.
+      {"empty", -1, 0, 0, RGBColor{}, 0},
+      {"empty, device", -1, kDeviceColorTableFlag, 0, RGBColor{}, 0},
+      {"empty, a value past its block", -1, kDeviceColorTableFlag, 5, RGBColor{}, 0},
+      {"negative", -30000, 0, 1, RGBColor{}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CTabHandle t = GetCTable(2);
+    ASSERT_NE(t, nullptr);
+    (**t).ctTable[0].rgb = red;
+    (**t).ctSize = c.ctSize;
+    (**t).ctFlags = c.flags;
+    EXPECT_EQ(ColorTableEntries(t), c.entries);
+    PixelTarget target;
+    target.depth = 8;
+    target.table = t;
+    EXPECT_EQ(PixelValueToRGB(target, c.value), c.expected);
+    EXPECT_EQ(NearestColorIndex(t, RGBColor{0, 0, 0}), c.entries == 4 ? 3 : 0) << "black, or nothing to pick";
+    DisposeCTable(t);
+  }
+  EXPECT_EQ(ColorTableEntries(nullptr), 0);
+  // The block's size is asked without changing the caller's memory error.
+  CTabHandle t = GetCTable(1);
+  LMSetMemErr(memFullErr);
+  EXPECT_EQ(ColorTableEntries(t), 2);
+  EXPECT_EQ(LMGetMemErr(), memFullErr);
+  LMSetMemErr(noErr);
+  DisposeCTable(t);
+}
+
 TEST(OffscreenWorld, BadArgumentsAreRefused) {
   InitGraf(&qd.thePort);
   GWorldPtr w = reinterpret_cast<GWorldPtr>(1);

@@ -118,6 +118,46 @@ TEST_F(IconPlotTest, OneBitDestinationGetsTheOneBitImage) {
   DisposeCIcon(icon);
 }
 
+// The fixture with its colour table cut to `entries` entries (0: an empty
+// table, stored as a count of -1).
+std::vector<uint8_t> FixtureWithTable(int entries) {
+  std::vector<uint8_t> bytes = ReadHexFixture("cicn_8x4_depth2.hex");
+  const size_t count = 104, first = 106;
+  bytes[count] = uint8_t((entries - 1) >> 8);
+  bytes[count + 1] = uint8_t(entries - 1);
+  bytes.erase(bytes.begin() + long(first + 8 * size_t(entries)), bytes.begin() + long(first + 32));
+  return bytes;
+}
+
+TEST_F(IconPlotTest, PixelsBeyondTheColourTableDrawBlackAndAreNeverLookedUp) {
+  struct Case {
+    const char* what;
+    int entries;
+    int16_t depth;
+    const char* picture;
+  } cases[] = {
+      // Values 0 and 1 keep white and red; 2 and 3 have no colour.
+      {"two entries", 2, 32, ".WRKKWRK..\n.KKKKRRR..\n.KKKKKKK..\n.RRRRRRR..\n"},
+      {"empty table", 0, 32, ".KKKKKKK..\n.KKKKKKK..\n.KKKKKKK..\n.KKKKKKK..\n"},
+      // At 8 bits the untouched grey is the table's nearest, shown as '?'.
+      {"empty table, 8 bits", 0, 8, "?KKKKKKK??\n?KKKKKKK??\n?KKKKKKK??\n?KKKKKKK??\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open(c.depth, 10, 4);
+    const std::vector<uint8_t> bytes = FixtureWithTable(c.entries);
+    CIconHandle icon = NewCIconFromBytes(bytes.data(), bytes.size());
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ((**(**icon).iconPMap.pmTable).ctSize, c.entries - 1);
+    const Rect r{0, 1, 4, 9};
+    PlotCIcon(&r, icon);
+    EXPECT_EQ(Picture(10, 4), c.picture);
+    DisposeCIcon(icon);
+    TearDown();
+    world_ = nullptr;
+  }
+}
+
 TEST_F(IconPlotTest, DamagedColourIconIsRefusedAndNothingLeaks) {
   const long before = memory_test::LiveBlocks();
   std::vector<uint8_t> bytes = ReadHexFixture("cicn_8x4_depth2.hex");

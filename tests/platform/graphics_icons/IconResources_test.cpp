@@ -298,4 +298,24 @@ TEST_F(IconResourcesTest, TheProgramsOwnCursorsComeFromCursResources) {
   InitCursor();
 }
 
+TEST_F(IconResourcesTest, ColourIconWithAnEmptyTableDrawsBlackEveryWay) {
+  // The fixture's colour table cut to none: a count of -1, no entries.
+  std::vector<uint8_t> bytes = ReadHexFixture("cicn_8x4_depth2.hex");
+  bytes[104] = 0xFF;
+  bytes[105] = 0xFF;
+  bytes.erase(bytes.begin() + 106, bytes.begin() + 138);
+  Add('cicn', 130, bytes);
+  CIconHandle ci = GetCIcon(130);
+  ASSERT_NE(ci, nullptr);
+  for (IconTransformType transform : {kTransformNone, kTransformSelected, kTransformDisabled}) {
+    SCOPED_TRACE(transform);
+    Open(32, 8);
+    const Rect r{0, 0, 4, 8};
+    ASSERT_EQ(PlotCIconHandle(&r, kAlignNone, transform, ci), noErr);
+    EXPECT_EQ(At(1, 0), kBlack);  // a pixel the disabled form leaves
+    EXPECT_EQ(At(7, 1), kGrey);  // outside the mask
+  }
+  DisposeCIcon(ci);
+}
+
 }  // namespace

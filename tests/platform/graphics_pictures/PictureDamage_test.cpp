@@ -4,6 +4,7 @@
 // the sanitizers.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <random>
 #include <string>
@@ -169,6 +170,87 @@ TEST(PictureDamage, StreamThatRunsDryIsRefused) {
   DrawPicture(pic.pic, &dst);
   canvas.world->grafProcs = nullptr;
   EXPECT_EQ(PictureError(), pictureDataErr);
+}
+
+// A client's reading procedure over picture data after its 10-byte
+// header, zeros past its end, counting what it was asked for.
+struct Served {
+  std::vector<uint8_t> data;
+  size_t pos = kPictHeaderSize;
+  uint64_t asked = 0;
+  double ms = 0;  // the drawing's own time
+};
+Served* g_served = nullptr;
+
+void ServeGetPic(void* dataPtr, int16_t byteCount) {
+  auto* out = static_cast<uint8_t*>(dataPtr);
+  g_served->asked += static_cast<uint64_t>(byteCount);
+  for (int16_t k = 0; k < byteCount; ++k)
+    out[k] = g_served->pos < g_served->data.size() ? g_served->data[g_served->pos++] : 0;
+}
+
+// Draws `data` through ServeGetPic, only its header in the handle.
+OSErr DrawStreamed(const std::vector<uint8_t>& data, Served* served) {
+  Canvas canvas(32, 16);
+  served->data = data;
+  g_served = served;
+  ScopedPicture head(std::vector<uint8_t>(data.begin(), data.begin() + kPictHeaderSize));
+  QDProcs procs;
+  SetStdCProcs(&procs);
+  procs.getPicProc = ServeGetPic;
+  canvas.world->grafProcs = &procs;
+  Rect dst{0, 0, 16, 32};
+  const auto start = std::chrono::steady_clock::now();
+  DrawPicture(head.pic, &dst);
+  served->ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  canvas.world->grafProcs = nullptr;
+  g_served = nullptr;
+  return PictureError();
+}
+
+TEST(PictureDamage, StreamedSkipsEndAtThePicturesOwnSize) {
+  struct Case {
+    const char* name;
+    int version;
+    std::function<void(PictBuilder&)> ops;
+    OSErr err;
+  };
+  const std::vector<Case> table = {
+      {"reserved opcode with a 4 GB length", 2, [](PictBuilder& p) { p.Op(0x8100).L(0xFFFFFFFFu); },
+       pictureDataErr},
+      {"reserved short opcode with a 4 GB length", 2, [](PictBuilder& p) { p.Op(0xD0).L(0xFFFFFFF0u); },
+       pictureDataErr},
+      {"reserved opcode with 200 KB", 2, [](PictBuilder& p) { p.Op(0x8100).L(200000); }, pictureDataErr},
+      // A version 1 picture's size word is its exact size.
+      {"version 1 comment past the end", 1, [](PictBuilder& p) { p.B(0xA1).W(1).W(1000); }, pictureDataErr},
+      {"version 1 comment inside", 1, [](PictBuilder& p) { p.B(0xA1).W(1).W(3).Bytes({1, 2, 3}); }, noErr},
+      {"version 2 comment inside", 2, [](PictBuilder& p) { p.Op(0xA1).W(1).W(3).Bytes({1, 2, 3}); }, noErr},
+      // Over 64 KB the size word holds only the low 16 bits of the size.
+      // Reserved opcodes are skipped with their 16- and 32-bit lengths.
+      {"version 2 of 120 KB",
+       2,
+       [](PictBuilder& p) {
+         for (int k = 0; k < 4; ++k) {
+           if (k % 2) p.Op(0xA2).W(30000);
+           else p.Op(0x8100).L(30000);
+           p.b.resize(p.b.size() + 30000, 0x5A);
+         }
+       },
+       noErr},
+  };
+  for (const Case& c : table) {
+    PictBuilder p(Rect{0, 0, 16, 32}, c.version);
+    c.ops(p);
+    const std::vector<uint8_t> data = p.Finish();
+    Served served;
+    EXPECT_EQ(DrawStreamed(data, &served), c.err) << c.name;
+    if (c.err == noErr) {
+      EXPECT_EQ(served.pos, data.size()) << c.name << ": read to its end";
+    } else {
+      EXPECT_LT(served.asked, 1000u) << c.name << ": refused before skipping";
+      EXPECT_LT(served.ms, 10.0) << c.name;
+    }
+  }
 }
 
 // Light stand-ins for the shape and text procedures: they read what they

@@ -27,6 +27,12 @@ TEST(StringCompare, CaseInsensitiveWholeStrings) {
       {"\x8E", "E", -1, true},      // Mac Roman from 128 up counts as negative
       {"E", "\x8E", 1, true},
       {"[", "a", 91 - 65, false},   // only letters fold: '[' stays above 'A'
+      {"z", "Z", 0, false},         // the ends of the letters fold
+      {"a", "A", 0, false},
+      {"{", "[", 0x7B - 0x5B, false},  // their neighbours do not
+      {"`", "@", 0x60 - 0x40, false},
+      {"z", "{", 0x5A - 0x7B, false},
+      {"a", "`", 0x41 - 0x60, false},
       {"\x8E", "\x8E", 0, false},   // accented letters are not folded, but equal
       {"\xE9", "\x8E", 0x5B, false},
       {"", "", 0, false},

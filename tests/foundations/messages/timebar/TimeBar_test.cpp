@@ -104,6 +104,19 @@ TEST_F(TimeBar, EstimateWaitsTenSecondsAndChangesEveryFourthValue) {
   EXPECT_EQ(Estimate(), " 0:05");
 }
 
+TEST_F(TimeBar, EstimateWaitsUntilTheWaitHasPassedNotMerelyBeenReached) {
+  OpenTimeBar(&tb, 200, "Loading", 0);
+  ASSERT_EQ(tb.waitSecs, 10);
+  Seconds(10);  // elapsed equal to the wait: still nothing
+  for (int i = 0; i < 4; ++i) SetTBValue(&tb, 100);
+  EXPECT_EQ(Estimate(), "");
+  EXPECT_EQ(tb.lastEtl, 0);
+  Seconds(1);  // 11 s: 200 * 11 / 100 - 11 = 11 seconds left
+  for (int i = 0; i < 4; ++i) SetTBValue(&tb, 100);
+  EXPECT_EQ(Estimate(), " 0:11");
+  EXPECT_EQ(tb.lastEtl, 11);
+}
+
 TEST_F(TimeBar, EstimateOfAnOperationOfManyHoursShowsItsFirstFiveCharacters) {
   OpenTimeBar(&tb, 30000, "Reading a long list", 0);
   Seconds(80000);

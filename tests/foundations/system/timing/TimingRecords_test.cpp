@@ -72,14 +72,24 @@ TEST(TimingRecordsTest, InitResetsTheRecordInPlace) {
   EXPECT_NEAR(OutputTimingInfo(0, 'RUN ', timer_out_TOTAL), 0.25, 1e-9) << "the new scale";
 }
 
-TEST(TimingRecordsTest, EndWithoutStartCountsNothing) {
+TEST(TimingRecordsTest, EndWithoutStartMeasuresFromThePreviousStart) {
   InitTimingRecord('DBLE', fakeClock, 60);
-  EndTimedProcedure(0, 'DBLE');
-  measure('DBLE', 12);
   g_clock += 600;
-  EndTimedProcedure(0, 'DBLE');  // a second end of the same step
-  EXPECT_NEAR(OutputTimingInfo(0, 'DBLE', timer_out_TOTAL), 0.2, 1e-9);
-  EXPECT_NEAR(OutputTimingInfo(0, 'DBLE', timer_out_AVG), 0.2, 1e-9);
+  EndTimedProcedure(0, 'DBLE');  // no start since the record was set up: nothing to measure from
+  EXPECT_EQ(OutputTimingInfo(0, 'DBLE', timer_out_TOTAL), 0.0);
+  measure('DBLE', 12);
+  g_clock += 6;
+  EndTimedProcedure(0, 'DBLE');  // a second end: 18 ticks since that start
+  EXPECT_NEAR(OutputTimingInfo(0, 'DBLE', timer_out_TOTAL), 0.5, 1e-9);
+  EXPECT_NEAR(OutputTimingInfo(0, 'DBLE', timer_out_MIN), 0.2, 1e-9);
+  EXPECT_NEAR(OutputTimingInfo(0, 'DBLE', timer_out_MAX), 0.3, 1e-9);
+  EXPECT_NEAR(OutputTimingInfo(0, 'DBLE', timer_out_AVG), 0.25, 1e-9);
+
+  // A reset forgets the start, so an end straight after it counts nothing.
+  InitTimingRecord('DBLE', fakeClock, 60);
+  g_clock += 60;
+  EndTimedProcedure(0, 'DBLE');
+  EXPECT_EQ(OutputTimingInfo(0, 'DBLE', timer_out_TOTAL), 0.0);
 }
 
 TEST(TimingRecordsTest, ClockWrapAndLongRunsStayExact) {
