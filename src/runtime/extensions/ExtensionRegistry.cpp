@@ -4,6 +4,8 @@
 #include "runtime/extensions/ExtensionRegistry.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/ErrorRecovery.h"
@@ -36,6 +38,12 @@ SInt16 LocateCodeSource(const void* item, const void* stored) {
 QORX* QORXAt(SInt16 index) { return static_cast<QORX*>(GetFromList(Extensions, index)); }
 
 namespace {
+
+struct BoundResident {
+  std::string name;
+  QORXMain main;
+};
+std::vector<BoundResident> testResidents;
 
 // One search with another comparison, the ID comparison put back after.
 SInt16 FindWith(ZYMCompareProc compare, const QORX* key) {
@@ -125,6 +133,12 @@ SInt16 GetQORXFragment(LogicalAddress, SInt32, const char* name, LogicalAddress*
   for (const QORXResidentMain* r = ResidentQORXMains; r->name; ++r) {
     if (std::strcmp(r->name, name) == 0 && r->main) {
       *main = r->main;
+      return pe_no_error;
+    }
+  }
+  for (const BoundResident& r : testResidents) {
+    if (r.name == name) {
+      *main = r.main;
       return pe_no_error;
     }
   }
@@ -299,3 +313,7 @@ SInt16 QORXRecordInGroup(const QORX* rec, SInt32 group) { return InGroup(rec, gr
 SInt16 GetQORXError() { return QORXerror; }
 
 void LoadQorExtensionSegment() {}
+
+void qorx_test::BindResidentQORX(const char* name, QORXMain main) { testResidents.push_back({name, main}); }
+
+void qorx_test::ForgetResidentQORXs() { testResidents.clear(); }

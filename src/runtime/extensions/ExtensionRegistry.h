@@ -111,7 +111,11 @@ namespace qorx_test {
 // Appends a row to the testing table. When the registry exists already,
 // its records go in after the testing table's, so they are found first.
 void AddTestingQORX(const char* registration, QORXMain main);
-// Deinitialises every loaded module, forgets the registry, the added rows,
-// the saved message strings and the error state.
+// Makes `name` a resident module that 'QorX' registrations of that name
+// are bound to, after the built-in ones.
+void BindResidentQORX(const char* name, QORXMain main);
+void ForgetResidentQORXs();
+// Deinitialises every loaded module, forgets the registry, the added rows
+// and resident modules, the saved message strings and the error state.
 void ResetQORXs();
 }  // namespace qorx_test

@@ -334,6 +334,7 @@ void qorx_test::ResetQORXs() {
     Extensions = nullptr;
   }
   addedTestingRows.clear();
+  ForgetResidentQORXs();
   if (QORXmessages) KillList(QORXmessages);
   QORXmessages = nullptr;
   QORXerror = pe_no_error;
