@@ -43,7 +43,8 @@ struct CallHold {
   ~CallHold() {
     if (released) return;
     if (pushed && CancelProcList && CancelProcList->count > 0) {
-      auto* top = static_cast<CancelRecord*>(GetFromList(CancelProcList, static_cast<SInt16>(CancelProcList->count - 1)));
+      const auto last = static_cast<SInt16>(CancelProcList->count - 1);
+      auto* top = static_cast<CancelRecord*>(GetFromList(CancelProcList, last));
       if (top->proc == UnsecureCalledQORX && top->info == this) PopCancelProc();
     }
     --rec->secured;

@@ -79,6 +79,23 @@ TEST_F(DeliveryTest, EveryRowWithTheCodeRunsInOrderAndTheMainIsNotCalled) {
   EXPECT_EQ(procCalls.size(), 2u);
 }
 
+// Frees the table it was called from, as a module does when it stops.
+SInt16 DropTable(SInt16, void*, SInt32) {
+  procCalls.push_back({"drop", {}});
+  std::vector<CodeFuncPair>().swap(Module(0).table);
+  return 0;
+}
+
+TEST_F(DeliveryTest, RowsFoundBeforeAProcedureFreesItsTableStillRun) {
+  Module(0).rows = {{'DINI', AsProc(DropTable)}, {'DINI', AsProc(PollB)}};
+  Build({{"Dev(DEV1)", ModuleMain<0>}});
+  ASSERT_EQ(LoadQORX("Dev", 0), SInt32('DEV1'));
+  EXPECT_EQ(PurgeQORX('DEV1'), 1);
+  ASSERT_EQ(procCalls.size(), 2u);
+  EXPECT_EQ(procCalls[1].proc, "B");
+  EXPECT_EQ(Module(0).Count('DINI'), 0u) << "the rows took it";
+}
+
 TEST_F(DeliveryTest, ASendToOneModuleChecksItsGroupAndWhetherItAnswered) {
   Build({{"Dev(DEV1:IDEV)", ModuleMain<0>}});
   Module(0).handles = {'Ping'};
@@ -125,7 +142,8 @@ TEST_F(DeliveryTest, ADirectCallPassesExactlyTheArgumentCountAskedFor) {
     ASSERT_EQ(procCalls.size(), 1u) << c.argCount;
     EXPECT_EQ(procCalls[0].proc, c.proc);
     const std::vector<QORXArg> all = {reinterpret_cast<QORXArg>(&target), 22, -5, 'ABCD'};
-    EXPECT_EQ(procCalls[0].args, std::vector<QORXArg>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(c.passed)));
+    const std::vector<QORXArg> passed(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(c.passed));
+    EXPECT_EQ(procCalls[0].args, passed);
   }
 }
 
