@@ -2,11 +2,15 @@
 // dialog attached to an entry (`RunDialog`) and letting an extension compute
 // an entry's values (`CallExtResult`).
 //
-// Early form: the dialog runner and the extension registry are not there
-// yet. `RunDialog` picks the module and message as the shell will, records
-// the call and hands it to an installable runner; `CallExtResult` finds
-// modules only in an in-process registry that tests fill with procedures,
-// binds (name, message) pairs once and records every call.
+// `CallExtResult` reaches modules through the extension registry: the first
+// call for a (name, message) pair loads the module, asks it for the
+// message's code and binds the code to the module's procedure, which is
+// then called directly while the binding lasts; the module stays secured
+// meanwhile. `PurgeExtResults` drops bindings that go unused.
+//
+// Early form of `RunDialog`: the dialog runner is not there yet; it picks
+// the module and message as the shell will, records the call and hands it
+// to an installable runner.
 #pragma once
 
 #include <string>
@@ -29,7 +33,15 @@ SInt16 RunDialog(EntryRef* Entry, const char* protocal);
 SInt16 CallExtResult(const char* name, const char* msg, SInt32 defaultMsgCode, TokenValue** toks,
                      SInt16* count, SInt16* free, EntryRef* source);
 
-// ---- The stand-ins for the runner and the registry -------------------------
+// A module's procedure for an extension-result code.
+using ExtResultProc = SInt16 (*)(TokenValue** toks, SInt16* count, SInt16* free, EntryRef* source,
+                                 SInt32 reserved);
+
+// Ages the bindings: one not called for more than 15 passes is dropped and
+// its module released. The shell's memory check calls it.
+void PurgeExtResults();
+
+// ---- The stand-in for the dialog runner ---------------------------------------
 
 // Runs the module `name` on the entry with the message (empty for none).
 using DialogRunnerProc = SInt16 (*)(EntryRef* entry, const char* name, const char* message);
@@ -45,28 +57,11 @@ struct DialogCall {
 // The calls `RunDialog` passed on, oldest first.
 const std::vector<DialogCall>& RecordedDialogCalls();
 
-// An extension's handler for one message code.
-using ExtResultProc = SInt16 (*)(TokenValue** toks, SInt16* count, SInt16* free, EntryRef* source,
-                                 SInt32 reserved);
-// One row of a module's message table: message name to code.
-struct ExtMessage {
-  const char* name;
-  SInt32 code;
-};
-// One row of a module's function table: code to handler.
-struct ExtFunction {
-  SInt32 code;
-  ExtResultProc proc;
-};
-// A module's main entry: called with the code when its function table has
-// no handler for it.
-using ExtMainProc = SInt16 (*)(SInt32 code, TokenValue** toks, SInt16* count, SInt16* free, EntryRef* source);
-// Registers module `name` (replacing one of the same name) with its message
-// and function tables and its main entry (may be null); the tables are
-// copied.
-void RegisterExtension(const char* name, const std::vector<ExtMessage>& messages,
-                       const std::vector<ExtFunction>& functions, ExtMainProc main = nullptr);
-// Registers module `name` answering only 'XRES' with `proc`.
+// ---- For tests ----------------------------------------------------------------
+
+// Registers, through the registry's testing table, a module `name` (no
+// "/" or "(" in it) answering only 'XRES' with `proc`, and builds the
+// registry when it is not built yet.
 void RegisterXRESExtension(const char* name, ExtResultProc proc);
 
 struct ExtResultCall {
@@ -77,10 +72,12 @@ struct ExtResultCall {
   EntryRef* source;
   SInt16 result;
 };
-// Every `CallExtResult`, oldest first, failed ones included.
+// The latest `CallExtResult`s (at most 256), oldest first, failed ones
+// included.
 const std::vector<ExtResultCall>& RecordedExtResultCalls();
 // Number of (name, message) bindings made so far and still cached.
 size_t ExtResultBindingCount();
 
-// Forgets the records, the bindings, the registered modules and the runner.
+// Forgets the records, the bindings, the runner and the whole extension
+// registry with the modules tests registered.
 void ResetExtensionCalls();

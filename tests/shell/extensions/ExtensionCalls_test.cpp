@@ -1,10 +1,11 @@
 // The shell's dialog and extension-result calls as the script engine sees
 // them: which module and message a dialog gets, and how extension results
-// are bound, refused and reported.
+// are bound through the extension registry, refused, reported and aged.
 #include "shell/ExtensionCalls.h"
 
 #include <gtest/gtest.h>
 
+#include "runtime/extensions/ExtensionTestSupport.h"
 #include "script/values/ValuePools.h"
 #include "script/values/evaluator/EvaluatorTestSupport.h"
 
@@ -14,12 +15,21 @@ struct ExtensionCallsTest : EvaluatorTest {
   void SetUp() override {
     EvaluatorTest::SetUp();
     ResetExtensionCalls();
+    for (int i = 0; i < 8; ++i) Module(i) = TestModule{};
   }
   void TearDown() override {
     ResetExtensionCalls();
+    for (int i = 0; i < 8; ++i) Module(i) = TestModule{};
     EvaluatorTest::TearDown();
   }
+  // The registry with these test modules before the built-in ones.
+  static void Build(const std::vector<std::pair<const char*, QORXMain>>& rows) {
+    for (const auto& row : rows) qorx_test::AddTestingQORX(row.first, row.second);
+    ReadAvailableQorExtensions();
+  }
 };
+
+QORXProc AsXRES(ExtResultProc proc) { return reinterpret_cast<QORXProc>(proc); }
 
 TEST_F(ExtensionCallsTest, DialogModuleAndMessageComeFromTheFirstPresentAttribute) {
   struct Case {
@@ -90,7 +100,8 @@ int calls = 0;
 SInt16 Counter(TokenValue**, SInt16*, SInt16*, EntryRef*, SInt32) { return static_cast<SInt16>(++calls); }
 
 TEST_F(ExtensionCallsTest, XRESHandlerComputesTheValuesAndIsBoundOnce) {
-  RegisterXRESExtension("Twice", Doubler);
+  Module(0).rows = {{'XRES', AsXRES(Doubler)}};
+  Build({{"Twice(TWCE:XRES)", ModuleMain<0>}});
   EntryRef* source = Entry("A", "1 2 3");
   SInt16 n = 0;
   TokenValue* toks = GetToksWithVersions(source, &n, nullptr);
@@ -100,10 +111,12 @@ TEST_F(ExtensionCallsTest, XRESHandlerComputesTheValuesAndIsBoundOnce) {
   EXPECT_EQ(n, 6);
   EXPECT_EQ(owned, 1);
   EXPECT_EQ(toks[5].result.number, 5.0f);
-  EXPECT_EQ(CallExtResult("Twice", nullptr, 'XRES', &toks, &n, &owned, source), 1);
+  EXPECT_EQ(CallExtResult("twice", nullptr, 'XRES', &toks, &n, &owned, source), 1) << "names ignore case";
   EXPECT_EQ(n, 12);
   FreeToks(toks, n);
   EXPECT_EQ(ExtResultBindingCount(), 1u);
+  EXPECT_EQ(IsQORXSecured('TWCE'), 1) << "held while bound";
+  EXPECT_EQ(Module(0).Count('INIT'), 1u);
   ASSERT_EQ(RecordedExtResultCalls().size(), 2u);
   EXPECT_EQ(RecordedExtResultCalls()[0].code, SInt32('XRES'));
   EXPECT_EQ(RecordedExtResultCalls()[0].count, 3);
@@ -114,37 +127,48 @@ TEST_F(ExtensionCallsTest, XRESHandlerComputesTheValuesAndIsBoundOnce) {
 
 TEST_F(ExtensionCallsTest, MessageNamesMapToTheModulesCodes) {
   calls = 0;
-  RegisterExtension("Tools", {{"Count", 'XCNT'}, {"Bad", 'QCNT'}}, {{'XCNT', Counter}, {'QCNT', Counter}});
+  Module(0).actions = {{"Count", 'XCNT'}, {"Bad", 'QCNT'}};
+  Module(0).rows = {{'XCNT', AsXRES(Counter)}, {'QCNT', AsXRES(Counter)}};
+  Build({{"Tools(TOOL)", ModuleMain<0>}});
   TokenValue* toks = nullptr;
   SInt16 n = 0, owned = 0;
   EXPECT_EQ(CallExtResult("Tools", "Count", 'XRES', &toks, &n, &owned, nullptr), 1);
   EXPECT_EQ(CallExtResult("Tools", "Count", 'XRES', &toks, &n, &owned, nullptr), 2);
   EXPECT_EQ(RecordedExtResultCalls().back().code, SInt32('XCNT'));
+  EXPECT_EQ(Module(0).Count('SMSG'), 1u) << "the code is asked for once";
   EXPECT_EQ(messages.count(), 0u);
 }
 
-SInt32 mainCode = 0;
-SInt16 Main(SInt32 code, TokenValue**, SInt16*, SInt16*, EntryRef*) {
-  mainCode = code;
-  return static_cast<SInt16>(++calls);
-}
-
 TEST_F(ExtensionCallsTest, WithoutAHandlerTheMainEntryAnswersEveryTime) {
-  calls = 0;
-  RegisterExtension("Old", {{"Go", 'XGO '}}, {}, Main);
+  std::vector<SInt32> codes;
+  std::vector<QORXArg> args;
+  Module(0).actions = {{"Go", 'XGO '}};
+  Module(0).handles = {'XGO ', 'XRES'};
+  Module(0).onMessage = [&](SInt32 msg, void* data) {
+    if (msg != 'XGO ' && msg != 'XRES') return;
+    codes.push_back(msg);
+    args.assign(static_cast<QORXArg*>(data), static_cast<QORXArg*>(data) + 4);
+  };
+  Build({{"Old(OLD )", ModuleMain<0>}});
+  EntryRef* source = Entry("A", "1");
   TokenValue* toks = nullptr;
   SInt16 n = 0, owned = 0;
-  EXPECT_EQ(CallExtResult("Old", "Go", 'XRES', &toks, &n, &owned, nullptr), 1);
-  EXPECT_EQ(mainCode, SInt32('XGO '));
-  EXPECT_EQ(CallExtResult("Old", nullptr, 'XRES', &toks, &n, &owned, nullptr), 2);
-  EXPECT_EQ(mainCode, SInt32('XRES'));
+  EXPECT_EQ(CallExtResult("Old", "Go", 'XRES', &toks, &n, &owned, source), 1);
+  EXPECT_EQ(args, (std::vector<QORXArg>{reinterpret_cast<QORXArg>(&toks), reinterpret_cast<QORXArg>(&n),
+                                        reinterpret_cast<QORXArg>(&owned), reinterpret_cast<QORXArg>(source)}));
+  EXPECT_EQ(CallExtResult("Old", nullptr, 'XRES', &toks, &n, &owned, nullptr), 1);
+  EXPECT_EQ(codes, (std::vector<SInt32>{'XGO ', 'XRES'}));
   EXPECT_EQ(ExtResultBindingCount(), 0u);
+  EXPECT_EQ(IsQORXSecured('OLD '), 0);
   EXPECT_EQ(messages.count(), 0u);
 }
 
 TEST_F(ExtensionCallsTest, RefusedCallsAreReportedAndLeaveTheValuesAsTheyWere) {
   calls = 0;
-  RegisterExtension("Tools", {{"Bad", 'QCNT'}}, {{'QCNT', Counter}});
+  Module(0).actions = {{"Bad", 'QCNT'}};
+  Module(0).rows = {{'QCNT', AsXRES(Counter)}};
+  Module(1).answersInit = false;
+  Build({{"Tools(TOOL)", ModuleMain<0>}, {"Refuses(REFU)", ModuleMain<1>}});
   struct Case {
     const char* name;
     const char* msg;
@@ -156,10 +180,11 @@ TEST_F(ExtensionCallsTest, RefusedCallsAreReportedAndLeaveTheValuesAsTheyWere) {
       {nullptr, nullptr, 'XRES', __sgm_dcod},
       // A path is not a way to reach a module.
       {"/tmp/Tools", nullptr, 'XRES', __sgm_dcod},
+      {"Refuses", nullptr, 'XRES', __sgm_dcode},
       {"Tools", "Unknown", 'XRES', __sgm_xresc},
       {"Tools", "Bad", 'XRES', __sgm_xrescon},
       {"Tools", nullptr, 'QCNT', __sgm_xrescon},
-      {"Tools", nullptr, 'XRES', __sgm_xresc},  // no handler for the code
+      {"Tools", nullptr, 'XRES', __sgm_xresc},  // no handler, and the main declines
   };
   TokenValue marker{};
   for (const Case& c : cases) {
@@ -178,16 +203,38 @@ TEST_F(ExtensionCallsTest, RefusedCallsAreReportedAndLeaveTheValuesAsTheyWere) {
   }
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(ExtResultBindingCount(), 0u);
+  EXPECT_EQ(IsQORXSecured('TOOL'), 0);
 }
 
-TEST_F(ExtensionCallsTest, ReplacingAModuleDropsItsBindings) {
+TEST_F(ExtensionCallsTest, ABindingUnusedForSixteenPurgesGoesAndReleasesItsModule) {
   calls = 0;
-  RegisterXRESExtension("M", Counter);
+  Module(0).rows = {{'XRES', AsXRES(Counter)}};
+  Build({{"M(MMMM)", ModuleMain<0>}});
   TokenValue* toks = nullptr;
   SInt16 n = 0, owned = 0;
   EXPECT_EQ(CallExtResult("M", nullptr, 'XRES', &toks, &n, &owned, nullptr), 1);
-  RegisterXRESExtension("M", [](TokenValue**, SInt16*, SInt16*, EntryRef*, SInt32) -> SInt16 { return 9; });
-  EXPECT_EQ(CallExtResult("M", nullptr, 'XRES', &toks, &n, &owned, nullptr), 9);
+  for (int pass = 0; pass < 10; ++pass) PurgeExtResults();
+  EXPECT_EQ(CallExtResult("M", nullptr, 'XRES', &toks, &n, &owned, nullptr), 2) << "a call starts the count again";
+  for (int pass = 0; pass < 16; ++pass) PurgeExtResults();
+  EXPECT_EQ(ExtResultBindingCount(), 1u);
+  EXPECT_EQ(IsQORXSecured('MMMM'), 1);
+  PurgeExtResults();
+  EXPECT_EQ(ExtResultBindingCount(), 0u);
+  EXPECT_EQ(IsQORXSecured('MMMM'), 0);
+  EXPECT_EQ(PurgeQORX('MMMM'), 1) << "released, so memory clean-up can let it go";
+  EXPECT_EQ(CallExtResult("M", nullptr, 'XRES', &toks, &n, &owned, nullptr), 3);
+  EXPECT_EQ(Module(0).Count('INIT'), 2u);
+}
+
+TEST_F(ExtensionCallsTest, TheTestHelperRegistersModulesThatAnswerXRES) {
+  calls = 0;
+  RegisterXRESExtension("First", Counter);
+  RegisterXRESExtension("Second", [](TokenValue**, SInt16*, SInt16*, EntryRef*, SInt32) -> SInt16 { return 9; });
+  TokenValue* toks = nullptr;
+  SInt16 n = 0, owned = 0;
+  EXPECT_EQ(CallExtResult("First", nullptr, 'XRES', &toks, &n, &owned, nullptr), 1);
+  EXPECT_EQ(CallExtResult("Second", nullptr, 'XRES', &toks, &n, &owned, nullptr), 9);
+  EXPECT_EQ(messages.count(), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,7 @@
+// Subject and run numbers from the LOG file ("GetSubjNum").
+//
+// Early form: answers no message, so loading it fails with `pe_init_fail`; the
+// subject-number work completes it.
+#include "runtime/extensions/ResidentModules.h"
+
+SInt16 GetSubjNumMain(SInt32, SInt16, void*, SInt32) { return 0; }

@@ -1,0 +1,7 @@
+// The factor-table order procedures ("Random", "Sequential", ...).
+//
+// Early form: answers no message, so loading it fails with `pe_init_fail`; the
+// factor-table work completes it.
+#include "runtime/extensions/ResidentModules.h"
+
+SInt16 StandardOrderMain(SInt32, SInt16, void*, SInt32) { return 0; }
