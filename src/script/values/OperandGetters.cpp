@@ -190,9 +190,13 @@ class CollectList {
   int unwinding_;
 };
 
-// Evaluates one operand into the collect list, every value pushed.
-void CollectOperand(const Operand& op, GrabRec* scratch, InheritRec* prev) {
+// Evaluates one operand into the collect list, every value pushed. Each
+// operand is read in the caller's context: a value delivered before leaves
+// the scratch record's `from` at the entry it came from (an argument that a
+// label stood for, say).
+void CollectOperand(const Operand& op, GrabRec* scratch, InheritRec* prev, EntryRef* context) {
   SInt16 w = 0;
+  scratch->from = context;
   if (FromTokenTypes(op.token, op.type, &w, scratch, -1)) PushOneResult(scratch, nullptr, prev);
 }
 
@@ -224,7 +228,7 @@ bool CollectAll(TokenValue** one, TokenValue** two, TokenValue* oneBuffer, Token
     if (one) {
       if (!collect.StartSlot(scratch, getInfo, inRec)) return false;
       if (getFirstAddress) ssf->getAddress = 1;
-      CollectOperand(first, scratch, prev);
+      CollectOperand(first, scratch, prev, inRec->from);
       ssf->getAddress = savedAddress;
       SInt16 n = 0;
       *one = CollectedArray(collect, oneBuffer, &n);
@@ -234,7 +238,7 @@ bool CollectAll(TokenValue** one, TokenValue** two, TokenValue* oneBuffer, Token
     }
     if (two && kind == optype_bin) {
       if (!collect.StartSlot(scratch, getInfo, inRec)) return false;
-      CollectOperand(second, scratch, prev);
+      CollectOperand(second, scratch, prev, inRec->from);
       SInt16 n = 0;
       *two = CollectedArray(collect, twoBuffer, &n);
       if (twoLen) *twoLen = n;
@@ -249,7 +253,7 @@ bool CollectAll(TokenValue** one, TokenValue** two, TokenValue* oneBuffer, Token
   if (!collect.StartSlot(scratch, getInfo, inRec)) return false;
   for (SInt16 k = 0; k < count; k++) {
     if (k == 0 && getFirstAddress) ssf->getAddress = 1;
-    CollectOperand({params[k].only, params[k].onlyType}, scratch, prev);
+    CollectOperand({params[k].only, params[k].onlyType}, scratch, prev, inRec->from);
     ssf->getAddress = savedAddress;
   }
   SInt16 n = 0;
@@ -259,9 +263,11 @@ bool CollectAll(TokenValue** one, TokenValue** two, TokenValue* oneBuffer, Token
   return n != 0;
 }
 
-// Evaluates the first value of one operand into `array`.
-bool FirstValue(const Operand& op, GrabRec* scratch, TokenValue* array, InheritRec* prev) {
+// Evaluates the first value of one operand into `array`, in the caller's
+// context as above.
+bool FirstValue(const Operand& op, GrabRec* scratch, TokenValue* array, InheritRec* prev, EntryRef* context) {
   SInt16 w = 0;
+  scratch->from = context;
   if (!FromTokenTypes(op.token, op.type, &w, scratch, -1)) return false;
   return PushOneResult(scratch, array, prev) != 0;
 }
@@ -295,7 +301,7 @@ bool FirstValues(TokenValue** one, TokenValue** two, TokenValue* oneBuffer, Toke
     TokenValue* array = oneBuffer ? oneBuffer : TVAlloc(static_cast<SInt32>(sizeof(TokenValue)));
     if (!array) return false;
     if (getFirstAddress) ssf->getAddress = 1;
-    bool ok = FirstValue(first, scratch, array, prev);
+    bool ok = FirstValue(first, scratch, array, prev, inRec->from);
     ssf->getAddress = savedAddress;
     if (!ok) {
       if (array != oneBuffer) TVFree(array);
@@ -318,7 +324,7 @@ bool FirstValues(TokenValue** one, TokenValue** two, TokenValue* oneBuffer, Toke
       if (prev) UntrashInherit(prev);
       scratch->info = &info;
     }
-    if (!FirstValue(second, scratch, twoBuffer, prev)) {
+    if (!FirstValue(second, scratch, twoBuffer, prev, inRec->from)) {
       *two = nullptr;
       if (twoLen) *twoLen = 0;
       if (count2) *count2 = 0;
