@@ -44,6 +44,7 @@ TEST_F(CallsTest, LabelsStandForTheArgumentsAtTheirPositions) {
 // first one of a token: each operand is read in the function's context.
 TEST_F(CallsTest, EveryLabelAmongTheOperandsOfAResultStandsForItsArgument) {
   Entry("Add", "`x `y\rResult: x + y");
+  Entry("Both", "`x `y\rResult: Sum(x y)");
   Entry("Total", "`x `y\rResult: Sum(x y x)");
   Entry("Join", "`x `y\rResult: x $+ y");
   Entry("Mixed", "`x `y\rResult: (y - x) * y");
@@ -53,6 +54,7 @@ TEST_F(CallsTest, EveryLabelAmongTheOperandsOfAResultStandsForItsArgument) {
     std::vector<std::string> values;
   } cases[] = {
       {"Add(3 4)", {"7"}},
+      {"Both(3 4)", {"7"}},
       {"Total(3 4)", {"10"}},
       {"Join(3 4)", {"34"}},
       {"Join(left right)", {"leftright"}},
