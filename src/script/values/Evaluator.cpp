@@ -63,7 +63,7 @@ struct DepthGuard {
   std::snprintf(name, sizeof name, "%s", from ? BuildErrorName(from) : "");
   const char* what = code == tShuffle
                          ? "\"Shuffle\" is not supported"
-                         : "A backquote behind a value (as in a`b) is not supported; a label is written `name";
+                         : "A backquote behind a value (as in a`b, where a label is written `b) is not supported";
   std::snprintf(err_msg, sizeof err_msg, ScriptMessage(__cfs_INN), what, name);
   ConfigErr = IllegalOp;
   ZYM_MsgPrint("Script Error", 2, err_msg, 0);
