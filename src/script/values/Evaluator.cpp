@@ -56,6 +56,19 @@ struct DepthGuard {
   ZYM_MsgPrint("Script Error", 2, err_msg, 0);
 }
 
+// "Shuffle" and a backquote behind a value ("a`b") are compiled but mean
+// nothing yet: the script is told in its own words, not as a program fault.
+[[gnu::noinline]] void ReportNotComputed(SInt16 code, EntryRef* from) {
+  char name[kErrNameSize];
+  std::snprintf(name, sizeof name, "%s", from ? BuildErrorName(from) : "");
+  const char* what = code == tShuffle
+                         ? "\"Shuffle\" is not supported"
+                         : "A backquote behind a value (as in a`b, where a label is written `b) is not supported";
+  std::snprintf(err_msg, sizeof err_msg, ScriptMessage(__cfs_INN), what, name);
+  ConfigErr = IllegalOp;
+  ZYM_MsgPrint("Script Error", 2, err_msg, 0);
+}
+
 bool IsSimple(SInt16 code) { return code > gSimpleStart && code < gSimpleEnd; }
 
 // Codes 116 to 131 act only when the first value is wanted.
@@ -277,6 +290,10 @@ SInt16 FromTokenTypes(char* token, SInt16 in_type, SInt16* which, GrabRec* theRe
   }
   if (code > pDistribute) code = static_cast<SInt16>(code - pDistribute);
   if (IsActionRange(code) && *which != 0) return 0;
+  if (code == tShuffle || code == tLabelRef) {
+    ReportNotComputed(code, from);
+    return 0;
+  }
   if (!HasOperation(code)) {
     ReportNoOperation(code, in_type);
     return 0;

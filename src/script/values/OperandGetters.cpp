@@ -19,6 +19,7 @@
 #include "script/model/VersionMarkers.h"
 #include "script/read/ConfigOperators.h"
 #include "script/read/EntryRefs.h"
+#include "script/read/ScriptFiles.h"
 #include "script/values/Evaluator.h"
 #include "script/values/TokenRead.h"
 #include "script/values/ValuePools.h"
@@ -63,16 +64,13 @@ struct Operand {
 };
 
 // The operands of a one- or two-operand record; the second is empty for one.
+// A function of two operands ("Div", "NthChar") is compiled as a parameter
+// list, whose end element may come first: nothing behind it is read.
 void OperandsOf(char* token, char kind, Operand* first, Operand* second) {
   *second = {};
-  if (kind == optype_uno) {
-    auto* uno = reinterpret_cast<UnaryOpType*>(token);
-    *first = {uno->only, uno->onlyType};
-  } else {
-    auto* bin = reinterpret_cast<BinaryOpType*>(token);
-    *first = {bin->first, bin->firstType};
-    *second = {bin->second, bin->secondType};
-  }
+  auto* elements = reinterpret_cast<UnaryOpType*>(token);
+  *first = {elements[0].only, elements[0].onlyType};
+  if (kind == optype_bin && first->type != 0) *second = {elements[1].only, elements[1].onlyType};
 }
 
 // The parameters of a list-taking code, at most `limit` of them.
@@ -82,14 +80,59 @@ SInt16 ParameterCount(UnaryOpType* params, SInt16 limit) {
   return n;
 }
 
-// "$" and "f^" share their codes with functions whose records are lists
-// ended by a type-0 element; the operator records hold one operand and no
-// end. The record's zone block tells how many elements it really has.
+constexpr SInt16 kNoLimit = 32767;
+constexpr SInt32 kElementBytes = static_cast<SInt32>(sizeof(UnaryOpType));
+
+// The bytes of the record an operator row compiles, for every code that a
+// function row shares with another layout ('|' and "Map", '$' and "Strlen",
+// "f^" and "FileRef"); 0 for the other codes. The operator's record holds
+// its operands and no end element, the function's is a parameter list.
+class SharedLayouts {
+ public:
+  SharedLayouts() {
+    for (SInt16 row = 0; row < kOperatorCount; row++) {
+      char kind = opType[row];
+      if (kind != optype_uno && kind != optype_bin) continue;
+      SInt16 code = opCodes[row];
+      for (SInt16 f = 0; f < kFunctionCount; f++) {
+        if (funcCodes[f] != code || funcType[f] == optype_uno || funcType[f] == optype_bin) continue;
+        size_t bytes = row == kRowFileRef ? sizeof(FileRefOpType)
+                       : kind == optype_bin ? sizeof(BinaryOpType)
+                                            : sizeof(UnaryOpType);
+        operatorBytes_[code] = static_cast<SInt32>(bytes);
+      }
+    }
+  }
+  SInt32 OperatorBytes(SInt16 code) const { return code > 0 && code < kOpTypesCount ? operatorBytes_[code] : 0; }
+
+ private:
+  SInt32 operatorBytes_[kOpTypesCount] = {};
+};
+
+// The bytes of the zone block that holds `token`, 0 when no zone of the
+// current chain or of the open script holds it.
+SInt32 RecordBlockBytes(char* token) {
+  SInt32 bytes = curExpZone ? CheckAllocInExpZone(curExpZone, token, 0) : 0;
+  if (bytes <= 0 && currentScript && currentScript->zone && currentScript->zone != curExpZone)
+    bytes = CheckAllocInExpZone(currentScript->zone, token, 0);
+  return bytes > 0 ? bytes : 0;
+}
+
+// How many elements of a list-taking code's record may be read. An inline
+// token's name part is its one parameter. For a shared code the elements
+// an operator record holds can be read in both layouts; more only when the
+// record's block holds a list of more parameters than the operator has
+// operands, with its end element: two elements beyond the operator's, which
+// an operator record never fills even with the bytes a zone adds to it.
 SInt16 ParameterLimit(char* token, SInt16 code) {
-  if (code != tLength && code != tFileRef) return 32767;
-  SInt32 bytes = CheckAllocInExpZone(curExpZone, token, 0);
-  if (bytes <= 0) return 1;
-  return static_cast<SInt16>(bytes / static_cast<SInt32>(sizeof(UnaryOpType)));
+  if (code == tInline || code == tInlineRef) return 1;
+  static const SharedLayouts shared;
+  SInt32 operatorBytes = shared.OperatorBytes(code);
+  if (operatorBytes == 0) return kNoLimit;
+  SInt32 held = operatorBytes / kElementBytes;
+  SInt32 block = RecordBlockBytes(token);
+  if (block >= (held + 2) * kElementBytes) return static_cast<SInt16>(block / kElementBytes);
+  return static_cast<SInt16>(held);
 }
 
 // A collect list lent from the pool and given back on every way out; when
@@ -147,9 +190,13 @@ class CollectList {
   int unwinding_;
 };
 
-// Evaluates one operand into the collect list, every value pushed.
-void CollectOperand(const Operand& op, GrabRec* scratch, InheritRec* prev) {
+// Evaluates one operand into the collect list, every value pushed. Each
+// operand is read in the caller's context: a value delivered before leaves
+// the scratch record's `from` at the entry it came from (an argument that a
+// label stood for, say).
+void CollectOperand(const Operand& op, GrabRec* scratch, InheritRec* prev, EntryRef* context) {
   SInt16 w = 0;
+  scratch->from = context;
   if (FromTokenTypes(op.token, op.type, &w, scratch, -1)) PushOneResult(scratch, nullptr, prev);
 }
 
@@ -181,7 +228,7 @@ bool CollectAll(TokenValue** one, TokenValue** two, TokenValue* oneBuffer, Token
     if (one) {
       if (!collect.StartSlot(scratch, getInfo, inRec)) return false;
       if (getFirstAddress) ssf->getAddress = 1;
-      CollectOperand(first, scratch, prev);
+      CollectOperand(first, scratch, prev, inRec->from);
       ssf->getAddress = savedAddress;
       SInt16 n = 0;
       *one = CollectedArray(collect, oneBuffer, &n);
@@ -191,7 +238,7 @@ bool CollectAll(TokenValue** one, TokenValue** two, TokenValue* oneBuffer, Token
     }
     if (two && kind == optype_bin) {
       if (!collect.StartSlot(scratch, getInfo, inRec)) return false;
-      CollectOperand(second, scratch, prev);
+      CollectOperand(second, scratch, prev, inRec->from);
       SInt16 n = 0;
       *two = CollectedArray(collect, twoBuffer, &n);
       if (twoLen) *twoLen = n;
@@ -206,7 +253,7 @@ bool CollectAll(TokenValue** one, TokenValue** two, TokenValue* oneBuffer, Token
   if (!collect.StartSlot(scratch, getInfo, inRec)) return false;
   for (SInt16 k = 0; k < count; k++) {
     if (k == 0 && getFirstAddress) ssf->getAddress = 1;
-    CollectOperand({params[k].only, params[k].onlyType}, scratch, prev);
+    CollectOperand({params[k].only, params[k].onlyType}, scratch, prev, inRec->from);
     ssf->getAddress = savedAddress;
   }
   SInt16 n = 0;
@@ -216,9 +263,11 @@ bool CollectAll(TokenValue** one, TokenValue** two, TokenValue* oneBuffer, Token
   return n != 0;
 }
 
-// Evaluates the first value of one operand into `array`.
-bool FirstValue(const Operand& op, GrabRec* scratch, TokenValue* array, InheritRec* prev) {
+// Evaluates the first value of one operand into `array`, in the caller's
+// context as above.
+bool FirstValue(const Operand& op, GrabRec* scratch, TokenValue* array, InheritRec* prev, EntryRef* context) {
   SInt16 w = 0;
+  scratch->from = context;
   if (!FromTokenTypes(op.token, op.type, &w, scratch, -1)) return false;
   return PushOneResult(scratch, array, prev) != 0;
 }
@@ -252,7 +301,7 @@ bool FirstValues(TokenValue** one, TokenValue** two, TokenValue* oneBuffer, Toke
     TokenValue* array = oneBuffer ? oneBuffer : TVAlloc(static_cast<SInt32>(sizeof(TokenValue)));
     if (!array) return false;
     if (getFirstAddress) ssf->getAddress = 1;
-    bool ok = FirstValue(first, scratch, array, prev);
+    bool ok = FirstValue(first, scratch, array, prev, inRec->from);
     ssf->getAddress = savedAddress;
     if (!ok) {
       if (array != oneBuffer) TVFree(array);
@@ -275,7 +324,7 @@ bool FirstValues(TokenValue** one, TokenValue** two, TokenValue* oneBuffer, Toke
       if (prev) UntrashInherit(prev);
       scratch->info = &info;
     }
-    if (!FirstValue(second, scratch, twoBuffer, prev)) {
+    if (!FirstValue(second, scratch, twoBuffer, prev, inRec->from)) {
       *two = nullptr;
       if (twoLen) *twoLen = 0;
       if (count2) *count2 = 0;

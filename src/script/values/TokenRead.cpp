@@ -289,14 +289,34 @@ SInt16 PushOneResult(GrabRec* theRec, TokenValue* buf, InheritRec* prevRef) {
   std::memset(static_cast<void*>(next), 0, sizeof *next);
   if (infoInItem) theRec->info = &v->info;
   InheritRec* head = theRec->info ? theRec->info->refs : nullptr;
+  // A value that is not completed stays unfinished with its chain as the
+  // list's last item, for whoever ends the collection to release; so does
+  // one left by a cancel out of completing it (a message about a name that
+  // designates no entry), so that only the values completed before it are
+  // handed back.
+  struct Unfinished {
+    GrabRec* theRec;
+    ZYMList list;
+    SInt16 at;
+    bool infoInItem;
+    InheritRec* head;
+    bool pending = true;
+    void Leave() {
+      pending = false;
+      auto* item = static_cast<TokenValue*>(GetFromList(list, at));
+      item->info.refs = head;
+      RemoveListItem(list, static_cast<SInt16>(at + 1));
+      if (infoInItem) theRec->info = &static_cast<TokenValue*>(GetFromList(list, at))->info;
+    }
+    ~Unfinished() {
+      if (pending) Leave();
+    }
+  } unfinished{theRec, list, at, infoInItem, head};
   if (!CompleteValue(theRec, v)) {
-    // The value stays unfinished with its chain, for whoever ends the
-    // collection to release.
-    v->info.refs = head;
-    RemoveListItem(list, static_cast<SInt16>(at + 1));
-    if (infoInItem) theRec->info = &static_cast<TokenValue*>(GetFromList(list, at))->info;
+    unfinished.Leave();
     return 0;
   }
+  unfinished.pending = false;
   if (theRec->info) {
     v->info.refs = head;
     UntrashInherit(prevRef);

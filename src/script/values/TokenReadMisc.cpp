@@ -33,8 +33,6 @@ void DropTempEntry(InlineEntryType* inl) {
   InlineEntryFree(inl);
 }
 
-void ResetFlagsOnCancel(LogicalAddress) { InitConfigFlags(); }
-
 SInt16 CountNodeTokens(EntryRef* ref, GrabRec* rec) {
   SInt32 count = 0;
   for (EntryRef* node = ref; node; node = CarriedRef(node)) {
@@ -56,6 +54,16 @@ SInt16 CountNodeTokens(EntryRef* ref, GrabRec* rec) {
   return static_cast<SInt16>(count > kCountAll ? kCountAll : count);
 }
 
+struct CountRun {
+  EntryRef* ref;
+  GrabRec* rec;
+};
+
+SInt16 RunCount(void* data) {
+  auto* run = static_cast<CountRun*>(data);
+  return CountNodeTokens(run->ref, run->rec);
+}
+
 bool IsLiteralCode(SInt16 code) { return code == tLit || code == tBrackLit; }
 
 }  // namespace
@@ -63,7 +71,6 @@ bool IsLiteralCode(SInt16 code) { return code == tLit || code == tBrackLit; }
 SInt16 CountTokensWithVersions(EntryRef* ref, VersionMarker** vm) {
   ConfigErr = 0;
   if (!ref) return 0;
-  PushCancelProc(ResetFlagsOnCancel, nullptr);
   SaveFlag();
   GrabInfState inf = PrepareGrabInf(false);
   CollectionState saved = StartCollection(ref, vm != nullptr);
@@ -71,17 +78,19 @@ SInt16 CountTokensWithVersions(EntryRef* ref, VersionMarker** vm) {
   rec.from = ref;
   rec.infbuf = grabinf;
   ssf->specFlag = kSpecReferenceOrText;
+  CountRun run{ref, &rec};
   SInt16 count = 0;
+  bool completed = false;
   try {
-    count = CountNodeTokens(ref, &rec);
+    completed = RunProtected(RunCount, &run, &count);
   } catch (...) {
     FinishCollection(saved, vm);
     RestoreGrabInf(inf);
     throw;
   }
   FinishCollection(saved, vm);
-  RestFlag();
-  PopCancelProc();
+  // A cancel that ended the count here reset the saved flags with the rest.
+  if (completed) RestFlag();
   RestoreGrabInf(inf);
   return count;
 }

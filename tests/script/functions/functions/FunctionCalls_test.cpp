@@ -40,6 +40,36 @@ TEST_F(CallsTest, LabelsStandForTheArgumentsAtTheirPositions) {
   EXPECT_EQ(messages.count(), 0u);
 }
 
+// Every operand that names a label stands for its argument, not only the
+// first one of a token: each operand is read in the function's context.
+TEST_F(CallsTest, EveryLabelAmongTheOperandsOfAResultStandsForItsArgument) {
+  Entry("Add", "`x `y\rResult: x + y");
+  Entry("Both", "`x `y\rResult: Sum(x y)");
+  Entry("Total", "`x `y\rResult: Sum(x y x)");
+  Entry("Join", "`x `y\rResult: x $+ y");
+  Entry("Mixed", "`x `y\rResult: (y - x) * y");
+  Entry("Pair", "`x `y\rResult: y x");
+  const struct {
+    const char* call;
+    std::vector<std::string> values;
+  } cases[] = {
+      {"Add(3 4)", {"7"}},
+      {"Both(3 4)", {"7"}},
+      {"Total(3 4)", {"10"}},
+      {"Join(3 4)", {"34"}},
+      {"Join(left right)", {"leftright"}},
+      {"Mixed(3 5)", {"10"}},
+      {"Pair(3 4)", {"4", "3"}},
+      {"Add(3 4) Add(10 20)", {"7", "30"}},
+  };
+  for (const auto& c : cases) {
+    messages.clear();
+    EXPECT_EQ(Values(c.call), c.values) << c.call;
+    EXPECT_EQ(Value(c.call), c.values[0]) << c.call;
+    EXPECT_EQ(messages.count(), 0u) << c.call << ": " << (messages.count() ? messages.last().text : "");
+  }
+}
+
 TEST_F(CallsTest, WithoutAResultTheArgumentsComeBeforeTheFunctionsOwnValues) {
   Entry("G", "g1 g2");
   EntryRef* r = InlineCall("G(x y)");

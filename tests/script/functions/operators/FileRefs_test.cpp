@@ -2,6 +2,7 @@
 // file, whose words are then its values; an edited file is read again.
 #include <gtest/gtest.h>
 
+#include "foundations/messages/ErrorRecovery.h"
 #include "script/functions/operators/OperatorsTestSupport.h"
 #include "script/read/datafiles/DataFolderFixture.h"
 #include "script/values/TokenRead.h"
@@ -29,6 +30,54 @@ TEST_F(FileRefsTest, TheFileOperatorReadsItsOneOperandLikeTheFunction) {
   EXPECT_EQ(Joined("ListSize(f^{:data:w.txt})"), "3");
   EXPECT_EQ(Joined("@f^{:data:w.txt}"), Joined("@FileRef({:data:w.txt})"));
   EXPECT_EQ(messages.count(), 0u) << (messages.count() ? messages.last().text : "");
+}
+
+// An empty name names no file: each read reports it (and the file prompt
+// behind the report is cancelled here). However often and in whatever way
+// it is read, at the top or inside a shelter, nothing stays in the pools.
+TEST_F(FileRefsTest, AFileReferenceWithAnEmptyNameKeepsNothingPerEvaluation) {
+  Entry("W", "(f^)");
+  for (bool sheltered : {false, true}) {
+    for (const char* text : {"(f^)", "@(f^)", "ListSize((f^))", "Sum(1 (f^))", "W.*"}) {
+      SCOPED_TRACE(text);
+      EntryRef* e = Entry("E", text);
+      messages.clear();
+      for (int round = 0; round < 3; round++) {
+        auto read = [&](auto&& how) {
+          if (!sheltered) return how();
+          InitShelter();
+          try {
+            how();
+            KillShelter(SHELTER_COMPLETED);
+          } catch (const ShelterEscape&) {
+            KillShelter(SHELTER_CANCELED);
+          }
+        };
+        for (SInt16 getRefs : {0, 8, 16}) {
+          SInt16 n = 0;
+          VersionMarker* vm = nullptr;
+          TokenValue* values = nullptr;
+          read([&] { values = GetToksOrRefsWithVersions(e, &n, &vm, getRefs); });
+          FreeToks(values, n);
+          FreeVersionMarkers(vm);
+        }
+        TokInfo info{};
+        VersionMarker* vm = nullptr;
+        read([&] { GetATokWithInfoAndVersions(e, 0, &info, &vm); });
+        FreeTokInfo(&info);
+        FreeVersionMarkers(vm);
+        vm = nullptr;
+        read([&] { CountTokensWithVersions(e, &vm); });
+        FreeVersionMarkers(vm);
+        EXPECT_EQ(markAllocCount, 0) << round;
+        EXPECT_EQ(infoAllocCount, 0) << round;
+        EXPECT_EQ(tvAlloc, 0) << round;
+        EXPECT_EQ(addrAllocCount, 0) << round;
+        EXPECT_EQ(gf.collectVersionMarkers, 0) << round;
+      }
+      EXPECT_GT(messages.count(), 0u);
+    }
+  }
 }
 
 struct FileReloadTest : FileRefsTest {

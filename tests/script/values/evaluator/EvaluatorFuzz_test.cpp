@@ -10,10 +10,11 @@ namespace {
 const char* const kAtoms[] = {"0", "1", "7", "2.5", "-3", "abc", "\"\"", "x:y", "A", "B", "C", "Nowhere",
                               "this", "owner", "\xB9", "true", "false", "10000000000"};
 const char* const kBinary[] = {"+", "-", "*", "/", "//", "%", "$+", "-$", "$-", "==", "!=", "<", ">=",
-                               "&&", "||", "->", ">>", "+="};
+                               "&&", "||", "->", ">>", "+=", "`"};
 const char* const kPrefix[] = {"!", "$", "^", "@"};
 const char* const kFunctions[] = {"Sum", "Product", "Strlen", "NthChar", "And", "Or", "Sin", "Log",
-                                  "Strcat", "StripFrontChars", "ValidRef", "Power", "Div", "GetToks"};
+                                  "Strcat", "StripFrontChars", "ValidRef", "Power", "Div", "GetToks",
+                                  "FileRef", "Shuffle"};
 
 std::string RandomExpression(std::mt19937& rng, int depth) {
   auto pick = [&](auto& table) { return std::string(table[rng() % std::size(table)]); };

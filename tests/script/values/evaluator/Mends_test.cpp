@@ -1,6 +1,7 @@
 // Records and values at their edges: the one-operand records of "$" and
-// "f^", codes without an operation yet, long texts, placing one value in a
-// grab record, and writing back where no token is.
+// "f^", the two-operand record of '|', codes without an operation, long
+// texts, placing one value in a grab record, and writing back where no
+// token is.
 #include "script/values/evaluator/EvaluatorTestSupport.h"
 
 #include "script/values/OperandGetters.h"
@@ -19,14 +20,90 @@ TEST_F(EvaluatorTest, TheLengthOperatorReadsOnlyItsOneOperand) {
   EXPECT_EQ(messages.count(), 0u);
 }
 
-TEST_F(EvaluatorTest, CodesWithoutAnOperationAreReportedAndGiveNothing) {
-  // Shuffle has no operation of its own.
-  for (const char* text : {"Shuffle(A)"}) {
-    messages.clear();
-    EXPECT_EQ(Values(text), Strings{}) << text;
-    ASSERT_EQ(messages.count(), 1u) << text;
-    EXPECT_NE(messages.last().text.find("No operation for code"), std::string::npos) << messages.last().text;
+// The map operator's record holds its two operands and nothing behind
+// them; read as text the view is refused, read as a reference the name that
+// designates no entry is reported; nothing faults.
+TEST_F(EvaluatorTest, TheMapOperatorOfNamesThatDesignateNoEntryIsReported) {
+  const struct {
+    const char* text;
+    const char* name;
+  } cases[] = {{"a | b", "\"a\""}, {"|D", "\"\""}};
+  for (const auto& c : cases) {
+    for (SInt16 getRefs : {0, 16}) {
+      messages.clear();
+      SInt16 n = -1;
+      TokenValue* values = GetToksOrRefsWithVersions(Entry("d", c.text), &n, nullptr, getRefs);
+      EXPECT_EQ(n, 0) << c.text;
+      FreeToks(values, n);
+      ASSERT_EQ(messages.count(), 1u) << c.text;
+      EXPECT_EQ(messages.last().header, "Script Error");
+      if (getRefs) {
+        EXPECT_NE(messages.last().text.find(c.name), std::string::npos) << messages.last().text;
+      }
+    }
   }
+  EXPECT_EQ(tvAlloc, 0);
+  EXPECT_EQ(infoAllocCount, 0);
+}
+
+// "Shuffle" and the backquote behind a value are compiled but compute
+// nothing: the script hears of it in its own words, and reading them again
+// and again keeps nothing in the pools.
+TEST_F(EvaluatorTest, ShuffleAndABackquoteBehindAValueAreScriptErrors) {
+  Entry("A", "1 2");
+  const struct {
+    const char* text;
+    const char* words;
+  } cases[] = {
+      {"Shuffle(A)", "\"Shuffle\""},
+      {"Shuffle(a b)", "\"Shuffle\""},
+      {"a`b", "a`b"},
+      {"e``", "a`b"},
+  };
+  for (const auto& c : cases) {
+    EntryRef* e = Entry("S", c.text);
+    for (int round = 0; round < 3; round++) {
+      for (SInt16 getRefs : {0, 8, 16}) {
+        messages.clear();
+        ResetErrors();
+        SInt16 n = -1;
+        VersionMarker* vm = nullptr;
+        TokenValue* values = GetToksOrRefsWithVersions(e, &n, &vm, getRefs);
+        EXPECT_EQ(n, 0) << c.text;
+        FreeToks(values, n);
+        FreeVersionMarkers(vm);
+        ASSERT_EQ(messages.count(), 1u) << c.text;
+        EXPECT_EQ(messages.last().header, "Script Error") << c.text;
+        EXPECT_NE(messages.last().text.find(c.words), std::string::npos) << messages.last().text;
+        EXPECT_NE(messages.last().text.find("\"S\""), std::string::npos) << messages.last().text;
+        EXPECT_EQ(ConfigErr, IllegalOp) << c.text;
+      }
+      TokInfo info{};
+      VersionMarker* vm = nullptr;
+      EXPECT_EQ(GetATokWithInfoAndVersions(e, 0, &info, &vm), nullptr) << c.text;
+      FreeTokInfo(&info);
+      FreeVersionMarkers(vm);
+      EXPECT_EQ(tvAlloc, 0) << c.text;
+      EXPECT_EQ(infoAllocCount, 0) << c.text;
+      EXPECT_EQ(markAllocCount, 0) << c.text;
+      EXPECT_EQ(addrAllocCount, 0) << c.text;
+      EXPECT_EQ(inlineAllocCount, 0) << c.text;
+    }
+  }
+}
+
+TEST_F(EvaluatorTest, ACodeWithoutAnOperationIsAProgramError) {
+  // Nothing compiles to this code; only a damaged token holds it.
+  EntryRef* e = Entry("P", "1");
+  GrabRec rec{};
+  rec.from = e;
+  rec.infbuf = newinfstr(50);
+  SInt16 which = 0;
+  EXPECT_EQ(FromTokenTypes(nullptr, tPlaces, &which, &rec, -1), 0);
+  tossinfstr(rec.infbuf);
+  ASSERT_EQ(messages.count(), 1u);
+  EXPECT_EQ(messages.last().header, ScriptGlobalString(sc_PROGRAM_ERROR));
+  EXPECT_NE(messages.last().text.find("No operation for code"), std::string::npos) << messages.last().text;
 }
 
 TEST_F(EvaluatorTest, ALongComputedTextIsCutOnlyInTheSingleValueBuffer) {

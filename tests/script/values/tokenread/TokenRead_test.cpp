@@ -217,6 +217,27 @@ TEST_F(ReadValuesTest, ReferencesToMissingEntriesStopTheReadAndAreReported) {
   EXPECT_EQ(messages.count(), 0u) << "masked";
 }
 
+// The user cancels the message about the missing entry: the read hands
+// back the values completed before it, none half made, and keeps no
+// inherit record, however often it is done.
+TEST_F(ReadValuesTest, ACancelFromTheMissingEntryMessageKeepsOnlyTheValuesBeforeIt) {
+  Load({"E:: A Nope B\r", "A:: 1\r", "B:: 2\r"});
+  EntryRef* e = Locate("E");
+  messages.setOnMessage([] { DoCancelStack(); });
+  for (int round = 0; round < 3; round++) {
+    SInt16 n = -1;
+    TokenValue* refs = GetRefsWithVersions(e, &n, nullptr);
+    ASSERT_EQ(n, 1) << round;
+    EXPECT_EQ(refs[0].flags, reference_tok_info);
+    EXPECT_TRUE(ReferenceSameEntry(refs[0].result.ref, Locate("A")));
+    FreeToks(refs, n);
+    EXPECT_EQ(infoAllocCount, 0) << round;
+    EXPECT_EQ(tvAlloc, 0) << round;
+  }
+  messages.setOnMessage(nullptr);
+  EXPECT_EQ(messages.count(), 3u);
+}
+
 TEST_F(ReadValuesTest, ValuesOfAReferencedEntryCarryTheirInheritChain) {
   Load({"E:: x F.*\r", "F:: 1 2\r"});
   EntryRef* e = Locate("E");
@@ -348,6 +369,33 @@ TEST_F(ReadValuesTest, CancelAtTopLevelGivesNoValueOrTheValuesBeforeIt) {
   EXPECT_EQ(infoAllocCount, 0);
   EXPECT_EQ(tvAlloc, 0);
   EXPECT_EQ(ssf->getAllFlag, 0);
+}
+
+// A count cancelled with no shelter around it ends there, with the request
+// flags, the saved flags and the marker collection as they were; the
+// cancel comes while the operand of "A.*" is read under request flags of
+// its own.
+TEST_F(ReadValuesTest, CancelAtTopLevelEndsACountAndPutsTheFlagsBack) {
+  Load({"E:: a A.* b\r", "A:: 1 2\r"});
+  EntryRef* e = Locate("E");
+  ASSERT_EQ(shellStackDepth, 0);
+  ScriptRunHook = [] {
+    static int calls = 0;
+    if (++calls == 2) {
+      calls = 0;
+      DoCancelStack();
+    }
+  };
+  VersionMarker* vm = nullptr;
+  CountTokensWithVersions(e, &vm);
+  ScriptRunHook = nullptr;
+  EXPECT_EQ(ssf->specFlag | ssf->getAllFlag | ssf->getNumber | ssf->getAddress, 0);
+  EXPECT_EQ(flagRecList->count, 0);
+  EXPECT_EQ(gf.collectVersionMarkers, 0);
+  ReleaseVersionMarkers(&vm);
+  EXPECT_EQ(markAllocCount, 0);
+  EXPECT_EQ(shellStackDepth, 0);
+  EXPECT_EQ(CountTokensWithVersions(e, nullptr), 4) << "the next count is whole";
 }
 
 TEST_F(ReadValuesTest, CancelInsideAnOuterShelterUnwindsAndResetsTheFlags) {
