@@ -35,7 +35,7 @@ void Reset() {
   g_bSerialPortAttached = 0;
 }
 
-void SetReply(std::initializer_list<UInt8> bytes) {
+void SetReply(const std::vector<UInt8>& bytes) {
   std::memset(box.packet, 0, sizeof box.packet);
   size_t i = 0;
   for (UInt8 b : bytes) {

@@ -2,7 +2,7 @@
 // and what was asked of it.
 #pragma once
 
-#include <initializer_list>
+#include <vector>
 #include <string>
 
 #include "platform/base/Types.h"
@@ -18,7 +18,7 @@ enum class Failure {
 // Clock running, no failure, a zeroed reply, no key, no serial port.
 void Reset();
 // The data bytes of the packet that answers every query (zero-filled to 8).
-void SetReply(std::initializer_list<UInt8> bytes);
+void SetReply(const std::vector<UInt8>& bytes);
 void SetFailure(Failure failure);
 // While set, starting the clock leaves it stopped.
 void SetClockStartFails(bool fails);

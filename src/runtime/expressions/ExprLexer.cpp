@@ -28,6 +28,8 @@ struct Lexer {
   ZYMList list;
   char* texts;  // where the next token's terminated text goes
 
+  bool failed = false;
+
   void Add(SInt16 kind, const char* start, size_t length) {
     ExprToken t{kind, nullptr, static_cast<SInt16>(length)};
     if (start) {
@@ -36,7 +38,7 @@ struct Lexer {
       texts[length] = 0;
       texts += length + 1;
     }
-    AddToZYMList(list, &t, 0);
+    if (AddToZYMList(list, &t, 0) < 0) failed = true;
   }
 };
 
@@ -85,5 +87,6 @@ SInt16 lex_expr(char* expr, ZYMList list) {
   }
   if (cursor > pending) lx.Add(OTHER, expr + pending, cursor - pending);
   lx.Add(NULLTOK, nullptr, 0);
-  return 1;
+  // A token lost to a failed allocation would change the expression.
+  return lx.failed ? 0 : 1;
 }

@@ -52,7 +52,8 @@ extern const ExprTokRow ExprTokTable[kExprTokRows];
 // length plus 2 bytes, since the texts of tokens are copied, terminated,
 // behind it (terminating them in place would cut a name that follows a
 // literal directly). An open quote at the end is reported (a cancelling
-// message) and answers 0; otherwise 1.
+// message) and answers 0, as does a token the list could not take;
+// otherwise 1.
 SInt16 lex_expr(char* expr, ZYMList list);
 
 // The text the caller compiled, quoted by every compile message.

@@ -176,6 +176,12 @@ Parsed Constant(SInt16 type, const void* value, size_t valueBytes, SInt32 size) 
     std::memcpy(storage, value, valueBytes);
     slot = info->first_free;
     set_variable(parse_vars, slot, storage, type, ConstantName(), 1, 1, 0);
+    // Without its mark the literal would count as an assignable variable.
+    if (!parse_vars[slot].name) {
+      info->vfree(storage);
+      parse_vars[slot] = {};
+      Abandon();
+    }
     info->first_free++;
   }
   return {NewNode(MakeElem(REAL_VAR, slot), nullptr, nullptr), type};

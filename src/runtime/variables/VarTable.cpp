@@ -126,6 +126,14 @@ SInt16 make_variable(Variable* table, const char* name, SInt16 type, UInt8 write
   if (!storage) return 0;
   const SInt16 slot = info->first_free;
   set_variable(table, slot, storage, type, name, 1, 0, writeback);
+  if (name && !table[slot].name) {
+    if (is_list(type))
+      KillList(static_cast<ZYMList>(storage));
+    else
+      info->vfree(storage);
+    table[slot] = {};
+    return 0;
+  }
   info->first_free++;
   return slot;
 }
