@@ -22,6 +22,11 @@ void Init_EM_Variables() {
   EM_Variables = reinterpret_cast<Variable*>(IMSMalloc(static_cast<SInt32>(sizeof(Variable) * kEMVariablesSize)));
   if (!EM_Variables) return;
   init_vartable(EM_Variables, kEMVariablesSize, IMSMalloc, IMSRealloc, IMSFree);
+  if (!VarTableInfo(EM_Variables)) {
+    IMSFree(EM_Variables);
+    EM_Variables = nullptr;
+    return;
+  }
   init_type_table();
   struct Predefined {
     short nameSlot;

@@ -116,6 +116,17 @@ TEST_F(ExprParse, EqualConstantsShareASlotButStringsDoNot) {
   EXPECT_EQ(std::string(Slot(ab2[0]).name + 1), "CONST_" + std::to_string(serial + 3));
 }
 
+TEST(UsbCommandNames, LettersByNameInAnyCase) {
+  const std::vector<std::pair<const char*, char>> cases = {
+      {"GetKey", 'G'}, {"GETMSK", '?'}, {"getrtc", 'T'}, {"SerIn", 'S'},        {"GetPx", 'P'},
+      {"Getlog", 'B'}, {"VCKGet", 'V'}, {"SerialIn_Now", '['}, {"MSKSET", 'M'}, {"PXXOR", '^'},
+      {"P2XOR", 'x'},  {"P0XOR", 'X'},  {"P2SET", '2'},  {"SEROUT", 'S'},      {"GetKeys", 0},
+      {"", 0},
+  };
+  for (const auto& [name, code] : cases) EXPECT_EQ(GetUSBBBoxCommand(name), code) << name;
+  EXPECT_EQ(GetUSBBBoxCommand(nullptr), 0);
+}
+
 TEST_F(ExprParse, RefusedTexts) {
   struct Case {
     const char* text;
@@ -182,8 +193,9 @@ TEST_F(ExprParse, ArraysComeFromTheInstalledAllocator) {
 TEST_F(ExprParse, ACancelAtAnyAllocationLeavesTheCompilerWorking) {
   set_expr_malloc(nullptr);
   const char* text = "(a+b)*arr.(i)-'text'==pt->h";
-  // A first compile makes the lists the compiler keeps.
-  Free(expr_parse(text, EM_Variables));
+  // A first compile in a shelter makes the lists that the compiler and
+  // the shelters keep.
+  CompletesWithAllocationFailing(0, [&] { Free(expr_parse(text, EM_Variables)); });
   const long blocks = memory_test::LiveBlocks();
   ExprElem* e = nullptr;
   int n = 1;

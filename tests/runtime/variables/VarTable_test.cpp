@@ -66,6 +66,16 @@ TEST_F(VarTable, AFreshTableHoldsThePredefinedVariables) {
   EXPECT_EQ(messages.count(), 0u);
 }
 
+TEST_F(VarTable, ASecondVariableOfOneNameIsAConsistencyFailure) {
+  const SInt16 first = make_variable(EM_Variables, "x", INT, 0);
+  const SInt16 second = make_variable(EM_Variables, "X", FLOAT, 0);
+  ASSERT_EQ(messages.count(), 1u);
+  EXPECT_EQ(messages.last().header, "Assert Failure");
+  // Answered OK: the variable is made, but its name finds the first.
+  EXPECT_EQ(second, first + 1);
+  EXPECT_EQ(var_name_to_index("x", EM_Variables), first);
+}
+
 TEST_F(VarTable, AssignmentConvertsBetweenScalars) {
   struct Case {
     SInt16 to;
