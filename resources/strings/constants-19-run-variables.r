@@ -33,6 +33,13 @@
 # slot 29: EMVMTCE - impossible conversion
 # slot 30: EMVMUTRSIV - text unreadable; the text, the type name
 # slot 31: EMVMUTCVTS - program error: value to text
+# slot 32: EMVMVTF - the variable table is full; its number of variables
+# slot 33: EMVMLIRA - a list inside a record or array; the type name
+# slot 34: EMVMTTB - a type too large to lay out; the type name
+# slot 35: EMVMNDFLD - program error: a record template missing or damaged; its name
+# slot 36: EMVMUSBF - a USB Button Box query without a value; the command
+# slot 37: EMVMNTL - a number literal beyond 32 bits; its text
+# slot 38: EMVMETL - an expression too long or nested too deeply; the expression
 
 resource 'STR#' 19 "Run-time variable messages"
   "TrialNum"  # 0 EMVMTNVN
@@ -61,10 +68,17 @@ resource 'STR#' 19 "Run-time variable messages"
   "Type index is no field."  # 23 EMVMTINAF
   "Can't assign to a constant."  # 24 EMVMCRAC
   "Can't assign to a read-only variable."  # 25 EMVMCRAOV
-  "Can't assign a %.100s to %.100s, a %.100s."  # 26 EMVMCCVT
+  "The %.100s variable %.100s can't take a %.100s."  # 26 EMVMCCVT
   "Conversion of an undefined value."  # 27 EMVMCCUV
   "Conversion to the undefined type."  # 28 EMVMCCTNT
   "That conversion is not possible."  # 29 EMVMTCE
   "Unable to read \"%.100s\" as a %.100s."  # 30 EMVMUTRSIV
   "Unable to convert the value to text."  # 31 EMVMUTCVTS
+  "The experiment's variable table is full (%d variables)."  # 32 EMVMVTF
+  "A list can't be a field of a record or an element of an array or list (type %.100s)."  # 33 EMVMLIRA
+  "The type %.100s is too large."  # 34 EMVMTTB
+  "The record template \"%.100s\" is missing or damaged."  # 35 EMVMNDFLD
+  "The USB Button Box gave no value for %.100s; 0 is used."  # 36 EMVMUSBF
+  "The number %.100s is too large."  # 37 EMVMNTL
+  "The expression is too long or nested too deeply: \"%.200s\"."  # 38 EMVMETL
 end

@@ -676,6 +676,35 @@ bool CompileSound(const std::vector<Line>& body, BodyContext& ctx, std::vector<u
   return true;
 }
 
+// A record template: the field count, then per field its name and its
+// type's name, each ended by a zero byte, and its array count (0 for a
+// plain field).
+bool CompileRecordTemplate(const std::vector<Line>& body, BodyContext& ctx, std::vector<uint8_t>* data) {
+  Bytes out(data);
+  std::vector<uint8_t> fields;
+  Bytes rows(&fields);
+  int count = 0;
+  for (const Line& l : body) {
+    if (l.tokens[0].text != "field" || l.tokens[0].kind != Token::kBare) return Unknown(ctx, l);
+    if (!Arity(ctx, l, 2, 3)) return false;
+    std::string name, type;
+    if (!Str(ctx, l.tokens[1], &name) || !Str(ctx, l.tokens[2], &type)) return false;
+    if (name.empty() || type.empty() || name.find('\0') != std::string::npos || type.find('\0') != std::string::npos)
+      return Fail(ctx, l.number, "a field's name and type are texts without zero bytes");
+    int64_t arrayCount = 0;
+    if (l.tokens.size() == 4 && !Number(ctx, l.tokens[3], 0, 0x7FFFFFFF, &arrayCount)) return false;
+    rows.Raw(name);
+    rows.U8(0);
+    rows.Raw(type);
+    rows.U8(0);
+    rows.U32(static_cast<uint32_t>(arrayCount));
+    if (++count > 0x7FFF) return Fail(ctx, l.number, "too many fields");
+  }
+  out.U16(static_cast<uint32_t>(count));
+  data->insert(data->end(), fields.begin(), fields.end());
+  return true;
+}
+
 bool CompileRaw(const std::vector<Line>& body, BodyContext& ctx, std::vector<uint8_t>* data) {
   for (const Line& l : body) {
     const std::string& k = l.tokens[0].text;
@@ -700,7 +729,7 @@ bool CompileBody(ResType type, const std::vector<Line>& body, BodyContext& ctx, 
       {'STR#', CompileStrList}, {'STR ', CompileStr},       {'TEXT', CompileText},
       {'DLOG', CompileDlog},    {'DITL', CompileDitl},      {'MENU', CompileMenu},
       {'CURS', CompileCursor},  {'ICN#', CompileIconList},  {'cicn', CompileColorIcon},
-      {'snd ', CompileSound},
+      {'snd ', CompileSound},   {'dfld', CompileRecordTemplate},
   };
   auto it = kCompilers.find(type);
   return (it == kCompilers.end() ? CompileRaw : it->second)(body, ctx, data);

@@ -719,4 +719,11 @@ enum : short {
   EMVMTCE = 29,
   EMVMUTRSIV = 30,
   EMVMUTCVTS = 31,
+  EMVMVTF = 32,
+  EMVMLIRA = 33,
+  EMVMTTB = 34,
+  EMVMNDFLD = 35,
+  EMVMUSBF = 36,
+  EMVMNTL = 37,
+  EMVMETL = 38,
 };
