@@ -130,7 +130,9 @@ void SetPendingWindowEventProc(PendingWindowEventProc proc);
 // Keyboard and mouse state. The key map holds 128 bits by virtual key code:
 // key code k is bit (k & 7), counted from the least significant bit, of
 // byte (k >> 3) of the map taken as 16 bytes; word-wise AND, OR and compare
-// work on it as on the original machine.
+// work on it as on the original machine. It shows the keys physically
+// down: a repeating key stays one press, and Caps Lock is down while it is
+// locked. GetKeys delivers what the sources have first.
 using KeyMap = UInt32[4];
 void GetKeys(KeyMap theKeys);
 Boolean IsKeyDownInMap(const KeyMap theKeys, UInt8 keyCode);
