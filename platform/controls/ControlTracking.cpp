@@ -22,8 +22,7 @@ bool TrackStep(Point* localMouse) {
   EventRecord up;
   bool down = Button() && !EventAvail(mUpMask, &up);
   Point pt;
-  GetMouse(&pt);
-  GlobalToLocal(&pt);
+  GetMouse(&pt);  // in the owner's port, current for the track
   *localMouse = pt;
   return down;
 }

@@ -37,17 +37,20 @@ std::vector<EventSource*> Sources() {
 
 void PollSources() { events_detail::PollEventSources(); }
 
-std::optional<UInt32> NextDueTick() {
-  std::optional<UInt32> next;
+std::optional<UInt64> NextDueUnits() {
+  std::optional<UInt64> next;
   for (EventSource* source : Sources()) {
-    std::optional<UInt32> due = source->NextDueTick();
+    std::optional<UInt64> due = source->NextDueUnits();
     if (due && (!next || *due < *next)) next = due;
   }
   return next;
 }
 
+// Ticks and microseconds from one reading, so the two never disagree.
 void FillNow(EventRecord* event) {
-  event->when = TickCount();
+  UInt64 units = clock_detail::NowUnits();
+  event->when = static_cast<UInt32>(units / kUnitsPerTick);
+  event->whenMicros = units / kUnitsPerMicro;
   event->where = events_detail::MouseLocation();
   event->modifiers = CurrentEventModifiers();
 }
@@ -104,8 +107,7 @@ void WaitUntil(UInt64 endUnits) {
   UInt64 until = endUnits;
   // Input due already but not delivered (the queue is full, say) must not
   // stop the sleep, or the loop would spin.
-  if (std::optional<UInt32> due = NextDueTick(); due && UInt64{*due} * kUnitsPerTick > now)
-    until = std::min(until, UInt64{*due} * kUnitsPerTick);
+  if (std::optional<UInt64> due = NextDueUnits(); due && *due > now) until = std::min(until, *due);
   if (clock_test::IsVirtual()) {
     clock_detail::AdvanceVirtualTo(until);
     return;
@@ -137,6 +139,16 @@ OSErr PostEvent(EventKind eventNum, UInt32 eventMsg) {
   FillNow(&event);
   event.what = eventNum;
   event.message = eventMsg;
+  return PostEventRecord(event);
+}
+
+OSErr PostEventAt(EventKind eventNum, UInt32 eventMsg, UInt64 whenMicros) {
+  EventRecord event;
+  FillNow(&event);
+  event.what = eventNum;
+  event.message = eventMsg;
+  event.when = TicksAtMicroseconds(whenMicros);
+  event.whenMicros = whenMicros;
   return PostEventRecord(event);
 }
 
@@ -226,9 +238,9 @@ Boolean StillDown() {
     if (!Button() || TakeFromQueue(mUpMask, &up, false)) return false;
     // Under the virtual clock a tracking loop would wait for ever on
     // scheduled input: move the clock to it once per call.
-    std::optional<UInt32> due = NextDueTick();
-    if (pass > 0 || !clock_test::IsVirtual() || !due || *due <= TickCount()) return true;
-    clock_test::AdvanceToTick(*due);
+    std::optional<UInt64> due = NextDueUnits();
+    if (pass > 0 || !clock_test::IsVirtual() || !due || *due <= clock_detail::NowUnits()) return true;
+    clock_detail::AdvanceVirtualTo(*due);
   }
 }
 

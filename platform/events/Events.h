@@ -77,6 +77,9 @@ struct EventRecord {
   // Pointer-sized: the update and activate events carry their window here.
   uintptr_t message = 0;
   UInt32 when = 0;  // ticks
+  // The same moment on the microsecond counter: response times are taken
+  // from it, as a tick is too coarse for them.
+  UInt64 whenMicros = 0;
   Point where;      // global coordinates
   EventModifiers modifiers = 0;
 };
@@ -84,8 +87,8 @@ struct EventRecord {
 // The event mask bit of one kind.
 EventMask EventMaskOf(EventKind what);
 
-// Posting. PostEvent fills in the time, the mouse position and the
-// modifiers now; PostEventRecord keeps the record's own. Both refuse kinds
+// Posting. PostEvent fills in the time (ticks and microseconds), the mouse
+// position and the modifiers now; PostEventRecord keeps the record's own. Both refuse kinds
 // outside the system event mask with evtNotEnb. The queue holds
 // kEventQueueCapacity events; posting to a full queue drops the oldest, as
 // the original machine did.
@@ -127,10 +130,17 @@ void SetPendingWindowEventProc(PendingWindowEventProc proc);
 // Keyboard and mouse state. The key map holds 128 bits by virtual key code:
 // key code k is bit (k & 7), counted from the least significant bit, of
 // byte (k >> 3) of the map taken as 16 bytes; word-wise AND, OR and compare
-// work on it as on the original machine.
+// work on it as on the original machine. It shows the keys physically
+// down: a repeating key stays one press, and Caps Lock is down while it is
+// locked. GetKeys delivers what the sources have first.
 using KeyMap = UInt32[4];
 void GetKeys(KeyMap theKeys);
 Boolean IsKeyDownInMap(const KeyMap theKeys, UInt8 keyCode);
+// The microsecond (on the counter) of a key's last press or release, as
+// the sources last delivered it; 0 while it has not changed since the
+// state was reset. It does not deliver, so read after GetKeys it belongs to
+// the map GetKeys gave.
+UInt64 KeyTransitionMicros(UInt8 keyCode);
 
 // The modifier bits of the keys held now (no btnState).
 EventModifiers GetCurrentKeyModifiers();
@@ -142,7 +152,14 @@ Boolean Button();
 Boolean StillDown();
 // The same, taking the waiting mouse-up when there is one.
 Boolean WaitMouseUp();
-void GetMouse(Point* mouseLoc);  // global coordinates
+// The mouse position in the current port's coordinates (global without a
+// port).
+void GetMouse(Point* mouseLoc);
+// The microsecond of the button's last change and of the mouse's last
+// move, as the sources last delivered them (0 before the first); like
+// KeyTransitionMicros they do not deliver.
+UInt64 ButtonChangeMicros();
+UInt64 MouseMoveMicros();
 
 // Caret blink period and double-click interval, in ticks.
 UInt32 GetCaretTime();

@@ -1,13 +1,16 @@
 // The headless input driver: tests post key presses and releases (with
 // modifiers held), typed strings, mouse presses, releases and moves at
-// given ticks, and hold keys down for the key map.
+// given ticks or microseconds, and hold keys down for the key map.
 //
 // Scheduled input is delivered when the clock (virtual or real) reaches its
-// tick: the key map, button and mouse change then, and the event is queued.
-// A tick of 0 means now. Modifiers given to a press stay held until the
-// matching release. Input waits while the event queue is full, so none is
-// lost. The driver registers itself as an event source for its lifetime and
-// releases everything it holds when it goes.
+// time: the key map, button and mouse change then, and the event is queued,
+// all stamped with the scheduled time (input given at a tick happens at the
+// start of that tick). A time of 0 means now. Modifiers given to a press
+// stay held until the matching release. Caps Lock locks: a press of its key
+// toggles the lock and the key stays down in the map while locked. Input
+// waits while the event queue is full, so none is lost. The driver registers
+// itself as an event source for its lifetime and releases everything it
+// holds when it goes.
 #pragma once
 
 #include <deque>
@@ -40,6 +43,14 @@ class InputDriver : public EventSource {
   void MoveMouse(Point where, UInt32 atTick = 0);
   void Click(Point where, EventModifiers modifiers = 0, UInt32 atTick = 0, UInt32 holdTicks = 0);
 
+  // The same at a microsecond on the counter, for response times finer
+  // than a tick.
+  void KeyDownAtMicros(UInt8 keyCode, UInt64 atMicros, EventModifiers modifiers = 0);
+  void KeyUpAtMicros(UInt8 keyCode, UInt64 atMicros);
+  void MouseDownAtMicros(Point where, UInt64 atMicros, EventModifiers modifiers = 0);
+  void MouseUpAtMicros(Point where, UInt64 atMicros);
+  void MoveMouseAtMicros(Point where, UInt64 atMicros);
+
   // Holds keys down (or lets them go) at once, with no events.
   void HoldKey(UInt8 keyCode);
   void ReleaseKey(UInt8 keyCode);
@@ -49,11 +60,12 @@ class InputDriver : public EventSource {
 
   void Poll() override;
   std::optional<UInt32> NextDueTick() const override;
+  std::optional<UInt64> NextDueUnits() const override;
 
  private:
   enum class Kind { kKeyDown, kKeyUp, kMouseDown, kMouseUp, kMove };
   struct Step {
-    UInt32 tick;
+    UInt64 units;  // on the clock's own scale, exact for ticks and microseconds
     Kind kind;
     UInt8 keyCode;
     EventModifiers modifiers;
@@ -61,15 +73,16 @@ class InputDriver : public EventSource {
   };
   void Schedule(Step step);
   void Deliver(const Step& step);
-  void Press(UInt8 keyCode);
-  void Release(UInt8 keyCode);
-  void PressModifiers(EventModifiers modifiers, EventModifiers* pressed);
-  void ReleaseModifiers(EventModifiers pressed);
+  void Press(UInt8 keyCode, UInt64 micros);
+  void Release(UInt8 keyCode, UInt64 micros);
+  void PressModifiers(EventModifiers modifiers, EventModifiers* pressed, UInt64 micros);
+  void ReleaseModifiers(EventModifiers pressed, UInt64 micros);
 
   mutable std::mutex mutex_;
-  std::deque<Step> steps_;  // by tick, in order of scheduling within a tick
+  std::deque<Step> steps_;  // by time, in order of scheduling within a time
   int held_[128] = {};      // how many presses hold each key
   EventModifiers keyModifiers_[128] = {};  // modifiers pressed with each key
   EventModifiers buttonModifiers_ = 0;
   bool buttonDown_ = false;
+  bool capsLocked_ = false;  // the lock holds the Caps Lock key once
 };

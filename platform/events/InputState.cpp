@@ -1,18 +1,24 @@
 // The keyboard and mouse state: the key map by virtual key code, the mouse
-// button and position, as the sources last reported them.
+// button and position, as the sources last reported them, with the time of
+// each key's last transition, the button's last change and the last move.
 #include <cstring>
 #include <mutex>
 
 #include "platform/events/EventSource.h"
 #include "platform/events/Events.h"
 #include "platform/events/EventsDetail.h"
+#include "platform/graphics/Port.h"
+#include "platform/time/Clock.h"
 
 namespace {
 
 std::mutex g_stateMutex;  // GetKeys is read from device threads too
 UInt8 g_keys[16] = {};
+UInt64 g_keyMicros[128] = {};
 bool g_button = false;
+UInt64 g_buttonMicros = 0;
 Point g_mouse;
+UInt64 g_moveMicros = 0;
 
 // The default intervals of the original machine's control panel.
 constexpr UInt32 kCaretTicks = 32;
@@ -60,36 +66,68 @@ Boolean Button() {
   return g_button;
 }
 
+UInt64 KeyTransitionMicros(UInt8 keyCode) {
+  if (keyCode >= 128) return 0;
+  std::lock_guard lock(g_stateMutex);
+  return g_keyMicros[keyCode];
+}
+
 void GetMouse(Point* mouseLoc) {
   if (!mouseLoc) return;
   events_detail::PollEventSources();
   *mouseLoc = events_detail::MouseLocation();
+  GlobalToLocal(mouseLoc);
+}
+
+UInt64 ButtonChangeMicros() {
+  std::lock_guard lock(g_stateMutex);
+  return g_buttonMicros;
+}
+
+UInt64 MouseMoveMicros() {
+  std::lock_guard lock(g_stateMutex);
+  return g_moveMicros;
 }
 
 UInt32 GetCaretTime() { return kCaretTicks; }
 UInt32 GetDblTime() { return kDoubleClickTicks; }
 
-void SetKeyState(UInt8 keyCode, bool down) {
+void SetKeyState(UInt8 keyCode, bool down) { SetKeyState(keyCode, down, MicrosecondsNow()); }
+
+void SetKeyState(UInt8 keyCode, bool down, UInt64 atMicros) {
   if (keyCode >= 128) return;
   std::lock_guard lock(g_stateMutex);
+  if (KeyBit(g_keys, keyCode) == down) return;
   UInt8 bit = static_cast<UInt8>(1u << (keyCode & 7));
   UInt8& byte = g_keys[keyCode >> 3];
   byte = static_cast<UInt8>(down ? byte | bit : byte & ~bit);
+  g_keyMicros[keyCode] = atMicros;
 }
 
 void ClearKeyMap() {
+  UInt64 now = MicrosecondsNow();
   std::lock_guard lock(g_stateMutex);
+  for (UInt8 code = 0; code < 128; ++code)
+    if (KeyBit(g_keys, code)) g_keyMicros[code] = now;
   std::memset(g_keys, 0, sizeof g_keys);
 }
 
-void SetButtonState(bool down) {
+void SetButtonState(bool down) { SetButtonState(down, MicrosecondsNow()); }
+
+void SetButtonState(bool down, UInt64 atMicros) {
   std::lock_guard lock(g_stateMutex);
+  if (g_button == down) return;
   g_button = down;
+  g_buttonMicros = atMicros;
 }
 
-void SetMouseLocation(Point where) {
+void SetMouseLocation(Point where) { SetMouseLocation(where, MicrosecondsNow()); }
+
+void SetMouseLocation(Point where, UInt64 atMicros) {
   std::lock_guard lock(g_stateMutex);
+  if (g_mouse == where) return;
   g_mouse = where;
+  g_moveMicros = atMicros;
 }
 
 namespace events_detail {
@@ -101,7 +139,10 @@ Point MouseLocation() {
 void ResetInputState() {
   std::lock_guard lock(g_stateMutex);
   std::memset(g_keys, 0, sizeof g_keys);
+  std::memset(g_keyMicros, 0, sizeof g_keyMicros);
   g_button = false;
+  g_buttonMicros = 0;
   g_mouse = Point{};
+  g_moveMicros = 0;
 }
 }  // namespace events_detail

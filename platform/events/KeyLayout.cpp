@@ -3,6 +3,7 @@
 #include "platform/events/KeyLayout.h"
 
 #include <array>
+#include <optional>
 
 #include "platform/events/Events.h"
 #include "platform/memory/Memory.h"
@@ -97,6 +98,73 @@ constexpr size_t kModTableOffset = 2;
 constexpr size_t kTableCountOffset = kModTableOffset + 256;
 constexpr size_t kTablesOffset = kTableCountOffset + 2;
 
+// Reads of layout bytes, 0 beyond the end, so a damaged layout reads
+// nothing outside its block.
+struct LayoutReader {
+  const UInt8* data;
+  size_t size;
+  UInt8 Byte(size_t at) const { return at < size ? data[at] : 0; }
+  size_t Word(size_t at) const { return (size_t{Byte(at)} << 8) | Byte(at + 1); }
+  bool Has(size_t at, size_t n) const { return at <= size && n <= size - at; }
+};
+
+// One dead key: the table and key that type it, then its completions
+// (pairs of the next key's character and the accented result), then the
+// pair whose second byte is typed when no completion matches.
+struct DeadKey {
+  UInt8 table;
+  UInt8 keyCode;
+  size_t completions;
+  size_t pairs;  // offset of the first pair
+};
+
+// The dead-key records after the tables: a count, then the records back to
+// back. A record that does not fit ends the list.
+class DeadKeys {
+ public:
+  DeadKeys(const LayoutReader& layout, size_t at) : layout_(layout), start_(at + 2) {
+    count_ = layout.Has(at, 2) ? layout.Word(at) : 0;
+  }
+  // The record at `index`.
+  std::optional<DeadKey> Record(size_t index) const {
+    std::optional<DeadKey> found;
+    Scan([&](size_t i, const DeadKey& k) {
+      if (i == index) found = k;
+      return i == index;
+    });
+    return found;
+  }
+  // The first record typed by `keyCode` in `table`, with its index.
+  std::optional<DeadKey> Find(UInt8 table, UInt8 keyCode, size_t* index) const {
+    std::optional<DeadKey> found;
+    Scan([&](size_t i, const DeadKey& k) {
+      if (k.table != table || k.keyCode != keyCode) return false;
+      found = k;
+      *index = i;
+      return true;
+    });
+    return found;
+  }
+
+ private:
+  // Walks the records in order until `stop` answers true.
+  template <typename Stop>
+  void Scan(Stop stop) const {
+    size_t at = start_;
+    for (size_t i = 0; i < count_; ++i) {
+      if (!layout_.Has(at, 4)) return;
+      DeadKey k{layout_.Byte(at), layout_.Byte(at + 1), layout_.Word(at + 2), at + 4};
+      size_t length = 4 + 2 * k.completions + 2;
+      if (!layout_.Has(at, length) || stop(i, k)) return;
+      at += length;
+    }
+  }
+
+  const LayoutReader& layout_;
+  size_t start_;
+  size_t count_;
+};
+
 }  // namespace
 
 UInt8 USLayoutCharacter(UInt8 keyCode, UInt16 modifiers) {
@@ -122,13 +190,42 @@ bool USLayoutKeyForCharacter(UInt8 ch, UInt8* keyCode, UInt16* modifiers) {
 }
 
 UInt32 KeyTranslateBytes(const UInt8* data, size_t size, UInt16 keycode, UInt32* state) {
+  const UInt32 pending = state ? *state : 0;
   if (state) *state = 0;
+  LayoutReader layout{data, size};
   if (!data || size < kTablesOffset) return 0;
-  UInt8 table = data[kModTableOffset + (keycode >> 8)];
-  size_t count = (size_t{data[kTableCountOffset]} << 8) | data[kTableCountOffset + 1];
-  size_t at = kTablesOffset + size_t{table} * 128 + (keycode & 0x7F);
+  const UInt8 table = data[kModTableOffset + (keycode >> 8)];
+  const size_t count = layout.Word(kTableCountOffset);
+  const UInt8 code = static_cast<UInt8>(keycode & 0x7F);
+  const size_t at = kTablesOffset + size_t{table} * 128 + code;
   if (table >= count || at >= size) return 0;
-  return data[at];
+  const UInt8 ch = data[at];
+
+  // A release neither starts nor ends an accent: the state waits for the
+  // next press.
+  if (keycode & 0x80) {
+    if (state) *state = pending;
+    return ch;
+  }
+  DeadKeys dead(layout, kTablesOffset + count * 128);
+  if (std::optional<DeadKey> accent = pending ? dead.Record(pending - 1) : std::nullopt) {
+    for (size_t i = 0; i < accent->completions; ++i) {
+      size_t pair = accent->pairs + 2 * i;
+      if (layout.Byte(pair) == ch) return layout.Byte(pair + 1);
+    }
+    // No completion: the accent alone, then the key's own character.
+    UInt8 alone = layout.Byte(accent->pairs + 2 * accent->completions + 1);
+    return alone ? (UInt32{alone} << 16) | ch : ch;
+  }
+  size_t index = 0;
+  std::optional<DeadKey> accent = dead.Find(table, code, &index);
+  if (!accent) return ch;
+  if (state) {
+    *state = static_cast<UInt32>(index + 1);
+    return 0;
+  }
+  // Nowhere to keep the accent: it is typed alone at once.
+  return layout.Byte(accent->pairs + 2 * accent->completions + 1);
 }
 
 UInt32 KeyTranslate(const void* transData, UInt16 keycode, UInt32* state) {

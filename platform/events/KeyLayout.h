@@ -9,7 +9,8 @@
 //
 // The built-in layout has four tables: plain, Shift, Caps Lock (letters in
 // capitals) and Control (letters and [ \ ] as control characters). Option
-// and Command choose no table of their own, and there are no dead keys.
+// and Command choose no table of their own, and there are no dead keys;
+// a layout resource may have them.
 #pragma once
 
 #include <vector>
@@ -42,8 +43,15 @@ bool USLayoutKeyForCharacter(UInt8 ch, UInt8* keyCode, UInt16* modifiers);
 // bits 8-15 the modifier bits of an event record) into a character in the
 // low byte of the answer. `transData` is null for the built-in layout or the
 // block of a handle holding a layout resource (the size of the handle
-// bounds every read; a damaged layout gives 0). `state` is the dead-key
-// state, kept at 0.
+// bounds every read; a damaged layout gives 0).
+//
+// `state` is the dead-key state, 0 to start with and carried from call to
+// call: a press of a dead key answers 0 and keeps the accent in the state;
+// the next press answers the accented character when the layout completes
+// it, else the accent alone in bits 16-23 and the key's character in bits
+// 0-7, and the state is 0 again. A release leaves the state as it was.
+// With no state a dead key answers its accent at once. The built-in layout
+// has no dead keys.
 UInt32 KeyTranslate(const void* transData, UInt16 keycode, UInt32* state);
 
 // The same over layout bytes of a known size.
@@ -51,5 +59,8 @@ UInt32 KeyTranslateBytes(const UInt8* data, size_t size, UInt16 keycode, UInt32*
 
 // The built-in layout as the bytes of a layout resource, big-endian: a
 // version word, 256 bytes that map the modifier byte to a table, the table
-// count, 128 bytes per table, and a dead-key count of 0.
+// count, 128 bytes per table, and a dead-key count of 0. (A dead-key record
+// is the table and the key code, a byte each, a word count of completion
+// pairs, the pairs of the next key's character and the result, and a pair
+// whose second byte is typed when none completes.)
 std::vector<UInt8> USLayoutResourceBytes();

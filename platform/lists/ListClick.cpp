@@ -194,7 +194,6 @@ Boolean LClick(Point pt, EventModifiers modifiers, ListHandle lHandle) {
   while (StillDown()) {
     Point m;
     GetMouse(&m);
-    GlobalToLocal(&m);
     (**lHandle).mouseLoc = m;
     if (!PtInRect(m, &(**lHandle).rView)) AutoScroll(lHandle, m);
     Cell c;

@@ -2,8 +2,14 @@
 // to the display) presented with vsync, and the keyboard and mouse fed
 // into the event service. Pixels stay big-endian xRGB until a frame is
 // converted for the texture here.
+//
+// Input is stamped on the microsecond counter as SDL queues it (an event
+// watch), not when it is polled: SDL's own stamp is whole milliseconds on
+// a clock of its own, and a poll may come a frame later.
 #include <SDL2/SDL.h>
 
+#include <deque>
+#include <mutex>
 #include <vector>
 
 #include "platform/events/EventSource.h"
@@ -40,6 +46,8 @@ class SdlBackend : public ScreenBackend, public EventSource {
     b->texture_ = SDL_CreateTexture(b->renderer_, SDL_PIXELFORMAT_ARGB8888,
                                     SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!b->texture_) return nullptr;
+    SDL_AddEventWatch(&SdlBackend::Watch, b.get());
+    b->watching_ = true;
     AddEventSource(b.get());
     b->registered_ = true;
     return b;
@@ -47,6 +55,8 @@ class SdlBackend : public ScreenBackend, public EventSource {
 
   ~SdlBackend() override {
     if (registered_) RemoveEventSource(this);
+    // After this no watch call is running or to come.
+    if (watching_) SDL_DelEventWatch(&SdlBackend::Watch, this);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -112,6 +122,68 @@ class SdlBackend : public ScreenBackend, public EventSource {
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
   }
 
+  // What tells one queued input event from another.
+  struct Stamp {
+    Uint32 type;
+    Uint32 sdlTicks;
+    int detail;  // scan code and repeat, or button
+    int x, y;
+    UInt64 micros;
+    bool Same(const Stamp& o) const {
+      return type == o.type && sdlTicks == o.sdlTicks && detail == o.detail && x == o.x && y == o.y;
+    }
+  };
+  // Enough for the input of many frames; older stamps belong to events
+  // never polled.
+  static constexpr size_t kMaxStamps = 512;
+
+  static bool Describe(const SDL_Event& e, Stamp* s) {
+    *s = Stamp{e.type, e.common.timestamp, 0, 0, 0, 0};
+    switch (e.type) {
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: s->detail = e.key.keysym.scancode * 2 + (e.key.repeat ? 1 : 0); return true;
+      case SDL_MOUSEMOTION:
+        s->x = e.motion.x;
+        s->y = e.motion.y;
+        return true;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        s->detail = e.button.button;
+        s->x = e.button.x;
+        s->y = e.button.y;
+        return true;
+      default: return false;
+    }
+  }
+
+  // Called by SDL as it queues an event, on the thread that queues it.
+  static int SDLCALL Watch(void* self, SDL_Event* e) {
+    Stamp s;
+    if (!Describe(*e, &s)) return 0;
+    s.micros = MicrosecondsNow();
+    auto* b = static_cast<SdlBackend*>(self);
+    std::lock_guard lock(b->stampsMutex_);
+    if (b->stamps_.size() >= kMaxStamps) b->stamps_.pop_front();
+    b->stamps_.push_back(s);
+    return 0;
+  }
+
+  // The time an event was queued; stamps before it were of events removed
+  // unpolled. An event that passed no watch is stamped now.
+  UInt64 QueuedMicros(const SDL_Event& e) {
+    Stamp key;
+    if (Describe(e, &key)) {
+      std::lock_guard lock(stampsMutex_);
+      for (auto it = stamps_.begin(); it != stamps_.end(); ++it) {
+        if (!it->Same(key)) continue;
+        const UInt64 micros = it->micros;
+        stamps_.erase(stamps_.begin(), it + 1);
+        return micros;
+      }
+    }
+    return MicrosecondsNow();
+  }
+
   void Handle(const SDL_Event& e) {
     switch (e.type) {
       case SDL_QUIT: closeRequested_ = true; break;
@@ -123,34 +195,38 @@ class SdlBackend : public ScreenBackend, public EventSource {
         }
         break;
       case SDL_KEYDOWN:
-      case SDL_KEYUP: Key(e.key); break;
-      case SDL_MOUSEMOTION: SetMouseLocation(At(e.motion.x, e.motion.y)); break;
+      case SDL_KEYUP: Key(e, QueuedMicros(e)); break;
+      case SDL_MOUSEMOTION: SetMouseLocation(At(e.motion.x, e.motion.y), QueuedMicros(e)); break;
       case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEBUTTONUP: {
+        const UInt64 micros = QueuedMicros(e);
         if (e.button.button != SDL_BUTTON_LEFT) break;
-        SetMouseLocation(At(e.button.x, e.button.y));
-        SetButtonState(e.type == SDL_MOUSEBUTTONDOWN);
-        PostEvent(e.type == SDL_MOUSEBUTTONDOWN ? mouseDown : mouseUp, 0);
+        SetMouseLocation(At(e.button.x, e.button.y), micros);
+        SetButtonState(e.type == SDL_MOUSEBUTTONDOWN, micros);
+        PostEventAt(e.type == SDL_MOUSEBUTTONDOWN ? mouseDown : mouseUp, 0, micros);
         break;
+      }
       default: break;
     }
   }
 
-  void Key(const SDL_KeyboardEvent& k) {
+  void Key(const SDL_Event& e, UInt64 micros) {
+    const SDL_KeyboardEvent& k = e.key;
     SdlKeyInfo info;
     const int scancode = k.keysym.scancode;
     if (!LookupSdlKey(scancode, &info)) return;
     const bool down = k.type == SDL_KEYDOWN;
     if (info.keyCode == kVKCapsLock) {
       // Caps Lock stays down while it is locked, as the original key did.
-      SetKeyState(kVKCapsLock, (k.keysym.mod & KMOD_CAPS) != 0);
+      SetKeyState(kVKCapsLock, (k.keysym.mod & KMOD_CAPS) != 0, micros);
       return;
     }
-    SetKeyState(info.keyCode, down);
+    // A repeat leaves the key down: no transition, its time stays the press's.
+    SetKeyState(info.keyCode, down, micros);
     if (info.modifier) return;
     const UInt8 c = SdlKeyCharacter(scancode, GetCurrentKeyModifiers());
     const UInt32 message = (UInt32{info.keyCode} << 8) | c;
-    PostEvent(down ? (k.repeat ? autoKey : keyDown) : keyUp, message);
+    PostEventAt(down ? (k.repeat ? autoKey : keyDown) : keyUp, message, micros);
   }
 
   // Window coordinates are the main screen's, whose top-left is global (0, 0).
@@ -164,7 +240,10 @@ class SdlBackend : public ScreenBackend, public EventSource {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   bool registered_ = false;
+  bool watching_ = false;
   bool closeRequested_ = false;
+  std::mutex stampsMutex_;
+  std::deque<Stamp> stamps_;  // in the order SDL queued them
 };
 
 }  // namespace

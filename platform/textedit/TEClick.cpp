@@ -81,7 +81,6 @@ void TEClick(Point pt, Boolean extend, TEHandle te) {
   while (StillDown()) {
     Point m;
     GetMouse(&m);
-    GlobalToLocal(&m);
     if (AutoScrolls(r) && !PtInRect(m, &r.viewRect)) AutoScrollToward(r, m);
     bool end = false;
     int32_t p = OffsetOfPoint(r, m, &end);

@@ -54,6 +54,8 @@ UInt32 TickCount() { return static_cast<UInt32>(clock_detail::NowUnits() / kUnit
 
 UInt64 MicrosecondsNow() { return clock_detail::NowUnits() / kUnitsPerMicro; }
 
+UInt32 TicksAtMicroseconds(UInt64 micros) { return static_cast<UInt32>(micros * kUnitsPerMicro / kUnitsPerTick); }
+
 void Microseconds(UnsignedWide* microTickCount) {
   if (!microTickCount) return;
   UInt64 now = MicrosecondsNow();

@@ -21,6 +21,9 @@ UInt32 TickCount();
 // Microseconds since the process started, as the 64-bit counter.
 void Microseconds(UnsignedWide* microTickCount);
 UInt64 MicrosecondsNow();
+// The tick count at a reading of the microsecond counter (its first unit
+// under the virtual clock), for records stamped in both.
+UInt32 TicksAtMicroseconds(UInt64 micros);
 
 // Waits `numTicks` ticks (under the virtual clock: advances it) and stores
 // the tick count at the end in `finalTicks` when given.

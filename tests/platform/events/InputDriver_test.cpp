@@ -6,6 +6,7 @@
 
 #include "EventsTestSupport.h"
 #include "platform/events/KeyLayout.h"
+#include "platform/graphics/Port.h"
 
 namespace {
 
@@ -107,6 +108,28 @@ TEST_F(InputDriverTest, TrackingLoopFollowsScheduledMovesToTheRelease) {
   Point p;
   GetMouse(&p);
   EXPECT_EQ(p, (Point{40, 25}));
+}
+
+TEST_F(InputDriverTest, GetMouseAnswersInTheCurrentPort) {
+  InitGraf(&qd.thePort);
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  GrafPort port{};
+  OpenPort(&port);  // current from here
+  MovePortTo(30, 20);
+  InputDriver driver;
+  driver.MoveMouse({50, 70});
+  Point p;
+  GetMouse(&p);
+  EXPECT_EQ(p, (Point{30, 40})) << "20 down and 30 right of the port's origin";
+  EventRecord e;
+  GetNextEvent(everyEvent, &e);
+  EXPECT_EQ(e.where, (Point{50, 70})) << "events stay global";
+  SetPort(nullptr);
+  GetMouse(&p);
+  EXPECT_EQ(p, (Point{50, 70})) << "no port: global";
+  SetPort(saved);
+  ClosePort(&port);
 }
 
 TEST_F(InputDriverTest, StillDownIsFalseWhileAMouseUpWaits) {

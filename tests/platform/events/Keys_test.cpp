@@ -9,7 +9,9 @@
 #include "platform/events/Events.h"
 #include "platform/events/InputDriver.h"
 #include "platform/events/KeyLayout.h"
+#include "platform/files/ForkIO.h"
 #include "platform/memory/Memory.h"
+#include "platform/resources/Resources.h"
 
 namespace {
 
@@ -145,14 +147,112 @@ TEST_F(KeysTest, RandomLayoutBytesNeverReadOutside) {
     Handle h = NewHandle(static_cast<Size>(size));
     ASSERT_NE(h, nullptr);
     for (size_t i = 0; i < size; ++i) (*h)[i] = static_cast<char>(rng());
+    // The state is carried from call to call, so random records are
+    // looked up as dead keys too.
+    UInt32 state = 1;
     for (int k = 0; k < 64; ++k) {
-      UInt32 state = 1;
       UInt32 ch = KeyTranslate(*h, static_cast<UInt16>(rng()), &state);
-      EXPECT_LE(ch, 0xFFu);
-      EXPECT_EQ(state, 0u);
+      EXPECT_EQ(ch & ~0x00FF00FFu, 0u) << "at most two characters, in bits 16-23 and 0-7";
+      EXPECT_LE(state, 0xFFFFu) << "a state names a record of the layout or none";
     }
     DisposeHandle(h);
   }
+}
+
+// The US layout with one dead key added: the grave key (50) in the plain
+// table accents e and a, and types itself when nothing completes it.
+std::vector<UInt8> LayoutWithGraveAccent() {
+  std::vector<UInt8> bytes = USLayoutResourceBytes();
+  bytes.resize(bytes.size() - 2);  // its dead-key count of 0
+  const UInt8 record[] = {0, 1,         // one record
+                          0, 50,        // plain table, the grave key
+                          0, 2,         // two completions
+                          'e', 0x8F,    // e grave
+                          'a', 0x88,    // a grave
+                          0, '`'};      // no completion: the accent alone
+  bytes.insert(bytes.end(), std::begin(record), std::end(record));
+  return bytes;
+}
+
+TEST_F(KeysTest, DeadKeyWaitsForTheNextPress) {
+  const std::vector<UInt8> bytes = LayoutWithGraveAccent();
+  Handle h = nullptr;
+  ASSERT_EQ(PtrToHand(bytes.data(), &h, static_cast<Size>(bytes.size())), noErr);
+  HLock(h);
+  constexpr UInt16 kUp = 0x80;
+  struct Step {
+    UInt16 keycode;
+    UInt32 result;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"completed", {{50, 0}, {14, 0x8F}}},
+      {"second completion", {{50, 0}, {0, 0x88}}},
+      {"no completion gives both", {{50, 0}, {1, (UInt32{'`'} << 16) | 's'}}},
+      {"a release keeps the accent", {{50, 0}, {kUp | 50, '`'}, {14, 0x8F}}},
+      {"state ends after the completion", {{50, 0}, {14, 0x8F}, {14, 'e'}}},
+      {"shifted is no dead key", {{shiftKey | 50, '~'}, {14, 'e'}}},
+      {"an accent on an accent", {{50, 0}, {50, (UInt32{'`'} << 16) | '`'}}},
+  };
+  for (const Case& c : cases) {
+    UInt32 state = 0;
+    for (size_t i = 0; i < c.steps.size(); ++i)
+      EXPECT_EQ(KeyTranslate(*h, c.steps[i].keycode, &state), c.steps[i].result) << c.name << " step " << i;
+    EXPECT_EQ(state, 0u) << c.name;
+  }
+
+  // A pending accent shows in the state; one that names no record is none.
+  UInt32 state = 0;
+  KeyTranslate(*h, 50, &state);
+  EXPECT_NE(state, 0u);
+  state = 9;
+  EXPECT_EQ(KeyTranslate(*h, 14, &state), static_cast<UInt32>('e'));
+  EXPECT_EQ(state, 0u);
+  EXPECT_EQ(KeyTranslate(*h, 50, nullptr), static_cast<UInt32>('`')) << "with no state the accent comes at once";
+  HUnlock(h);
+  DisposeHandle(h);
+}
+
+TEST_F(KeysTest, CutDeadKeyRecordIsNoDeadKey) {
+  std::vector<UInt8> bytes = LayoutWithGraveAccent();
+  bytes.resize(bytes.size() - 3);  // the record's end is missing
+  Handle h = nullptr;
+  ASSERT_EQ(PtrToHand(bytes.data(), &h, static_cast<Size>(bytes.size())), noErr);
+  UInt32 state = 0;
+  EXPECT_EQ(KeyTranslate(*h, 50, &state), static_cast<UInt32>('`'));
+  EXPECT_EQ(state, 0u);
+  DisposeHandle(h);
+}
+
+// The application's own layout resource is the built-in table, and plain,
+// Shift and Caps Lock type apart through it.
+TEST_F(KeysTest, ApplicationLayoutResourceIsTheUSLayout) {
+  const std::string path = std::string(MENTOVA_BUILD_DIR) + "/Mentova.rsrc";
+  SInt16 ref = OpenResFilePath(path.c_str(), fsRdPerm);
+  ASSERT_GT(ref, 0) << path;
+  Handle kchr = Get1Resource('KCHR', 0);
+  ASSERT_NE(kchr, nullptr);
+  const std::vector<UInt8> built = USLayoutResourceBytes();
+  ASSERT_EQ(GetHandleSize(kchr), static_cast<Size>(built.size()));
+  EXPECT_EQ(std::memcmp(*kchr, built.data(), built.size()), 0);
+
+  struct {
+    UInt8 code;
+    UInt8 plain, shifted, caps;
+  } cases[] = {{0, 'a', 'A', 'A'}, {18, '1', '!', '1'}, {47, '.', '>', '.'}, {49, ' ', ' ', ' '}};
+  HLock(kchr);
+  UInt32 state = 0;
+  for (const auto& c : cases) {
+    EXPECT_EQ(KeyTranslate(*kchr, c.code, &state), c.plain) << int{c.code};
+    EXPECT_EQ(KeyTranslate(*kchr, shiftKey | c.code, &state), c.shifted) << int{c.code};
+    EXPECT_EQ(KeyTranslate(*kchr, alphaLock | c.code, &state), c.caps) << int{c.code};
+  }
+  EXPECT_EQ(state, 0u);
+  HUnlock(kchr);
+  CloseResFile(ref);
 }
 
 TEST_F(KeysTest, EveryPrintableCharacterHasAKeyThatTypesIt) {

@@ -6,12 +6,16 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "ScreenTestSupport.h"
+#include "platform/events/EventSource.h"
 #include "platform/events/Events.h"
 #include "platform/graphics/Drawing.h"
 #include "platform/screen/SdlKeyMap.h"
+#include "platform/time/Clock.h"
 
 // The session bus library SDL starts on X keeps a buffer to the end.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
@@ -115,6 +119,86 @@ TEST(SdlScreen, ClickArrivesAtItsPoint) {
   ASSERT_TRUE(GetNextEvent(mDownMask, &ev));
   EXPECT_EQ(ev.where, (Point{9, 17}));
   EXPECT_TRUE(Button());
+  ResetEventState();
+}
+
+// Input is stamped on the microsecond counter as SDL queues it: a poll
+// well after the push still reports the push's time.
+TEST(SdlScreen, PushedInputCarriesTheMicrosecondItWasQueued) {
+  ScreenFixture fx({VirtualScreen{Rect{0, 0, 40, 60}, 32}});
+  if (!StartSdl("dummy")) GTEST_SKIP() << "SDL's dummy video driver did not start";
+  ResetEventState();
+  SetEventMask(everyEvent);
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+  const UInt64 beforeDown = MicrosecondsNow();
+  PushKey(SDL_SCANCODE_A, true);
+  const UInt64 afterDown = MicrosecondsNow();
+  SDL_Event repeat{};
+  repeat.type = SDL_KEYDOWN;
+  repeat.key.state = SDL_PRESSED;
+  repeat.key.repeat = 1;
+  repeat.key.keysym.scancode = SDL_SCANCODE_A;
+  SDL_PushEvent(&repeat);
+  std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  const UInt64 beforeUp = MicrosecondsNow();
+  PushKey(SDL_SCANCODE_A, false);
+  const UInt64 afterUp = MicrosecondsNow();
+  std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  const UInt64 polled = MicrosecondsNow();
+
+  EventRecord ev;
+  ASSERT_TRUE(GetNextEvent(keyDownMask, &ev));
+  EXPECT_EQ((ev.message & keyCodeMask) >> 8, 0u) << "the A key's own code";
+  EXPECT_EQ(ev.message & charCodeMask, static_cast<UInt32>('a'));
+  EXPECT_GE(ev.whenMicros, beforeDown);
+  EXPECT_LE(ev.whenMicros, afterDown);
+  EXPECT_EQ(ev.when, TicksAtMicroseconds(ev.whenMicros));
+  const UInt64 pressed = ev.whenMicros;
+  ASSERT_TRUE(GetNextEvent(autoKeyMask, &ev));
+  EXPECT_LT(ev.whenMicros, polled);
+  ASSERT_TRUE(GetNextEvent(keyUpMask, &ev));
+  EXPECT_GE(ev.whenMicros, beforeUp);
+  EXPECT_LE(ev.whenMicros, afterUp);
+  EXPECT_EQ(KeyTransitionMicros(0), ev.whenMicros) << "the repeat was no transition";
+  EXPECT_LT(pressed, ev.whenMicros);
+
+  const UInt64 beforeClick = MicrosecondsNow();
+  SDL_Event click{};
+  click.type = SDL_MOUSEBUTTONDOWN;
+  click.button.button = SDL_BUTTON_LEFT;
+  click.button.state = SDL_PRESSED;
+  click.button.x = 17;
+  click.button.y = 9;
+  SDL_PushEvent(&click);
+  const UInt64 afterClick = MicrosecondsNow();
+  std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  ASSERT_TRUE(GetNextEvent(mDownMask, &ev));
+  EXPECT_GE(ev.whenMicros, beforeClick);
+  EXPECT_LE(ev.whenMicros, afterClick);
+  EXPECT_EQ(ButtonChangeMicros(), ev.whenMicros);
+  EXPECT_EQ(MouseMoveMicros(), ev.whenMicros) << "pressed at a new point";
+  ResetEventState();
+}
+
+TEST(SdlScreen, CapsLockStaysDownWhileLocked) {
+  ScreenFixture fx({VirtualScreen{Rect{0, 0, 40, 60}, 32}});
+  if (!StartSdl("dummy")) GTEST_SKIP() << "SDL's dummy video driver did not start";
+  ResetEventState();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  // SDL turns the lock over on the press and reports it in every event.
+  struct {
+    bool down;
+    Uint16 mod;
+    bool inMap;
+  } steps[] = {{true, KMOD_CAPS, true}, {false, KMOD_CAPS, true}, {true, KMOD_NONE, false}, {false, KMOD_NONE, false}};
+  for (const auto& s : steps) {
+    PushKey(SDL_SCANCODE_CAPSLOCK, s.down, s.mod);
+    KeyMap keys;
+    GetKeys(keys);  // delivers by itself
+    EXPECT_EQ(IsKeyDownInMap(keys, kVKCapsLock), s.inMap);
+  }
   ResetEventState();
 }
 
