@@ -20,7 +20,7 @@
 #include "platform/windows/Window.h"
 #include "runtime/TrialSuspension.h"
 #include "shell/ShellGlobals.h"
-#include "toolkit/DialogUtils.h"
+#include "toolkit/dialogs/DialogUtils.h"
 
 namespace {
 

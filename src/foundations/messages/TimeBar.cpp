@@ -18,7 +18,7 @@
 #include "platform/time/Clock.h"
 #include "platform/time/DateTime.h"
 #include "shell/EventLoop.h"
-#include "toolkit/DialogUtils.h"
+#include "toolkit/dialogs/DialogUtils.h"
 
 short timeBarBackground = 0;
 

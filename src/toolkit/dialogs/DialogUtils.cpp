@@ -1,6 +1,6 @@
 // Dialog utilities, early form: the helpers the message dialog and the
 // progress bar call. The toolkit's own issue completes them.
-#include "toolkit/DialogUtils.h"
+#include "toolkit/dialogs/DialogUtils.h"
 
 #include <cstdio>
 #include <cstdlib>
