@@ -21,6 +21,8 @@
 #include "runtime/TrialSuspension.h"
 #include "shell/ShellGlobals.h"
 #include "toolkit/dialogs/DialogUtils.h"
+#include "toolkit/drawing/IconFamilies.h"
+#include "toolkit/drawing/OffscreenRedraw.h"
 
 namespace {
 

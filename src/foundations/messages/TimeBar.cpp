@@ -19,6 +19,8 @@
 #include "platform/time/DateTime.h"
 #include "shell/EventLoop.h"
 #include "toolkit/dialogs/DialogUtils.h"
+#include "toolkit/drawing/ColorDepth.h"
+#include "toolkit/windows/WindowPrepare.h"
 
 short timeBarBackground = 0;
 
