@@ -20,6 +20,7 @@
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/PixelAccess.h"
 #include "platform/graphics/Port.h"
+#include "platform/graphics/TransferModes.h"
 #include "platform/memory/Memory.h"
 #include "platform/menus/Menu.h"
 #include "platform/menus/MenuBar.h"
