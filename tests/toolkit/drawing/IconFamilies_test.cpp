@@ -108,13 +108,18 @@ TEST_F(IconFamilies, ShallowScreensTakeTheOneBitImage) {
 
 TEST_F(IconFamilies, AFamilyWithoutAWholeOneBitMemberErasesTheDestination) {
   OnScreen(32);
-  for (SInt32 id : {399, 302}) {  // missing; cut short
-    SCOPED_TRACE(id);
+  struct Case {
+    short size;
+    SInt32 id;
+  };
+  // Missing; an 'ics#' cut short; an 'ICN#' cut short.
+  for (const Case& c : {Case{'s', 399}, Case{'s', 302}, Case{'l', 311}}) {
+    SCOPED_TRACE(c.id);
     RGBForeColor(&kGreen);
     PaintRect(&dest);
     ForeColor(blackColor);
-    PlotSmallIcon(id, &dest);
-    for (const RGBColor& c : Square()) ASSERT_EQ(c, Kept(kWhite, 32));
+    PlotIconInFamily(c.size, c.id, &dest, 0);
+    for (const RGBColor& px : Square()) ASSERT_EQ(px, Kept(kWhite, 32));
   }
 }
 

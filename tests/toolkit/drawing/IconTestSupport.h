@@ -31,12 +31,15 @@ class IconTest : public DrawingTest {
     std::vector<std::string> errors;
     ASSERT_TRUE(rescomp::CompileDescriptionFile(std::string(MENTOVA_TEST_FIXTURES) + "/icons.r", &resources, &errors))
         << (errors.empty() ? "" : errors.front());
-    // A colour icon of 100 bytes, far short of its layout.
-    rescomp::CompiledResource shortIcon;
-    shortIcon.type = 'cicn';
-    shortIcon.id = 321;
-    for (int i = 0; i < 100; ++i) shortIcon.data.push_back(static_cast<uint8_t>(i));
-    resources.push_back(shortIcon);
+    // A colour icon and a large one-bit family member of 100 bytes, far
+    // short of their layouts.
+    for (ResType type : {ResType{'cicn'}, ResType{'ICN#'}}) {
+      rescomp::CompiledResource cut;
+      cut.type = type;
+      cut.id = type == 'cicn' ? 321 : 311;
+      for (int i = 0; i < 100; ++i) cut.data.push_back(static_cast<uint8_t>(i));
+      resources.push_back(cut);
+    }
     const std::string path = dir_ + "/icons.rsrc";
     ASSERT_TRUE(rescomp::WriteResourceFile(path, resources, &errors)) << (errors.empty() ? "" : errors.front());
     iconFile_ = OpenResFilePath(path.c_str(), fsRdPerm);

@@ -197,6 +197,22 @@ TEST_F(OffscreenRedraw, AnEffectTakesThePlaceOfTheFinalCopy) {
   EXPECT_EQ(OffscreenOn(), 0);
 }
 
+TEST_F(OffscreenRedraw, TheCopiesMovePixelsWhateverThePortsColours) {
+  const Rect area{10, 10, 60, 60};
+  OffscreenWindowUtilsStart(&area, 0, nullptr, 1, nullptr);
+  PaintRect(&area);
+  const RGBColor red{0xFFFF, 0, 0}, blue{0, 0, 0xFFFF};
+  RGBForeColor(&red);
+  RGBBackColor(&blue);
+  OffscreenWindowUtilsEnd(0, nullptr, 1, nullptr);
+  EXPECT_EQ(At(Snapshot(), G(30, 30)), kBlack) << "not coloured by the port's colours";
+  RGBColor fore;
+  GetForeColor(&fore);
+  EXPECT_EQ(fore, red);
+  ForeColor(blackColor);
+  BackColor(whiteColor);
+}
+
 TEST_F(OffscreenRedraw, APurgedBufferIsReplacedOnTheNextRedraw) {
   const Rect area{0, 0, 100, 200};
   OffscreenWindowUtilsStart(&area, 0, nullptr, 1, nullptr);

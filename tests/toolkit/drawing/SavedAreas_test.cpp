@@ -77,6 +77,24 @@ TEST_F(SavedAreas, ALargerRestoreAreaGetsOnlyWhatWasSaved) {
   for (uint32_t px : Pixels(below)) ASSERT_EQ(px & 0xFFFFFF, 0u) << "beyond the saved rows: untouched";
 }
 
+TEST_F(SavedAreas, SavingDuringARedrawLeavesTheRedrawWhole) {
+  ASSERT_NE(Pictured(), nullptr);
+  const Rect area{10, 10, 60, 60};
+  const Rect window = GlobalOf(qd.thePort->portRect);
+  OffscreenWindowUtilsStart(&area, 0, nullptr, 1, nullptr);
+  PaintRect(&area);
+  Handle saved = SaveWindowArea(&area);  // the buffer's pixels
+  ASSERT_NE(saved, nullptr);
+  OffscreenWindowUtilsStart(&area, 1, nullptr, 0, nullptr);  // a capture now would take the buffer: refused
+  OffscreenWindowUtilsEnd(0, nullptr, 0, nullptr);
+  OffscreenWindowUtilsEnd(0, nullptr, 1, nullptr);
+  for (uint32_t px : ScreenPixels(GlobalOf(area))) ASSERT_EQ(px & 0xFFFFFF, 0u) << "the redraw reached the window";
+  EraseRect(&area);
+  RestoreWindowArea(&area, nullptr, saved);
+  for (uint32_t px : ScreenPixels(GlobalOf(area))) ASSERT_EQ(px & 0xFFFFFF, 0u) << "saved from the buffer";
+  EXPECT_EQ(GlobalOf(qd.thePort->portRect), window);
+}
+
 TEST_F(SavedAreas, ANullSavedAreaTouchesNothing) {
   ASSERT_NE(Pictured(), nullptr);
   const Rect area{10, 10, 60, 60};
