@@ -1,4 +1,4 @@
-// The default folder globals and the two calls that set them.
+// The default folder globals and the script folder's path.
 #include "shell/DefaultPaths.h"
 
 #include <cstring>
@@ -10,11 +10,6 @@
 SInt16 defaultVRefNum = 0;
 SInt32 defaultProjectDir = 0;
 char g_ScriptPath[kScriptPathSize] = "";
-
-void SetDefaultPath(SInt16 vRefNum) {
-  defaultVRefNum = vRefNum;
-  if (vRefNum != 0) HSetVol(nullptr, vRefNum, defaultProjectDir);
-}
 
 OSErr SetDefaultURL(const FileRec* rec) {
   g_ScriptPath[0] = 0;

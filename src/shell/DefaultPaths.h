@@ -1,12 +1,11 @@
 // The default folder of the open script or project: where plain file names
 // of a script are read from, and the script folder's colon path that
-// script-relative names start from.
-//
-// Minimal form: the shell's choice between the script's, the application's
-// and the project's folder comes with the shell itself.
+// script-relative names start from. The choice of the folder,
+// `SetDefaultPath`, is the toolkit's (toolkit/windows/DefaultPath.h).
 #pragma once
 
 #include "platform/base/Types.h"
+#include "toolkit/windows/DefaultPath.h"
 
 struct FileRec;
 
@@ -18,10 +17,6 @@ extern SInt32 defaultProjectDir;  // folder ID of the default folder
 // The script folder as "Volume:folder:...:folder", no colon at the end;
 // empty while no script or project is open.
 extern char g_ScriptPath[kScriptPathSize];
-
-// Makes `vRefNum` the default volume, and the default folder on it the
-// File Manager's folder 0, so paths relative to folder 0 start there.
-void SetDefaultPath(SInt16 vRefNum);
 
 // Sets `g_ScriptPath` to the folder that holds `rec`. On failure (no such
 // folder, or a path too long to keep) the path is left empty and the error

@@ -1,20 +1,33 @@
 // Globals of the application shell that the other subsystems read.
 //
-// Early form: only the fields the lower subsystems use so far.
+// Least form: only the fields the lower subsystems use so far, with the
+// values a shell that has loaded nothing would hold; the shell's own
+// issues fill them at start-up and as scripts and projects come and go.
 #pragma once
 
 #include <cstdio>
 
 #include "platform/base/Types.h"
 
+// How relative file names are resolved (`options.defPathNames`).
+enum : short {
+  PATH_FULL = 0,  // full paths only
+  PATH_SP = 1,    // the script's folder, then the project's
+  PATH_PS = 2,    // the project's folder
+  PATH_QOR = 3,   // the application's folder
+};
+
 struct OptionRecord {
-  short safetyLevel = 3;  // 0 to 3; messages below it are only logged
+  short safetyLevel = 3;   // 0 to 3; messages below it are only logged
+  short rememWindows = 0;  // nonzero: dialog and window places are remembered
+  short defPathNames = PATH_FULL;
 };
 
 // What the system told about itself at start-up.
 struct SysEnvRec {
   short machineType = 0;        // negative on machines with the old keypad arrow codes
   short systemVersion = 0x1040;
+  Boolean hasColorQD = true;    // colour drawing is there
 };
 
 struct VelmarEnvType {
@@ -22,9 +35,26 @@ struct VelmarEnvType {
   short suspendSys = 0;        // nonzero while the trials are suspended
   char useTempMem = 0;         // 0 none, 1 available, 2 used and not told, 3 told
   char shortTermTempMem = 0;   // nonzero when short-term temporary memory exists
+  Rect screen{};               // the main screen, global coordinates
 };
+
+// What the shell has loaded (`loadedState`).
+enum : short { none_loaded = 0, script_loaded = 1, project_loaded = 2 };
 
 extern FILE* LogFP;           // the open LOG file, or null
 extern OptionRecord options;
 extern VelmarEnvType VelmarEnv;
 extern short ApplicationResource;  // reference number of the application's resource file
+extern short loadedState;
+
+// A folder is a volume and a folder ID; volume 0 means none. The project's
+// folder is kept here apart from `defaultProjectDir` (shell/DefaultPaths.h),
+// which is the folder ID of the default folder that file names resolve in.
+extern SInt16 AppVRefNum;       // the application's folder
+extern SInt32 AppDirID;
+extern SInt16 projectVRefNum;   // the open project's folder, 0 when none
+extern SInt32 projectDirID;
+
+// Fills what `VelmarEnv` reports of the machine from the platform: colour
+// drawing and the main screen's rectangle.
+void FillVelmarEnvFromSystem();

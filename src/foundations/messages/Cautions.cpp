@@ -8,7 +8,7 @@
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
 #include "shell/ShellGlobals.h"
-#include "toolkit/DialogUtils.h"
+#include "toolkit/drawing/OffscreenRedraw.h"
 
 namespace {
 

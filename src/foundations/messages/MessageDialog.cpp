@@ -20,7 +20,9 @@
 #include "platform/windows/Window.h"
 #include "runtime/TrialSuspension.h"
 #include "shell/ShellGlobals.h"
-#include "toolkit/DialogUtils.h"
+#include "toolkit/dialogs/DialogUtils.h"
+#include "toolkit/drawing/IconFamilies.h"
+#include "toolkit/drawing/OffscreenRedraw.h"
 
 namespace {
 

@@ -18,7 +18,9 @@
 #include "platform/time/Clock.h"
 #include "platform/time/DateTime.h"
 #include "shell/EventLoop.h"
-#include "toolkit/DialogUtils.h"
+#include "toolkit/dialogs/DialogUtils.h"
+#include "toolkit/drawing/ColorDepth.h"
+#include "toolkit/windows/WindowPrepare.h"
 
 short timeBarBackground = 0;
 

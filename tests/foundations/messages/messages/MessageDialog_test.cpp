@@ -9,7 +9,7 @@
 #include "foundations/messages/MessageDialog.h"
 #include "foundations/messages/Messages.h"
 #include "platform/screen/Screen.h"
-#include "toolkit/DialogUtils.h"
+#include "toolkit/dialogs/DialogUtils.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "foundations/messages/WindowRegistry.h"
 #include "foundations/messages/messages/AppFixture.h"
 #include "platform/screen/Screen.h"
-#include "toolkit/DialogUtils.h"
+#include "toolkit/dialogs/DialogUtils.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 // Dialog utilities: early form. Only what the message dialog, the progress
-// bar and the window registry call so far; the toolkit's own work
-// completes this file (remembered positions, list boxes, off-screen
-// redraws).
+// bar and the window registry call so far; the toolkit's dialog work
+// completes this file (remembered positions, list boxes).
 #pragma once
 
 #include "platform/base/Types.h"
@@ -11,14 +10,9 @@
 // The current dialog-key table of KeyFilter: (character, item) byte pairs
 // ended by a zero character; null for none.
 extern const unsigned char* keyMapping;
-// Whether ActivateFrontWindow also highlights the window.
-extern short activateFrontWindowHilite;
 
 // Activates or deactivates the dialog's text field; answers 0.
 short ActivateDialog(DialogPtr dialog, short on);
-// Tells the front window it is (de)activated, through its registered
-// procedures.
-void ActivateFrontWindow(short active);
 // Moves the dialog to (h, v), centring it on the main screen's free area
 // in each direction whose coordinate is -1 or off that area.
 void CenterDial(DialogPtr dialog, short h, short v);
@@ -33,20 +27,6 @@ void SetDItemProc(DialogPtr dialog, short item, UserItemProcPtr proc);
 DialogPtr OpenADialog(short id, short flags);
 // `id` not negative: the dialog's place may be remembered under it.
 void CloseADialog(DialogPtr dialog, short id);
-
-// The grey of the shallowest screen under `rect` (the port's bounds when
-// null) as the foreground colour, answering 1; where no grey exists, the
-// grey pattern, answering 0. ResetColor takes that answer back.
-short SetColorGrayForBox(const Rect* rect);
-void ResetColor(short flag);
-
-// The colour icon with the low 16 bits of `id`, from the resource file in
-// its high 16 bits (the current chain when 0), or found by `name`; nothing
-// when it is missing.
-void PlotColorIcon(SInt32 id, const char* name, const Rect* rect);
-
-// Switches an off-screen redraw in progress between buffer and screen.
-void SuspendOrResumeWindowRedraw();
 
 // The dialog key filter: Return and Enter press the default button; a key
 // in `keyMapping` presses its item when that item is shown and active.

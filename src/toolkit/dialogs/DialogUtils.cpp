@@ -1,6 +1,6 @@
 // Dialog utilities, early form: the helpers the message dialog and the
-// progress bar call. The toolkit's own issue completes them.
-#include "toolkit/DialogUtils.h"
+// progress bar call. The toolkit's dialog work completes them.
+#include "toolkit/dialogs/DialogUtils.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,17 +13,14 @@
 #include "platform/graphics/GDevice.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Port.h"
-#include "platform/graphics/icons/ColorIcon.h"
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
-#include "platform/text/PascalStrings.h"
 #include "platform/textedit/TextEdit.h"
 #include "platform/time/Clock.h"
 #include "platform/windows/Window.h"
 #include "shell/ShellGlobals.h"
 
 const unsigned char* keyMapping = nullptr;
-short activateFrontWindowHilite = 0;
 
 namespace {
 
@@ -96,27 +93,6 @@ short ActivateDialog(DialogPtr dialog, short on) {
   return 0;
 }
 
-void ActivateFrontWindow(short active) {
-  WindowPtr front = FrontWindow();
-  if (!front) return;
-  WindowProcRec* rec = WindowProcs(front);
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(front);
-  if (rec && rec->ActivateProc) {
-    rec->ActivateProc(front, active);
-  } else if (rec && rec->EventProc) {
-    EventRecord e;
-    e.what = activateEvt;
-    e.message = WindowEventMessage(front);
-    e.when = TickCount();
-    e.modifiers = active ? activeFlag : 0;
-    rec->EventProc(front, &e);
-  }
-  SetPort(saved);
-  if (activateFrontWindowHilite) HiliteWindow(front, active != 0);
-}
-
 void CenterDial(DialogPtr dialog, short h, short v) {
   if (!dialog) return;
   GDHandle main = GetMainDevice();
@@ -174,74 +150,6 @@ void CloseADialog(DialogPtr dialog, short) {
   // Remembering the place under `id` waits for the settings file.
   ForgetActivation(dialog);
   DisposeDialog(dialog);
-}
-
-short SetColorGrayForBox(const Rect* rect) {
-  Rect global{};
-  GrafPtr port = GetQDGlobalsThePort();
-  if (rect) {
-    global = *rect;
-  } else if (port) {
-    global = port->portRect;
-  }
-  if (port) {
-    Point tl{global.top, global.left};
-    Point br{global.bottom, global.right};
-    LocalToGlobal(&tl);
-    LocalToGlobal(&br);
-    global = Rect{tl.v, tl.h, br.v, br.h};
-  }
-  GDHandle shallowest = nullptr;
-  for (GDHandle gd = GetDeviceList(); gd; gd = GetNextDevice(gd)) {
-    Rect common;
-    if (!SectRect(&global, &(**gd).gdRect, &common)) continue;
-    if (!shallowest || GetDeviceDepth(gd) < GetDeviceDepth(shallowest)) shallowest = gd;
-  }
-  if (!shallowest) shallowest = GetMainDevice();
-  const RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
-  RGBColor gray{0, 0, 0};
-  if (shallowest && GetGray(shallowest, &white, &gray)) {
-    RGBForeColor(&gray);
-    return 1;
-  }
-  PenPat(&patterns::kGray);
-  return 0;
-}
-
-void ResetColor(short flag) {
-  if (flag) {
-    const RGBColor black{0, 0, 0};
-    RGBForeColor(&black);
-  } else {
-    PenPat(&patterns::kBlack);
-  }
-}
-
-void PlotColorIcon(SInt32 id, const char* name, const Rect* rect) {
-  if (!rect) return;
-  const SInt16 savedFile = CurResFile();
-  const auto file = static_cast<SInt16>((static_cast<UInt32>(id) >> 16) & 0xFFFF);
-  const auto resID = static_cast<SInt16>(id & 0xFFFF);
-  Handle h = nullptr;
-  if (file != 0) UseResFile(file);
-  if (name) {
-    Str255 pname;
-    CopyCStringToPascal(name, pname);
-    h = file != 0 ? Get1NamedResource('cicn', pname) : GetNamedResource('cicn', pname);
-  } else {
-    h = file != 0 ? Get1Resource('cicn', resID) : GetResource('cicn', resID);
-  }
-  UseResFile(savedFile);
-  if (!h || !*h) return;
-  CIconHandle icon =
-      NewCIconFromBytes(reinterpret_cast<const uint8_t*>(*h), static_cast<size_t>(GetHandleSize(h)));
-  if (!icon) return;
-  PlotCIcon(rect, icon);
-  DisposeCIcon(icon);
-}
-
-void SuspendOrResumeWindowRedraw() {
-  // No off-screen redraw exists yet, so there is nothing to switch.
 }
 
 Boolean KeyFilter(DialogPtr dialog, EventRecord* event, int16_t* itemHit) {

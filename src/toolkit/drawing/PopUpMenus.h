@@ -1,0 +1,21 @@
+// Pop-up menus drawn and chosen from inside dialog items. `which` is the
+// item, `current` the chosen menu item; a negative `current` dims the
+// pop-up.
+#pragma once
+
+#include "platform/base/Types.h"
+#include "platform/menus/Menu.h"
+#include "platform/windows/Window.h"
+
+// Draws the pop-up in the dialog: a grey frame with a shadow, the current
+// item's text and the arrow; the item's rectangle is sized to the menu
+// first. The port's font, size and face are put back.
+void DrawPopUpMenu(DialogPtr dial, MenuHandle menu, short which, short current);
+// Sizes the item's rectangle to the menu's widest item; leaves the
+// dialog's face at the style of item `current`.
+void SetUpPopUpMenu(DialogPtr dial, MenuHandle menu, short which, short current);
+// Pops the menu up at the item with `current` under the mouse (the menu
+// must be in the menu list) and answers the choice, menu ID in the high
+// 16 bits and item in the low 16; 0 when nothing was chosen, the pop-up
+// is dimmed or the menu is empty. `flag` has no effect.
+SInt32 ClickPopUpMenu(DialogPtr dial, MenuHandle menu, short which, short flag, short current);
