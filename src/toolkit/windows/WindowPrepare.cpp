@@ -5,6 +5,7 @@
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/events/Events.h"
 #include "platform/time/Clock.h"
+#include "runtime/extensions/ExtensionRegistry.h"
 
 short activateFrontWindowHilite = 1;
 
@@ -59,7 +60,7 @@ void WindowSetSegUnload(WindowPtr wind) {
 void LoadExpUtilsSegment() {}
 
 void CleanApplZone() {
-  // The extensions' purge joins here once the extension manager exists.
+  PurgeQORXs();
   PurgeSegments();
   PurgeMemory();
 }
