@@ -26,7 +26,7 @@ void UseDesktop(int16_t depth) {
   static int16_t madeAt = 0;
   if (madeAt != depth) {
     clock_test::UseVirtualClock();
-    SetVirtualScreens({VirtualScreen{Rect{0, 0, 240, 320}, depth}});
+    SetVirtualScreens({VirtualScreen{Rect{0, 0, 120, 160}, depth}});
     InitWindows();
     InitDialogs(nullptr);
     madeAt = depth;

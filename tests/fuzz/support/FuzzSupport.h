@@ -20,7 +20,7 @@ namespace fuzz {
 
 // Sets up the platform once (virtual clock, one small screen, windows,
 // dialogs, an empty menu bar), then gives every input an empty event queue.
-// Drawing costs grow with the screen, so it is kept small.
+// Drawing costs grow with the screen, so it is kept small (160 x 120).
 void UseDesktop(int16_t depth = 32);
 
 // The process's own scratch folder, made on first use and removed at exit.

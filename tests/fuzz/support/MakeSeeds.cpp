@@ -55,10 +55,11 @@ std::string TypeName(ResType t) {
 }
 
 // Targets that take one resource's bytes, by type.
-const std::map<ResType, std::string> kPayloadTargets = {
-    {'WIND', "window"}, {'CNTL', "control"},     {'MENU', "menu"},  {'CURS', "cursor"},
-    {'cicn', "color_icon"}, {'crsr', "color_cursor"}, {'ICON', "icon"}, {'STR ', "strings"},
-    {'STR#', "strings"}, {'PICT', "picture"},
+const std::multimap<ResType, std::string> kPayloadTargets = {
+    {'WIND', "window"}, {'CNTL', "control"}, {'MENU', "menu"},          {'CURS', "cursor"},
+    {'cicn', "color_icon"}, {'crsr', "color_cursor"}, {'ICON', "icon"}, {'ICN#', "icon"},
+    {'ics#', "icon"},   {'STR ', "strings"}, {'STR#', "strings"},       {'PICT', "picture"},
+    {'PICT', "picture_stream"},
 };
 
 // Targets that take a resource file: the types they read, and those of
@@ -82,11 +83,10 @@ void FromResourceFile(const fs::path& path) {
   const std::string stem = path.stem().string();
   Seed("resource_file", stem + ".rsrc", file);
   for (const ResourceMapEntry& e : map.entries) {
-    auto it = kPayloadTargets.find(e.type);
-    if (it == kPayloadTargets.end()) continue;
     const uint8_t* d = file.data() + e.dataOffset;
-    Seed(it->second, stem + "-" + TypeName(e.type) + "-" + std::to_string(e.id), Bytes(d, d + e.dataLength));
-    if (e.type == 'PICT') Seed("picture_stream", stem + "-" + std::to_string(e.id), Bytes(d, d + e.dataLength));
+    auto [from, to] = kPayloadTargets.equal_range(e.type);
+    for (auto it = from; it != to; ++it)
+      Seed(it->second, stem + "-" + TypeName(e.type) + "-" + std::to_string(e.id), Bytes(d, d + e.dataLength));
   }
   for (const auto& [target, types] : kFileTargets) {
     std::vector<ResourceToWrite> keep;
