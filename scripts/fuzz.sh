@@ -30,7 +30,6 @@ fi
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/mentova-fuzz-run.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 findings="$build/findings"
-rm -rf "$findings"
 
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:handle_abort=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -42,6 +41,7 @@ run_target() {
   local name=$1; shift
   local exe="$build/${name}_fuzz" work="$scratch/$name" rc=0
   mkdir -p "$work/corpus" "$work/tmp"
+  rm -rf "${findings:?}/$name"
   for dir in "$@"; do
     [ -d "$dir" ] && find "$dir" -maxdepth 1 -type f -exec cp -t "$work/corpus" {} +
   done

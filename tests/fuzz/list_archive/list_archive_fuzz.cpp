@@ -73,10 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     added = AddToZYMList(list, nullptr, 0);
   }
-  if (added >= 0 && !list_internal::IsBlockList(list) && !list_internal::IsStringList(list)) {
+  if (added >= 0 && !list_internal::IsTextList(list) && list->size > 0) {
     // A cleared record is found again among any others.
     std::vector<uint8_t> zero(static_cast<size_t>(list->size), 0);
-    if (IsInList(list, zero.data()) < 0 && list->size > 0) Fault("an added record is not found");
+    if (IsInList(list, zero.data()) < 0) Fault("an added record is not found");
   }
   ReadEvery(list);
   SortList(list);
