@@ -108,7 +108,8 @@ void WriteBack(const std::string& path, const std::vector<Seen>& seen) {
   static const uint8_t added[] = {1, 2, 3};
   Handle h = nullptr;
   PtrToHand(added, &h, sizeof added);
-  AddResource(h, 'fzZ!', Unique1ID('fzZ!'), nullptr);
+  const SInt16 addedID = Unique1ID('fzZ!');
+  AddResource(h, 'fzZ!', addedID, nullptr);
   const bool addedOk = ResError() == noErr;
   if (!addedOk) DisposeHandle(h);
   CloseResFile(ref);
@@ -126,7 +127,8 @@ void WriteBack(const std::string& path, const std::vector<Seen>& seen) {
   std::vector<Seen> now = Contents(bytes.data(), bytes.size(), map);
   std::vector<Seen> expected = seen;
   if (addedOk) {
-    auto it = std::find_if(now.begin(), now.end(), [](const Seen& s) { return s.type == 'fzZ!'; });
+    auto it = std::find_if(now.begin(), now.end(),
+                           [addedID](const Seen& s) { return s.type == 'fzZ!' && s.id == addedID; });
     if (it == now.end()) Fault("the added resource was not written");
     expected.push_back(*it);
     std::sort(expected.begin(), expected.end());
