@@ -18,3 +18,6 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$root/build/test"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+
+# Every reader of outside bytes under libFuzzer for a short time, with clang.
+bash "$root/scripts/fuzz.sh"

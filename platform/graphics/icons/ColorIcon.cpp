@@ -52,7 +52,7 @@ CIconHandle NewCIconFromBytes(const uint8_t* bytes, size_t size) {
     LMSetMemErr(memFullErr);
     return nullptr;
   }
-  std::memcpy(*data, parts.pixels.data(), parts.pixels.size());
+  if (!parts.pixels.empty()) std::memcpy(*data, parts.pixels.data(), parts.pixels.size());
   auto icon = reinterpret_cast<CIconHandle>(record);
   CIcon& c = **icon;
   c.iconPMap.rowBytes = int16_t(parts.pixRowBytes | kPixMapFlag);
@@ -69,8 +69,10 @@ CIconHandle NewCIconFromBytes(const uint8_t* bytes, size_t size) {
   c.iconBMap.bounds = parts.bmapRowBytes ? parts.bmapBounds : parts.bounds;
   c.iconData = data;
   auto* rows = reinterpret_cast<uint8_t*>(*record) + kRecordHead;
-  std::memcpy(rows, parts.mask.data(), maskBytes);
-  std::memcpy(rows + maskBytes, parts.bmap.data(), bmapBytes);
+  // An icon without a one-bit image (or an empty mask) has nothing to copy,
+  // and its empty vector may hold no buffer at all.
+  if (maskBytes) std::memcpy(rows, parts.mask.data(), maskBytes);
+  if (bmapBytes) std::memcpy(rows + maskBytes, parts.bmap.data(), bmapBytes);
   LMSetMemErr(noErr);
   return icon;
 }

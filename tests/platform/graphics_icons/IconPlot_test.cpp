@@ -180,6 +180,27 @@ TEST_F(IconPlotTest, DamagedColourIconIsRefusedAndNothingLeaks) {
   EXPECT_EQ(memory_test::LiveBlocks(), before);
 }
 
+// A colour icon may come without a one-bit image (its row bytes 0): it is
+// made and plotted from its pixels and mask alone.
+TEST_F(IconPlotTest, ColourIconWithoutOneBitImagePlots) {
+  std::vector<uint8_t> bytes = ReadHexFixture("cicn_8x4_depth2.hex");
+  bytes[68] = 0;
+  bytes[69] = 0;
+  bytes.erase(bytes.begin() + 82 + 8, bytes.begin() + 82 + 16);
+  Open(32, 10, 4);
+  CIconHandle icon = NewCIconFromBytes(bytes.data(), bytes.size());
+  ASSERT_NE(icon, nullptr);
+  CIconHandle full = LoadFixture();
+  ASSERT_NE(full, nullptr);
+  const Rect r{0, 1, 4, 9};
+  PlotCIcon(&r, full);
+  const std::string expected = Picture(10, 4);
+  PlotCIcon(&r, icon);
+  EXPECT_EQ(Picture(10, 4), expected);
+  DisposeCIcon(icon);
+  DisposeCIcon(full);
+}
+
 // An 'ICN#' of 32 x 32: image a black band over rows 0-3, mask the left
 // half of the square.
 Handle MakeIconList() {
