@@ -67,6 +67,8 @@ constexpr short kMessageDialogID = 128;
 
 // Called as hook(result, header, icon, text); a start hook that answers
 // nonzero takes the message over and leaves its result in *result.
+// StartSystemModal and EndSystemModal call them with null pointers and icon
+// 0 (a system dialog comes or goes), so a hook checks its pointers.
 using MsgPrintHook = short (*)(short* result, char* header, short icon, char* text);
 // Sees every item hit of the alert and answers the item to act on.
 using MsgPrintDebugHook = short (*)(DialogPtr dialog, short itemHit);
