@@ -35,6 +35,9 @@ void WaitRendered();
 // time to let that period be pulled.
 void AdvanceAndRender(UInt64 micros);
 
+// The grid time of the next pull (the first after now while no unit runs).
+UInt64 NextPullMicros();
+
 // What was played, oldest first (at most about three minutes are kept).
 std::vector<PlayedPeriod> Played();
 // The samples of every recorded period, interleaved stereo.

@@ -211,6 +211,11 @@ void AdvanceAndRender(UInt64 micros) {
   }
 }
 
+UInt64 NextPullMicros() {
+  std::lock_guard lock(g_currentMutex);
+  return g_current ? g_current->NextPull() : MicrosecondsNow();
+}
+
 std::vector<PlayedPeriod> Played() {
   std::lock_guard record(g_recordMutex);
   return {g_played.begin(), g_played.end()};

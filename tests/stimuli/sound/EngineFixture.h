@@ -48,10 +48,17 @@ class EngineTest : public ::testing::Test {
     return pSD;
   }
 
-  pSoundData Loaded(const std::string& path, bool fromDisk = false) {
+  // Loaded as the sound device loads: the feed, then the selection (-1: not set).
+  pSoundData Loaded(const std::string& path, bool fromDisk = false, SInt64 start = -1, SInt64 end = -1) {
     pSoundData pSD = Open(path);
     Boolean disk = fromDisk;
     EXPECT_EQ(SoundData_SetProperty(pSD, SD_PlayFromDisk, &disk), 0);
+    if (start >= 0) {
+      EXPECT_EQ(SoundData_SetProperty(pSD, SD_SelectionStartFrame, &start), 0);
+    }
+    if (end >= 0) {
+      EXPECT_EQ(SoundData_SetProperty(pSD, SD_SelectionEndFrame, &end), 0);
+    }
     EXPECT_EQ(SoundData_Load(pSD), 0);
     return pSD;
   }
