@@ -6,10 +6,12 @@
 // pulled period sounds one period later). With --sdl the SDL2 device plays;
 // with --capture (a loopback capture device as the default input) the delay
 // from the play call to the click's arrival in the capture is measured too.
-//   build/release/bench/sound_latency_bench [--sdl] [--capture] [--clicks N]
+// With --load every core but one spins meanwhile.
+//   build/release/bench/sound_latency_bench [--sdl] [--capture] [--load] [--clicks N]
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -71,11 +73,12 @@ bool Running(pSoundData pSD) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool sdl = false, capture = false;
+  bool sdl = false, capture = false, load = false;
   int clicks = 100;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--sdl")) sdl = true;
     else if (!std::strcmp(argv[i], "--capture")) capture = sdl = true;
+    else if (!std::strcmp(argv[i], "--load")) load = true;
     else if (!std::strcmp(argv[i], "--clicks") && i + 1 < argc) clicks = std::max(1, std::atoi(argv[++i]));
   }
   if (sdl) {
@@ -104,6 +107,15 @@ int main(int argc, char** argv) {
 
   CaptureFormat captureFormat{};
   const bool capturing = capture && AudioCaptureOpen(rate, 1, granted, &captureFormat) == noErr;
+
+  std::atomic<bool> spinning{load};
+  std::vector<std::thread> spinners;
+  const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+  for (unsigned i = 0; load && i + 1 < cores; ++i)
+    spinners.emplace_back([&spinning] {
+      volatile UInt64 n = 0;
+      while (spinning.load(std::memory_order_relaxed)) n = n + 1;
+    });
 
   Stats toPull, toSound, total, toCapture;
   int underTwo = 0;
@@ -144,12 +156,15 @@ int main(int argc, char** argv) {
       }
     }
   }
+  spinning = false;
+  for (std::thread& t : spinners) t.join();
   SoundData_Delete(pSD);
   SoundStuff_Close();
   if (capturing) AudioCaptureClose();
   std::filesystem::remove_all(pattern);
 
-  std::printf("sound onset latency, %s device, %d clicks\n", sdl ? "SDL2" : "headless", clicks);
+  std::printf("sound onset latency, %s device, %d clicks%s\n", sdl ? "SDL2" : "headless", clicks,
+              load ? ", other cores loaded" : "");
   std::printf("  buffer granted                       %u frames at %.0f Hz = %.3f ms (goal at most 5 ms)\n",
               granted, rate, bufferMicros / 1000);
   if (!sdl) {
