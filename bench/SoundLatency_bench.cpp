@@ -6,8 +6,9 @@
 // pulled period sounds one period later). With --sdl the SDL2 device plays;
 // with --capture (a loopback capture device as the default input) the delay
 // from the play call to the click's arrival in the capture is measured too.
-// With --load every core but one spins meanwhile.
-//   build/release/bench/sound_latency_bench [--sdl] [--capture] [--load] [--clicks N]
+// With --load every core but one spins meanwhile; with --rt the headless
+// render thread asks for real-time scheduling.
+//   build/release/bench/sound_latency_bench [--sdl] [--capture] [--load] [--rt] [--clicks N]
 #include <unistd.h>
 
 #include <algorithm>
@@ -73,12 +74,13 @@ bool Running(pSoundData pSD) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool sdl = false, capture = false, load = false;
+  bool sdl = false, capture = false, load = false, realTime = false;
   int clicks = 100;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--sdl")) sdl = true;
     else if (!std::strcmp(argv[i], "--capture")) capture = sdl = true;
     else if (!std::strcmp(argv[i], "--load")) load = true;
+    else if (!std::strcmp(argv[i], "--rt")) realTime = true;
     else if (!std::strcmp(argv[i], "--clicks") && i + 1 < argc) clicks = std::max(1, std::atoi(argv[++i]));
   }
   if (sdl) {
@@ -87,7 +89,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   } else {
-    audio_test::UseHeadlessAudio(kRate);
+    audio_test::UseHeadlessAudio(kRate, realTime);
   }
   if (SoundPreset_AUDBufFrameSz(256) != 0 || SoundStuff_Open() != 0) return 1;
   UInt32 granted = 0, size = sizeof granted;
@@ -131,14 +133,14 @@ int main(int argc, char** argv) {
     while (Running(pSD)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (!sdl) {
       const std::vector<audio_test::PlayedPeriod> played = audio_test::Played();
+      // Every period kept since the clear belongs to this click.
       for (const audio_test::PlayedPeriod& p : played) {
-        if (p.pullMicros < call) continue;
         size_t first = 0;
         while (first < p.frames && p.samples[2 * first] == 0.0f) ++first;
         if (first == p.frames) continue;
         const double sounding = p.playMicros + first * 1e6 / rate;
-        toPull.Add(static_cast<double>(p.pullMicros - call));
-        toSound.Add(sounding - static_cast<double>(p.pullMicros));
+        toPull.Add(static_cast<double>(p.pulledAt) - static_cast<double>(call));
+        toSound.Add(sounding - static_cast<double>(p.pulledAt));
         total.Add(sounding - static_cast<double>(call));
         if (sounding - static_cast<double>(call) < 2 * bufferMicros) ++underTwo;
         break;
@@ -163,8 +165,8 @@ int main(int argc, char** argv) {
   if (capturing) AudioCaptureClose();
   std::filesystem::remove_all(pattern);
 
-  std::printf("sound onset latency, %s device, %d clicks%s\n", sdl ? "SDL2" : "headless", clicks,
-              load ? ", other cores loaded" : "");
+  std::printf("sound onset latency, %s device, %d clicks%s%s\n", sdl ? "SDL2" : "headless", clicks,
+              load ? ", other cores loaded" : ", idle", realTime ? ", real-time render thread" : "");
   std::printf("  buffer granted                       %u frames at %.0f Hz = %.3f ms (goal at most 5 ms)\n",
               granted, rate, bufferMicros / 1000);
   if (!sdl) {

@@ -20,7 +20,7 @@ class AudioBackend {
   virtual void UnitsRunning(bool any) = 0;
 };
 
-std::unique_ptr<AudioBackend> MakeHeadlessAudioBackend(Float64 rate);
+std::unique_ptr<AudioBackend> MakeHeadlessAudioBackend(Float64 rate, bool realTimePriority = false);
 // Null when SDL's audio does not start.
 std::unique_ptr<AudioBackend> MakeSdlAudioBackend(const AudioOptions& options);
 

@@ -19,14 +19,17 @@ namespace audio_test {
 
 struct PlayedPeriod {
   UInt64 pullMicros;  // grid time of the pull
+  UInt64 pulledAt;    // the clock when the render thread began it (late under load)
   UInt64 playMicros;  // when its first frame sounds
   UInt32 frames;
   std::vector<float> samples;  // interleaved stereo
 };
 
 // Puts a fresh headless back end in place at `rate`, its grid starting now
-// and nothing recorded.
-void UseHeadlessAudio(Float64 rate = 44100);
+// and nothing recorded. With `realTimePriority` its render thread asks for
+// first-in-first-out scheduling (as a run's threads do), keeping its
+// priority with one line on standard error where that is refused.
+void UseHeadlessAudio(Float64 rate = 44100, bool realTimePriority = false);
 
 // Waits until the render thread has pulled every period whose time has
 // come (at once while no unit runs).

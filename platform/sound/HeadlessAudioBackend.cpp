@@ -5,8 +5,13 @@
 // pull and spins the rest, so pulls are not late by a sleep's granularity.
 // Under the virtual clock it looks at the clock every 100 microseconds and
 // can be woken by the tests.
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -30,9 +35,19 @@ std::mutex g_recordMutex;
 std::deque<audio_test::PlayedPeriod> g_played;
 UInt64 g_underruns = 0;
 
+void AskRealTimePriority() {
+  sched_param param{};
+  const int high = sched_get_priority_max(SCHED_FIFO);
+  param.sched_priority = high > 0 ? std::min(high, 90) : 1;
+  const int err = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+  if (err != 0)
+    std::fprintf(stderr, "headless audio: real-time scheduling refused (%s); rendering at normal priority\n",
+                 std::strerror(err));
+}
+
 class HeadlessAudioBackend : public AudioBackend {
  public:
-  explicit HeadlessAudioBackend(Float64 rate) : rate_(rate) {
+  HeadlessAudioBackend(Float64 rate, bool realTimePriority) : rate_(rate), realTime_(realTimePriority) {
     epoch_ = MicrosecondsNow();
     thread_ = std::thread([this] { Run(); });
     std::lock_guard lock(g_currentMutex);
@@ -108,6 +123,7 @@ class HeadlessAudioBackend : public AudioBackend {
   }
 
   void Run() {
+    if (realTime_) AskRealTimePriority();
     AudioDeviceSetRenderThread();
     std::vector<float> buffer;
     std::unique_lock lock(mutex_);
@@ -140,7 +156,7 @@ class HeadlessAudioBackend : public AudioBackend {
         lock.unlock();
         buffer.resize(frames * kChannels);
         const bool given = AudioDeviceRender(buffer.data(), static_cast<UInt32>(frames), pull, sampleTime);
-        if (given) Keep(pull, play, static_cast<UInt32>(frames), buffer);
+        if (given) Keep(pull, now, play, static_cast<UInt32>(frames), buffer);
         lock.lock();
         rendering_ = false;
         if (next_ == index) ++next_;
@@ -160,13 +176,14 @@ class HeadlessAudioBackend : public AudioBackend {
     }
   }
 
-  static void Keep(UInt64 pull, UInt64 play, UInt32 frames, const std::vector<float>& samples) {
+  static void Keep(UInt64 pull, UInt64 pulledAt, UInt64 play, UInt32 frames, const std::vector<float>& samples) {
     std::lock_guard record(g_recordMutex);
     if (g_played.size() >= kMaxKeptPeriods) g_played.pop_front();
-    g_played.push_back({pull, play, frames, samples});
+    g_played.push_back({pull, pulledAt, play, frames, samples});
   }
 
   const Float64 rate_;
+  const bool realTime_;
   mutable std::mutex mutex_;
   std::condition_variable cv_;
   UInt32 period_ = 128;
@@ -180,14 +197,14 @@ class HeadlessAudioBackend : public AudioBackend {
 
 }  // namespace
 
-std::unique_ptr<AudioBackend> MakeHeadlessAudioBackend(Float64 rate) {
-  return std::make_unique<HeadlessAudioBackend>(rate);
+std::unique_ptr<AudioBackend> MakeHeadlessAudioBackend(Float64 rate, bool realTimePriority) {
+  return std::make_unique<HeadlessAudioBackend>(rate, realTimePriority);
 }
 
 namespace audio_test {
 
-void UseHeadlessAudio(Float64 rate) {
-  audio_device::ReplaceBackend(MakeHeadlessAudioBackend(rate));
+void UseHeadlessAudio(Float64 rate, bool realTimePriority) {
+  audio_device::ReplaceBackend(MakeHeadlessAudioBackend(rate, realTimePriority));
   ClearPlayed();
 }
 
