@@ -10,6 +10,7 @@ bash "$root/scripts/install-deps.sh"
 cmake -S "$root/tests/tsan" -B "$root/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$root/build/tsan" --parallel
 TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/request_stress"
+TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/sound_engine_race"
 
 cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DMENTOVA_SANITIZE=ON -DMENTOVA_WERROR=ON -DMENTOVA_TESTING=ON >/dev/null
