@@ -15,15 +15,21 @@ constexpr size_t kSoundFrames = 8000;
 
 }  // namespace
 
-int FuzzMovieReader(const uint8_t* data, size_t size) {
-  std::shared_ptr<const MovieSource> source = NewMemoryMovieSource(std::vector<uint8_t>(data, data + size));
+int FuzzMovieReader(const uint8_t* data, size_t size, MovieFuzzReport* report) {
+  MovieFuzzReport ignored;
+  if (!report) report = &ignored;
+  *report = MovieFuzzReport{};
+  std::shared_ptr<const MovieSource> source =
+      NewMemoryMovieSource(data ? std::vector<uint8_t>(data, data + size) : std::vector<uint8_t>());
   std::unique_ptr<VideoTrack> video;
   if (VideoTrack::Open(source, &video) != noErr) return 0;
+  report->opened = true;
   const int64_t duration = std::max<int64_t>(video->DurationMicros(), 1);
   std::vector<uint8_t> pixels(32 * 24 * 4);
   auto show = [&](int64_t us) {
-    video->ShowFrameAt(us);
-    if (video->HasFrame()) video->Render(pixels.data(), 32 * 4, 32, 24);
+    const OSErr err = video->ShowFrameAt(us);
+    if (video->HasFrame() && video->Render(pixels.data(), 32 * 4, 32, 24) == noErr && err == noErr)
+      ++report->framesShown;
   };
   for (int k = 0; k <= kSteps; ++k) show(duration * k / kSteps);
   for (int k = kSteps; k >= 0; k -= 7) show(duration * k / kSteps);
@@ -36,6 +42,7 @@ int FuzzMovieReader(const uint8_t* data, size_t size) {
     if (sound->Start(at, 8000, 2) != noErr) break;
     samples.clear();
     sound->Read(kSoundFrames, &samples, &got);
+    report->soundFrames += got;
   }
   return 0;
 }
