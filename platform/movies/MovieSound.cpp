@@ -67,6 +67,9 @@ void DeliverMovieSound(MovieRecord* m) {
 
   const int64_t now = MovieTimeNowUs(m);
   const int64_t lead = kSoundLeadUs * m->rate / 0x10000;
+  // Topped up when half the lead has played, so the sink gets few calls.
+  const auto covered = m->soundStartUs + static_cast<int64_t>(m->soundFrames * 1000000 / m->soundOutRate);
+  if (m->soundFrames > 0 && covered - now > lead / 2) return;
   const int64_t until = std::min(now + lead, m->segEndUs);
   const auto wanted = static_cast<uint64_t>(
       std::max<int64_t>((until - m->soundStartUs) * m->soundOutRate / 1000000, 0));

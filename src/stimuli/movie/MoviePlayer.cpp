@@ -92,6 +92,7 @@ SInt16 Movie_Play(MMovieStr* movie, WindowPtr Wind, const Rect* r, Boolean scale
     box.bottom = r->bottom;
   }
 
+  if (movie->MvController) DisposeMovieController(movie->MvController);
   movie->MvController = NewMovieController(m, &box, mcTopLeftMovie);
   SetMovieBox(m, &box);
   SetPort(Wind);

@@ -59,6 +59,7 @@ TEST_F(MovieSound, VolumeScalesEverySample) {
       EXPECT_EQ(c.source, m);
       frames += c.samples.size();
     }
+    EXPECT_LT(sink_.chunks.size(), 20u) << "topped up now and then, not at every task";
     // Handed over a little ahead of the clock, never far.
     EXPECT_GE(frames, 300u * 44100 / 1000);
     EXPECT_LE(frames, 450u * 44100 / 1000);

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "MoviePlayerTestSupport.h"
+#include "foundations/system/TimeReference.h"
 #include "platform/system/Gestalt.h"
 
 namespace {
@@ -297,6 +298,36 @@ TEST_F(MoviePlayer, CutMoviePlaysWhatItHasAndFinishes) {
   const uint32_t shown = At(160, 120);
   EXPECT_TRUE(shown == kRed || shown == kBlue) << std::hex << shown;
   std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+TEST_F(MoviePlayer, PreparingAMovieWithoutAFirstFrameFails) {
+  const std::string fast = MakeMovie("fast.mov", std::string(kRedBlue) + " -c:v qtrle -movflags +faststart");
+  ASSERT_FALSE(fast.empty());
+  std::vector<uint8_t> bytes = ReadBytes(fast);
+  // The index, and a few bytes of the media.
+  size_t at = 0;
+  while (at + 8 <= bytes.size() && std::memcmp(&bytes[at + 4], "mdat", 4) != 0)
+    at += (size_t{bytes[at]} << 24) | (size_t{bytes[at + 1]} << 16) | (size_t{bytes[at + 2]} << 8) | bytes[at + 3];
+  ASSERT_LT(at + 8, bytes.size());
+  bytes.resize(at + 8 + 4);
+  const std::string dir = ScratchPath("first");
+  ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+  WriteBytes(dir + "/first.mov", bytes);
+  MMovieStr& r = Record();
+  ASSERT_EQ(OpenRecord(&r, "first.mov", dir), 1) << "the index is whole";
+  EXPECT_NE(Movie_Play(&r, window_, &window_->portRect, false, false), 0);
+  std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// The movie device's poll reads the time of day; under the virtual clock
+// it moves only with the clock.
+TEST(MovieClock, TimeOfDayFollowsTheVirtualClock) {
+  clock_test::SetVirtualLocalTime(2026, 3, 2, 10, 0, 0, 0);
+  const double start = GetTimeReference(2);
+  EXPECT_DOUBLE_EQ(GetTimeReference(2), start);
+  clock_test::AdvanceMicroseconds(1500);
+  EXPECT_DOUBLE_EQ(GetTimeReference(2) - start, 1.5);
+  clock_test::UseRealClock();
 }
 
 }  // namespace
