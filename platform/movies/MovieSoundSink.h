@@ -8,7 +8,9 @@
 // little ahead of time, and flushes whenever what it handed over no longer
 // holds: a stop, a jump in time, a change of rate or volume, a disposal.
 // A rate other than normal plays faster or slower (pitch follows, as a
-// tape would); backwards the track is silent.
+// tape would) from an eighth to eight times normal speed; beyond that,
+// backwards, inactive, stopped or at a volume of 0 or less the track is
+// silent.
 #pragma once
 
 #include <cstddef>

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -38,13 +39,18 @@ inline std::string FixtureFolder() {
   return dir;
 }
 
-// Makes `name` with ffmpeg once; test programs running at once each write
-// a file of their own and rename it into place. Empty when ffmpeg fails.
+// Makes `name` with ffmpeg once (the file name carries a hash of the
+// arguments, so a changed command makes a new file); test programs running
+// at once each write a file of their own and rename it into place. Empty
+// when ffmpeg fails.
 inline std::string MakeMovie(const std::string& name, const std::string& args) {
-  const std::string path = FixtureFolder() + "/" + name;
+  const size_t dot = name.rfind('.');
+  const std::string ext = name.substr(dot);
+  char key[24];
+  std::snprintf(key, sizeof key, "_%016zx", std::hash<std::string>{}(args));
+  const std::string path = FixtureFolder() + "/" + name.substr(0, dot) + key + ext;
   struct stat st{};
   if (::stat(path.c_str(), &st) == 0) return path;
-  const std::string ext = name.substr(name.rfind('.'));
   const std::string tmp = path + ".part" + std::to_string(::getpid()) + ext;
   const std::string cmd = "ffmpeg -nostdin -v error -y " + args + " '" + tmp + "' 2>/dev/null";
   if (std::system(cmd.c_str()) != 0 || std::rename(tmp.c_str(), path.c_str()) != 0) {

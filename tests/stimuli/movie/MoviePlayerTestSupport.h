@@ -46,8 +46,10 @@ class MoviePlayerTest : public MovieDesk {
   // A default record that lives as long as the test; closed at its end.
   MMovieStr& Record() { return records_.emplace_back(DefaultMovieRecord()); }
 
-  // Movie_Open of `name` in the fixture folder (or `folder`).
-  SInt16 OpenRecord(MMovieStr* record, const std::string& name, const std::string& folder = FixtureFolder()) {
+  // Movie_Open of the file at `path`, by its folder and name.
+  SInt16 OpenRecord(MMovieStr* record, const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = path.substr(0, slash), name = path.substr(slash + 1);
     SInt16 vRefNum = 0;
     SInt32 dirID = 0;
     EXPECT_EQ(GetPOSIXFolderID(folder, &vRefNum, &dirID), noErr);
@@ -58,9 +60,9 @@ class MoviePlayerTest : public MovieDesk {
   }
 
   // Opened and prepared within the window's port rectangle.
-  void Prepare(MMovieStr* record, const std::string& name = "t.mov") {
-    ASSERT_FALSE(RedBlueMovie().empty()) << "ffmpeg is needed";
-    ASSERT_EQ(OpenRecord(record, name), 1);
+  void Prepare(MMovieStr* record, const std::string& path = RedBlueMovie()) {
+    ASSERT_FALSE(path.empty()) << "ffmpeg is needed";
+    ASSERT_EQ(OpenRecord(record, path), 1);
     ASSERT_EQ(Movie_Play(record, window_, &window_->portRect, record->flags.scale_x, record->flags.scale_y), 0);
   }
 

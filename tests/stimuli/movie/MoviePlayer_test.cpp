@@ -35,14 +35,14 @@ TEST_F(MoviePlayer, OpenAndCloseKeepTheTag) {
   ASSERT_FALSE(RedBlueMovie().empty());
   MMovieStr& r = Record();
   std::strcpy(r.tag, "clip1");
-  ASSERT_EQ(OpenRecord(&r, "t.mov"), 1);
+  ASSERT_EQ(OpenRecord(&r, RedBlueMovie()), 1);
   EXPECT_EQ(r.MvValid, 1);
   EXPECT_NE(r.MvMovie, nullptr);
   EXPECT_EQ(Movie_Close(&r), 0);
   EXPECT_EQ(r.MvValid, 0);
   EXPECT_EQ(r.MvMovie, nullptr);
   EXPECT_STREQ(r.tag, "clip1") << "trials share the record and find it by its tag";
-  EXPECT_EQ(OpenRecord(&r, "t.mov"), 1) << "and it opens again";
+  EXPECT_EQ(OpenRecord(&r, RedBlueMovie()), 1) << "and it opens again";
 }
 
 TEST_F(MoviePlayer, FailedOpensLeaveNothingOpen) {
@@ -60,7 +60,7 @@ TEST_F(MoviePlayer, FailedOpensLeaveNothingOpen) {
   const int before = OpenDescriptors();
   for (const char* name : {"head.mov", "noise.mov", "concat:t.mov|t.mov", "missing.mov"}) {
     MMovieStr& r = Record();
-    EXPECT_EQ(OpenRecord(&r, name, dir), 0) << name;
+    EXPECT_EQ(OpenRecord(&r, dir + "/" + name), 0) << name;
     EXPECT_EQ(r.MvMovie, nullptr) << name;
     EXPECT_EQ(r.MvValid, 0) << name;
     EXPECT_EQ(Movie_Close(&r), 0) << name;
@@ -85,7 +85,7 @@ TEST_F(MoviePlayer, BoxIsCentredInThePortOrStretched) {
   ASSERT_FALSE(RedBlueMovie().empty());
   for (const auto& c : cases) {
     MMovieStr& r = Record();
-    ASSERT_EQ(OpenRecord(&r, "t.mov"), 1);
+    ASSERT_EQ(OpenRecord(&r, RedBlueMovie()), 1);
     ASSERT_EQ(Movie_Play(&r, window_, &c.r, c.scaleX, c.scaleY), 0);
     EXPECT_EQ(r.MvBounds, c.expected) << c.scaleX << c.scaleY << " " << c.r.bottom;
     Rect box;
@@ -189,7 +189,7 @@ TEST_F(MoviePlayer, SoundAtVolumeFiftyIsScaledByAHundredOver256) {
     sink.chunks.clear();
     MMovieStr& r = Record();
     r.volume_user = volume;
-    ASSERT_EQ(OpenRecord(&r, "tone.mov"), 1);
+    ASSERT_EQ(OpenRecord(&r, tone), 1);
     ASSERT_EQ(Movie_Play(&r, window_, &window_->portRect, false, false), 0);
     Movie_Start(&r);
     Run(&r, 200, 1);
@@ -285,7 +285,7 @@ TEST_F(MoviePlayer, CutMoviePlaysWhatItHasAndFinishes) {
   WriteBytes(dir + "/cut.mov", bytes);
   MMovieStr& r = Record();
   r.flags.preload = 0;
-  ASSERT_EQ(OpenRecord(&r, "cut.mov", dir), 1);
+  ASSERT_EQ(OpenRecord(&r, dir + "/cut.mov"), 1);
   ASSERT_EQ(Movie_Play(&r, window_, &window_->portRect, false, false), 0);
   Movie_Start(&r);
   Run(&r, 500);
@@ -314,7 +314,7 @@ TEST_F(MoviePlayer, PreparingAMovieWithoutAFirstFrameFails) {
   ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
   WriteBytes(dir + "/first.mov", bytes);
   MMovieStr& r = Record();
-  ASSERT_EQ(OpenRecord(&r, "first.mov", dir), 1) << "the index is whole";
+  ASSERT_EQ(OpenRecord(&r, dir + "/first.mov"), 1) << "the index is whole";
   EXPECT_NE(Movie_Play(&r, window_, &window_->portRect, false, false), 0);
   std::system(("rm -rf '" + dir + "'").c_str());
 }
