@@ -72,6 +72,10 @@ TEST_F(MovieService, FramesFollowTheVirtualClock) {
   // The clock stops at the end with the rate kept, and plays on from a
   // time set back.
   AdvanceMs(5000);
+  MoviesTask(m, 0);
+  EXPECT_EQ(GetMoviesError(), noErr) << "the end of a whole movie is no damage";
+  EXPECT_EQ(GetMoviesStickyError(), noErr);
+  EXPECT_EQ(At(62, 44), kBlue);
   EXPECT_EQ(GetMovieTime(m, nullptr), 4000);
   EXPECT_EQ(GetMovieRate(m), 0x10000);
   EXPECT_TRUE(IsMovieDone(m));
@@ -81,6 +85,41 @@ TEST_F(MovieService, FramesFollowTheVirtualClock) {
   MoviesTask(m, 0);
   EXPECT_EQ(GetMovieTime(m, nullptr), 1500);
   EXPECT_EQ(At(62, 44), kRed);
+}
+
+// A coded movie whose frames come out of the decoder in another order
+// than they are stored, with key frames a second apart: the frame due is
+// found forwards, backwards and after jumps. Colours are near, not exact.
+TEST_F(MovieService, ReorderedFramesShowAtTheirTimes) {
+  const std::string coded =
+      MakeMovie("coded.mov", std::string(kRedBlue) + " -c:v libx264 -bf 2 -g 10 -pix_fmt yuv420p");
+  ASSERT_FALSE(coded.empty());
+  Movie m = Playing(coded, Rect{0, 0, 48, 64});
+  ASSERT_NE(m, nullptr);
+  auto colourAt = [&](TimeValue t) {
+    SetMovieTimeValue(m, t);
+    MoviesTask(m, 0);
+    EXPECT_EQ(GetMoviesError(), noErr) << t;
+    const uint32_t p = At(32, 24);
+    const int r = p >> 16, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    return r > 200 && g < 60 && b < 60 ? 'r' : b > 200 && r < 60 && g < 60 ? 'b' : '?';
+  };
+  StopMovie(m);
+  for (TimeValue t : {0, 1500, 1950, 2050, 3900, 2500, 1000, 100, 3999, 0})
+    EXPECT_EQ(colourAt(t), t < 2000 ? 'r' : 'b') << t;
+  // Playing through, forwards and back.
+  SetMovieTimeValue(m, 0);
+  StartMovie(m);
+  for (Fixed rate : {0x10000, -0x10000}) {
+    SetMovieRate(m, rate);
+    for (int ms = 0; ms < 4000; ms += 50) {
+      AdvanceMs(50);
+      MoviesTask(m, 0);
+    }
+  }
+  EXPECT_EQ(GetMovieTime(m, nullptr), 0);
+  EXPECT_EQ(At(32, 24) >> 16 > 200, true) << "red again at the start";
+  EXPECT_EQ(GetMoviesStickyError(), noErr);
 }
 
 TEST_F(MovieService, FrameIsScaledToTheBox) {
