@@ -118,7 +118,7 @@ TEST_F(MovieService, ReorderedFramesShowAtTheirTimes) {
     }
   }
   EXPECT_EQ(GetMovieTime(m, nullptr), 0);
-  EXPECT_EQ(At(32, 24) >> 16 > 200, true) << "red again at the start";
+  EXPECT_GT(At(32, 24) >> 16, 200u) << "red again at the start";
   EXPECT_EQ(GetMoviesStickyError(), noErr);
 }
 
