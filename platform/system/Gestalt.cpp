@@ -23,6 +23,7 @@ const std::map<OSType, SInt32>& DefaultTable() {
       // stereo, mixing, sound manager, 16-bit, double buffering, channels, 16-bit audio
       {gestaltSoundAttr, (1 << 0) | (1 << 1) | (1 << 3) | (1 << 7) | (1 << 10) | (1 << 11) | (1 << 12)},
       {gestaltFindFolderAttr, 1},
+      {gestaltQuickTime, 0x07000000},  // version 7.0 (platform/movies)
   };
   return table;
 }

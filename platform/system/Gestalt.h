@@ -1,6 +1,6 @@
 // System capability queries, answered from a table that describes this
 // platform layer: a modern system version, no temporary memory, the
-// extended timer, colour drawing.
+// extended timer, colour drawing, the movie service.
 #pragma once
 
 #include "platform/base/Types.h"
@@ -22,6 +22,7 @@ enum : OSType {
   gestaltFPUType = 'fpu ',
   gestaltSoundAttr = 'snd ',
   gestaltFindFolderAttr = 'fold',
+  gestaltQuickTime = 'qtim',  // the movie service's version, major in the top byte
 };
 
 // Answers the value of `selector`; gestaltUndefSelectorErr (and a response
