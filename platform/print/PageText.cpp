@@ -1,8 +1,8 @@
 // Text on a page: each byte's glyph from the font map's outline file,
 // placed where the screen's layout puts it, so widths, line breaks and the
 // pen's move are the screen's. The text is kept with its glyphs, so it can
-// be searched and copied from the PDF. Bold and italic come from the plain
-// outline, outline and shadow are drawn as the glyphs' stroked outlines,
+// be searched and copied from the PDF. Bold thickens the plain outline,
+// italic leans it, outline and shadow are drawn as the glyphs' stroked outlines,
 // underline is a line one point thick on the second row under the baseline.
 #include <algorithm>
 #include <string>
@@ -103,7 +103,10 @@ void DrawRun(const Page& page, const TextStyle& st, const uint8_t* text, int32_t
   if (!glyphs.empty()) {
     const int size = std::clamp<int>(st.size > 0 ? st.size : kDefaultFontSize, 1, 512);
     cairo_set_font_face(cr, font.face);
-    cairo_set_font_size(cr, size);
+    // Italic leans the upright outline by a fifth of its height.
+    cairo_matrix_t matrix;
+    cairo_matrix_init(&matrix, size, 0, (st.face & kFaceItalic) ? -0.2 * size : 0, size, 0, 0);
+    cairo_set_font_matrix(cr, &matrix);
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);

@@ -53,9 +53,9 @@ cairo_font_face_t* MakeFace(const std::string& file, unsigned synth) {
 
 PdfFont GetPdfFont(int16_t fontNum, uint8_t face) {
   static std::map<std::tuple<std::string, unsigned>, cairo_font_face_t*> faces;
-  unsigned synth = 0;
-  if (face & kFaceBold) synth |= CAIRO_FT_SYNTHESIZE_BOLD;
-  if (face & kFaceItalic) synth |= CAIRO_FT_SYNTHESIZE_OBLIQUE;
+  // Leaning for italic is left to the text's font matrix, which the PDF
+  // keeps; cairo's own oblique does not reach the embedded font.
+  const unsigned synth = (face & kFaceBold) ? CAIRO_FT_SYNTHESIZE_BOLD : 0;
   for (const FontMapEntry* entry : {&FontMapLookup(fontNum), &FontMapLookup(kFontIDGeneva)}) {
     const auto key = std::make_tuple(std::string(entry->scalable), synth);
     auto it = faces.find(key);

@@ -1,7 +1,8 @@
 // The fonts of printed pages: the outline file of each row of the screen's
-// font map, as cairo font faces, with bold and italic made from the plain
-// face as the screen makes them. Glyphs are placed at the screen's
-// advances, so a printed line breaks and measures exactly as on screen.
+// font map, as cairo font faces, bold thickened from the plain face
+// (italic is a slant of the text, see PageText.cpp). Glyphs are placed at
+// the screen's advances, so a printed line breaks and measures exactly as
+// on screen.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,7 @@ struct PdfFont {
   bool byteEncoded = false;           // glyphs found by the byte itself (symbol fonts)
 };
 
-// The face for font `fontNum` with the bold and italic bits of `face`;
+// The face for font `fontNum` with the bold bit of `face`;
 // unknown numbers and unreadable files fall back as on screen. Faces live
 // as long as the process.
 PdfFont GetPdfFont(int16_t fontNum, uint8_t face);

@@ -275,7 +275,15 @@ OSStatus PMSessionBeginPage(PMPrintSession printSession, PMPageFormat pageFormat
   auto page = std::make_unique<OpenPage>();
   const UInt32 number = ++d.pagesBegun;
   page->printed = number >= d.firstPage && number <= d.lastPage;
-  if (page->printed) cairo_pdf_surface_set_size(d.surface, g.sheet.width, g.sheet.height);
+  if (page->printed) {
+    cairo_pdf_surface_set_size(d.surface, g.sheet.width, g.sheet.height);
+    // White paper under everything, so inverting and xor modes have
+    // something to invert.
+    cairo_save(d.cr);
+    cairo_set_source_rgb(d.cr, 1, 1, 1);
+    cairo_paint(d.cr);
+    cairo_restore(d.cr);
+  }
   OSErr err = noErr;
   page->port = PagePort::Create(page->printed ? d.cr : nullptr, g.paperRect, &err);
   if (!page->port) {
