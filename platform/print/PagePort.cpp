@@ -63,10 +63,13 @@ std::unique_ptr<PagePort> PagePort::Create(cairo_t* cr, const PMRect& paper, OSE
   return page;
 }
 
+void PagePort::Detach() {
+  if (g_open.owner != this) return;
+  SetCurrentPage(nullptr);
+  g_open = PortPage{};
+}
+
 PagePort::~PagePort() {
-  if (g_open.owner == this) {
-    SetCurrentPage(nullptr);
-    g_open = PortPage{};
-  }
+  Detach();
   if (port_) DisposeGWorld(port_);
 }

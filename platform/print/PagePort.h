@@ -23,6 +23,9 @@ class PagePort {
   PagePort& operator=(const PagePort&) = delete;
 
   GrafPtr Port() const { return port_; }
+  // Stops drawing on the page: the port's procedures fall back to the
+  // standard ones, which draw into its own unseen pixels.
+  void Detach();
 
  private:
   PagePort() = default;

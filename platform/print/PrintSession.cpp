@@ -43,6 +43,7 @@ struct OpaquePMPrintSession : Object {
     if (error == noErr) error = err;
   }
   // Ends the open page without printing it, putting the current port back.
+  // The page's port stays until the next page begins or the document ends.
   void EndPageNow();
 };
 
@@ -61,6 +62,16 @@ struct Document {
   UInt32 pagesBegun = 0;
   UInt32 pagesPrinted = 0;
   std::unique_ptr<OpenPage> page;
+  // The last ended page's port, kept until the next page begins, so a
+  // client still holding it between pages draws into nothing rather than
+  // into freed memory.
+  std::unique_ptr<OpenPage> ended;
+
+  void ReleaseEnded() {
+    if (!ended) return;
+    if (qd.thePort == ended->port->Port()) SetPort(ended->savedPort);
+    ended.reset();
+  }
 
   // Frees cairo's objects; whatever cairo still writes then is dropped
   // unless the output is being committed.
@@ -72,6 +83,7 @@ struct Document {
   }
   ~Document() {
     page.reset();
+    ReleaseEnded();
     output.Discard();
     CloseCairo();
   }
@@ -84,7 +96,9 @@ OpaquePMPrintSession::~OpaquePMPrintSession() { EndPageNow(); }
 void OpaquePMPrintSession::EndPageNow() {
   if (!doc || !doc->page) return;
   if (qd.thePort == doc->page->port->Port()) SetPort(doc->page->savedPort);
-  doc->page.reset();
+  doc->page->port->Detach();
+  doc->ReleaseEnded();
+  doc->ended = std::move(doc->page);
 }
 
 namespace {
@@ -272,6 +286,7 @@ OSStatus PMSessionBeginPage(PMPrintSession printSession, PMPageFormat pageFormat
   if (pageFormat && !f) return kPMInvalidPageFormat;
   const Geometry g = f ? f->Geometry() : d.format;
 
+  d.ReleaseEnded();
   auto page = std::make_unique<OpenPage>();
   const UInt32 number = ++d.pagesBegun;
   page->printed = number >= d.firstPage && number <= d.lastPage;

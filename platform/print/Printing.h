@@ -163,8 +163,9 @@ OSStatus PMSessionBeginPage(PMPrintSession printSession, PMPageFormat pageFormat
 OSStatus PMSessionEndPage(PMPrintSession printSession);
 // The open page's port (kPMGraphicsContextQuickDraw, or null for it): a
 // colour port whose drawing lands on the page, one unit a point, with the
-// screen's fonts and metrics. It is not made current; at the page's end it
-// is disposed of and, when it was current, the port current at the page's
-// beginning is made current again. kPMOutOfScope outside a page.
+// screen's fonts and metrics. It is not made current. At the page's end it
+// stops drawing on the page and, when it was current, the port current at
+// the page's beginning is made current again; it is disposed of when the
+// next page begins or the document ends. kPMOutOfScope outside a page.
 OSStatus PMSessionGetGraphicsContext(PMPrintSession printSession, const char* graphicsContext,
                                      void** context);

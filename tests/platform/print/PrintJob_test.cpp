@@ -131,6 +131,33 @@ TEST_F(PrintJob, BracketsOutOfOrderAreRefused) {
   EXPECT_EQ(PMSessionError(job.session), noErr);
 }
 
+TEST_F(PrintJob, PortOfAnEndedPageDrawsNowhere) {
+  HomePort home;
+  Job job(Spec("between.pdf"));
+  ASSERT_EQ(job.Begin(), noErr);
+  GrafPtr first = job.BeginPage();
+  ASSERT_NE(first, nullptr);
+  Say("one", 0, 20);
+  ASSERT_EQ(job.EndPage(), noErr);
+  // A client that scrolls its text between pages still draws into the old port.
+  SetPort(first);
+  Rect all{-36, -36, 806, 560};
+  PaintRect(&all);
+  Say("between", 0, 40);
+  ASSERT_EQ(job.Page([](GrafPtr) { Say("two", 0, 20); }), noErr);
+  // The old port was current when the next page began: it is disposed of
+  // and the port from before it comes back after that page.
+  EXPECT_EQ(qd.thePort, &home.port);
+  ASSERT_EQ(job.End(), noErr);
+  const std::string pdf = At("between.pdf");
+  ASSERT_EQ(PageCount(pdf), 2);
+  for (int page : {1, 2}) {
+    EXPECT_EQ(PageText(pdf, page).find("between"), std::string::npos) << page;
+    const Image img = RenderPage(pdf, page);
+    EXPECT_LT(img.Ink(0, 100, img.width, img.height), 0.001) << page;
+  }
+}
+
 TEST_F(PrintJob, ReleasingAnOpenJobWritesNothing) {
   HomePort home;
   {
