@@ -23,11 +23,8 @@
 // had the destination's name before is left as it was.
 #pragma once
 
-#include <string>
-
 #include "platform/base/Types.h"
 #include "platform/files/FileSpec.h"
-#include "platform/graphics/Port.h"
 
 struct OpaquePMPrintSession;
 struct OpaquePMPrintSettings;
@@ -156,6 +153,8 @@ OSStatus PMSessionGetDestinationLocation(PMPrintSession printSession, PMPrintSet
 // PMSessionEndPage still close what is open.
 OSStatus PMSessionBeginDocument(PMPrintSession printSession, PMPrintSettings printSettings,
                                 PMPageFormat pageFormat);
+// The end of the document puts the PDF in place; a document without a page
+// in the printed range writes no file.
 OSStatus PMSessionEndDocument(PMPrintSession printSession);
 // A page of the paper of pageFormat (null: the document's); pageFrame is not
 // used. Pages outside the settings' page range are drawn into nothing.
