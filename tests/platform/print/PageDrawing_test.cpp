@@ -11,7 +11,9 @@
 #include "platform/graphics/CopyBits.h"
 #include "platform/graphics/Drawing.h"
 #include "platform/graphics/TransferModes.h"
+#include "platform/graphics/GWorld.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/graphics/PixelAccess.h"
 #include "platform/graphics/pictures/Picture.h"
 #include "platform/graphics/text/FontMap.h"
 #include "platform/graphics/text/TextDrawing.h"
@@ -119,6 +121,45 @@ TEST_F(PageDrawing, TextLandsWhereThePenIsWithTheScreensWidths) {
     EXPECT_EQ(img.Ink(0, bottom + 2, img.width, img.height), 0.0);
     EXPECT_EQ(img.Ink(0, 0, left - 2, img.height), 0.0);
     EXPECT_EQ(img.Ink(right + 2, 0, img.width, img.height), 0.0);
+  }
+}
+
+// Whether the screen shows ink for a text, drawn in an off-screen world.
+bool ScreenInks(const char* text, int16_t font, int16_t size) {
+  GrafPtr saved;
+  GetPort(&saved);
+  const Rect bounds{0, 0, 60, 200};
+  GWorldPtr world = nullptr;
+  EXPECT_EQ(NewGWorld(&world, 1, &bounds, nullptr, nullptr, 0), noErr);
+  SetPort(world);
+  TextFont(font);
+  TextSize(size);
+  MoveTo(10, 40);
+  Draw(text);
+  bool ink = false;
+  for (int16_t v = 0; v < bounds.bottom && !ink; ++v)
+    for (int16_t h = 0; h < bounds.right && !ink; ++h) ink = GetPixelRGB(&world->portBits, h, v).red == 0;
+  SetPort(saved);
+  DisposeGWorld(world);
+  return ink;
+}
+
+TEST_F(PageDrawing, SymbolFontsFindTheirGlyphsAsTheScreenDoes) {
+  struct Case {
+    int16_t font;
+    const char* text;
+  };
+  const Case cases[] = {{kFontIDSymbol, "abc"}, {kFontIDZapfDingbats, "ABC"}, {kFontIDMobile, "\x01\x02"},
+                        {kFontIDMonaco, "\x01\x02"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.font);
+    const Image img = Render("symbols.pdf", [&](GrafPtr) {
+      TextFont(c.font);
+      TextSize(24);
+      MoveTo(10, 40);
+      Draw(c.text);
+    });
+    EXPECT_EQ(img.Ink(kMargin, kMargin, kMargin + 200, kMargin + 60) > 0, ScreenInks(c.text, c.font, 24));
   }
 }
 
