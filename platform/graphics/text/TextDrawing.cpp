@@ -5,6 +5,7 @@
 // choosing the size: the vertical ratio picks the point size and the
 // horizontal ratio is not applied on its own; StdTxMeas reports 1:1 back.
 #include "platform/graphics/text/TextDrawing.h"
+#include "platform/graphics/text/PortTextStyle.h"
 
 #include <algorithm>
 #include <vector>
@@ -36,6 +37,10 @@ Point OneToOne() { return Point{1, 1}; }
 QDProcs* ProcsOf(GrafPort* port) { return port ? port->grafProcs : nullptr; }
 
 }  // namespace
+
+TextStyle PortTextStyle(const GrafPort* port, Point numer, Point denom) {
+  return PortStyle(port, numer, denom);
+}
 
 void StdText(int16_t byteCount, const void* textBuf, Point numer, Point denom) {
   GrafPort* port = qd.thePort;
