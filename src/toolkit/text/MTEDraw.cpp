@@ -46,8 +46,8 @@ void MTEDraw(const Rect* area, MTEHandle h, short offscreen) {
     for (int32_t i = first; i <= last; ++i, top += lh) {
       const Rect band{MTEPin(top), r.viewRect.left, MTEPin(top + lh), r.viewRect.right};
       EraseRect(&band);
-      MoveTo(MTEPin(r.destRect.left + 1), MTEPin(top + r.fontAscent));
-      MTEDrawText(text + ls[i], ls[i + 1] - ls[i], r.viewRect.right);
+      MTEDrawText(text + ls[i], ls[i + 1] - ls[i], r.destRect.left + 1, top + r.fontAscent, area->left,
+                  area->right);
     }
     for (; top < area->bottom; top += lh) {
       const Rect band{MTEPin(top), r.viewRect.left, MTEPin(top + lh), r.viewRect.right};

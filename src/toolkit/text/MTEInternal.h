@@ -9,9 +9,10 @@
 
 #include "toolkit/text/MentovaTextEdit.h"
 
-// One call of QuickDraw's text routines measures or draws at most this
-// many bytes: longer lines go in chunks.
-constexpr int32_t kMTEChunk = 32767;
+// The text calls take 16-bit counts and answer 16-bit widths, so a line is
+// measured and drawn in pieces of at most this many bytes, whose width
+// stays well inside 16 bits.
+constexpr int32_t kMTEChunk = 256;
 
 // The record of a handle when it is a text-engine handle (a registry
 // search), else null. `MTEOfFast` tries `last_mte` first and remembers a
@@ -47,9 +48,10 @@ int32_t MTELineOfPosition(const MTERec& rec, int32_t pos);
 // Width and drawing of `count` bytes at `text` in the current port, in
 // chunks the 16-bit calls can take.
 int32_t MTETextWidth(const char* text, int32_t count);
-// Draws at the pen; stops once the pen has passed `rightLimit`, so the pen
-// never leaves the 16-bit plane.
-void MTEDrawText(const char* text, int32_t count, int32_t rightLimit);
+// Draws with the first byte at x (32-bit) on baseline v, only what can fall
+// between `leftLimit` and `rightLimit`, so the pen never leaves the 16-bit
+// plane however long the line.
+void MTEDrawText(const char* text, int32_t count, int32_t x, int32_t v, int32_t leftLimit, int32_t rightLimit);
 // The pixel width of the bytes of line `line` before `pos`, in the current
 // port.
 int32_t MTEWidthBefore(MTERec& rec, int32_t line, int32_t pos);

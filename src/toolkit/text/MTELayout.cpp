@@ -196,13 +196,30 @@ int32_t MTETextWidth(const char* text, int32_t count) {
   return width;
 }
 
-void MTEDrawText(const char* text, int32_t count, int32_t rightLimit) {
-  constexpr int32_t kPiece = 256;
+void MTEDrawText(const char* text, int32_t count, int32_t x, int32_t v, int32_t leftLimit, int32_t rightLimit) {
+  // What lies wholly left of the area is measured, not drawn; a little
+  // room is left for glyphs that overhang their advance.
+  leftLimit -= 16;
+  while (count > kMTEChunk) {
+    const int32_t w = TextWidth(text, 0, kMTEChunk);
+    if (x + w >= leftLimit) break;
+    x += w;
+    text += kMTEChunk;
+    count -= kMTEChunk;
+  }
+  while (count > 0 && x < leftLimit) {
+    const int32_t w = TextWidth(text, 0, 1);
+    if (x + w >= leftLimit) break;
+    x += w;
+    ++text;
+    --count;
+  }
+  MoveTo(MTEPin(x), MTEPin(v));
   while (count > 0) {
     Point pen;
     GetPen(&pen);
     if (pen.h > rightLimit) return;
-    int32_t n = count < kPiece ? count : kPiece;
+    int32_t n = count < kMTEChunk ? count : kMTEChunk;
     // A piece that would take the pen off the plane is cut down; what
     // cannot be drawn inside it is never visible.
     while (n > 0 && pen.h + TextWidth(text, 0, static_cast<int16_t>(n)) > 32767) n /= 2;
