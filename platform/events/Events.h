@@ -165,6 +165,13 @@ UInt64 MouseMoveMicros();
 UInt32 GetCaretTime();
 UInt32 GetDblTime();
 
+namespace events_test {
+// Other intervals, as a user's settings would give; ResetEventState puts
+// the defaults (32 and 30 ticks) back.
+void SetCaretTime(UInt32 ticks);
+void SetDblTime(UInt32 ticks);
+}  // namespace events_test
+
 // Clears the queue, the key map, the button, the mouse position and the
 // window hook, and restores the system event mask; tests call it between
 // cases.

@@ -20,9 +20,12 @@ UInt64 g_buttonMicros = 0;
 Point g_mouse;
 UInt64 g_moveMicros = 0;
 
-// The default intervals of the original machine's control panel.
+// The default intervals of the original machine's control panel; tests
+// may set others until the state is reset.
 constexpr UInt32 kCaretTicks = 32;
 constexpr UInt32 kDoubleClickTicks = 30;
+UInt32 g_caretTicks = kCaretTicks;
+UInt32 g_doubleClickTicks = kDoubleClickTicks;
 
 bool KeyBit(const UInt8* bytes, UInt8 code) { return code < 128 && ((bytes[code >> 3] >> (code & 7)) & 1); }
 
@@ -89,8 +92,27 @@ UInt64 MouseMoveMicros() {
   return g_moveMicros;
 }
 
-UInt32 GetCaretTime() { return kCaretTicks; }
-UInt32 GetDblTime() { return kDoubleClickTicks; }
+UInt32 GetCaretTime() {
+  std::lock_guard lock(g_stateMutex);
+  return g_caretTicks;
+}
+
+UInt32 GetDblTime() {
+  std::lock_guard lock(g_stateMutex);
+  return g_doubleClickTicks;
+}
+
+namespace events_test {
+void SetCaretTime(UInt32 ticks) {
+  std::lock_guard lock(g_stateMutex);
+  g_caretTicks = ticks;
+}
+
+void SetDblTime(UInt32 ticks) {
+  std::lock_guard lock(g_stateMutex);
+  g_doubleClickTicks = ticks;
+}
+}  // namespace events_test
 
 void SetKeyState(UInt8 keyCode, bool down) { SetKeyState(keyCode, down, MicrosecondsNow()); }
 
@@ -144,5 +166,7 @@ void ResetInputState() {
   g_buttonMicros = 0;
   g_mouse = Point{};
   g_moveMicros = 0;
+  g_caretTicks = kCaretTicks;
+  g_doubleClickTicks = kDoubleClickTicks;
 }
 }  // namespace events_detail

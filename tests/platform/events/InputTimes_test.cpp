@@ -191,4 +191,16 @@ TEST_F(InputTimesTest, HeldKeyIsOneTransition) {
   EXPECT_EQ(EventQueueLength(), 1) << "no repeats";
 }
 
+TEST_F(InputTimesTest, CaretAndDoubleClickTimesAreSettableUntilReset) {
+  EXPECT_EQ(GetCaretTime(), 32u);
+  EXPECT_EQ(GetDblTime(), 30u);
+  events_test::SetCaretTime(5);
+  events_test::SetDblTime(90);
+  EXPECT_EQ(GetCaretTime(), 5u);
+  EXPECT_EQ(GetDblTime(), 90u);
+  ResetEventState();
+  EXPECT_EQ(GetCaretTime(), 32u) << "a reset gives the defaults back";
+  EXPECT_EQ(GetDblTime(), 30u);
+}
+
 }  // namespace

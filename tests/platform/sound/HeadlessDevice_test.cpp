@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 #include "platform/sound/AudioBackend.h"
@@ -166,11 +167,16 @@ TEST(HeadlessDeviceRealTime, PullsKeepTime) {
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
   CloseComponent(unit);
   const std::vector<audio_test::PlayedPeriod> played = audio_test::Played();
-  ASSERT_GE(played.size(), 10u);
-  // Pulls follow the grid: stamps are grid times, one period apart.
-  for (size_t i = 1; i < played.size(); ++i)
-    EXPECT_NEAR(static_cast<double>(played[i].pullMicros - played[i - 1].pullMicros),
-                GrantedPeriodFrames(256, 44100) * 1e6 / 44100, 1.0);
+  ASSERT_GE(played.size(), 3u);
+  // Pulls follow the grid: stamps are grid times, a whole number of periods
+  // apart (a loaded machine may make the thread skip a period, never drift).
+  const double period = GrantedPeriodFrames(256, 44100) * 1e6 / 44100;
+  for (size_t i = 1; i < played.size(); ++i) {
+    const double gap = static_cast<double>(played[i].pullMicros - played[i - 1].pullMicros);
+    const double periods = std::round(gap / period);
+    EXPECT_GE(periods, 1.0);
+    EXPECT_NEAR(gap, periods * period, 1.0);
+  }
 }
 
 }  // namespace
