@@ -5,3 +5,6 @@ FILE* LogFP = nullptr;
 OptionRecord options;
 VelmarEnvType VelmarEnv;
 short ApplicationResource = -1;
+short break_hit = 0;
+short CurrentInChange = 0;
+short run_one_trial_flag = 0;
