@@ -75,8 +75,11 @@ void Init_ZYM_IMS() {
 
 void IMSCleanUp() {
   PurgeQORXs();
+  // Cleared as well, so a second release (a failed start, then the end)
+  // frees nothing twice.
   for (ZYMList* list : kLists) {
     if (*list) KillList(*list);
+    *list = nullptr;
   }
   FreeDefaultDurations();
   Free_EM_Variables();

@@ -212,8 +212,8 @@ constexpr SInt32 kIMSZoneSize = 300000;
 // records 0 and 1), the default-duration list, the function table's names
 // and the variable table.
 void Init_ZYM_IMS();
-// Purges the extensions nobody holds, then releases all of it; the list
-// fields of `Experiment` keep their stale values until the next creation.
+// Purges the extensions nobody holds, then releases all of it and clears
+// the list fields of `Experiment`; releasing twice is harmless.
 void IMSCleanUp();
 
 // Blocks of the compiled experiment's zone; null when it fails.

@@ -111,7 +111,12 @@ void ConnectTimer(const char* name) {
   }
   PushCancelProc(ReleaseOnCancel, nullptr);
 
-  QORXArg procs[NUM_TIMR_MSGS] = {kTimerConnect, kTimerDisconnect, kTimerStart, kTimerStop};
+  QORXArg procs[NUM_TIMR_MSGS];
+  for (SInt16 i = 0; i < NUM_TIMR_MSGS; ++i) {
+    const auto* c = reinterpret_cast<const unsigned char*>(msgsTemplate + 4 * i);
+    procs[i] = static_cast<QORXArg>(static_cast<SInt32>((UInt32{c[0]} << 24) | (UInt32{c[1]} << 16) |
+                                                        (UInt32{c[2]} << 8) | UInt32{c[3]}));
+  }
   if (!FillInFunctionList(theTimerID, procs, NUM_TIMR_MSGS)) {
     // Not a timer: none of its procedures is ever called.
     ForgetTimerProcs();

@@ -13,8 +13,9 @@
 
 // The timer protocol: a timer's message table holds these four codes, and
 // may hold 'Tget' and 'Tset' for its clock.
-constexpr char kTimerMessageCodes[] = "TconTdisTsttTstp";  // `msgsTemplate`
+constexpr char msgsTemplate[] = "TconTdisTsttTstp";
 constexpr SInt16 NUM_TIMR_MSGS = 4;
+static_assert(sizeof msgsTemplate == 4 * NUM_TIMR_MSGS + 1);
 
 enum : SInt32 {
   kTimerConnect = 'Tcon',

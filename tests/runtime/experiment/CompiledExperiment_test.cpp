@@ -184,6 +184,9 @@ TEST_F(CompiledExperimentTest, CleanUpGivesEverythingBackAndPurgesUnheldModules)
   EXPECT_EQ(defaultDurations, nullptr);
   EXPECT_EQ(Module(1).Count('DINI'), idleDinis + 1);
   EXPECT_EQ(Module(0).Count('DINI'), 0u) << "a secured module stays";
+  EXPECT_EQ(Experiment.Data, nullptr);
+  IMSCleanUp();  // a start that failed, then the end: nothing is freed twice
+  EXPECT_EQ(listAllocCount, lists);
   ReleaseQORX('HELD');
   Init_ZYM_IMS();  // for the fixture's own clean-up
 }
