@@ -317,15 +317,19 @@ SInt64 MonotonicMicros() {
 TEST_F(TimerTest, OnTheRealCounterTheClockFollowsTheMonotonicClock) {
   clock_test::UseRealClock();
   ConnectTimer("Macintosh");
+  // Each reading is bracketed by monotonic readings, so a thread switch
+  // between two reads widens the bounds instead of failing the test.
+  const SInt64 originNoEarlier = MonotonicMicros();
   theTimer.start();
-  const SInt64 origin = MonotonicMicros();
-  SInt64 worst = 0;
-  for (SInt64 now = origin; now - origin < 200 * 1000; now = MonotonicMicros()) {
+  const SInt64 originNoLater = MonotonicMicros();
+  int outside = 0;
+  for (SInt64 now = originNoEarlier; now - originNoEarlier < 200 * 1000;) {
+    const SInt64 before = MonotonicMicros();
     const auto ms = static_cast<SInt64>(GetMillisecs());
-    const SInt64 expected = (MonotonicMicros() - origin) / 1000;
-    worst = std::max(worst, std::abs(ms - expected));
+    now = MonotonicMicros();
+    if (ms < (before - originNoLater) / 1000 - 1 || ms > (now - originNoEarlier) / 1000 + 1) ++outside;
   }
-  EXPECT_LE(worst, 1);
+  EXPECT_EQ(outside, 0) << "readings more than 1 ms off the monotonic clock";
 
   for (UInt32 step : {0u, 1u, 3u, 7u, 20u}) {
     const UInt32 target = GetMillisecs() + step;
