@@ -20,3 +20,6 @@ void FillVelmarEnvFromSystem() {
   GDHandle main = GetMainDevice();
   VelmarEnv.screen = main ? (**main).gdRect : Rect{};
 }
+short break_hit = 0;
+short CurrentInChange = 0;
+short run_one_trial_flag = 0;

@@ -1,0 +1,87 @@
+// The shell's services for the run-time (minimal form, see the header).
+#include "shell/ShellServices.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "foundations/messages/Messages.h"
+#include "foundations/messages/StringConstants.h"
+#include "foundations/system/ExpRandom.h"
+#include "platform/system/Beep.h"
+#include "platform/time/Clock.h"
+#include "script/model/ScriptErrors.h"
+#include "script/model/ScriptStrings.h"
+#include "script/read/EntryTable.h"
+#include "script/values/AttribLocation.h"
+#include "script/values/ValuePools.h"
+#include "shell/ExtensionCalls.h"
+#include "shell/ShellGlobals.h"
+
+char currentExperimentName[256] = "";
+SInt16 runWindowMonitorOption = 0;
+
+namespace {
+
+SInt32 memoryChecks = 0;
+SInt16 lastMemoryCheck = 0;
+
+}  // namespace
+
+EntryRef* GetCurExpEntry(SInt16 mode) {
+  char name[sizeof currentExperimentName];
+  std::snprintf(name, sizeof name, "%s", CurrentInChange > 0 ? currentExperimentName : "");
+  if (CurrentInChange > 0 && !name[0]) SysBeep(10);
+  EntryRef* entry = name[0] ? LocateEntry(name) : nullptr;
+  if (!entry && mode >= 0) {
+    char text[sizeof err_msg];
+    std::snprintf(text, sizeof text, ConstantString(ZYM_SHELL_MESSAGES, __sgm_ednte, "%s"), name);
+    MsgPrint(ScriptMessage(__cfs_SE), 0, text, NORMAL_OPTIONS, LogFP);
+  }
+  return entry;
+}
+
+void CheckForRandomSeed() {
+  SInt32 seed = static_cast<SInt32>(TickCount());
+  if (EntryRef* entry = GetCurExpEntry(-1)) {
+    const char* keyword = ConstantString(ZYM_SHELL_KEYWORDS, __sgc_rands, "");
+    const UInt8 saved = flagMask[0];
+    flagMask[0] = static_cast<UInt8>(flagMask[0] | kQuietAttribNotFound);
+    const char* text = *keyword ? GetAttribTok(entry, keyword, 0) : nullptr;
+    flagMask[0] = saved;
+    SInt32 given = 0;
+    if (text && std::sscanf(text, GlobalString(sc_LONG_NUMBER_READ), &given) == 1) seed = given;
+  }
+  if (scriptRandom)
+    ExpSeedRandom(scriptRandom, seed);
+  else
+    scriptRandom = ExpNewRandom(seed);
+}
+
+SInt16 DoDlogList(const char* name) {
+  char copy[256];
+  std::snprintf(copy, sizeof copy, "%s", name ? name : "");
+  EntryRef* entry = copy[0] ? LocateEntry(copy) : nullptr;
+  if (!entry) return 1;
+  return RunDialog(entry, nullptr) ? 1 : 0;
+}
+
+void CheckMemoryUsage(SInt16 nonmodal) {
+  ++memoryChecks;
+  lastMemoryCheck = nonmodal;
+}
+
+SInt16 GetDefTrials(SInt16) { return 1; }
+
+void MonitorWasClosed() { runWindowMonitorOption = 0; }
+
+namespace shell_test {
+SInt32 MemoryCheckCount() { return memoryChecks; }
+SInt16 LastMemoryCheck() { return lastMemoryCheck; }
+void ResetShellServices() {
+  currentExperimentName[0] = 0;
+  CurrentInChange = 0;
+  memoryChecks = 0;
+  lastMemoryCheck = 0;
+  runWindowMonitorOption = 0;
+}
+}  // namespace shell_test

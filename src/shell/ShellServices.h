@@ -1,0 +1,47 @@
+// The shell's services that the experiment run-time and the trials
+// builders call: the current experiment's entry, the random seed, dialog
+// lists, the memory check after a compile, the run window's defaults and
+// its monitor option.
+//
+// Minimal form until the shell's own work: the experiment menu stands as
+// the name of its current item, which tests set; the memory check, the
+// run window and the dialog lists are stand-ins whose calls tests can see.
+#pragma once
+
+#include "platform/base/Types.h"
+#include "script/model/ZYMxConfigStructure.h"
+
+// The text of the experiment menu's item `CurrentInChange` ("" for none).
+extern char currentExperimentName[256];
+
+// The entry of the current experiment, or null; with `mode` 0 or more a
+// missing entry is reported (`__sgm_ednte` under `__cfs_SE`), with -1 not.
+EntryRef* GetCurExpEntry(SInt16 mode);
+
+// Seeds the script's random generator from the current experiment's seed
+// attribute (`__sgc_rands`), else from the tick count.
+void CheckForRandomSeed();
+
+// Runs the dialog list of the entry `name`: 1 when there is no such entry
+// or the list was accepted, 0 when the user cancelled.
+SInt16 DoDlogList(const char* name);
+
+// The free-memory check after a compile: 0 allows minor alerts, -1 not.
+void CheckMemoryUsage(SInt16 nonmodal);
+
+// The run window's default trial count for a run (0) or a practice run;
+// 1 while there is no run window.
+SInt16 GetDefTrials(SInt16 practice);
+
+// Turns the run window's monitor option off.
+void MonitorWasClosed();
+// The run window's monitor option, as `MonitorWasClosed` leaves it.
+extern SInt16 runWindowMonitorOption;
+
+namespace shell_test {
+// How often `CheckMemoryUsage` ran, and with what it was called last.
+SInt32 MemoryCheckCount();
+SInt16 LastMemoryCheck();
+// Back to no current experiment and no recorded calls.
+void ResetShellServices();
+}  // namespace shell_test
