@@ -18,11 +18,10 @@
 #include "platform/time/Clock.h"
 #include "platform/time/DateTime.h"
 #include "shell/EventLoop.h"
+#include "shell/ShellGlobals.h"
 #include "toolkit/dialogs/DialogUtils.h"
 #include "toolkit/drawing/ColorDepth.h"
 #include "toolkit/windows/WindowPrepare.h"
-
-short timeBarBackground = 0;
 
 namespace {
 
@@ -127,7 +126,7 @@ bool NeedsUpdate(WindowPtr window) {
 
 void OpenTimeBar(TimeBarRec* timeBar, short maxValue, const char* prompt, short useGivenWind) {
   if (!timeBar) return;
-  const bool background = timeBarBackground != 0;
+  const bool background = options.backgroundTimebar != 0;
   if (!background) ActivateFrontWindow(0);
   timeBar->max = maxValue;
   std::snprintf(timeBar->string, sizeof timeBar->string, "%s", prompt ? prompt : "");

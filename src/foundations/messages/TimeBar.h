@@ -44,10 +44,6 @@ struct TimeBarRec {
   unsigned short tbGiven : 1;   // the caller's window: not closed here
 };
 
-// Stands for the options' background-time-bar choice until the options
-// record carries it.
-extern short timeBarBackground;
-
 void OpenTimeBar(TimeBarRec* timeBar, short maxValue, const char* prompt, short useGivenWind);
 void SetTBValue(TimeBarRec* timeBar, short value);
 // 0 once the user has cancelled, else 1.

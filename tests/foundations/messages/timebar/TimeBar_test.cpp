@@ -8,6 +8,7 @@
 #include "foundations/messages/WindowRegistry.h"
 #include "foundations/messages/messages/AppFixture.h"
 #include "platform/screen/Screen.h"
+#include "shell/ShellGlobals.h"
 #include "toolkit/dialogs/DialogUtils.h"
 
 namespace {
@@ -16,12 +17,12 @@ class TimeBar : public AppFixture {
  protected:
   void SetUp() override {
     AppFixture::SetUp();
-    timeBarBackground = 0;
+    options.backgroundTimebar = 0;
     tb = TimeBarRec{};
   }
   void TearDown() override {
     if (tb.dial) KillTimeBar(&tb);
-    timeBarBackground = 0;
+    options.backgroundTimebar = 0;
     AppFixture::TearDown();
   }
 
@@ -129,7 +130,7 @@ TEST_F(TimeBar, EstimateOfAnOperationOfManyHoursShowsItsFirstFiveCharacters) {
 TEST_F(TimeBar, CommandPeriodCancelsAndTheBarStaysUntilKilled) {
   for (short background : {0, 1}) {
     SCOPED_TRACE(background ? "background form" : "modal form");
-    timeBarBackground = background;
+    options.backgroundTimebar = background;
     tb = TimeBarRec{};
     OpenTimeBar(&tb, 10, "Saving", 0);
     ASSERT_NE(tb.dial, nullptr);
@@ -181,7 +182,7 @@ TEST_F(TimeBar, EventProcReplacesTheOwnHandling) {
 }
 
 TEST_F(TimeBar, KillWaitsForABackgroundBarBehindAnotherWindow) {
-  timeBarBackground = 1;
+  options.backgroundTimebar = 1;
   OpenTimeBar(&tb, 10, "Behind", 0);
   ASSERT_NE(tb.dial, nullptr);
   static const unsigned char title[] = {5, 'O', 't', 'h', 'e', 'r'};
