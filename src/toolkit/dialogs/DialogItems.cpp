@@ -37,6 +37,14 @@ Item ReadItem(DialogPtr dial, short which) {
 
 bool IsControlType(short type) { return (type & ctrlItem) != 0; }
 
+// The text handle of a static or edit text; any other item's handle is a
+// control, a resource or a procedure and must not be read as text.
+Handle TextHandle(DialogPtr dial, short which) {
+  Item it = ReadItem(dial, which);
+  const short base = static_cast<short>(it.type & ~itemDisable);
+  return base == statText || base == editText ? it.handle : nullptr;
+}
+
 // The item's handle when it is one of the window's own controls.
 ControlHandle ValidControl(DialogPtr dial, Handle handle) {
   if (!handle) return nullptr;
@@ -97,11 +105,11 @@ void SetDItemProc(DialogPtr dial, short which, UserItemProcPtr proc) {
 }
 
 void SetDItemText(DialogPtr dial, short which, ConstStr255Param text) {
-  if (Handle h = GetDItemCtl(dial, which)) SetDialogItemText(h, text);
+  if (Handle h = TextHandle(dial, which)) SetDialogItemText(h, text);
 }
 
 void SetDItemNewText(DialogPtr dial, short which, ConstStr255Param text) {
-  Handle h = GetDItemCtl(dial, which);
+  Handle h = TextHandle(dial, which);
   if (!h || !text) return;
   Str255 present;
   GetDialogItemText(h, present);
@@ -112,7 +120,7 @@ void SetDItemNewText(DialogPtr dial, short which, ConstStr255Param text) {
 void GetDItemText(DialogPtr dial, short which, Str255 text) {
   if (!text) return;
   text[0] = 0;
-  if (Handle h = GetDItemCtl(dial, which)) GetDialogItemText(h, text);
+  if (Handle h = TextHandle(dial, which)) GetDialogItemText(h, text);
 }
 
 void SetDItemValue(DialogPtr dial, short which, short value) {

@@ -30,6 +30,8 @@ short GetDItemType(DialogPtr dial, short which);
 Handle GetDItemCtl(DialogPtr dial, short which);
 // Makes `proc` the item's handle, keeping its type and place.
 void SetDItemProc(DialogPtr dial, short which, UserItemProcPtr proc);
+// The text calls touch only static and edit texts; another item reads as
+// empty and is not written.
 void SetDItemText(DialogPtr dial, short which, ConstStr255Param text);
 // Sets the text only when it differs, so an unchanged field does not flicker.
 void SetDItemNewText(DialogPtr dial, short which, ConstStr255Param text);
