@@ -46,6 +46,11 @@ SInt16 IndexOfList(ListHandle list) {
   return -1;
 }
 
+// The link of a real list; focus-only items have no cells to enable.
+ListDialogItem* RealListLink(ListHandle list) {
+  return IsFocusOnlyHandle(list) ? nullptr : FindListLink(list);
+}
+
 int32_t CellValue(Cell c) {
   return static_cast<int32_t>((uint32_t{static_cast<uint16_t>(c.v)} << 16) | static_cast<uint16_t>(c.h));
 }
@@ -295,7 +300,7 @@ short CountDialogListSelect(WindowPtr wind, short which) {
 
 void EnableListItem(short enable, short which, ListHandle list) {
   if (which == -1) {
-    if (ListDialogItem* link = FindListLink(list)) zeroinf(link->disabled);
+    if (ListDialogItem* link = RealListLink(list)) zeroinf(link->disabled);
     return;
   }
   ListDialogItemStruct* rec = GetListDialogRecord(list);
@@ -304,7 +309,7 @@ void EnableListItem(short enable, short which, ListHandle list) {
 }
 
 void EnableListCell(short enable, Cell cell, ListHandle list) {
-  ListDialogItem* link = FindListLink(list);
+  ListDialogItem* link = RealListLink(list);
   if (!link) return;
   const int32_t value = CellValue(cell);
   if (!enable) {
@@ -361,7 +366,7 @@ ListDialogItemStruct* GetListDialogRecord(ListHandle list) {
 }
 
 bool IsListCellDisabled(ListHandle list, Cell cell) {
-  ListDialogItem* link = FindListLink(list);
+  ListDialogItem* link = RealListLink(list);
   if (!link) return false;
   const int32_t value = CellValue(cell);
   for (SInt32 i = 0; i < DisabledCount(link->disabled); ++i)
