@@ -153,9 +153,12 @@ void EnableDialogItem(DialogPtr dial, short which, short enable) {
     SetActiveInDialog(dial, which);
   } else if (enable && newType == editText) {
     if ((TypeOf(dial, active) & ~itemDisable) != editText) SetTextActive(dial, false);
-  } else if (!enable && (newType & ~itemDisable) == editText && GetDialogKeyboardFocusItem(dial) == which) {
-    LookForNewActive(dial, which, 1, -1);
   }
+  // A disabled field must not keep the platform's focus, or typing would
+  // still reach it, even after the active item moved on to a list.
+  if (!enable && (newType & ~itemDisable) == editText && GetDialogKeyboardFocusItem(dial) == which &&
+      LookForNewActive(dial, which, 1, -1) == 0)
+    SelectDialogItemText(dial, 0, 0, 0);
 }
 
 void EnableEditTextItem(DialogPtr dial, short textItem, short grayItem, short enable) {
