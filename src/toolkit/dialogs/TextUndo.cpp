@@ -54,6 +54,8 @@ void ResetTextUndo(DialogPtr dial, ConstStr255Param, ConstStr255Param, short ins
   undo_dialog = dial;
   undo_item = active;
   undo_collect = instant ? 0 : 1;
+  // A new snapshot is offered as Undo, whatever the last one had become.
+  redo_mode = 0;
   UndoTextProc = ModalUndoText;
 }
 
