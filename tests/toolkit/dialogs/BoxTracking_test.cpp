@@ -86,4 +86,18 @@ TEST_F(BoxTracking, InvertingBoxEndsAsItBegan) {
   EXPECT_EQ(after.pixels, before.pixels);
 }
 
+TEST_F(BoxTracking, TrackedIconDrawsInsideItsBoxOnly) {
+  // A family that is not there erases the box; nothing outside is touched
+  // and the redraw bracket is closed again.
+  Rect around = box;
+  InsetRect(&around, -10, -10);
+  PaintRect(&around);
+  DrawTrackedIcon(&box, 0x7FFF, 1);
+  const ScreenImage img = Snapshot();
+  EXPECT_EQ(At(img, static_cast<short>(box.left + 5), static_cast<short>(box.top + 5)), 0xFFFFFFu);
+  EXPECT_EQ(At(img, static_cast<short>(box.left - 5), static_cast<short>(box.top + 5)), 0u);
+  EXPECT_EQ(g_RgnIndex, 0);
+  EXPECT_TRUE(TrackActionBox(nullptr, DrawTrackedIcon, 0) == 0) << "no box, nothing tracked";
+}
+
 }  // namespace

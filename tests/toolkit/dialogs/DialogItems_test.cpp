@@ -164,6 +164,28 @@ TEST_F(DialogItems, TheFocusedFieldsTextFollowsItsItem) {
   EXPECT_EQ((**te).viewRect, (Rect{104, 15, 120, 205}));
 }
 
+TEST_F(DialogItems, AMovedFieldLeavesNoFrameBehind) {
+  DrawDialog(d);
+  Rect box{};
+  GetDItemRect(d, kField, &box);
+  const short oldFrameH = static_cast<short>(box.left - 3), midV = static_cast<short>((box.top + box.bottom) / 2);
+  ASSERT_EQ(At(Snapshot(), oldFrameH, midV), 0u) << "the field's frame";
+  ValidRect(&d->portRect);
+  OffsetDItem(d, kField, 40, 0, 0);
+  EXPECT_EQ(At(Snapshot(), oldFrameH, midV), 0xFFFFFFu) << "erased where the frame was";
+  // Both frames wait for the next update; the focused text inside was
+  // drawn at once.
+  Rect newArea{box.top, static_cast<short>(box.left + 40 - 3), box.bottom, static_cast<short>(box.left + 40)};
+  Rect oldArea{box.top, oldFrameH, box.bottom, static_cast<short>(box.left + 1)};
+  SetPort(d);
+  for (Rect* r : {&newArea, &oldArea}) {
+    Rect g = *r;
+    LocalToGlobal(reinterpret_cast<Point*>(&g.top));
+    LocalToGlobal(reinterpret_cast<Point*>(&g.bottom));
+    EXPECT_TRUE(RectInRgn(&g, reinterpret_cast<WindowPeek>(d)->updateRgn)) << *r;
+  }
+}
+
 TEST_F(DialogItems, FakeClickHoldsOnlyAnActiveButton) {
   UInt32 before = TickCount();
   FakeClick(d, kOK);

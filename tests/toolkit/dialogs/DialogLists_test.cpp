@@ -88,6 +88,32 @@ TEST_F(DialogLists, CreatedListLeavesRoomForItsScrollBar) {
   EXPECT_EQ(GetDialogList(d, kList), l);
 }
 
+TEST_F(DialogLists, FindsTheVisibleCellUnderAPoint) {
+  ListHandle l = Make(30);
+  LScroll(0, 5, l);
+  EXPECT_EQ(FindCellClicked(RowPoint(l, 7), l), (Cell{7, 0}));
+  EXPECT_EQ(FindCellClicked(Point{static_cast<short>(kListBox.top + 4), 210}, l), kNoCellClicked) << "scroll bar";
+  EXPECT_EQ(FindCellClicked(Point{static_cast<short>(kListBox.top - 2), 40}, l), kNoCellClicked) << "above";
+  EXPECT_EQ(FindCellClicked(Point{}, nullptr), kNoCellClicked);
+  ListHandle shortList = LinkedList(d, kSecond, &rec, 2);
+  EXPECT_EQ(FindCellClicked(Point{static_cast<short>(kSecondBox.top + 3 * kRow), 300}, shortList), kNoCellClicked)
+      << "below the last row";
+}
+
+TEST_F(DialogLists, UpdateRedrawsTheListAtOnce) {
+  ListHandle l = Make(3);
+  PaintRect(&kListBox);
+  UpdateDialogList(d, kList);
+  EXPECT_EQ(g_RgnIndex, 0);
+  const ScreenImage img = Snapshot();
+  Rect row{};
+  LRect(&row, Cell{0, 0}, l);
+  EXPECT_EQ(At(img, static_cast<short>(row.right - 3), static_cast<short>(row.top + 3)), 0xFFFFFFu)
+      << "the cell is drawn again";
+  EXPECT_EQ(At(img, static_cast<short>(kListBox.left + 3), static_cast<short>(kListBox.bottom - 3)), 0xFFFFFFu)
+      << "below the rows is erased";
+}
+
 TEST_F(DialogLists, ClickRules) {
   struct Case {
     const char* what;
