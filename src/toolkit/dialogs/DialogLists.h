@@ -56,7 +56,8 @@ struct ListDialogItem {
 // The registry of links, made on first use; null until then.
 extern ZYMList dialogLists;
 
-// A new list over `box` less the scroll bar strip: `rows` x `cols` cells of
+// A new list over `box` less the scroll bar strip (the custom list of the
+// builder and attribute windows too): `rows` x `cols` cells of
 // `cellh` x `cellv` pixels, drawn by `proc` (null: the standard
 // definition), with a vertical scroll bar only. `flags` has no effect.
 ListHandle CreateList(WindowPtr wind, const Rect* box, short rows, short cols, short cellh, short cellv,

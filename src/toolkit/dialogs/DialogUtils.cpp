@@ -10,6 +10,8 @@
 #include "platform/resources/Resources.h"
 #include "platform/windows/Window.h"
 #include "shell/ShellGlobals.h"
+#include "toolkit/dialogs/DialogPopups.h"
+#include "toolkit/dialogs/TextUndo.h"
 
 const unsigned char* keyMapping = nullptr;
 
@@ -64,6 +66,9 @@ DialogPtr OpenADialog(short id, short) {
 
 void CloseADialog(DialogPtr dialog, short) {
   if (!dialog) return;
+  // A later dialog may get the same address: nothing may still name this one.
+  if (undo_dialog == dialog) ForgetTextUndo();
+  SetDialogPopupRec(dialog, nullptr);
   // Remembering the place under `id` waits for the settings file.
   DisposeDialog(dialog);
 }

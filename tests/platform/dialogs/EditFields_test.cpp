@@ -90,6 +90,11 @@ TEST_F(EditField, SelectingTextMovesTheFocusToThatFieldOnly) {
   SelectDialogItemText(d, 3, 0, 1);
   EXPECT_EQ(GetDialogKeyboardFocusItem(d), kField);
   EXPECT_EQ(Edit().selStart, 1);
+  // Item 0 leaves no field with the focus, so typing goes nowhere.
+  SelectDialogItemText(d, 0, 0, 0);
+  EXPECT_EQ(GetDialogKeyboardFocusItem(d), 0);
+  Type('q');
+  EXPECT_EQ(ItemString(d, kField), "abcdef");
 }
 
 }  // namespace

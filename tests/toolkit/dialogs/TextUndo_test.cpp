@@ -6,6 +6,7 @@
 #include "DialogsTestSupport.h"
 #include "builder_core/BuilderUndo.h"
 #include "editor/EditorUndo.h"
+#include "toolkit/dialogs/DialogUtils.h"
 
 namespace {
 
@@ -166,6 +167,15 @@ TEST_F(TextUndo, ASnapshotForgetsTheEditorsAndTheBuildersUndo) {
   ForgetOldUndo();
   EXPECT_EQ(undo_dialog, nullptr);
   editorUndo = nullptr;
+}
+
+TEST_F(TextUndo, ClosingTheDialogForgetsItsSnapshot) {
+  SelectDialogItemText(d, kFirst, 0, 0);
+  Type("a");
+  ASSERT_EQ(undo_dialog, d);
+  CloseADialog(d, -1);
+  EXPECT_EQ(undo_dialog, nullptr) << "a new dialog at the same address must not find it";
+  d = nullptr;
 }
 
 TEST_F(TextUndo, RefreshDrawsTheWholeDialogAgain) {
