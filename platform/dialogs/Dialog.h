@@ -140,8 +140,8 @@ int16_t FindDialogItem(DialogPtr theDialog, Point thePt);
 void GetDialogItemText(Handle item, Str255 text);
 void SetDialogItemText(Handle item, ConstStr255Param text);
 // Gives the focus to edit field itemNo and selects strtSel..endSel
-// (clipped to the text; 32767 for the end); anything but a shown or
-// hidden edit field is left alone.
+// (clipped to the text; 32767 for the end); item 0 takes the focus from
+// every field, and any other item that is no edit field is left alone.
 void SelectDialogItemText(DialogPtr theDialog, int16_t itemNo, int16_t strtSel, int16_t endSel);
 
 // Item lists in the template format.

@@ -189,6 +189,10 @@ void EditField(DialogPtr d, EditCommand command) {
 using namespace dialogs_internal;
 
 void SelectDialogItemText(DialogPtr theDialog, int16_t itemNo, int16_t strtSel, int16_t endSel) {
+  if (itemNo == 0) {
+    if (IsKnownDialog(theDialog)) FocusField(theDialog, 0, false);
+    return;
+  }
   DialogItem* item = ItemAt(theDialog, itemNo);
   if (!item || BaseType(item->type) != editText) return;
   FocusField(theDialog, itemNo, false);
