@@ -48,6 +48,9 @@ enum : int16_t { kStopIcon = 0, kNoteIcon = 1, kCautionIcon = 2 };
 
 // Hidden items' edges are moved by this much.
 constexpr int16_t kHiddenItemOffset = 16384;
+// The most bytes an edit field holds (its text is a Pascal string at the
+// call boundary); typing or pasting beyond is refused with a beep.
+constexpr int16_t kMaxFieldText = 255;
 
 struct DialogRecord {
   WindowRecord window;
@@ -137,7 +140,8 @@ int16_t FindDialogItem(DialogPtr theDialog, Point thePt);
 void GetDialogItemText(Handle item, Str255 text);
 void SetDialogItemText(Handle item, ConstStr255Param text);
 // Gives the focus to edit field itemNo and selects strtSel..endSel
-// (clipped to the text; 32767 for the end).
+// (clipped to the text; 32767 for the end); item 0 takes the focus from
+// every field, and any other item that is no edit field is left alone.
 void SelectDialogItemText(DialogPtr theDialog, int16_t itemNo, int16_t strtSel, int16_t endSel);
 
 // Item lists in the template format.

@@ -2,13 +2,16 @@
 // focus. Focusing a field loads its text into the record; every change the
 // dialog makes (typing, clicks, edit commands) is copied back into the
 // field's own text handle, and reads of that handle take the record's text
-// first, so a caller that edits the record directly is still seen.
+// first, so a caller that edits the record directly is still seen. A field
+// holds at most kMaxFieldText bytes: typing or pasting beyond is refused
+// with a beep, since the Pascal-string calls would cut anything longer.
 #include <cstring>
 #include <string>
 
 #include "platform/dialogs/Dialog.h"
 #include "platform/dialogs/DialogState.h"
 #include "platform/memory/Memory.h"
+#include "platform/system/Beep.h"
 #include "platform/textedit/TextEdit.h"
 #include "platform/windows/Window.h"
 
@@ -31,6 +34,20 @@ void LoadRecord(DialogPtr d, const DialogItem& item) {
   std::string text = ItemText(item);
   DialogPortScope scope(d);
   TESetText(text.data(), static_cast<int32_t>(text.size()), te);
+}
+
+// Keys that insert nothing into a field: backspace, the arrows and
+// forward delete.
+bool InsertsNothing(unsigned char ch) { return ch == 8 || (ch >= 28 && ch <= 31) || ch == 127; }
+
+// Whether replacing the selection by `inserted` bytes keeps the field
+// within its room; beeps when it would not.
+bool FitsInField(TEHandle te, int32_t inserted) {
+  const TERec& r = **te;
+  const int32_t after = r.teLength - (r.selEnd - r.selStart) + inserted;
+  if (after <= kMaxFieldText) return true;
+  SysBeep(1);
+  return false;
 }
 
 }  // namespace
@@ -122,6 +139,7 @@ void ClickInField(DialogPtr d, Point local, bool extend) {
 void KeyIntoField(DialogPtr d, unsigned char ch) {
   DialogPeek p = Peek(d);
   if (!p->textH || p->editField < 0) return;
+  if (!InsertsNothing(ch) && !FitsInField(p->textH, 1)) return;
   DialogPortScope scope(d);
   TEKey(static_cast<int16_t>(ch), p->textH);
   SyncFocusedText(d);
@@ -157,11 +175,30 @@ void EditField(DialogPtr d, EditCommand command) {
   switch (command) {
     case EditCommand::kCut: TECut(p->textH); break;
     case EditCommand::kCopy: TECopy(p->textH); break;
-    case EditCommand::kPaste: TEPaste(p->textH); break;
+    case EditCommand::kPaste:
+      if (!FitsInField(p->textH, TEGetScrapLength())) return;
+      TEPaste(p->textH);
+      break;
     case EditCommand::kClear: TEDelete(p->textH); break;
   }
   SyncFocusedText(d);
 }
 
 }  // namespace dialogs_internal
+
+using namespace dialogs_internal;
+
+void SelectDialogItemText(DialogPtr theDialog, int16_t itemNo, int16_t strtSel, int16_t endSel) {
+  if (itemNo == 0) {
+    if (IsKnownDialog(theDialog)) FocusField(theDialog, 0, false);
+    return;
+  }
+  DialogItem* item = ItemAt(theDialog, itemNo);
+  if (!item || BaseType(item->type) != editText) return;
+  FocusField(theDialog, itemNo, false);
+  DialogPeek p = Peek(theDialog);
+  if (!p->textH || p->editField + 1 != itemNo) return;
+  DialogPortScope scope(theDialog);
+  TESetSelect(strtSel, endSel, p->textH);
+}
 

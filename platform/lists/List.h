@@ -68,6 +68,10 @@ constexpr int16_t kListScrollBarWidth = 16;
 
 struct ListCells;  // the selection and where each cell's bytes lie
 
+// Every list record is at least this long, so that a shorter block can
+// never be taken for a list.
+constexpr Size kListRecordMinBytes = 80;
+
 struct ListRec {
   Rect rView;
   GrafPtr port;
@@ -85,7 +89,8 @@ struct ListRec {
   Point mouseLoc;
   ListClickLoopUPP lClickLoop;
   Cell lastClick;
-  int32_t refCon;
+  // Pointer-wide: owners keep a pointer to their own record here.
+  intptr_t refCon;
   ListDefProcPtr listDefProc;
   Handle userHandle;
   ListBounds dataBounds;
@@ -93,6 +98,7 @@ struct ListRec {
   Boolean drawIt;    // whether changes are drawn (LSetDrawingMode)
   ListCells* store;
 };
+static_assert(sizeof(ListRec) >= kListRecordMinBytes);
 
 // Life. theProc is a definition ID (0 the standard one); an unknown ID, or
 // memory running short, answers null. Scroll bars lie outside rView, on its
@@ -168,8 +174,8 @@ uint8_t GetListSelectionFlags(ListHandle lHandle);
 void SetListSelectionFlags(ListHandle lHandle, uint8_t selectionFlags);
 uint8_t GetListFlags(ListHandle lHandle);
 void SetListFlags(ListHandle lHandle, uint8_t listFlags);
-int32_t GetListRefCon(ListHandle lHandle);
-void SetListRefCon(ListHandle lHandle, int32_t refCon);
+intptr_t GetListRefCon(ListHandle lHandle);
+void SetListRefCon(ListHandle lHandle, intptr_t refCon);
 Handle GetListUserHandle(ListHandle lHandle);
 void SetListUserHandle(ListHandle lHandle, Handle userHandle);
 int32_t GetListClickTime(ListHandle lHandle);

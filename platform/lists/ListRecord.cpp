@@ -353,8 +353,8 @@ uint8_t GetListFlags(ListHandle l) { return l ? (**l).listFlags : 0; }
 void SetListFlags(ListHandle l, uint8_t f) {
   if (l) (**l).listFlags = f;
 }
-int32_t GetListRefCon(ListHandle l) { return l ? (**l).refCon : 0; }
-void SetListRefCon(ListHandle l, int32_t r) {
+intptr_t GetListRefCon(ListHandle l) { return l ? (**l).refCon : 0; }
+void SetListRefCon(ListHandle l, intptr_t r) {
   if (l) (**l).refCon = r;
 }
 Handle GetListUserHandle(ListHandle l) { return l ? (**l).userHandle : nullptr; }

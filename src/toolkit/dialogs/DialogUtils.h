@@ -1,27 +1,23 @@
-// Dialog utilities: early form. Only what the message dialog, the progress
-// bar and the window registry call so far; the toolkit's dialog work
-// completes this file (remembered positions, list boxes).
+// Dialog utilities: early form. Opening, centring and closing dialogs and
+// the key filter of modal dialogs; the toolkit's work on opening, placing
+// and the key filter completes this file (remembered positions, the
+// universal filter). Item operations and the keyboard focus live in their
+// own files and are included here for the callers of this header.
 #pragma once
 
 #include "platform/base/Types.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/events/Events.h"
+#include "toolkit/dialogs/DialogFocus.h"
+#include "toolkit/dialogs/DialogItems.h"
 
 // The current dialog-key table of KeyFilter: (character, item) byte pairs
 // ended by a zero character; null for none.
 extern const unsigned char* keyMapping;
 
-// Activates or deactivates the dialog's text field; answers 0.
-short ActivateDialog(DialogPtr dialog, short on);
 // Moves the dialog to (h, v), centring it on the main screen's free area
 // in each direction whose coordinate is -1 or off that area.
 void CenterDial(DialogPtr dialog, short h, short v);
-// The system draws the default button's outline: nothing to do.
-void OutlineDefault(DialogPtr dialog);
-void GetDItemRect(DialogPtr dialog, short item, Rect* rect);
-Handle GetDItemCtl(DialogPtr dialog, short item);
-// Installs a user item's drawing procedure, keeping its type and place.
-void SetDItemProc(DialogPtr dialog, short item, UserItemProcPtr proc);
 // Dialog `id` of the application's resource file; a missing template is a
 // fatal error.
 DialogPtr OpenADialog(short id, short flags);

@@ -499,3 +499,22 @@ TEST_F(ListTest, UnknownDefinitionAndShortMemoryMakeNoList) {
     }
   }
 }
+
+TEST_F(ListTest, RecordHoldsAPointerAndTheLastClick) {
+  ListHandle l = Make(3);
+  // A block shorter than any list record can be told from a list.
+  EXPECT_GE(GetHandleSize(reinterpret_cast<Handle>(l)), kListRecordMinBytes);
+
+  // The reference value carries a whole host pointer.
+  static int owner = 0;
+  SetListRefCon(l, reinterpret_cast<intptr_t>(&owner));
+  EXPECT_EQ(reinterpret_cast<int*>(GetListRefCon(l)), &owner);
+
+  SetListSelectionFlags(l, lOnlyOne);
+  EXPECT_EQ((**l).selFlags, lOnlyOne);
+  const UInt32 before = TickCount();
+  Click(l, CellPoint(1));
+  EXPECT_EQ((**l).lastClick, (Cell{1, 0}));
+  EXPECT_EQ((**l).clikLoc, CellPoint(1));
+  EXPECT_GE(static_cast<UInt32>((**l).clikTime), before);
+}
