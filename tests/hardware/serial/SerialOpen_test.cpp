@@ -39,6 +39,7 @@ TEST_P(SerialOpenTest, CloseRestoresTheSettingsFoundAndGivesUpTheClaim) {
   ASSERT_GE(h, 0);
   EXPECT_EQ(ObjList_GetSize(&OTTYs), records_ + 1);
   EXPECT_EQ(Exclusive(peer.SlaveFd()), 1);
+  EXPECT_TRUE(fcntl(h, F_GETFD) & FD_CLOEXEC) << "programs we start would inherit the device";
   tSerialDeviceAttributes line = Changed(h);
   ASSERT_EQ(SerialComm_SetAttributes(h, &line, TCSANOW), 0);
   ASSERT_FALSE(SameSettings(peer.SlaveSettings(), before));
@@ -104,6 +105,26 @@ TEST_F(SerialTest, ADeviceHeldByAnotherProgramCannotBeOpened) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), held ? 1 : 0) << (held ? "held" : "free");
   }
+}
+
+// A device opened by a session leader with no terminal would become its
+// controlling terminal, and the device's hang-up would end the program.
+TEST_F(SerialTest, ADeviceNeverBecomesTheControllingTerminal) {
+  PtyPeer peer;
+  ASSERT_TRUE(peer.Ok());
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setsid() < 0) _exit(3);
+    int h = SerialComm_OpenDeviceByName(peer.SlavePath().c_str(), nullptr, nullptr);
+    if (h < 0) _exit(4);
+    int tty = open("/dev/tty", O_RDWR | O_NOCTTY);
+    _exit(tty < 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 int g_matchCalls = 0;
