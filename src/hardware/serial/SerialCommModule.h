@@ -105,10 +105,11 @@ int SerialComm_ReadDataStamped(int handle, void* inData, int size, UInt64* stamp
 // not at all); 1000 when the device is opened. 0 or -1.
 int SerialComm_SetWriteBound(int handle, int32_t milliseconds);
 
-// Closes a device opened here and puts its original settings back; with
-// `drain` set it first waits, at most the handle's bound, for the written
-// bytes to go out and discards what did not. 0, or a negative handle as
-// it was given.
+// Closes a device opened here and puts its original settings back. Bytes
+// still queued get at most the handle's bound to go out and the rest is
+// discarded, so a held line cannot hold the close; with `drain` set the
+// close also waits for the last byte to leave and reports a discard. 0, or
+// a negative handle as it was given.
 int SerialComm_CloseDevice(int handle, int drain);
 
 namespace serial_comm_test {
