@@ -845,14 +845,3 @@ void UpdateAllEntries() {
     }
   for (auto& name : names) LocateEntry(name.data());
 }
-
-SInt16 LocationToIndex(SInt16 location) {
-  if (!ConfigLocations) return 0;
-  // A slot is named by one index at most; after a read index k names slot
-  // k - 1, so try that first.
-  if (location + 1 <= NumConfigLocations && ConfigLocations[location + 1] == location)
-    return static_cast<SInt16>(location + 1);
-  for (SInt16 i = NumConfigLocations; i >= 1; i--)
-    if (ConfigLocations[i] == location) return i;
-  return 0;
-}

@@ -13,12 +13,12 @@
 #include "foundations/messages/Cursors.h"
 #include "foundations/messages/Messages.h"
 #include "platform/memory/Memory.h"
-#include "script/edit/ChangeRecords.h"
-#include "script/edit/EditInterface.h"
 #include "script/model/ScriptErrors.h"
 #include "script/model/ScriptStrings.h"
+#include "script/read/ChangeRecording.h"
 #include "script/read/EntryTable.h"
 #include "script/read/ScriptFiles.h"
+#include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
 #include "script/values/ValuePools.h"
 #include "shell/ShellGlobals.h"
@@ -467,4 +467,19 @@ void MakeReferenceNameList(infstr inf) {
   infstrcat(inf, "\r");
   KillList(references);
   references = nullptr;
+}
+
+EntryType* TopEntry(EntryType* entry) {
+  if (!entry) {
+    MsgPrint(ScriptGlobalString(sc_PROGRAM_ERROR), 11, ScriptMessage(__cfs_NITW), 0, LogFP);
+    return nullptr;
+  }
+  while (entry->owner) entry = entry->owner;
+  return entry;
+}
+
+EntryRef* TopReference(EntryRef* ref) {
+  EntryRef* top = ref;
+  for (EntryRef* owner = GetOwnerForReference(top); owner; owner = GetOwnerForReference(top)) top = owner;
+  return top;
 }

@@ -9,9 +9,9 @@
 #include "foundations/memory/ExpZone.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
-#include "script/edit/ChangeRecords.h"
 #include "script/model/ScriptErrors.h"
 #include "script/model/ScriptStrings.h"
+#include "script/read/ChangeRecording.h"
 #include "script/read/EntryRefs.h"
 #include "script/read/ScriptFiles.h"
 #include "shell/ShellGlobals.h"
@@ -227,4 +227,15 @@ char* GetEntryDefinition(EntryRef* ref) {
   if (EntryStringsCorrectEntry) EntryStringsCorrectEntry(entry, 0);
   SInt16 at = ConfigLocations[entry->line];
   return at >= 0 && IsConfigString(ConfigStrings[at]) ? ConfigStrings[at] : nullptr;
+}
+
+SInt16 LocationToIndex(SInt16 location) {
+  if (!ConfigLocations) return 0;
+  // A slot is named by one index at most; after a read index k names slot
+  // k - 1, so try that first.
+  if (location + 1 <= NumConfigLocations && ConfigLocations[location + 1] == location)
+    return static_cast<SInt16>(location + 1);
+  for (SInt16 i = NumConfigLocations; i >= 1; i--)
+    if (ConfigLocations[i] == location) return i;
+  return 0;
 }

@@ -11,14 +11,13 @@
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/ExpZone.h"
 #include "foundations/memory/MemoryLayer.h"
-#include "script/edit/ChangeRecords.h"
-#include "script/edit/ScriptWrite.h"
 #include "script/lists/Crossings.h"
 #include "script/lists/Lists.h"
 #include "script/model/ListInfo.h"
 #include "script/model/ScriptErrors.h"
 #include "script/model/ScriptStrings.h"
 #include "script/model/VersionMarkers.h"
+#include "script/read/ChangeRecording.h"
 #include "script/read/ConfigOperators.h"
 #include "script/read/DataFiles.h"
 #include "script/read/EntryStrings.h"
@@ -572,6 +571,11 @@ void ResetAllLists() {
     cross->last = -1;
   }
 }
+SInt16 IsValueToken(SInt16 type) {
+  SInt16 code = static_cast<SInt16>(type & kTokenCodeMask);
+  return code != 0 && code != tComment && code != tModifier && code != tLabel && code != tNull ? 1 : 0;
+}
+
 SInt16 contentlen(SInt16* content) {
   SInt16 n = 0;
   if (content)

@@ -100,6 +100,9 @@ void ReleaseTokenType(char* token, SInt16 type);
 void FreeListInfoForEntry(EntryType* entry);
 // The number of type words before the closing 0.
 SInt16 contentlen(SInt16* content);
+// 1 for tokens that count as values (not a comment, modifier, label or
+// deleted token, nor the terminator).
+SInt16 IsValueToken(SInt16 type);
 
 void AddListToList(EntryRef* ref);
 void RemoveListFromLists(EntryType* entry);
