@@ -17,6 +17,7 @@
 #include "script/model/ScriptStrings.h"
 #include "script/read/ConfigOperators.h"
 #include "script/read/ConfigTokenize.h"
+#include "script/read/EntryIndex.h"
 #include "script/read/EntryRefs.h"
 #include "script/read/EntryStrings.h"
 #include "script/read/EntryTable.h"
@@ -762,6 +763,7 @@ bool RewriteSlot(EntryType* entry, SInt16 slot, SInt16 force_entry_name) {
   if (!copy) return false;
   ScriptZoneFree(old);
   ConfigStrings[slot] = copy;
+  EntryIndexReplaced(entry->line);
   configStringsVersion++;
   return true;
 }

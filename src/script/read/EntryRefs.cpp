@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <new>
 #include <vector>
 
 #include "foundations/lists/ListUtils.h"
@@ -42,6 +44,44 @@ void ReportRefProblem(SInt16 slot, unsigned short flags) {
   MsgPrint(ScriptGlobalString(sc_PROGRAM_ERROR), 11, ScriptMessage(slot), flags, LogFP);
 }
 
+// The blocks by address, so that the zone check finds a reference's block
+// without walking the list; off when it could not be kept.
+std::map<uintptr_t, EntryRefZone*> blocksByAddress;
+bool blocksIndexed = true;
+// Every block before this one is full (null: none known), so that an
+// allocation need not walk past them; purges, which free slots, reset it.
+EntryRefZone* firstOpenBlock = nullptr;
+
+void FileBlock(EntryRefZone* zone) {
+  if (!blocksIndexed) return;
+  try {
+    blocksByAddress[reinterpret_cast<uintptr_t>(&zone->slots[0])] = zone;
+  } catch (const std::bad_alloc&) {
+    blocksByAddress.clear();
+    blocksIndexed = false;
+  }
+}
+
+void UnfileBlock(EntryRefZone* zone) {
+  if (blocksIndexed) blocksByAddress.erase(reinterpret_cast<uintptr_t>(&zone->slots[0]));
+}
+
+// The block whose slot area holds `addr`, or null.
+EntryRefZone* BlockHolding(const char* addr) {
+  if (blocksIndexed) {
+    auto it = blocksByAddress.upper_bound(reinterpret_cast<uintptr_t>(addr));
+    if (it == blocksByAddress.begin()) return nullptr;
+    EntryRefZone* zone = (--it)->second;
+    return addr < reinterpret_cast<const char*>(&zone->slots[kRefsPerBlock]) ? zone : nullptr;
+  }
+  for (EntryRefZone* zone = refZone; zone; zone = zone->next) {
+    auto first = reinterpret_cast<const char*>(&zone->slots[0]);
+    auto past = reinterpret_cast<const char*>(&zone->slots[kRefsPerBlock]);
+    if (addr >= first && addr < past) return zone;
+  }
+  return nullptr;
+}
+
 // Slots at or above `end` hold whatever was there before the block was
 // reset, so they count as free whatever their bits say.
 bool SlotLive(const EntryRefZone* zone, SInt16 i) { return i < zone->end && !zone->slots[i].b.free; }
@@ -56,10 +96,13 @@ EntryRefZone* NewRefBlock() {
   zone->start = 0;
   zone->end = 0;
   zone->block = h;
+  FileBlock(zone);
   return zone;
 }
 
 void ReleaseRefBlock(EntryRefZone* zone) {
+  UnfileBlock(zone);
+  if (firstOpenBlock == zone) firstOpenBlock = nullptr;
   Handle h = zone->block;
   HUnlock(h);
   FreeHandle(h);
@@ -77,11 +120,14 @@ void KeepOnlyFirstBlock() {
   refZone->next = nullptr;
   refZone->start = 0;
   refZone->end = 0;
+  firstOpenBlock = nullptr;
+  UnfileBlock(refZone);
   Handle h = refZone->block;
   HUnlock(h);
   MoveHHi(h);
   HLock(h);
   refZone = reinterpret_cast<EntryRefZone*>(*h);
+  FileBlock(refZone);
 }
 
 template <typename Fn>
@@ -137,10 +183,8 @@ SInt16 CheckRefInZone(EntryRef* ref) {
     return 0;
   }
   auto addr = reinterpret_cast<const char*>(ref);
-  for (EntryRefZone* zone = refZone; zone; zone = zone->next) {
+  if (EntryRefZone* zone = BlockHolding(addr)) {
     auto first = reinterpret_cast<const char*>(&zone->slots[0]);
-    auto past = reinterpret_cast<const char*>(&zone->slots[kRefsPerBlock]);
-    if (addr < first || addr >= past) continue;
     auto i = static_cast<SInt16>((addr - first) / static_cast<ptrdiff_t>(sizeof(EntryRef)));
     if (!SlotLive(zone, i)) {
       ReportRefProblem(__cfs_FRA, 23);
@@ -186,7 +230,7 @@ SInt16 ValidateRef(EntryRef* ref) {
 }
 
 EntryRef* AllocEntryRef() {
-  EntryRefZone* zone = refZone;
+  EntryRefZone* zone = firstOpenBlock ? firstOpenBlock : refZone;
   EntryRefZone* last = nullptr;
   while (zone && zone->start >= kRefsPerBlock) {
     last = zone;
@@ -200,6 +244,7 @@ EntryRef* AllocEntryRef() {
     else
       refZone = zone;
   }
+  firstOpenBlock = zone;
   EntryRef* ref = &zone->slots[zone->start];
   do {
     zone->start++;
@@ -311,6 +356,8 @@ void PurgeRefs() {
   bool watch = refAllocCount - lastRefAllocCount > 1000 && VelmarEnv.suspendSys;
   if (watch) SetUpWatchCursor();
   ZeroQuickRefs();
+  // Freed slots may open any block again.
+  firstOpenBlock = nullptr;
 
   // Clear the marks; release empty blocks other than the first.
   EntryRefZone* prev = nullptr;
@@ -415,7 +462,7 @@ void PurgeAllRefs() {
   KeepOnlyFirstBlock();
   // The table's records live in the memory being released: a purge on the
   // next pass of the event loop must not walk them.
-  if (EntryTable) std::memset(EntryTable, 0, static_cast<size_t>(tableHashSize) * sizeof(EntryTableRec*));
+  ForgetEntryTableRecords();
   hiddenAllocCount = 0;
   // Their zone has been released with the script.
   ForgetRetiredTokens();

@@ -7,6 +7,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/ExpZone.h"
@@ -20,6 +24,7 @@
 #include "script/read/ChangeRecording.h"
 #include "script/read/ConfigOperators.h"
 #include "script/read/DataFiles.h"
+#include "script/read/EntryIndex.h"
 #include "script/read/EntryStrings.h"
 #include "script/read/ScriptFiles.h"
 #include "script/values/AttribLocation.h"
@@ -53,15 +58,83 @@ SInt16 Hash(const char* name) {
   return static_cast<SInt16>(sum % static_cast<UInt32>(size));
 }
 
+namespace {
+
+// The findable records by folded name, in the order they were filed, so
+// that a lookup by name walks no chain (the chains are long: the hash
+// takes few values). Off when it could not be kept; the chains then answer.
+std::unordered_map<std::string, std::vector<EntryTableRec*>> findableByName;
+bool findableIndexed = false;
+
+std::string FoldedName(const char* name) {
+  std::string out(name);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+void ForgetFindable(bool keep) {
+  findableByName.clear();
+  findableIndexed = keep;
+}
+
+void FileFindable(EntryTableRec* rec, const char* name) {
+  if (!findableIndexed || !rec->findable) return;
+  try {
+    findableByName[FoldedName(name)].push_back(rec);
+  } catch (const std::bad_alloc&) {
+    ForgetFindable(false);
+  }
+}
+
+void UnfileFindable(EntryTableRec* rec, const char* name) {
+  if (!findableIndexed || !rec->findable) return;
+  auto it = name ? findableByName.find(FoldedName(name)) : findableByName.end();
+  if (it != findableByName.end() && std::erase(it->second, rec) > 0) {
+    if (it->second.empty()) findableByName.erase(it);
+    return;
+  }
+  // Filed under another name: the record must not stay behind.
+  for (auto& [filed, recs] : findableByName) std::erase(recs, rec);
+}
+
+bool NameMatches(const EntryTableRec* rec, const char* name) {
+  return rec->findable && rec->entry && rec->entry->name && stricmp_2(rec->entry->name, name) == 0;
+}
+
+EntryTableRec* FindFindable(const char* name) {
+  if (!EntryTable) return nullptr;
+  if (findableIndexed) {
+    auto it = findableByName.find(FoldedName(name));
+    if (it == findableByName.end()) return nullptr;
+    EntryTableRec* found = nullptr;
+    int matches = 0;
+    for (EntryTableRec* rec : it->second)
+      if (NameMatches(rec, name)) {
+        found = rec;
+        matches++;
+      }
+    // Two of one name (after a rename): the first in its chain wins.
+    if (matches < 2) return found;
+  }
+  for (EntryTableRec* rec = EntryTable[Hash(name)]; rec; rec = rec->next)
+    if (NameMatches(rec, name)) return rec;
+  return nullptr;
+}
+
+}  // namespace
+
 SInt16 MakeEntryTable() { return MakeEntryTable(NumConfigStrings); }
 
 SInt16 MakeEntryTable(SInt32 numConfigStrings) {
   ConfigErrPtr = &ConfigErr;
   FillOperatorTables();
+  EntryIndexForget();
   SInt16 size = TableHashSizeFor(numConfigStrings);
   if (EntryTable) Free(EntryTable);
   EntryTable = nullptr;
   tableHashSize = 0;
+  ForgetFindable(true);
   auto bytes = static_cast<SInt32>(size * sizeof(EntryTableRec*));
   EntryTable = reinterpret_cast<EntryTableRec**>(Malloc(bytes));
   if (EntryTable) {
@@ -79,17 +152,6 @@ SInt16 MakeEntryTable(SInt32 numConfigStrings) {
 }
 
 namespace {
-
-bool NameMatches(const EntryTableRec* rec, const char* name) {
-  return rec->findable && rec->entry && rec->entry->name && stricmp_2(rec->entry->name, name) == 0;
-}
-
-EntryTableRec* FindFindable(const char* name) {
-  if (!EntryTable) return nullptr;
-  for (EntryTableRec* rec = EntryTable[Hash(name)]; rec; rec = rec->next)
-    if (NameMatches(rec, name)) return rec;
-  return nullptr;
-}
 
 // The link that points at `rec` in the chain of `name`, or null.
 EntryTableRec** LinkTo(const char* name, const EntryTableRec* rec) {
@@ -121,40 +183,16 @@ void AppendToChain(EntryTableRec* rec, const char* name) {
 
 bool IsSeparatorOrLineEnd(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\n' || c == '\r'; }
 
-bool IsIncludeString(const char* s) {
-  return IsConfigString(s) && s[0] == '#' && (StartsWithKeyword(s, __NINCLUDE) || StartsWithKeyword(s, __NRINCLUDE));
-}
-
-// The walk over the slots shared by the lookup and the name listing: the
-// slot of an include line (read first when pending) and the included
-// file's first piece are passed over. Answers the next slot to visit.
+// The walk over the slots of the name listing (the lookup's is in
+// EntryIndex.cpp): the slot of an include line (read first when pending)
+// and the included file's first piece are passed over. Answers the next
+// slot to visit.
 SInt16 PassInclude(SInt16 slot) {
   if (slot > 0 && IsIncludeString(ConfigStrings[slot - 1])) {
     if (ConfigStrings[slot] == kPendingIncludeMark) LoadIncluded(slot);
     return static_cast<SInt16>(slot + 2);
   }
   return slot;
-}
-
-// Where the text behind "Name::" starts, when `s` defines `keyword`.
-const char* EntryTextOf(const char* s, const char* keyword, size_t klen) {
-  const char* p = s;
-  while (IsSeparatorOrLineEnd(*p)) p++;
-  if (*p == '"') p++;
-  if (strincmp_2(p, keyword, static_cast<SInt32>(klen)) != 0) return nullptr;
-  // The folded compare stops at a shorter text's end.
-  if (std::strlen(p) < klen) return nullptr;
-  const char* end = p + klen;
-  bool found = *end == '"';
-  if (!found) {
-    const char* q = end;
-    while (IsSeparatorOrLineEnd(*q)) q++;
-    found = q[0] == ':' && q[1] == ':';
-  }
-  if (!found) return nullptr;
-  const char* colon = std::strchr(end, ':');
-  if (!colon) return end + std::strlen(end);
-  return colon[1] ? colon + 2 : colon + 1;
 }
 
 void CopyName(char* out, size_t size, const char* from, size_t len) {
@@ -196,27 +234,20 @@ EntryTableRec* GetNewTablePos(const char* name, SInt16 findable) {
   rec->entry = nullptr;
   rec->findable = findable;
   AppendToChain(rec, name);
+  FileFindable(rec, name);
   return rec;
 }
 
 SInt16 GetLine(char* keyword, infstr putHere, SInt32* start_offset) {
   size_t klen = std::strlen(keyword);
   if (!klen || !ConfigStrings) return 0;
-  for (SInt16 slot = 0; slot < NumConfigStrings; slot++) {
-    SInt16 next = PassInclude(slot);
-    if (next != slot) {
-      slot = static_cast<SInt16>(next - 1);
-      continue;
-    }
-    const char* s = ConfigStrings[slot];
-    if (!IsConfigString(s)) continue;
-    const char* text = EntryTextOf(s, keyword, klen);
-    if (!text) continue;
-    if (start_offset) *start_offset = static_cast<SInt32>(text - s);
-    if (putHere) infstrcpy(putHere, text);
-    return LocationToIndex(slot);
-  }
-  return 0;
+  const char* text = nullptr;
+  SInt16 slot = -1;
+  SInt16 index = EntryIndexLookup(keyword, klen, &text, &slot);
+  if (!text) return 0;
+  if (start_offset) *start_offset = static_cast<SInt32>(text - ConfigStrings[slot]);
+  if (putHere) infstrcpy(putHere, text);
+  return index;
 }
 
 EntryType* LoadEntry(char* keyword, EntryType** tableEntry) {
@@ -269,6 +300,7 @@ EntryRef* FindEntry(char* keyword, SInt16 useQuick) {
     if (!LoadEntry(keyword, &fresh)) {
       EntryTableRec** link = LinkTo(keyword, rec);
       if (link) *link = rec->next;
+      UnfileFindable(rec, keyword);
       ExpFree(rec);
       // The old tree no longer matches its text: its references go invalid
       // (the tree itself stays, since callers may still be inside it).
@@ -348,6 +380,7 @@ EntryRef* AllocNewEntryInBlockWithDef(char* keyword, SInt16, char* blockName, ch
   if (dlen) std::memcpy(text + klen + 2, def, dlen);
   std::memcpy(text + klen + 2 + dlen, "\r\r", 3);
   ConfigStrings[ConfigLocations[index]] = text;
+  EntryIndexReplaced(index);
   EntryRef* ref = LocateEntry(keyword);
   TokAddrRec addr{ref, -1};
   RecordChange(ref ? &addr : nullptr, changeCreateEntry, nullptr, index);
@@ -377,6 +410,7 @@ void UnallocEntryByNameOrPtr(const char* keyword, EntryType* entry, SInt16* line
   EntryTableRec* rec = *link;
   *link = rec->next;
   EntryType* found = rec->entry;
+  UnfileFindable(rec, keyword ? keyword : found && found->name ? found->name : nullptr);
   if (line) *line = found ? found->line : -1;
   if (killEntry && found) {
     FreeEntry(found, 1);  // which invalidates its references
@@ -405,7 +439,6 @@ void DeleteEntry(char* keyword) {
 
 void CorrctHash(EntryType* entry, const char* oldName) {
   if (!EntryTable || !entry || !entry->name || !oldName) return;
-  if (Hash(oldName) == Hash(entry->name)) return;
   EntryTableRec** link = nullptr;
   for (EntryTableRec** l = &EntryTable[Hash(oldName)]; *l; l = &(*l)->next)
     if ((*l)->entry == entry) {
@@ -414,8 +447,17 @@ void CorrctHash(EntryType* entry, const char* oldName) {
     }
   if (!link) return;
   EntryTableRec* rec = *link;
+  UnfileFindable(rec, oldName);
+  FileFindable(rec, entry->name);
+  if (Hash(oldName) == Hash(entry->name)) return;
   *link = rec->next;
   AppendToChain(rec, entry->name);
+}
+
+void ForgetEntryTableRecords() {
+  if (EntryTable) std::memset(EntryTable, 0, static_cast<size_t>(tableHashSize) * sizeof(EntryTableRec*));
+  // Empty chains and an empty filing agree again.
+  ForgetFindable(EntryTable != nullptr);
 }
 
 EntryRef* MakeHiddenEntry(const char* name) {

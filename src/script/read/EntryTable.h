@@ -85,6 +85,9 @@ EntryRef* MakeHiddenEntry(const char* name);
 void RemakeHiddenEntry(EntryType* oldEntry);
 // Moves the record of an entry whose name changed to its new chain.
 void CorrctHash(EntryType* entry, const char* oldName);
+// Empties every chain without releasing the records: the memory that held
+// them is being released whole.
+void ForgetEntryTableRecords();
 // Drops cached references that nobody holds.
 void ZeroQuickRefs();
 // The names of the script's entries (a new string list).
