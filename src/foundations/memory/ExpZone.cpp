@@ -62,6 +62,7 @@ struct ChainIndex {
   std::vector<SInt32> largest;     // a tree over the slots: the largest request a range serves
   size_t leaves = 0;
   size_t live = 0;
+  size_t last = 0;  // the slot of the chain's last zone
   std::map<uintptr_t, ExpZoneRec*> byStart;
 };
 
@@ -303,10 +304,13 @@ ChainIndex* chainOf(ExpZoneRec* z) { return z && z->index ? z->index->chain : nu
 
 void setLargest(ChainIndex* c, size_t slot, SInt32 value) {
   size_t i = c->leaves + slot;
+  if (c->largest[i] == value) return;
   c->largest[i] = value;
   for (i /= 2; i >= 1; i /= 2) {
     SInt32 a = c->largest[2 * i], b = c->largest[2 * i + 1];
-    c->largest[i] = a > b ? a : b;
+    SInt32 m = a > b ? a : b;
+    if (c->largest[i] == m) break;  // nothing above changes
+    c->largest[i] = m;
   }
 }
 
@@ -327,6 +331,7 @@ void rebuildChain(ChainIndex* c) {
   c->zones.swap(zones);
   c->largest.swap(largest);
   c->leaves = leaves;
+  c->last = c->zones.empty() ? 0 : c->zones.size() - 1;
 }
 
 // Forgets the chain index of `c`'s zones; they are searched plainly from
@@ -352,6 +357,7 @@ void addToChain(ChainIndex* c, ExpZoneRec* z) {
   z->index->slot = c->zones.size();
   c->zones.push_back(z);
   c->live++;
+  c->last = z->index->slot;
   c->byStart[reinterpret_cast<uintptr_t>(z->start)] = z;
   if (c->zones.size() > c->leaves)
     rebuildChain(c);
@@ -408,6 +414,7 @@ void leaveChain(ExpZoneRec* z) {
   if (!c) return;
   setLargest(c, z->index->slot, kServesNothing);
   c->zones[z->index->slot] = nullptr;
+  while (c->last > 0 && !c->zones[c->last]) c->last--;
   c->byStart.erase(reinterpret_cast<uintptr_t>(z->start));
   z->index->chain = nullptr;
   if (--c->live == 0) {
@@ -431,13 +438,10 @@ long firstServing(ChainIndex* c, size_t node, size_t lo, size_t hi, size_t from,
 ExpZoneRec* zoneServing(ExpZoneRec* z, SInt32 s, ExpZoneRec** last) {
   ChainIndex* c = chainOf(z);
   if (!c) return nullptr;
-  long slot = firstServing(c, 1, 0, c->leaves, z->index->slot, s);
-  *last = nullptr;
-  for (size_t i = c->zones.size(); i-- > 0;)
-    if (c->zones[i]) {
-      *last = c->zones[i];
-      break;
-    }
+  *last = c->zones[c->last];
+  size_t from = z->index->slot;
+  if (c->largest[c->leaves + from] >= s) return z;
+  long slot = firstServing(c, 1, 0, c->leaves, from, s);
   return slot >= 0 ? c->zones[static_cast<size_t>(slot)] : nullptr;
 }
 

@@ -62,23 +62,32 @@ void FileBlock(EntryRefZone* zone) {
   }
 }
 
+// The block the last check found: most checks are of recent references.
+EntryRefZone* lastHeld = nullptr;
+
 void UnfileBlock(EntryRefZone* zone) {
+  if (lastHeld == zone) lastHeld = nullptr;
   if (blocksIndexed) blocksByAddress.erase(reinterpret_cast<uintptr_t>(&zone->slots[0]));
+}
+
+bool HoldsAddress(const EntryRefZone* zone, const char* addr) {
+  return addr >= reinterpret_cast<const char*>(&zone->slots[0]) &&
+         addr < reinterpret_cast<const char*>(&zone->slots[kRefsPerBlock]);
 }
 
 // The block whose slot area holds `addr`, or null.
 EntryRefZone* BlockHolding(const char* addr) {
   if (blocksIndexed) {
+    if (lastHeld && HoldsAddress(lastHeld, addr)) return lastHeld;
     auto it = blocksByAddress.upper_bound(reinterpret_cast<uintptr_t>(addr));
     if (it == blocksByAddress.begin()) return nullptr;
     EntryRefZone* zone = (--it)->second;
-    return addr < reinterpret_cast<const char*>(&zone->slots[kRefsPerBlock]) ? zone : nullptr;
+    if (!HoldsAddress(zone, addr)) return nullptr;
+    lastHeld = zone;
+    return zone;
   }
-  for (EntryRefZone* zone = refZone; zone; zone = zone->next) {
-    auto first = reinterpret_cast<const char*>(&zone->slots[0]);
-    auto past = reinterpret_cast<const char*>(&zone->slots[kRefsPerBlock]);
-    if (addr >= first && addr < past) return zone;
-  }
+  for (EntryRefZone* zone = refZone; zone; zone = zone->next)
+    if (HoldsAddress(zone, addr)) return zone;
   return nullptr;
 }
 

@@ -5,6 +5,7 @@
 // is in EntryParse.cpp.
 #include "script/read/EntryTable.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -98,6 +99,21 @@ void UnfileFindable(EntryTableRec* rec, const char* name) {
   for (auto& [filed, recs] : findableByName) std::erase(recs, rec);
 }
 
+// The last record of each chain, so that appending walks no chain; off
+// when it could not be kept.
+std::vector<EntryTableRec*> chainTails;
+bool tailsKept = false;
+
+void ForgetTails(bool keep) {
+  tailsKept = false;
+  if (!keep) return;
+  try {
+    chainTails.assign(static_cast<size_t>(tableHashSize), nullptr);
+    tailsKept = true;
+  } catch (const std::bad_alloc&) {
+  }
+}
+
 bool NameMatches(const EntryTableRec* rec, const char* name) {
   return rec->findable && rec->entry && rec->entry->name && stricmp_2(rec->entry->name, name) == 0;
 }
@@ -141,6 +157,7 @@ SInt16 MakeEntryTable(SInt32 numConfigStrings) {
     std::memset(EntryTable, 0, static_cast<size_t>(bytes));
     tableHashSize = size;
   }
+  ForgetTails(EntryTable != nullptr);
   if (ListOfLists) KillList(ListOfLists);
   if (ListOfCrosses) KillList(ListOfCrosses);
   ListOfLists = nullptr;
@@ -162,23 +179,38 @@ EntryTableRec** LinkTo(const char* name, const EntryTableRec* rec) {
 }
 
 // The record holding `entry`, searched in the chain of its name first and
-// then everywhere (a hidden entry's name block may have changed).
-EntryTableRec** LinkToEntry(const EntryType* entry) {
+// then everywhere (a hidden entry's name block may have changed); its
+// chain in `*chain`.
+EntryTableRec** LinkToEntry(const EntryType* entry, SInt16* chain) {
   if (!EntryTable) return nullptr;
   if (entry->name)
-    for (EntryTableRec** link = &EntryTable[Hash(entry->name)]; *link; link = &(*link)->next)
+    for (EntryTableRec** link = &EntryTable[*chain = Hash(entry->name)]; *link; link = &(*link)->next)
       if ((*link)->entry == entry) return link;
-  for (SInt16 chain = 0; chain < tableHashSize; chain++)
-    for (EntryTableRec** link = &EntryTable[chain]; *link; link = &(*link)->next)
+  for (*chain = 0; *chain < tableHashSize; ++*chain)
+    for (EntryTableRec** link = &EntryTable[*chain]; *link; link = &(*link)->next)
       if ((*link)->entry == entry) return link;
   return nullptr;
 }
 
+// Takes the record `*link` out of chain `chain`.
+void Unlink(EntryTableRec** link, SInt16 chain) {
+  EntryTableRec* rec = *link;
+  *link = rec->next;
+  if (!tailsKept || chainTails[static_cast<size_t>(chain)] != rec) return;
+  chainTails[static_cast<size_t>(chain)] =
+      link == &EntryTable[chain]
+          ? nullptr
+          : reinterpret_cast<EntryTableRec*>(reinterpret_cast<char*>(link) - offsetof(EntryTableRec, next));
+}
+
 void AppendToChain(EntryTableRec* rec, const char* name) {
-  EntryTableRec** link = &EntryTable[Hash(name)];
+  SInt16 chain = Hash(name);
+  EntryTableRec** link = &EntryTable[chain];
+  if (tailsKept && chainTails[static_cast<size_t>(chain)]) link = &chainTails[static_cast<size_t>(chain)]->next;
   while (*link) link = &(*link)->next;
   rec->next = nullptr;
   *link = rec;
+  if (tailsKept) chainTails[static_cast<size_t>(chain)] = rec;
 }
 
 bool IsSeparatorOrLineEnd(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\n' || c == '\r'; }
@@ -299,7 +331,7 @@ EntryRef* FindEntry(char* keyword, SInt16 useQuick) {
     EntryType* fresh = nullptr;
     if (!LoadEntry(keyword, &fresh)) {
       EntryTableRec** link = LinkTo(keyword, rec);
-      if (link) *link = rec->next;
+      if (link) Unlink(link, Hash(keyword));
       UnfileFindable(rec, keyword);
       ExpFree(rec);
       // The old tree no longer matches its text: its references go invalid
@@ -397,18 +429,20 @@ EntryRef* AllocNewEntry(char* keyword, SInt16 addToFile) {
 
 void UnallocEntryByNameOrPtr(const char* keyword, EntryType* entry, SInt16* line, SInt16 killEntry) {
   EntryTableRec** link = nullptr;
+  SInt16 chain = 0;
   if (keyword) {
     EntryTableRec* rec = FindFindable(keyword);
     if (rec) link = LinkTo(keyword, rec);
+    chain = Hash(keyword);
   } else if (entry) {
-    link = LinkToEntry(entry);
+    link = LinkToEntry(entry, &chain);
   }
   if (!link) {
     if (line) *line = -1;
     return;
   }
   EntryTableRec* rec = *link;
-  *link = rec->next;
+  Unlink(link, chain);
   EntryType* found = rec->entry;
   UnfileFindable(rec, keyword ? keyword : found && found->name ? found->name : nullptr);
   if (line) *line = found ? found->line : -1;
@@ -450,12 +484,13 @@ void CorrctHash(EntryType* entry, const char* oldName) {
   UnfileFindable(rec, oldName);
   FileFindable(rec, entry->name);
   if (Hash(oldName) == Hash(entry->name)) return;
-  *link = rec->next;
+  Unlink(link, Hash(oldName));
   AppendToChain(rec, entry->name);
 }
 
 void ForgetEntryTableRecords() {
   if (EntryTable) std::memset(EntryTable, 0, static_cast<size_t>(tableHashSize) * sizeof(EntryTableRec*));
+  ForgetTails(EntryTable != nullptr);
   // Empty chains and an empty filing agree again.
   ForgetFindable(EntryTable != nullptr);
 }
@@ -473,7 +508,7 @@ EntryRef* MakeHiddenEntry(const char* name) {
     if (block) ExpFree(block);
     if (entry) FreeEntry(entry, 1);
     EntryTableRec** link = LinkTo(name, rec);
-    if (link) *link = rec->next;
+    if (link) Unlink(link, Hash(name));
     ExpFree(rec);
     return nullptr;
   }
@@ -489,7 +524,8 @@ EntryRef* MakeHiddenEntry(const char* name) {
 
 void RemakeHiddenEntry(EntryType* oldEntry) {
   if (!oldEntry || !oldEntry->name) return;
-  EntryTableRec** link = LinkToEntry(oldEntry);
+  SInt16 chain = 0;
+  EntryTableRec** link = LinkToEntry(oldEntry, &chain);
   if (!link) return;
   size_t len = std::strlen(oldEntry->name);
   // The text lives behind the name, its NUL and the colon.
