@@ -63,7 +63,8 @@ struct ChainIndex {
   size_t leaves = 0;
   size_t live = 0;
   size_t last = 0;  // the slot of the chain's last zone
-  std::map<uintptr_t, ExpZoneRec*> byStart;
+  std::vector<std::pair<uintptr_t, ExpZoneRec*>> byStart;  // sorted by the zones' block memory
+  ExpZoneRec* lastFound = nullptr;                          // the zone the last address search found
 };
 
 namespace {
@@ -358,7 +359,8 @@ void addToChain(ChainIndex* c, ExpZoneRec* z) {
   c->zones.push_back(z);
   c->live++;
   c->last = z->index->slot;
-  c->byStart[reinterpret_cast<uintptr_t>(z->start)] = z;
+  auto key = std::make_pair(reinterpret_cast<uintptr_t>(z->start), z);
+  c->byStart.insert(std::lower_bound(c->byStart.begin(), c->byStart.end(), key), key);
   if (c->zones.size() > c->leaves)
     rebuildChain(c);
   else
@@ -415,7 +417,10 @@ void leaveChain(ExpZoneRec* z) {
   setLargest(c, z->index->slot, kServesNothing);
   c->zones[z->index->slot] = nullptr;
   while (c->last > 0 && !c->zones[c->last]) c->last--;
-  c->byStart.erase(reinterpret_cast<uintptr_t>(z->start));
+  auto key = std::make_pair(reinterpret_cast<uintptr_t>(z->start), z);
+  auto at = std::lower_bound(c->byStart.begin(), c->byStart.end(), key);
+  if (at != c->byStart.end() && at->second == z) c->byStart.erase(at);
+  if (c->lastFound == z) c->lastFound = nullptr;
   z->index->chain = nullptr;
   if (--c->live == 0) {
     delete c;
@@ -424,13 +429,15 @@ void leaveChain(ExpZoneRec* z) {
   if (c->zones.size() > 32 && c->live * 4 < c->zones.size()) updateChain(c, [&] { rebuildChain(c); });
 }
 
-// The first slot from `from` on whose zone serves `s`, or -1.
-long firstServing(ChainIndex* c, size_t node, size_t lo, size_t hi, size_t from, SInt32 s) {
-  if (hi <= from || c->largest[node] < s) return -1;
-  if (hi - lo == 1) return static_cast<long>(lo);
-  size_t mid = (lo + hi) / 2;
-  long found = firstServing(c, 2 * node, lo, mid, from, s);
-  return found >= 0 ? found : firstServing(c, 2 * node + 1, mid, hi, from, s);
+// The first slot from `from` on whose zone serves `s`, or -1: up from the
+// leaf until a subtree to the right serves, then down its leftmost way.
+long firstServing(ChainIndex* c, size_t from, SInt32 s) {
+  size_t i = c->leaves + from;
+  if (c->largest[i] >= s) return static_cast<long>(from);
+  while (i > 1 && ((i & 1) || c->largest[i + 1] < s)) i /= 2;
+  if (i <= 1) return -1;
+  for (i++; i < c->leaves;) i = c->largest[2 * i] >= s ? 2 * i : 2 * i + 1;
+  return static_cast<long>(i - c->leaves);
 }
 
 // The zone from `z` on that serves `s` (null for none), and in `last` the
@@ -439,19 +446,24 @@ ExpZoneRec* zoneServing(ExpZoneRec* z, SInt32 s, ExpZoneRec** last) {
   ChainIndex* c = chainOf(z);
   if (!c) return nullptr;
   *last = c->zones[c->last];
-  size_t from = z->index->slot;
-  if (c->largest[c->leaves + from] >= s) return z;
-  long slot = firstServing(c, 1, 0, c->leaves, from, s);
+  long slot = firstServing(c, z->index->slot, s);
   return slot >= 0 ? c->zones[static_cast<size_t>(slot)] : nullptr;
 }
 
 // The zone of `c` at or after `first` whose block memory holds `where`.
 ExpZoneRec* zoneByAddress(ChainIndex* c, ExpZoneRec* first, LogicalAddress where) {
-  auto it = c->byStart.upper_bound(reinterpret_cast<uintptr_t>(where));
-  if (it == c->byStart.begin()) return nullptr;
-  ExpZoneRec* z = (--it)->second;
-  if (z->index->slot < first->index->slot) return nullptr;
-  return static_cast<Ptr>(where) < zoneEnd(z) ? z : nullptr;
+  auto w = static_cast<Ptr>(where);
+  ExpZoneRec* z = c->lastFound;
+  if (!z || w < z->start || w >= zoneEnd(z)) {
+    auto key = reinterpret_cast<uintptr_t>(where);
+    auto it = std::upper_bound(c->byStart.begin(), c->byStart.end(), key,
+                               [](uintptr_t k, const std::pair<uintptr_t, ExpZoneRec*>& e) { return k < e.first; });
+    if (it == c->byStart.begin()) return nullptr;
+    z = (--it)->second;
+    if (w >= zoneEnd(z)) return nullptr;
+    c->lastFound = z;
+  }
+  return z->index->slot >= first->index->slot ? z : nullptr;
 }
 
 // ---- Blocks ----
