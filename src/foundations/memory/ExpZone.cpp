@@ -284,10 +284,11 @@ Candidate bestFit(ExpZoneRec* z, SInt32 s) {
 // ---- The chain index ----
 
 // The largest request zone `z` serves without moving on: a listed block or
-// the untouched rest; a fixed-size zone with a free block serves any.
-SInt32 largestRequest(ExpZoneRec* z) {
+// (`withRest`) the untouched rest; a fixed-size zone with a free block
+// serves any.
+SInt32 largestRequest(ExpZoneRec* z, bool withRest) {
   SInt32 rest = static_cast<SInt32>(zoneEnd(z) - z->upperLimit) - kZoneBlockOverhead;
-  SInt32 largest = rest >= 0 ? rest : kServesNothing;
+  SInt32 largest = withRest && rest >= 0 ? rest : kServesNothing;
   if (z->fixedSize) return z->index->fixedFree > 0 ? INT32_MAX : largest;
   if (entryCount(z) <= z->freeFreeItems) return largest;
   if (listIndexed(z)) {
@@ -302,6 +303,11 @@ SInt32 largestRequest(ExpZoneRec* z) {
 }
 
 ChainIndex* chainOf(ExpZoneRec* z) { return z && z->index ? z->index->chain : nullptr; }
+
+// What the tree holds for zone `z`: the rest of the chain's last zone,
+// where most blocks are cut, is left out (the search ends there anyway), so
+// that cutting them changes nothing in the tree.
+SInt32 leafValue(ChainIndex* c, ExpZoneRec* z) { return largestRequest(z, z->index->slot != c->last); }
 
 void setLargest(ChainIndex* c, size_t slot, SInt32 value) {
   size_t i = c->leaves + slot;
@@ -326,7 +332,7 @@ void rebuildChain(ChainIndex* c) {
   std::vector<SInt32> largest(2 * leaves, kServesNothing);
   for (size_t i = 0; i < zones.size(); i++) {
     zones[i]->index->slot = i;
-    largest[leaves + i] = largestRequest(zones[i]);
+    largest[leaves + i] = largestRequest(zones[i], i + 1 != zones.size());
   }
   for (size_t i = leaves - 1; i >= 1; i--) largest[i] = std::max(largest[2 * i], largest[2 * i + 1]);
   c->zones.swap(zones);
@@ -354,6 +360,7 @@ void updateChain(ChainIndex* c, Update update) {
 }
 
 void addToChain(ChainIndex* c, ExpZoneRec* z) {
+  ExpZoneRec* wasLast = c->live ? c->zones[c->last] : nullptr;
   z->index->chain = c;
   z->index->slot = c->zones.size();
   c->zones.push_back(z);
@@ -361,10 +368,12 @@ void addToChain(ChainIndex* c, ExpZoneRec* z) {
   c->last = z->index->slot;
   auto key = std::make_pair(reinterpret_cast<uintptr_t>(z->start), z);
   c->byStart.insert(std::lower_bound(c->byStart.begin(), c->byStart.end(), key), key);
-  if (c->zones.size() > c->leaves)
+  if (c->zones.size() > c->leaves) {
     rebuildChain(c);
-  else
-    setLargest(c, z->index->slot, largestRequest(z));
+    return;
+  }
+  setLargest(c, z->index->slot, leafValue(c, z));
+  if (wasLast) setLargest(c, wasLast->index->slot, leafValue(c, wasLast));
 }
 
 // The free blocks of a fixed-size zone, counted once when it joins a chain.
@@ -408,7 +417,7 @@ void chainGrew(ExpZoneRec* thisZone, ExpZoneRec* last, ExpZoneRec* fresh) {
 
 void chainChanged(ExpZoneRec* z) {
   ChainIndex* c = chainOf(z);
-  updateChain(c, [&] { setLargest(c, z->index->slot, largestRequest(z)); });
+  updateChain(c, [&] { setLargest(c, z->index->slot, leafValue(c, z)); });
 }
 
 void leaveChain(ExpZoneRec* z) {
@@ -416,6 +425,7 @@ void leaveChain(ExpZoneRec* z) {
   if (!c) return;
   setLargest(c, z->index->slot, kServesNothing);
   c->zones[z->index->slot] = nullptr;
+  bool wasLast = z->index->slot == c->last;
   while (c->last > 0 && !c->zones[c->last]) c->last--;
   auto key = std::make_pair(reinterpret_cast<uintptr_t>(z->start), z);
   auto at = std::lower_bound(c->byStart.begin(), c->byStart.end(), key);
@@ -426,6 +436,7 @@ void leaveChain(ExpZoneRec* z) {
     delete c;
     return;
   }
+  if (wasLast && c->zones[c->last]) setLargest(c, c->last, leafValue(c, c->zones[c->last]));
   if (c->zones.size() > 32 && c->live * 4 < c->zones.size()) updateChain(c, [&] { rebuildChain(c); });
 }
 
@@ -434,9 +445,16 @@ void leaveChain(ExpZoneRec* z) {
 long firstServing(ChainIndex* c, size_t from, SInt32 s) {
   size_t i = c->leaves + from;
   if (c->largest[i] >= s) return static_cast<long>(from);
-  while (i > 1 && ((i & 1) || c->largest[i + 1] < s)) i /= 2;
-  if (i <= 1) return -1;
-  for (i++; i < c->leaves;) i = c->largest[2 * i] >= s ? 2 * i : 2 * i + 1;
+  if (from == 0) {
+    // From the first slot: straight down from the root.
+    if (c->largest[1] < s) return -1;
+    i = 1;
+  } else {
+    while (i > 1 && ((i & 1) || c->largest[i + 1] < s)) i /= 2;
+    if (i <= 1) return -1;
+    i++;
+  }
+  while (i < c->leaves) i = c->largest[2 * i] >= s ? 2 * i : 2 * i + 1;
   return static_cast<long>(i - c->leaves);
 }
 
