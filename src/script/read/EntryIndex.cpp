@@ -140,7 +140,7 @@ void Unfile(SInt16 k) {
   name.clear();
 }
 
-// Reads the slot of entry index `k` into the entryIndex.
+// Reads the slot of entry index `k` into the index.
 void Examine(SInt16 k) {
   auto at = static_cast<size_t>(k);
   if (entryIndex.seen.size() <= at) {
@@ -154,7 +154,8 @@ void Examine(SInt16 k) {
   char* s = ConfigStrings[slot];
   entryIndex.seen[at] = s;
   if (s == kPendingIncludeMark) {
-    if (std::find(entryIndex.pending.begin(), entryIndex.pending.end(), k) == entryIndex.pending.end()) entryIndex.pending.push_back(k);
+    std::vector<SInt16>& pending = entryIndex.pending;
+    if (std::find(pending.begin(), pending.end(), k) == pending.end()) pending.push_back(k);
     return;
   }
   std::string name;
@@ -317,6 +318,8 @@ void EntryIndexRemoved(SInt16 k) {
 
 void EntryIndexReplaced(SInt16 k) {
   if (!entryIndex.valid || k < 1 || k > NumConfigLocations) return;
+  // Told, it need not be watched any more.
+  std::erase(entryIndex.watched, k);
   Kept([&] { Examine(k); });
 }
 

@@ -2,8 +2,9 @@
 // corpus script is edited by a random sequence of insertions, removals,
 // recorded changes and their undos, renames, texts replaced as the script
 // editor replaces them and include lines read on first need, once looking
-// every name up with `GetLine` and once with the walk written below. Both runs must find each name in the same slot at the same
-// offset, after reading the same includes.
+// every name up with `GetLine` and once with the walk written below. Both
+// runs must find each name in the same slot at the same offset, after
+// reading the same includes.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -135,8 +136,9 @@ class EntryIndexTest : public ScriptFileTest {
           break;
         }
         case 1: {  // an include line typed in, read on first need
-          static const char* const lines[] = {"#include inc1.txt\r", "#include inc2.txt\r", "#library :lib:common.txt\r",
-                                              "#include :lib:level1.txt\r", "#include gone.txt\r"};
+          static const char* const lines[] = {"#include inc1.txt\r", "#include inc2.txt\r",
+                                              "#library :lib:common.txt\r", "#include :lib:level1.txt\r",
+                                              "#include gone.txt\r"};
           SInt16 first = NewBlockBefore(before, 3);
           if (first > 0) {
             SInt16 at = ConfigLocations[first];
