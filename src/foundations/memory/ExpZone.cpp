@@ -589,13 +589,17 @@ Ptr serveFrom(ExpZoneRec* z, SInt32 s, bool* missingMark) {
       *missingMark = takeListed(z, c, s);
     }
   }
+  bool fromRest = false;
   if (!b && zoneEnd(z) - z->upperLimit >= s + kZoneBlockOverhead) {
     b = z->upperLimit;
     markBlock(b, s, s);
     z->upperLimit += s + kZoneBlockOverhead;
     if (z->fixedSize) z->lowerLimit = z->upperLimit;
+    fromRest = true;
   }
-  if (b) chainChanged(z);
+  // The rest of the chain's last zone is not in the tree.
+  ChainIndex* c = chainOf(z);
+  if (b && c && !(fromRest && z->index->slot == c->last)) chainChanged(z);
   return b;
 }
 
