@@ -20,5 +20,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$root/build/test"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 300
 
+# The optimised configuration with tests and benchmarks builds too, and the
+# script benchmarks run once there.
+bash "$root/scripts/release-check.sh"
+
 # Every reader of outside bytes under libFuzzer for a short time, with clang.
 bash "$root/scripts/fuzz.sh"

@@ -7,6 +7,11 @@
 // of 8 bytes and start 8-byte aligned. A full zone chains a further zone of
 // the same kind and size; a request larger than the zone gets a zone of its
 // own.
+//
+// Best fit over a long free list and the walk along a long chain are
+// answered by an index kept beside the zone (ExpZone.cpp), so the cost of
+// an allocation does not grow with the zone's history; the blocks chosen
+// are those of the plain search.
 #pragma once
 
 #include "foundations/memory/InfiniteString.h"
@@ -23,6 +28,7 @@ struct ExpZoneRec {
   SInt16 combineFreeBlocks; // nonzero: a freed block merges with free neighbours
   SInt16 fixedSize;         // 0, or the one payload size of every block
   ExpZoneRec* next;         // the next zone of the chain
+  struct ExpZoneIndex* index;  // the search index, or null while the plain search is quick
 };
 
 // Header plus trailer of every block.

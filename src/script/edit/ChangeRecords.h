@@ -1,59 +1,15 @@
-// Undo records: every change about to be made to the open script is
-// reported to `RecordChange`; while a change record is open the report
-// becomes an entry of it, holding what is needed to take the change back.
-// A closed record can be undone (with or without a redo record of the
-// inverse changes), handed to the enclosing record, or discarded. Up to 10
-// records nest; only the innermost one receives changes.
+// Undo records: a closed change record can be undone (with or without a
+// redo record of the inverse changes), handed to the enclosing record, or
+// discarded. The records themselves and their recording are reading's
+// (script/read/ChangeRecording.h), since reading records changes too.
 //
-// Token positions are kept as undo addresses: the 1-based number of the
-// value token among the entry's value tokens, so that they survive
-// deletions that leave placeholders and parses that drop them.
-//
-// Files: ChangeRecords.cpp (recording, the stack of open records),
-// UndoRecords.cpp (undoing, simplifying, forgetting).
+// Files: UndoRecords.cpp (undoing, simplifying, forgetting).
 #pragma once
 
-#include "foundations/lists/ListUtils.h"
 #include "foundations/memory/InfiniteString.h"
 #include "platform/base/Types.h"
-#include "script/model/TokenValue.h"
-#include "script/model/ZYMxConfigStructure.h"
+#include "script/read/ChangeRecording.h"
 
-// One entry of a change record.
-struct ChangeRecord {
-  SInt16 type;
-  TokAddrRec addr;  // `from` holds one owner count; index an undo address or -1
-  Ptr data;         // owned text or token, or null
-  SInt16 info;
-};
-
-// A record of changes: a floating `ZYMList` of `ChangeRecord` items,
-// passed by value like the list it holds.
-struct ChangesRecord {
-  ZYMList list;
-};
-
-constexpr SInt16 kChangesStackSize = 10;
-extern ChangesRecord changesStack[kChangesStackSize];
-extern SInt16 changesStackIndex;  // innermost open level, -1 when none; may pass the last slot
-extern SInt16 changeRecordingOn;  // 0 while an undo without redo runs
-
-ChangesRecord NewChangesRecord();
-void StartRememberingChanges(ChangesRecord changes);
-void StopRememberingChanges(ChangesRecord changes);
-// `addr` may be null; `data` is handed over (types 1, 2, 4 and 11: a token
-// taken out of an entry, of type word `info`; types 5 and 10: a text the
-// caller keeps, of which a copy is taken).
-void RecordChange(TokAddrRec* addr, SInt16 type, Ptr data, SInt16 info);
-// A token taken out of the open script that no change record keeps: values
-// read before the change may still point into its text, so it is kept until
-// the next full reference purge frees it (`ReleaseRetiredTokens`).
-void RetireToken(Ptr data, SInt16 info);
-// Frees the retired tokens; only where no value read earlier can be held.
-void ReleaseRetiredTokens();
-// Forgets the retired tokens without freeing them: a script's zone, which
-// held them, has just been released whole.
-void ForgetRetiredTokens();
 void UndoChanges(ChangesRecord changes);
 ChangesRecord UndoChangesWithRedo(ChangesRecord changes);
 void ForgetChanges(ChangesRecord changes);
@@ -61,9 +17,3 @@ void DisposeChanges(ChangesRecord changes);
 // The entry name at the start of a definition text into `inf`: 1 when
 // found, 0 otherwise (`inf` then unchanged).
 SInt16 GetEntryNameFromString(infstr inf, char* string);
-
-// Token index to undo address, in place.
-void Address2UndoAddress(TokAddrRec* addr);
-// Undo address to token index, in place. `addMode` 1: past the last value
-// means the terminator; -1: it means no such value (0); 0: reported.
-SInt16 UndoAddress2Address(TokAddrRec* addr, SInt16 addMode);

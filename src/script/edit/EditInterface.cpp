@@ -1,6 +1,6 @@
 // Token edits: setting, adding and deleting tokens of parsed entries, by
-// value number (through the token lookup) or by token address; the version
-// counters every change raises; and the small helpers of the edit road.
+// value number (through the token lookup) or by token address, and the
+// small helpers of the edit road.
 #include "script/edit/EditInterface.h"
 
 #include <cstdio>
@@ -21,9 +21,13 @@
 #include "script/values/ValuePools.h"
 #include "shell/ShellGlobals.h"
 
-SInt16 scriptOperationsFlag = 0;
-
 namespace {
+
+// Change recording reads an expression's whole text through the writer's
+// walk; only these edits record expression changes, so they install it.
+struct InstallReadExpression {
+  InstallReadExpression() { ChangeRecordingReadExpression = ReadExpressionText; }
+} installReadExpression;
 
 constexpr SInt16 kFlagBits = static_cast<SInt16>(0xE000);
 
@@ -196,11 +200,6 @@ void GeneralizedReplacement(EntryRef* ref, SInt16 which, AddressProc proc, char*
 }
 
 }  // namespace
-
-SInt16 IsValueToken(SInt16 type) {
-  SInt16 code = CodeOf(type);
-  return code != 0 && code != tComment && code != tModifier && code != tLabel && code != tNull ? 1 : 0;
-}
 
 // ---- Address level ----
 
@@ -412,30 +411,6 @@ SInt16 CountExpressions(EntryRef* ref) {
 }
 
 // ---- Versions and helpers ----
-
-void IncrementVersion(EntryType* entry) {
-  if (entry) {
-    entry->version[0]++;
-    for (EntryType* e = entry; e; e = e->owner) e->version[2]++;
-  }
-  scriptGeneralVersion++;
-  if (!disableConfigDirty) configDirty = 1;
-}
-
-EntryType* TopEntry(EntryType* entry) {
-  if (!entry) {
-    MsgPrint(ScriptGlobalString(sc_PROGRAM_ERROR), 11, ScriptMessage(__cfs_NITW), 0, LogFP);
-    return nullptr;
-  }
-  while (entry->owner) entry = entry->owner;
-  return entry;
-}
-
-EntryRef* TopReference(EntryRef* ref) {
-  EntryRef* top = ref;
-  for (EntryRef* owner = GetOwnerForReference(top); owner; owner = GetOwnerForReference(top)) top = owner;
-  return top;
-}
 
 char* DuplicateString(char* string) {
   if (!string) return nullptr;

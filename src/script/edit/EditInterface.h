@@ -10,7 +10,7 @@
 // arrays, from 0. Comments, modifiers, labels and deleted tokens are no
 // values.
 //
-// Files: EditInterface.cpp (token edits, versions, helpers),
+// Files: EditInterface.cpp (token edits, helpers),
 // EditInterfaceText.cpp (expression texts, attribute heads, renaming).
 #pragma once
 
@@ -19,13 +19,9 @@
 #include "script/edit/ScriptWrite.h"  // the expression actions
 #include "script/model/TokenValue.h"
 #include "script/model/ZYMxConfigStructure.h"
-
-// Levels of `scriptOperationsFlag` (the list code names its own two).
-constexpr SInt16 OP_EXTERNAL = 0;
-constexpr SInt16 OP_LIST_ACCESS = 2;
-constexpr SInt16 OP_ENTRY_CHANGE = 3;
-// The highest kind of operation done since a caller set it to -1.
-extern SInt16 scriptOperationsFlag;
+#include "script/read/ChangeRecording.h"  // the operation levels, IncrementVersion
+#include "script/read/EntryRefs.h"
+#include "script/read/EntryTable.h"
 
 // Index of a token address that means "after the last token".
 constexpr SInt16 kAfterLastToken = 0x7FFF;
@@ -76,11 +72,7 @@ char* ReadDownToEntry(EntryType* entry, char* text);
 void ChangeEntryName(EntryRef* ref, char* newName);
 void ChangeAttribName(EntryRef* ref, char* oldName, char* newName);
 
-// Helpers.
-EntryType* TopEntry(EntryType* entry);
-EntryRef* TopReference(EntryRef* ref);
+// Helpers. The others the edits use stand where reading needs them too:
+// `TopEntry` and `TopReference` in EntryRefs.h, `IsValueToken` in
+// EntryTable.h, `IncrementVersion` in ChangeRecording.h.
 char* DuplicateString(char* string);
-void IncrementVersion(EntryType* entry);
-// 1 for tokens that count as values (not a comment, modifier, label or
-// deleted token, nor the terminator).
-SInt16 IsValueToken(SInt16 type);

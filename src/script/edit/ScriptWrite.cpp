@@ -17,6 +17,7 @@
 #include "script/model/ScriptStrings.h"
 #include "script/read/ConfigOperators.h"
 #include "script/read/ConfigTokenize.h"
+#include "script/read/EntryIndex.h"
 #include "script/read/EntryRefs.h"
 #include "script/read/EntryStrings.h"
 #include "script/read/EntryTable.h"
@@ -762,6 +763,7 @@ bool RewriteSlot(EntryType* entry, SInt16 slot, SInt16 force_entry_name) {
   if (!copy) return false;
   ScriptZoneFree(old);
   ConfigStrings[slot] = copy;
+  EntryIndexReplaced(entry->line);
   configStringsVersion++;
   return true;
 }
@@ -844,15 +846,4 @@ void UpdateAllEntries() {
         names.emplace_back(entry->name);
     }
   for (auto& name : names) LocateEntry(name.data());
-}
-
-SInt16 LocationToIndex(SInt16 location) {
-  if (!ConfigLocations) return 0;
-  // A slot is named by one index at most; after a read index k names slot
-  // k - 1, so try that first.
-  if (location + 1 <= NumConfigLocations && ConfigLocations[location + 1] == location)
-    return static_cast<SInt16>(location + 1);
-  for (SInt16 i = NumConfigLocations; i >= 1; i--)
-    if (ConfigLocations[i] == location) return i;
-  return 0;
 }

@@ -20,6 +20,7 @@
 #include "platform/base/Types.h"
 #include "script/model/TokenValue.h"
 #include "script/model/ZYMxConfigStructure.h"
+#include "script/read/EntryStrings.h"  // LocationToIndex
 
 // Expression actions, set for one walk of the writer.
 enum : SInt16 {
@@ -47,7 +48,6 @@ void CorrectAllEntries(CorrectPatchProc PatchProc);
 // `force_entry_name`: -1 rewrite even when unchanged, 0 only when changed,
 // above 0 also write the entry's current name over the old one.
 void CorrectEntry(EntryType* entry, SInt16 force_entry_name);
-SInt16 LocationToIndex(SInt16 location);
 
 SInt16 CorrectEntryRecurs(EntryType* entry, char** inData, infstr* inHere, SInt16 ext, SInt16 skipColons,
                           SInt16 trailSpaces, SInt16 force_entry_name, SInt32 owner_start);

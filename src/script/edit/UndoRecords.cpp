@@ -13,6 +13,7 @@
 #include "script/model/ScriptErrors.h"
 #include "script/model/ScriptStrings.h"
 #include "script/read/ConfigTokenize.h"
+#include "script/read/EntryIndex.h"
 #include "script/read/EntryRefs.h"
 #include "script/read/EntryStrings.h"
 #include "script/read/EntryTable.h"
@@ -113,6 +114,7 @@ void RestoreDefinition(EntryRef* ref, char* saved) {
     SInt16 slot = ConfigLocations[entry->line];
     if (IsConfigString(ConfigStrings[slot])) FreeText(ConfigStrings[slot]);
     ConfigStrings[slot] = saved;
+    EntryIndexReplaced(entry->line);
     ConfigUpdates[entry->line]++;
     return;
   }
@@ -205,6 +207,7 @@ void UndoOne(ChangeRecord rec) {
       }
       RecordChange(nullptr, changeCreateEntry, nullptr, index);
       ConfigStrings[ConfigLocations[index]] = rec.data;
+      EntryIndexReplaced(index);
       AdoptRestoredString(index);
       break;
     }

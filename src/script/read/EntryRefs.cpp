@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <new>
 #include <vector>
 
 #include "foundations/lists/ListUtils.h"
@@ -13,12 +15,12 @@
 #include "foundations/messages/Cursors.h"
 #include "foundations/messages/Messages.h"
 #include "platform/memory/Memory.h"
-#include "script/edit/ChangeRecords.h"
-#include "script/edit/EditInterface.h"
 #include "script/model/ScriptErrors.h"
 #include "script/model/ScriptStrings.h"
+#include "script/read/ChangeRecording.h"
 #include "script/read/EntryTable.h"
 #include "script/read/ScriptFiles.h"
+#include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
 #include "script/values/ValuePools.h"
 #include "shell/ShellGlobals.h"
@@ -42,6 +44,53 @@ void ReportRefProblem(SInt16 slot, unsigned short flags) {
   MsgPrint(ScriptGlobalString(sc_PROGRAM_ERROR), 11, ScriptMessage(slot), flags, LogFP);
 }
 
+// The blocks by address, so that the zone check finds a reference's block
+// without walking the list; off when it could not be kept.
+std::map<uintptr_t, EntryRefZone*> blocksByAddress;
+bool blocksIndexed = true;
+// Every block before this one is full (null: none known), so that an
+// allocation need not walk past them; purges, which free slots, reset it.
+EntryRefZone* firstOpenBlock = nullptr;
+
+void FileBlock(EntryRefZone* zone) {
+  if (!blocksIndexed) return;
+  try {
+    blocksByAddress[reinterpret_cast<uintptr_t>(&zone->slots[0])] = zone;
+  } catch (const std::bad_alloc&) {
+    blocksByAddress.clear();
+    blocksIndexed = false;
+  }
+}
+
+// The block the last check found: most checks are of recent references.
+EntryRefZone* lastHeld = nullptr;
+
+void UnfileBlock(EntryRefZone* zone) {
+  if (lastHeld == zone) lastHeld = nullptr;
+  if (blocksIndexed) blocksByAddress.erase(reinterpret_cast<uintptr_t>(&zone->slots[0]));
+}
+
+bool HoldsAddress(const EntryRefZone* zone, const char* addr) {
+  return addr >= reinterpret_cast<const char*>(&zone->slots[0]) &&
+         addr < reinterpret_cast<const char*>(&zone->slots[kRefsPerBlock]);
+}
+
+// The block whose slot area holds `addr`, or null.
+EntryRefZone* BlockHolding(const char* addr) {
+  if (blocksIndexed) {
+    if (lastHeld && HoldsAddress(lastHeld, addr)) return lastHeld;
+    auto it = blocksByAddress.upper_bound(reinterpret_cast<uintptr_t>(addr));
+    if (it == blocksByAddress.begin()) return nullptr;
+    EntryRefZone* zone = (--it)->second;
+    if (!HoldsAddress(zone, addr)) return nullptr;
+    lastHeld = zone;
+    return zone;
+  }
+  for (EntryRefZone* zone = refZone; zone; zone = zone->next)
+    if (HoldsAddress(zone, addr)) return zone;
+  return nullptr;
+}
+
 // Slots at or above `end` hold whatever was there before the block was
 // reset, so they count as free whatever their bits say.
 bool SlotLive(const EntryRefZone* zone, SInt16 i) { return i < zone->end && !zone->slots[i].b.free; }
@@ -56,10 +105,13 @@ EntryRefZone* NewRefBlock() {
   zone->start = 0;
   zone->end = 0;
   zone->block = h;
+  FileBlock(zone);
   return zone;
 }
 
 void ReleaseRefBlock(EntryRefZone* zone) {
+  UnfileBlock(zone);
+  if (firstOpenBlock == zone) firstOpenBlock = nullptr;
   Handle h = zone->block;
   HUnlock(h);
   FreeHandle(h);
@@ -77,11 +129,14 @@ void KeepOnlyFirstBlock() {
   refZone->next = nullptr;
   refZone->start = 0;
   refZone->end = 0;
+  firstOpenBlock = nullptr;
+  UnfileBlock(refZone);
   Handle h = refZone->block;
   HUnlock(h);
   MoveHHi(h);
   HLock(h);
   refZone = reinterpret_cast<EntryRefZone*>(*h);
+  FileBlock(refZone);
 }
 
 template <typename Fn>
@@ -137,10 +192,8 @@ SInt16 CheckRefInZone(EntryRef* ref) {
     return 0;
   }
   auto addr = reinterpret_cast<const char*>(ref);
-  for (EntryRefZone* zone = refZone; zone; zone = zone->next) {
+  if (EntryRefZone* zone = BlockHolding(addr)) {
     auto first = reinterpret_cast<const char*>(&zone->slots[0]);
-    auto past = reinterpret_cast<const char*>(&zone->slots[kRefsPerBlock]);
-    if (addr < first || addr >= past) continue;
     auto i = static_cast<SInt16>((addr - first) / static_cast<ptrdiff_t>(sizeof(EntryRef)));
     if (!SlotLive(zone, i)) {
       ReportRefProblem(__cfs_FRA, 23);
@@ -186,7 +239,7 @@ SInt16 ValidateRef(EntryRef* ref) {
 }
 
 EntryRef* AllocEntryRef() {
-  EntryRefZone* zone = refZone;
+  EntryRefZone* zone = firstOpenBlock ? firstOpenBlock : refZone;
   EntryRefZone* last = nullptr;
   while (zone && zone->start >= kRefsPerBlock) {
     last = zone;
@@ -200,6 +253,7 @@ EntryRef* AllocEntryRef() {
     else
       refZone = zone;
   }
+  firstOpenBlock = zone;
   EntryRef* ref = &zone->slots[zone->start];
   do {
     zone->start++;
@@ -311,6 +365,8 @@ void PurgeRefs() {
   bool watch = refAllocCount - lastRefAllocCount > 1000 && VelmarEnv.suspendSys;
   if (watch) SetUpWatchCursor();
   ZeroQuickRefs();
+  // Freed slots may open any block again.
+  firstOpenBlock = nullptr;
 
   // Clear the marks; release empty blocks other than the first.
   EntryRefZone* prev = nullptr;
@@ -415,7 +471,7 @@ void PurgeAllRefs() {
   KeepOnlyFirstBlock();
   // The table's records live in the memory being released: a purge on the
   // next pass of the event loop must not walk them.
-  if (EntryTable) std::memset(EntryTable, 0, static_cast<size_t>(tableHashSize) * sizeof(EntryTableRec*));
+  ForgetEntryTableRecords();
   hiddenAllocCount = 0;
   // Their zone has been released with the script.
   ForgetRetiredTokens();
@@ -467,4 +523,19 @@ void MakeReferenceNameList(infstr inf) {
   infstrcat(inf, "\r");
   KillList(references);
   references = nullptr;
+}
+
+EntryType* TopEntry(EntryType* entry) {
+  if (!entry) {
+    MsgPrint(ScriptGlobalString(sc_PROGRAM_ERROR), 11, ScriptMessage(__cfs_NITW), 0, LogFP);
+    return nullptr;
+  }
+  while (entry->owner) entry = entry->owner;
+  return entry;
+}
+
+EntryRef* TopReference(EntryRef* ref) {
+  EntryRef* top = ref;
+  for (EntryRef* owner = GetOwnerForReference(top); owner; owner = GetOwnerForReference(top)) top = owner;
+  return top;
 }

@@ -85,3 +85,9 @@ void FreeInlineEntryData(InlineEntryType* inl);
 // "_%hd_[%lx](%s)" for listings; numbers come from the listing in progress.
 char* BuildRefExtName(char* buffer, EntryRef* ref);
 void MakeReferenceNameList(infstr inf);
+
+// The outermost entry that owns `entry` (itself at the top level); null
+// is reported.
+EntryType* TopEntry(EntryType* entry);
+// The reference of the outermost entry that `ref` was reached through.
+EntryRef* TopReference(EntryRef* ref);

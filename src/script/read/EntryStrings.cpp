@@ -9,9 +9,10 @@
 #include "foundations/memory/ExpZone.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
-#include "script/edit/ChangeRecords.h"
 #include "script/model/ScriptErrors.h"
 #include "script/model/ScriptStrings.h"
+#include "script/read/ChangeRecording.h"
+#include "script/read/EntryIndex.h"
 #include "script/read/EntryRefs.h"
 #include "script/read/ScriptFiles.h"
 #include "shell/ShellGlobals.h"
@@ -131,6 +132,7 @@ SInt16 NewBlockBefore(SInt16 in_pos, SInt16 size) {
   NumConfigLocations = static_cast<SInt16>(NumConfigLocations + size);
   OpenEntries = static_cast<SInt16>(OpenEntries - size);
   OpenLocations = static_cast<SInt16>(OpenLocations - size);
+  EntryIndexInserted(first, size);
   NoteChange();
   return first;
 }
@@ -158,6 +160,7 @@ void InsertEntryAs(const char* def, const char* header) {
   SInt16 index = NewEntryInBlock(header);
   if (index < 1) return;
   ConfigStrings[ConfigLocations[index]] = ZoneCopy(def, std::strlen(def));
+  EntryIndexReplaced(index);
 }
 
 SInt16 RemoveConfigBlock(SInt16 pos) {
@@ -178,11 +181,14 @@ SInt16 RemoveConfigBlock(SInt16 pos) {
   scriptStringCount = static_cast<SInt16>(scriptStringCount - n);
   for (SInt16 k = 1; k <= NumConfigLocations; k++) {
     SInt16 at = ConfigLocations[k];
-    if (at >= pos + n)
+    if (at >= pos + n) {
       ConfigLocations[k] = static_cast<SInt16>(at - n);
-    else if (at >= pos)
+    } else if (at >= pos) {
       ConfigLocations[k] = -1;
+      EntryIndexRemoved(k);
+    }
   }
+  EntryIndexStringsRemoved(n);
   // The freed places become spare slots, empty like the others.
   std::memset(ConfigStrings + NumConfigStrings + 1 + OpenEntries, 0, static_cast<size_t>(n) * sizeof(char*));
   OpenEntries = static_cast<SInt16>(OpenEntries + n);
@@ -227,4 +233,15 @@ char* GetEntryDefinition(EntryRef* ref) {
   if (EntryStringsCorrectEntry) EntryStringsCorrectEntry(entry, 0);
   SInt16 at = ConfigLocations[entry->line];
   return at >= 0 && IsConfigString(ConfigStrings[at]) ? ConfigStrings[at] : nullptr;
+}
+
+SInt16 LocationToIndex(SInt16 location) {
+  if (!ConfigLocations) return 0;
+  // A slot is named by one index at most; after a read index k names slot
+  // k - 1, so try that first.
+  if (location + 1 <= NumConfigLocations && ConfigLocations[location + 1] == location)
+    return static_cast<SInt16>(location + 1);
+  for (SInt16 i = NumConfigLocations; i >= 1; i--)
+    if (ConfigLocations[i] == location) return i;
+  return 0;
 }

@@ -45,6 +45,9 @@ char* GetEntryDefinition(EntryRef* ref);
 // copy keeps the hidden layout (name, NUL, ':', text).
 char* CopyEntryDefinition(EntryType* entry);
 
+// The entry index that names string index `location`, or 0 for none.
+SInt16 LocationToIndex(SInt16 location);
+
 // Grow the string array and the entry-index arrays by `grow` spare slots.
 void ExpandConfigStrings(SInt16 grow);
 void ExpandConfigLocations(SInt16 grow);

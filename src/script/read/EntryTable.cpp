@@ -5,22 +5,27 @@
 // is in EntryParse.cpp.
 #include "script/read/EntryTable.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/ExpZone.h"
 #include "foundations/memory/MemoryLayer.h"
-#include "script/edit/ChangeRecords.h"
-#include "script/edit/ScriptWrite.h"
 #include "script/lists/Crossings.h"
 #include "script/lists/Lists.h"
 #include "script/model/ListInfo.h"
 #include "script/model/ScriptErrors.h"
 #include "script/model/ScriptStrings.h"
 #include "script/model/VersionMarkers.h"
+#include "script/read/ChangeRecording.h"
 #include "script/read/ConfigOperators.h"
 #include "script/read/DataFiles.h"
+#include "script/read/EntryIndex.h"
 #include "script/read/EntryStrings.h"
 #include "script/read/ScriptFiles.h"
 #include "script/values/AttribLocation.h"
@@ -54,21 +59,105 @@ SInt16 Hash(const char* name) {
   return static_cast<SInt16>(sum % static_cast<UInt32>(size));
 }
 
+namespace {
+
+// The findable records by folded name, in the order they were filed, so
+// that a lookup by name walks no chain (the chains are long: the hash
+// takes few values). Off when it could not be kept; the chains then answer.
+std::unordered_map<std::string, std::vector<EntryTableRec*>> findableByName;
+bool findableIndexed = false;
+
+std::string FoldedName(const char* name) {
+  std::string out(name);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+void ForgetFindable(bool keep) {
+  findableByName.clear();
+  findableIndexed = keep;
+}
+
+void FileFindable(EntryTableRec* rec, const char* name) {
+  if (!findableIndexed || !rec->findable) return;
+  try {
+    findableByName[FoldedName(name)].push_back(rec);
+  } catch (const std::bad_alloc&) {
+    ForgetFindable(false);
+  }
+}
+
+void UnfileFindable(EntryTableRec* rec, const char* name) {
+  if (!findableIndexed || !rec->findable) return;
+  auto it = name ? findableByName.find(FoldedName(name)) : findableByName.end();
+  if (it != findableByName.end() && std::erase(it->second, rec) > 0) {
+    if (it->second.empty()) findableByName.erase(it);
+    return;
+  }
+  // Filed under another name: the record must not stay behind.
+  for (auto& [filed, recs] : findableByName) std::erase(recs, rec);
+}
+
+// The last record of each chain, so that appending walks no chain; off
+// when it could not be kept.
+std::vector<EntryTableRec*> chainTails;
+bool tailsKept = false;
+
+void ForgetTails(bool keep) {
+  tailsKept = false;
+  if (!keep) return;
+  try {
+    chainTails.assign(static_cast<size_t>(tableHashSize), nullptr);
+    tailsKept = true;
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+bool NameMatches(const EntryTableRec* rec, const char* name) {
+  return rec->findable && rec->entry && rec->entry->name && stricmp_2(rec->entry->name, name) == 0;
+}
+
+EntryTableRec* FindFindable(const char* name) {
+  if (!EntryTable) return nullptr;
+  if (findableIndexed) {
+    auto it = findableByName.find(FoldedName(name));
+    if (it == findableByName.end()) return nullptr;
+    EntryTableRec* found = nullptr;
+    int matches = 0;
+    for (EntryTableRec* rec : it->second)
+      if (NameMatches(rec, name)) {
+        found = rec;
+        matches++;
+      }
+    // Two of one name (after a rename): the first in its chain wins.
+    if (matches < 2) return found;
+  }
+  for (EntryTableRec* rec = EntryTable[Hash(name)]; rec; rec = rec->next)
+    if (NameMatches(rec, name)) return rec;
+  return nullptr;
+}
+
+}  // namespace
+
 SInt16 MakeEntryTable() { return MakeEntryTable(NumConfigStrings); }
 
 SInt16 MakeEntryTable(SInt32 numConfigStrings) {
   ConfigErrPtr = &ConfigErr;
   FillOperatorTables();
+  EntryIndexForget();
   SInt16 size = TableHashSizeFor(numConfigStrings);
   if (EntryTable) Free(EntryTable);
   EntryTable = nullptr;
   tableHashSize = 0;
+  ForgetFindable(true);
   auto bytes = static_cast<SInt32>(size * sizeof(EntryTableRec*));
   EntryTable = reinterpret_cast<EntryTableRec**>(Malloc(bytes));
   if (EntryTable) {
     std::memset(EntryTable, 0, static_cast<size_t>(bytes));
     tableHashSize = size;
   }
+  ForgetTails(EntryTable != nullptr);
   if (ListOfLists) KillList(ListOfLists);
   if (ListOfCrosses) KillList(ListOfCrosses);
   ListOfLists = nullptr;
@@ -81,17 +170,6 @@ SInt16 MakeEntryTable(SInt32 numConfigStrings) {
 
 namespace {
 
-bool NameMatches(const EntryTableRec* rec, const char* name) {
-  return rec->findable && rec->entry && rec->entry->name && stricmp_2(rec->entry->name, name) == 0;
-}
-
-EntryTableRec* FindFindable(const char* name) {
-  if (!EntryTable) return nullptr;
-  for (EntryTableRec* rec = EntryTable[Hash(name)]; rec; rec = rec->next)
-    if (NameMatches(rec, name)) return rec;
-  return nullptr;
-}
-
 // The link that points at `rec` in the chain of `name`, or null.
 EntryTableRec** LinkTo(const char* name, const EntryTableRec* rec) {
   if (!EntryTable) return nullptr;
@@ -101,61 +179,52 @@ EntryTableRec** LinkTo(const char* name, const EntryTableRec* rec) {
 }
 
 // The record holding `entry`, searched in the chain of its name first and
-// then everywhere (a hidden entry's name block may have changed).
-EntryTableRec** LinkToEntry(const EntryType* entry) {
+// then everywhere (a hidden entry's name block may have changed); its
+// chain in `*chain`.
+EntryTableRec** LinkToEntry(const EntryType* entry, SInt16* chain) {
   if (!EntryTable) return nullptr;
   if (entry->name)
-    for (EntryTableRec** link = &EntryTable[Hash(entry->name)]; *link; link = &(*link)->next)
+    for (EntryTableRec** link = &EntryTable[*chain = Hash(entry->name)]; *link; link = &(*link)->next)
       if ((*link)->entry == entry) return link;
-  for (SInt16 chain = 0; chain < tableHashSize; chain++)
-    for (EntryTableRec** link = &EntryTable[chain]; *link; link = &(*link)->next)
+  for (*chain = 0; *chain < tableHashSize; ++*chain)
+    for (EntryTableRec** link = &EntryTable[*chain]; *link; link = &(*link)->next)
       if ((*link)->entry == entry) return link;
   return nullptr;
 }
 
+// Takes the record `*link` out of chain `chain`.
+void Unlink(EntryTableRec** link, SInt16 chain) {
+  EntryTableRec* rec = *link;
+  *link = rec->next;
+  if (!tailsKept || chainTails[static_cast<size_t>(chain)] != rec) return;
+  chainTails[static_cast<size_t>(chain)] =
+      link == &EntryTable[chain]
+          ? nullptr
+          : reinterpret_cast<EntryTableRec*>(reinterpret_cast<char*>(link) - offsetof(EntryTableRec, next));
+}
+
 void AppendToChain(EntryTableRec* rec, const char* name) {
-  EntryTableRec** link = &EntryTable[Hash(name)];
+  SInt16 chain = Hash(name);
+  EntryTableRec** link = &EntryTable[chain];
+  if (tailsKept && chainTails[static_cast<size_t>(chain)]) link = &chainTails[static_cast<size_t>(chain)]->next;
   while (*link) link = &(*link)->next;
   rec->next = nullptr;
   *link = rec;
+  if (tailsKept) chainTails[static_cast<size_t>(chain)] = rec;
 }
 
 bool IsSeparatorOrLineEnd(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\n' || c == '\r'; }
 
-bool IsIncludeString(const char* s) {
-  return IsConfigString(s) && s[0] == '#' && (StartsWithKeyword(s, __NINCLUDE) || StartsWithKeyword(s, __NRINCLUDE));
-}
-
-// The walk over the slots shared by the lookup and the name listing: the
-// slot of an include line (read first when pending) and the included
-// file's first piece are passed over. Answers the next slot to visit.
+// The walk over the slots of the name listing (the lookup's is in
+// EntryIndex.cpp): the slot of an include line (read first when pending)
+// and the included file's first piece are passed over. Answers the next
+// slot to visit.
 SInt16 PassInclude(SInt16 slot) {
   if (slot > 0 && IsIncludeString(ConfigStrings[slot - 1])) {
     if (ConfigStrings[slot] == kPendingIncludeMark) LoadIncluded(slot);
     return static_cast<SInt16>(slot + 2);
   }
   return slot;
-}
-
-// Where the text behind "Name::" starts, when `s` defines `keyword`.
-const char* EntryTextOf(const char* s, const char* keyword, size_t klen) {
-  const char* p = s;
-  while (IsSeparatorOrLineEnd(*p)) p++;
-  if (*p == '"') p++;
-  if (strincmp_2(p, keyword, static_cast<SInt32>(klen)) != 0) return nullptr;
-  // The folded compare stops at a shorter text's end.
-  if (std::strlen(p) < klen) return nullptr;
-  const char* end = p + klen;
-  bool found = *end == '"';
-  if (!found) {
-    const char* q = end;
-    while (IsSeparatorOrLineEnd(*q)) q++;
-    found = q[0] == ':' && q[1] == ':';
-  }
-  if (!found) return nullptr;
-  const char* colon = std::strchr(end, ':');
-  if (!colon) return end + std::strlen(end);
-  return colon[1] ? colon + 2 : colon + 1;
 }
 
 void CopyName(char* out, size_t size, const char* from, size_t len) {
@@ -197,27 +266,20 @@ EntryTableRec* GetNewTablePos(const char* name, SInt16 findable) {
   rec->entry = nullptr;
   rec->findable = findable;
   AppendToChain(rec, name);
+  FileFindable(rec, name);
   return rec;
 }
 
 SInt16 GetLine(char* keyword, infstr putHere, SInt32* start_offset) {
   size_t klen = std::strlen(keyword);
   if (!klen || !ConfigStrings) return 0;
-  for (SInt16 slot = 0; slot < NumConfigStrings; slot++) {
-    SInt16 next = PassInclude(slot);
-    if (next != slot) {
-      slot = static_cast<SInt16>(next - 1);
-      continue;
-    }
-    const char* s = ConfigStrings[slot];
-    if (!IsConfigString(s)) continue;
-    const char* text = EntryTextOf(s, keyword, klen);
-    if (!text) continue;
-    if (start_offset) *start_offset = static_cast<SInt32>(text - s);
-    if (putHere) infstrcpy(putHere, text);
-    return LocationToIndex(slot);
-  }
-  return 0;
+  const char* text = nullptr;
+  SInt16 slot = -1;
+  SInt16 index = EntryIndexLookup(keyword, klen, &text, &slot);
+  if (!text) return 0;
+  if (start_offset) *start_offset = static_cast<SInt32>(text - ConfigStrings[slot]);
+  if (putHere) infstrcpy(putHere, text);
+  return index;
 }
 
 EntryType* LoadEntry(char* keyword, EntryType** tableEntry) {
@@ -269,7 +331,8 @@ EntryRef* FindEntry(char* keyword, SInt16 useQuick) {
     EntryType* fresh = nullptr;
     if (!LoadEntry(keyword, &fresh)) {
       EntryTableRec** link = LinkTo(keyword, rec);
-      if (link) *link = rec->next;
+      if (link) Unlink(link, Hash(keyword));
+      UnfileFindable(rec, keyword);
       ExpFree(rec);
       // The old tree no longer matches its text: its references go invalid
       // (the tree itself stays, since callers may still be inside it).
@@ -349,6 +412,7 @@ EntryRef* AllocNewEntryInBlockWithDef(char* keyword, SInt16, char* blockName, ch
   if (dlen) std::memcpy(text + klen + 2, def, dlen);
   std::memcpy(text + klen + 2 + dlen, "\r\r", 3);
   ConfigStrings[ConfigLocations[index]] = text;
+  EntryIndexReplaced(index);
   EntryRef* ref = LocateEntry(keyword);
   TokAddrRec addr{ref, -1};
   RecordChange(ref ? &addr : nullptr, changeCreateEntry, nullptr, index);
@@ -365,19 +429,22 @@ EntryRef* AllocNewEntry(char* keyword, SInt16 addToFile) {
 
 void UnallocEntryByNameOrPtr(const char* keyword, EntryType* entry, SInt16* line, SInt16 killEntry) {
   EntryTableRec** link = nullptr;
+  SInt16 chain = 0;
   if (keyword) {
     EntryTableRec* rec = FindFindable(keyword);
     if (rec) link = LinkTo(keyword, rec);
+    chain = Hash(keyword);
   } else if (entry) {
-    link = LinkToEntry(entry);
+    link = LinkToEntry(entry, &chain);
   }
   if (!link) {
     if (line) *line = -1;
     return;
   }
   EntryTableRec* rec = *link;
-  *link = rec->next;
+  Unlink(link, chain);
   EntryType* found = rec->entry;
+  UnfileFindable(rec, keyword ? keyword : found && found->name ? found->name : nullptr);
   if (line) *line = found ? found->line : -1;
   if (killEntry && found) {
     FreeEntry(found, 1);  // which invalidates its references
@@ -406,7 +473,6 @@ void DeleteEntry(char* keyword) {
 
 void CorrctHash(EntryType* entry, const char* oldName) {
   if (!EntryTable || !entry || !entry->name || !oldName) return;
-  if (Hash(oldName) == Hash(entry->name)) return;
   EntryTableRec** link = nullptr;
   for (EntryTableRec** l = &EntryTable[Hash(oldName)]; *l; l = &(*l)->next)
     if ((*l)->entry == entry) {
@@ -415,8 +481,18 @@ void CorrctHash(EntryType* entry, const char* oldName) {
     }
   if (!link) return;
   EntryTableRec* rec = *link;
-  *link = rec->next;
+  UnfileFindable(rec, oldName);
+  FileFindable(rec, entry->name);
+  if (Hash(oldName) == Hash(entry->name)) return;
+  Unlink(link, Hash(oldName));
   AppendToChain(rec, entry->name);
+}
+
+void ForgetEntryTableRecords() {
+  if (EntryTable) std::memset(EntryTable, 0, static_cast<size_t>(tableHashSize) * sizeof(EntryTableRec*));
+  ForgetTails(EntryTable != nullptr);
+  // Empty chains and an empty filing agree again.
+  ForgetFindable(EntryTable != nullptr);
 }
 
 EntryRef* MakeHiddenEntry(const char* name) {
@@ -432,7 +508,7 @@ EntryRef* MakeHiddenEntry(const char* name) {
     if (block) ExpFree(block);
     if (entry) FreeEntry(entry, 1);
     EntryTableRec** link = LinkTo(name, rec);
-    if (link) *link = rec->next;
+    if (link) Unlink(link, Hash(name));
     ExpFree(rec);
     return nullptr;
   }
@@ -448,7 +524,8 @@ EntryRef* MakeHiddenEntry(const char* name) {
 
 void RemakeHiddenEntry(EntryType* oldEntry) {
   if (!oldEntry || !oldEntry->name) return;
-  EntryTableRec** link = LinkToEntry(oldEntry);
+  SInt16 chain = 0;
+  EntryTableRec** link = LinkToEntry(oldEntry, &chain);
   if (!link) return;
   size_t len = std::strlen(oldEntry->name);
   // The text lives behind the name, its NUL and the colon.
@@ -572,6 +649,11 @@ void ResetAllLists() {
     cross->last = -1;
   }
 }
+SInt16 IsValueToken(SInt16 type) {
+  SInt16 code = static_cast<SInt16>(type & kTokenCodeMask);
+  return code != 0 && code != tComment && code != tModifier && code != tLabel && code != tNull ? 1 : 0;
+}
+
 SInt16 contentlen(SInt16* content) {
   SInt16 n = 0;
   if (content)

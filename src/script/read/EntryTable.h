@@ -85,6 +85,9 @@ EntryRef* MakeHiddenEntry(const char* name);
 void RemakeHiddenEntry(EntryType* oldEntry);
 // Moves the record of an entry whose name changed to its new chain.
 void CorrctHash(EntryType* entry, const char* oldName);
+// Empties every chain without releasing the records: the memory that held
+// them is being released whole.
+void ForgetEntryTableRecords();
 // Drops cached references that nobody holds.
 void ZeroQuickRefs();
 // The names of the script's entries (a new string list).
@@ -100,6 +103,9 @@ void ReleaseTokenType(char* token, SInt16 type);
 void FreeListInfoForEntry(EntryType* entry);
 // The number of type words before the closing 0.
 SInt16 contentlen(SInt16* content);
+// 1 for tokens that count as values (not a comment, modifier, label or
+// deleted token, nor the terminator).
+SInt16 IsValueToken(SInt16 type);
 
 void AddListToList(EntryRef* ref);
 void RemoveListFromLists(EntryType* entry);

@@ -14,6 +14,7 @@
 #include "foundations/messages/Messages.h"
 #include "script/model/ScriptErrors.h"
 #include "script/model/ScriptStrings.h"
+#include "script/read/EntryIndex.h"
 #include "script/read/EntryRefs.h"
 #include "script/read/EntryTable.h"
 #include "script/read/ScriptFiles.h"
@@ -51,6 +52,7 @@ void ClearScriptGlobals() {
   OpenLocations = 0;
   ConfigUpdates = nullptr;
   scriptStringCount = 0;
+  EntryIndexForget();
 }
 
 SInt32 GetConfigInShelter(Ptr) { return GetConfig(); }
@@ -98,6 +100,7 @@ void ChangeScript(ScriptRec* script) {
     currentScript->file = ConfigFile;
   }
   if (!script) return;
+  EntryIndexForget();
   currentScript = script;
   ConfigStrings = script->ConfigStrings;
   NumConfigStrings = script->NumConfigStrings;

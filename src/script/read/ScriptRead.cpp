@@ -24,6 +24,7 @@
 #include "platform/text/PascalStrings.h"
 #include "script/model/ScriptErrors.h"
 #include "script/model/ScriptStrings.h"
+#include "script/read/EntryIndex.h"
 #include "script/read/EntryStrings.h"
 #include "script/read/ScriptFiles.h"
 
@@ -443,7 +444,10 @@ SInt16 LoadIncluded(SInt16 pos) {
     SInt16 first = own && k <= SHRT_MAX ? NewBlockBefore(static_cast<SInt16>(pos + 1), static_cast<SInt16>(k)) : -1;
     if (first > 0) {
       SInt16 at = ConfigLocations[first];
-      for (SInt32 j = 0; j < k; j++) ConfigStrings[at + j] = ArrayAt(result, j);
+      for (SInt32 j = 0; j < k; j++) {
+        ConfigStrings[at + j] = ArrayAt(result, j);
+        EntryIndexReplaced(static_cast<SInt16>(first + j));
+      }
       ConfigStrings[pos] = nullptr;
       ok = 1;
     }

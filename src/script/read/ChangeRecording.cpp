@@ -1,7 +1,8 @@
 // Recording changes: the stack of open change records, the report every
-// edit makes before it changes the script, and the conversions between
-// token indexes and undo addresses.
-#include "script/edit/ChangeRecords.h"
+// change makes before it is made, the versions it raises, the tokens no
+// record keeps, and the conversions between token indexes and undo
+// addresses.
+#include "script/read/ChangeRecording.h"
 
 #include <cstring>
 #include <new>
@@ -9,8 +10,6 @@
 
 #include "foundations/memory/ExpZone.h"
 #include "foundations/messages/Messages.h"
-#include "script/edit/EditInterface.h"
-#include "script/edit/ScriptWrite.h"
 #include "script/model/ScriptErrors.h"
 #include "script/model/ScriptStrings.h"
 #include "script/read/EntryRefs.h"
@@ -22,6 +21,8 @@
 ChangesRecord changesStack[kChangesStackSize] = {};
 SInt16 changesStackIndex = -1;
 SInt16 changeRecordingOn = 1;
+SInt16 scriptOperationsFlag = 0;
+SInt16 (*ChangeRecordingReadExpression)(EntryRef* ref, SInt16 which, infstr out) = nullptr;
 
 namespace {
 
@@ -57,11 +58,20 @@ ChangesRecord* InnermostRecord() {
 // The definition text of `ref`'s entry brought up to date, copied.
 char* DefinitionCopy(EntryRef* ref) {
   if (!ref || !ref->entry) return nullptr;
-  CorrectEntry(ref->entry, 0);
+  if (EntryStringsCorrectEntry) EntryStringsCorrectEntry(ref->entry, 0);
   return CopyEntryDefinition(ref->entry);
 }
 
 }  // namespace
+
+void IncrementVersion(EntryType* entry) {
+  if (entry) {
+    entry->version[0]++;
+    for (EntryType* e = entry; e; e = e->owner) e->version[2]++;
+  }
+  scriptGeneralVersion++;
+  if (!disableConfigDirty) configDirty = 1;
+}
 
 void RetireToken(Ptr data, SInt16 info) {
   if (!data) return;
@@ -186,8 +196,8 @@ void RecordChange(TokAddrRec* addr, SInt16 type, Ptr data, SInt16 info) {
         // The whole source text, however long, so that an undo gives it
         // back as it was.
         infstr text = newinfstr(256);
-        if (text && rec.addr.from && rec.addr.index > 0)
-          ReadExpressionText(rec.addr.from, static_cast<SInt16>(rec.addr.index - 1), text);
+        if (text && rec.addr.from && rec.addr.index > 0 && ChangeRecordingReadExpression)
+          ChangeRecordingReadExpression(rec.addr.from, static_cast<SInt16>(rec.addr.index - 1), text);
         if (data) RetireToken(data, info);
         rec.data = CopyText(text ? inftext(text) : "");
         if (text) tossinfstr(text);

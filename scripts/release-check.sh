@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the optimised configuration with the tests and the benchmarks, so
+# that a break that shows only there (a link order, an optimiser's warning
+# turned error, a fault hidden by debug code) fails too, and runs the two
+# script benchmarks once, briefly, as a smoke check. The tests of this
+# build are built, not run; the test command runs them under the sanitizers.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build/release-check"
+jobs=${MENTOVA_JOBS:-$(nproc)}
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DMENTOVA_TESTING=ON -DMENTOVA_BENCHMARKS=ON >/dev/null
+cmake --build "$build" --parallel "$jobs"
+
+for bench in script_scale script_evaluation_bench; do
+  if [ ! -x "$build/bench/$bench" ]; then
+    echo "release check: $bench was not built (is Google Benchmark installed?)" >&2
+    exit 1
+  fi
+  "$build/bench/$bench" --benchmark_min_time=0.01
+done
