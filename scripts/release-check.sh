@@ -10,7 +10,7 @@ build="$root/build/release-check"
 jobs=${MENTOVA_JOBS:-$(nproc)}
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DMENTOVA_TESTING=ON -DMENTOVA_BENCHMARKS=ON >/dev/null
+  -DMENTOVA_TESTING=ON -DMENTOVA_BENCHMARKS=ON -DMENTOVA_WERROR=ON >/dev/null
 cmake --build "$build" --parallel "$jobs"
 
 for bench in script_scale script_evaluation_bench; do

@@ -46,7 +46,11 @@ bool FormatToken(EntryRef* entry, char* name, size_t size) {
 }
 
 // A name longer than the field keeps its first characters.
-void RememberFormatName(const char* name) { std::snprintf(rememberFormatName, sizeof rememberFormatName, "%s", name); }
+void RememberFormatName(const char* name) {
+  const size_t length = strnlen(name, sizeof rememberFormatName - 1);
+  std::memcpy(rememberFormatName, name, length);
+  rememberFormatName[length] = '\0';
+}
 
 SInt16 SendToBuilder(SInt32 msg, void* data) {
   return SendQORXInGroup(interId, 0, 1, msg, 0, data) != 0 ? 1 : 0;
