@@ -52,6 +52,12 @@ struct PStr {
   operator ConstStr255Param() const { return s; }
 };
 
+// Virtual key codes the tests press.
+enum : UInt8 {
+  kKeyA = 0, kKeyC = 8, kKeyV = 9, kKeyX = 7, kKeyZ = 6, kKeyReturn = 36, kKeyTab = 48,
+  kKeyForwardDelete = 117, kKeyLeft = 123, kKeyRight = 124, kKeyDown = 125, kKeyUp = 126,
+};
+
 inline std::string FromP(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
 // An item list in the template format, item by item.
@@ -183,6 +189,16 @@ class ToolkitDialogTest : public ::testing::Test {
     lists_.push_back(h);
     LinkListInDialog(d, which, h);
     return h;
+  }
+
+  // The next event of `mask` from the input scheduled so far; the virtual
+  // clock moves on to it.
+  static EventRecord NextEvent(EventMask mask) {
+    EventRecord e{};
+    for (int i = 0; i < 1000; ++i)
+      if (WaitNextEvent(mask, &e, 5, nullptr)) return e;
+    ADD_FAILURE() << "no event came";
+    return e;
   }
 
   static Point Global(Point local) {
