@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ResCompiler.h"
 #include "foundations/messages/Messages.h"
 #include "platform/controls/Control.h"
 #include "platform/dialogs/Dialog.h"
@@ -88,6 +89,16 @@ class ItemList {
   std::vector<uint8_t> bytes_;
   int count_ = 0;
 };
+
+// Compiles a resource description into the resource file `path`.
+inline ::testing::AssertionResult CompileResourceFile(const std::string& text, const std::string& path) {
+  std::vector<rescomp::CompiledResource> compiled;
+  std::vector<std::string> errors;
+  if (!rescomp::CompileDescription(text, "fixture.r", &compiled, &errors) ||
+      !rescomp::WriteResourceFile(path, compiled, &errors))
+    return ::testing::AssertionFailure() << (errors.empty() ? "" : errors.front());
+  return ::testing::AssertionSuccess();
+}
 
 // One caught MsgPrint report.
 struct Report {

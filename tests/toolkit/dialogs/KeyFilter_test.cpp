@@ -6,6 +6,8 @@
 
 #include "DialogsTestSupport.h"
 #include "platform/clipboard/Scrap.h"
+#include "platform/files/ForkIO.h"
+#include "platform/resources/Resources.h"
 #include "toolkit/dialogs/ListClicks.h"
 
 namespace {
@@ -367,6 +369,57 @@ TEST_F(KeyFilterTest, AClickInAnotherFieldMakesItActiveAndPlacesTheCaret) {
   EXPECT_EQ(GetDialogKeyboardFocusItem(d), kSecondField);
   EXPECT_EQ(Edit().selStart, 0) << "the caret where the click was, not the whole text selected";
   EXPECT_EQ(Edit().selEnd, 0);
+}
+
+// Two resource scroll bars, one titled "_sb", each 200 high at value 0 of 20.
+constexpr const char* kScrollBars = R"(
+resource 'CNTL' 130
+  hex 0000 0000 00C8 0010 0000 0100 0014 0000 0010 0000 0000
+  hex 03 5F 73 62
+end
+resource 'CNTL' 131
+  hex 0000 0000 00C8 0010 0000 0100 0014 0000 0010 0000 0000
+  hex 03 62 61 72
+end
+)";
+
+int actionCalls = 0;
+
+TEST_F(KeyFilterTest, TheThumbOfAnSbBarIsTrackedWithoutItsActionProcedure) {
+  const std::string path = dir_ + "/bars.rsrc";
+  ASSERT_TRUE(CompileResourceFile(kScrollBars, path));
+  const SInt16 file = OpenResFilePath(path.c_str(), fsRdPerm);
+  ASSERT_GT(file, 0);
+  ItemList items;
+  items.Add(ctrlItem + resCtrl, Rect{20, 300, 220, 316}, std::string("\x00\x82", 2))
+      .Add(ctrlItem + resCtrl, Rect{20, 340, 220, 356}, std::string("\x00\x83", 2));
+  DialogPtr bars = Dialog(items);
+  ASSERT_NE(bars, nullptr);
+  SelectWindow(bars);
+  struct Case {
+    short item, h;
+    bool tracked;  // here, as an outline: the action procedure is not called
+  };
+  for (const Case& c : {Case{1, 308, true}, Case{2, 348, false}}) {
+    SCOPED_TRACE(c.item);
+    auto bar = reinterpret_cast<ControlHandle>(GetDItemCtl(bars, c.item));
+    ASSERT_NE(bar, nullptr);
+    FlushEvents(everyEvent, 0);  // the last case's release
+    actionCalls = 0;
+    SetControlAction(bar, [](ControlHandle, int16_t) { ++actionCalls; });
+    const Point thumb = Global(Point{44, c.h});
+    const UInt32 t = TickCount();
+    input_.MouseDown(thumb, 0, t + 1);
+    input_.MoveMouse(Point{static_cast<short>(thumb.v + 50), thumb.h}, t + 3);
+    input_.MouseUp(Point{static_cast<short>(thumb.v + 50), thumb.h}, t + 5);
+    EventRecord e = NextEvent(mDownMask);
+    int16_t hit = 0;
+    EXPECT_TRUE(SuperKeyFilter(bars, &e, &hit));
+    EXPECT_EQ(hit, c.item);
+    EXPECT_GT(GetControlValue(bar), 0) << "the thumb moved the value";
+    EXPECT_EQ(actionCalls > 0, !c.tracked);
+  }
+  CloseResFile(file);
 }
 
 TEST_F(KeyFilterTest, NullEventsAndOtherWindowsEventsAreNotTheDialogs) {

@@ -8,7 +8,6 @@
 #include <iterator>
 
 #include "DialogsTestSupport.h"
-#include "ResCompiler.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "platform/files/ForkIO.h"
 #include "platform/resources/Resources.h"
@@ -105,11 +104,8 @@ std::vector<DiskResource> ReadByHand(const std::string& path) {
 class OpenDialogsTest : public ToolkitDialogTest {
  protected:
   static void SetUpTestSuite() {
-    std::vector<rescomp::CompiledResource> compiled;
-    std::vector<std::string> errors;
     appPath_ = std::string(MENTOVA_BUILD_DIR) + "/toolkit-open-dialogs-" + std::to_string(getpid()) + ".rsrc";
-    ASSERT_TRUE(rescomp::CompileDescription(kTemplates, "templates.r", &compiled, &errors)) << errors.front();
-    ASSERT_TRUE(rescomp::WriteResourceFile(appPath_, compiled, &errors));
+    ASSERT_TRUE(CompileResourceFile(kTemplates, appPath_));
   }
   static void TearDownTestSuite() { std::remove(appPath_.c_str()); }
 
@@ -257,6 +253,22 @@ TEST_F(OpenDialogsTest, APlaceIsUsedOnlyWhileItIsOnTheScreen) {
     EXPECT_EQ(TopLeft(d), c.at);
     Close(d, -1);
   }
+}
+
+TEST_F(OpenDialogsTest, TheSystemDecidesTheKindAndHowTheDialogIsMade) {
+  const SysEnvRec saved = VelmarEnv.theWorld;
+  Place("Movable", Corner(700, 100));
+  // Before movable boxes, a movable box is a plain one, which must fit.
+  VelmarEnv.theWorld.systemVersion = 0x0605;
+  EXPECT_EQ(TopLeft(Open(kMovable)), kCentred);
+  // Without colour the template itself makes the dialog; the place still holds.
+  VelmarEnv.theWorld = saved;
+  VelmarEnv.theWorld.hasColorQD = false;
+  DialogPtr d = Open(kMovable);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(TopLeft(d), (Point{700, 100}));
+  EXPECT_EQ(CountDITL(d), 2);
+  VelmarEnv.theWorld = saved;
 }
 
 TEST_F(OpenDialogsTest, AShortPlaceIsWrittenWholeWhenTheDialogCloses) {
