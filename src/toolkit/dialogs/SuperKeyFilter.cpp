@@ -254,8 +254,10 @@ bool IsEventOfDialog(DialogPtr dial, const EventRecord* e) {
 // Hands the event to the platform's dialog selection with the program's
 // clipboard handling around Command-V, C and X in fields.
 short PassToPlatform(const Context& k, bool* dialogEvent) {
+  // Shift may be held with the command: the platform takes 'V' for 'v' too.
   const bool editCommand = k.event->what == keyDown && k.command && k.EditActive();
-  if (editCommand && k.ch == 'v') TEFromScrap();
+  const auto lower = static_cast<unsigned char>(k.ch | 0x20);
+  if (editCommand && lower == 'v') TEFromScrap();
   short h = 0;
   *dialogEvent = IsEventOfDialog(k.dial, k.event);
   if (*dialogEvent) {
@@ -263,7 +265,7 @@ short PassToPlatform(const Context& k, bool* dialogEvent) {
     int16_t item = 0;
     if (DialogSelect(k.event, &which, &item) && which == k.dial) h = item;
   }
-  if (editCommand && (k.ch == 'c' || k.ch == 'x')) {
+  if (editCommand && (lower == 'c' || lower == 'x')) {
     ZeroScrap();
     TEToScrap();
   }

@@ -208,10 +208,14 @@ TEST_F(KeyFilterTest, CommandVPastesTheClipboardAndCommandCCopiesToIt) {
   EXPECT_TRUE(Key(kKeyV, cmdKey, &hit));
   EXPECT_EQ(hit, kField);
   EXPECT_EQ(Text(kField), "helloXY");
+  ZeroScrap();
+  PutScrap(1, 'TEXT', "Q");
+  EXPECT_TRUE(Key(kKeyV, cmdKey | shiftKey, &hit)) << "Shift held with the command";
+  EXPECT_EQ(Text(kField), "helloXYQ");
 
   Select(kField, 0, 2);
   EXPECT_TRUE(Key(kKeyX, cmdKey, &hit));
-  EXPECT_EQ(Text(kField), "lloXY");
+  EXPECT_EQ(Text(kField), "lloXYQ");
   Handle h = NewHandle(0);
   EXPECT_EQ(GetScrap(h, 'TEXT', nullptr), 2);
   EXPECT_EQ(std::string(*h, 2), "he") << "the cut text is on the clipboard";
