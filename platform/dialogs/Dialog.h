@@ -92,6 +92,20 @@ DialogPtr NewDialog(void* dStorage, const Rect* boundsRect, ConstStr255Param tit
 DialogPtr NewColorDialog(void* dStorage, const Rect* boundsRect, ConstStr255Param title,
                          Boolean visible, int16_t procID, WindowPtr behind, Boolean goAwayFlag,
                          int32_t refCon, Handle items);
+// The fields of a 'DLOG' template, read from its big-endian bytes.
+struct DialogTemplate {
+  Rect boundsRect;
+  int16_t procID;
+  Boolean visible;
+  Boolean goAwayFlag;
+  int32_t refCon;
+  int16_t itemsID;  // the 'DITL'
+  Str255 title;
+  Boolean hasPosition;  // the optional position word follows the title
+  uint16_t position;
+};
+// False when the handle is null, purged or too short for its fields.
+Boolean ReadDialogTemplate(Handle dlog, DialogTemplate* out);
 // From a 'DLOG' template and its 'DITL'; null when either is missing
 // (resNotFound) or malformed.
 DialogPtr GetNewDialog(int16_t dialogID, void* dStorage, WindowPtr behind);
@@ -178,8 +192,9 @@ void ModalDialog(ModalFilterUPP modalFilter, int16_t* itemHit);
 // for keys and null events).
 Boolean IsDialogEvent(const EventRecord* theEvent);
 // Handles a dialog's event: updates, activation, clicks in items, typing
-// into the focused edit field. True with the dialog and item number when
-// an enabled item was hit.
+// into the focused edit field, where Command-X, C and V cut, copy and paste
+// through the private text scrap. True with the dialog and item number
+// when an enabled item was hit (typing, cutting and pasting hit the field).
 Boolean DialogSelect(const EventRecord* theEvent, DialogPtr* theDialog, int16_t* itemHit);
 // The standard filter: Return and Enter to the default item, Escape and
 // Command-period to the cancel item, each after flashing its button.

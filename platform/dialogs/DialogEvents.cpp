@@ -115,11 +115,27 @@ bool ClickInDialog(DialogPtr d, const EventRecord& e, int16_t* itemHit) {
   return true;
 }
 
+// Command-X, C and V cut, copy and paste in the focused field through the
+// private text scrap; cutting and pasting change the field, so they count
+// as its hit. Other Command keys are the caller's.
+bool CommandKeyInField(DialogPtr d, int16_t focus, unsigned char ch, int16_t* itemHit) {
+  switch (ch | 0x20) {
+    case 'x': EditField(d, EditCommand::kCut); break;
+    case 'c': EditField(d, EditCommand::kCopy); return false;
+    case 'v': EditField(d, EditCommand::kPaste); break;
+    default: return false;
+  }
+  DialogItem* it = ItemAt(d, focus);
+  if (!it || !IsEnabled(*it)) return false;
+  *itemHit = focus;
+  return true;
+}
+
 bool KeyInDialog(DialogPtr d, const EventRecord& e, int16_t* itemHit) {
-  if (e.modifiers & cmdKey) return false;
   int16_t focus = GetDialogKeyboardFocusItem(d);
   if (!focus) return false;
   unsigned char ch = CharOf(e);
+  if (e.modifiers & cmdKey) return CommandKeyInField(d, focus, ch, itemHit);
   if (ch == kTabChar) {
     int16_t next = NextEditField(d, focus, (e.modifiers & shiftKey) ? -1 : 1);
     if (next) FocusField(d, next, true);

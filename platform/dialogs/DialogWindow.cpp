@@ -162,34 +162,37 @@ DialogPtr NewColorDialog(void* dStorage, const Rect* boundsRect, ConstStr255Para
                     items);
 }
 
-DialogPtr GetNewDialog(int16_t dialogID, void* dStorage, WindowPtr behind) {
-  Handle dlog = GetResource('DLOG', dialogID);
-  if (!dlog || !*dlog) {
-    LMSetMemErr(resNotFound);
-    return nullptr;
-  }
+Boolean ReadDialogTemplate(Handle dlog, DialogTemplate* out) {
+  if (!dlog || !*dlog || !out) return false;
   // bounds 8, procID 2, visible 1, pad 1, goAway 1, pad 1, refCon 4,
   // item list ID 2, title; then an optional position word at an even offset.
   constexpr Size kFixed = 20;
-  Size size = GetHandleSize(dlog);
+  const Size size = GetHandleSize(dlog);
   const auto* p = reinterpret_cast<const uint8_t*>(*dlog);
-  if (size < kFixed + 1 || kFixed + 1 + p[kFixed] > size) {
+  if (size < kFixed + 1 || kFixed + 1 + p[kFixed] > size) return false;
+  out->boundsRect = Rect{Read16(p), Read16(p + 2), Read16(p + 4), Read16(p + 6)};
+  out->procID = Read16(p + 8);
+  out->visible = p[10] != 0;
+  out->goAwayFlag = p[12] != 0;
+  out->refCon = Read32(p + 14);
+  out->itemsID = Read16(p + 18);
+  for (int i = 0; i <= p[kFixed]; ++i) out->title[i] = p[kFixed + i];
+  Size at = kFixed + 1 + p[kFixed];
+  if (at & 1) ++at;
+  out->hasPosition = at + 2 <= size;
+  out->position = out->hasPosition ? static_cast<uint16_t>(Read16(p + at)) : 0;
+  return true;
+}
+
+DialogPtr GetNewDialog(int16_t dialogID, void* dStorage, WindowPtr behind) {
+  DialogTemplate t{};
+  if (!ReadDialogTemplate(GetResource('DLOG', dialogID), &t)) {
     LMSetMemErr(resNotFound);
     return nullptr;
   }
-  Rect bounds{Read16(p), Read16(p + 2), Read16(p + 4), Read16(p + 6)};
-  int16_t procID = Read16(p + 8);
-  Boolean visible = p[10] != 0;
-  Boolean goAway = p[12] != 0;
-  int32_t refCon = Read32(p + 14);
-  int16_t itemsID = Read16(p + 18);
-  Str255 title;
-  for (int i = 0; i <= p[kFixed]; ++i) title[i] = p[kFixed + i];
-  Size at = kFixed + 1 + p[kFixed];
-  if (at & 1) ++at;
-  if (at + 2 <= size) PlaceByPosition(&bounds, static_cast<uint16_t>(Read16(p + at)));
+  if (t.hasPosition) PlaceByPosition(&t.boundsRect, t.position);
 
-  Handle ditl = GetResource('DITL', itemsID);
+  Handle ditl = GetResource('DITL', t.itemsID);
   if (!ditl || !*ditl) {
     LMSetMemErr(resNotFound);
     return nullptr;
@@ -197,7 +200,8 @@ DialogPtr GetNewDialog(int16_t dialogID, void* dStorage, WindowPtr behind) {
   // The dialog owns its list; the resource stays the resource service's.
   Handle items = ditl;
   if (HandToHand(&items) != noErr) return nullptr;
-  DialogPtr d = NewColorDialog(dStorage, &bounds, title, visible, procID, behind, goAway, refCon, items);
+  DialogPtr d = NewColorDialog(dStorage, &t.boundsRect, t.title, t.visible, t.procID, behind, t.goAwayFlag,
+                               t.refCon, items);
   if (!d) DisposeHandle(items);
   return d;
 }

@@ -1,10 +1,14 @@
-// The event loop pass, early form: dispatch through the window registry.
+// The event loop pass, early form: dispatch through the window registry,
+// and the modal pass that the modal dialog loop runs.
 #include "shell/EventLoop.h"
 
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/events/Events.h"
 #include "platform/graphics/Port.h"
+#include "platform/system/Beep.h"
+#include "toolkit/dialogs/ModalLoop.h"
+#include "toolkit/text/MentovaTextEdit.h"
 
 namespace {
 
@@ -101,6 +105,49 @@ short DispatchKey(EventRecord* event) {
   return CallEventProc(front, event);
 }
 
+// A modal pass keeps the user in the front window: a click elsewhere
+// beeps, and another window is dragged only with Command held, which
+// leaves it behind.
+short ModalMouseDown(EventRecord* event) {
+  WindowPtr window = nullptr;
+  const int16_t part = FindWindow(event->where, &window);
+  if (!window || window == FrontWindow()) return DispatchMouseDown(event);
+  if (part == inDrag && (event->modifiers & cmdKey)) {
+    Rect limit = (**GetGrayRgn()).rgnBBox;
+    DragWindow(window, event->where, &limit);
+    return 0;
+  }
+  SysBeep(1);
+  return 0;
+}
+
+// In a modal pass Command-keys reach the menu bar only when the pass says
+// so (`moveableModal` negative), after the front window's CommandHook;
+// otherwise they are the front window's like any key.
+short ModalKey(EventRecord* event, short moveableModal) {
+  if (!(event->modifiers & cmdKey) || moveableModal > 0) return CallEventProc(FrontWindow(), event);
+  WindowPtr front = FrontWindow();
+  WindowProcRec* rec = front ? WindowProcs(front) : nullptr;
+  if (!rec || !rec->CommandHook) return 0;
+  GrafPtr save;
+  PrepareWindA4(front, &save);
+  const short answer = rec->CommandHook(static_cast<short>(event->message & charCodeMask), front, 0, event);
+  RestoreWindA4(save);
+  // The menu bar's commands come with the shell's menus.
+  return answer;
+}
+
+// The caret of the front window's text blinks.
+void IdleFrontText() {
+  WindowPtr front = FrontWindow();
+  WindowProcRec* rec = front ? WindowProcs(front) : nullptr;
+  if (!rec || !rec->text) return;
+  GrafPtr save;
+  PrepareWindA4(front, &save);
+  MTEIdle(reinterpret_cast<MTEHandle>(rec->text));
+  RestoreWindA4(save);
+}
+
 // Idle time for every visible registered window, front to back.
 void GiveIdleTime() {
   for (WindowPtr w = GetWindowList(); w; w = GetNextWindow(w)) {
@@ -129,12 +176,29 @@ short MainEvent(short giveBackground, short moveableModal) {
   return RealMainEvent(giveBackground, moveableModal, 0);
 }
 
-short RealMainEvent(short giveBackground, short, short) {
+short RealMainEvent(short giveBackground, short moveableModal, short) {
   // A pass from the main loop outside modal loops purges entry references
   // here once the script engine has them.
+  WindowPtr front = FrontWindow();
   EventRecord event;
-  const UInt32 sleep = giveBackground ? kBackgroundSleep : 0;
+  const UInt32 sleep = moveableModal ? kModalSleep : giveBackground ? kBackgroundSleep : 0;
   WaitNextEvent(everyEvent, &event, sleep, nullptr);
+  if (moveableModal) {
+    // The running modal loop's filter sees every real event first.
+    if (event.what != nullEvent && ZYMModalFilter(front, &event)) return 1;
+    switch (event.what) {
+      case mouseDown:
+        return ModalMouseDown(&event);
+      case keyDown:
+      case autoKey:
+        return ModalKey(&event, moveableModal);
+      case nullEvent:
+        IdleFrontText();
+        break;
+      default:
+        break;
+    }
+  }
   switch (event.what) {
     case updateEvt:
       return DispatchUpdate(WindowFromEventMessage(event.message));

@@ -8,6 +8,7 @@ FILE* LogFP = nullptr;
 OptionRecord options;
 VelmarEnvType VelmarEnv;
 short ApplicationResource = -1;
+short HomeResource = -1;
 short loadedState = none_loaded;
 SInt16 AppVRefNum = 0;
 SInt32 AppDirID = 0;

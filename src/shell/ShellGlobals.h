@@ -75,6 +75,9 @@ extern FILE* LogFP;           // the open LOG file, or null
 extern OptionRecord options;
 extern VelmarEnvType VelmarEnv;
 extern short ApplicationResource;  // reference number of the application's resource file
+// The resource file that keeps window and dialog places: the project file
+// while a project is open, else the settings file; -1 while neither is open.
+extern short HomeResource;
 extern short loadedState;
 
 // A folder is a volume and a folder ID; volume 0 means none. The project's

@@ -81,6 +81,32 @@ TEST_F(DialogTest, TemplateGivesWindowKindAndItemsAtTheirRectangles) {
   EXPECT_TRUE(BlackAt(80 + 100, 60 + 117));
 }
 
+TEST_F(DialogTest, TemplateFieldsReadBackAndShortTemplatesAreRefused) {
+  Handle dlog = GetResource('DLOG', 128);
+  ASSERT_NE(dlog, nullptr);
+  DialogTemplate t{};
+  ASSERT_TRUE(ReadDialogTemplate(dlog, &t));
+  const Rect bounds{60, 80, 260, 480};
+  EXPECT_TRUE(EqualRect(&t.boundsRect, &bounds));
+  EXPECT_EQ(t.procID, dBoxProc);
+  EXPECT_TRUE(t.visible);
+  EXPECT_FALSE(t.goAwayFlag);
+  EXPECT_EQ(t.itemsID, 128);
+  EXPECT_EQ(FromP(t.title), "Ask");
+
+  // Cut short anywhere before the title's last byte, the template is refused.
+  Handle copy = dlog;
+  ASSERT_EQ(HandToHand(&copy), noErr);
+  const Size whole = 21 + static_cast<uint8_t>((*copy)[20]);
+  for (Size size : {Size{0}, Size{20}, whole - 1}) {
+    SCOPED_TRACE(size);
+    SetHandleSize(copy, size);
+    EXPECT_FALSE(ReadDialogTemplate(copy, &t));
+  }
+  DisposeHandle(copy);
+  EXPECT_FALSE(ReadDialogTemplate(nullptr, &t));
+}
+
 TEST_F(DialogTest, ParameterTextsReplaceCaretDigits) {
   ParamText(PStr("report"), PStr("quitting"), PStr("4^02"), nullptr);
   DialogPtr d = Open();

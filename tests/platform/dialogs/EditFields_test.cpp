@@ -1,5 +1,6 @@
-// Edit fields: a field's room of 255 bytes for typing and pasting, and
-// selecting a field's text from the program.
+// Edit fields: a field's room of 255 bytes for typing and pasting,
+// selecting a field's text from the program, and the Command keys of
+// cutting, copying and pasting.
 #include "platform/textedit/TextEdit.h"
 
 #include "DialogTestSupport.h"
@@ -16,15 +17,17 @@ class EditField : public DialogTest {
     ASSERT_NE(d, nullptr);
   }
 
-  // A key typed straight into the dialog, as its event loop would pass it.
-  void Type(unsigned char ch) {
-    EventRecord e;
+  // A key typed straight into the dialog, as its event loop would pass it;
+  // the item it hit, 0 for none.
+  int16_t Type(unsigned char ch, EventModifiers modifiers = 0) {
+    EventRecord e{};
     e.what = keyDown;
     e.message = ch;
     e.when = TickCount();
+    e.modifiers = modifiers;
     DialogPtr which = nullptr;
     int16_t hit = 0;
-    DialogSelect(&e, &which, &hit);
+    return DialogSelect(&e, &which, &hit) ? hit : 0;
   }
 
   void SetField(const std::string& text) {
@@ -95,6 +98,22 @@ TEST_F(EditField, SelectingTextMovesTheFocusToThatFieldOnly) {
   EXPECT_EQ(GetDialogKeyboardFocusItem(d), 0);
   Type('q');
   EXPECT_EQ(ItemString(d, kField), "abcdef");
+}
+
+TEST_F(EditField, CommandKeysCutCopyAndPasteThroughThePrivateScrap) {
+  SetField("abcdef");
+  SelectDialogItemText(d, kField, 1, 3);
+  EXPECT_EQ(Type('c', cmdKey), 0) << "copying changes nothing";
+  EXPECT_EQ(ItemString(d, kField), "abcdef");
+  EXPECT_EQ(TEGetScrapLength(), 2);
+  EXPECT_EQ(Type('x', cmdKey), kField);
+  EXPECT_EQ(ItemString(d, kField), "adef");
+  SelectDialogItemText(d, kField, 32767, 32767);
+  EXPECT_EQ(Type('V', cmdKey | shiftKey), kField) << "Shift does not change the command";
+  EXPECT_EQ(ItemString(d, kField), "adefbc");
+  // Any other Command key neither types nor hits.
+  EXPECT_EQ(Type('q', cmdKey), 0);
+  EXPECT_EQ(ItemString(d, kField), "adefbc");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ResCompiler.h"
 #include "foundations/messages/Messages.h"
 #include "platform/controls/Control.h"
 #include "platform/dialogs/Dialog.h"
@@ -52,6 +53,12 @@ struct PStr {
   operator ConstStr255Param() const { return s; }
 };
 
+// Virtual key codes the tests press.
+enum : UInt8 {
+  kKeyA = 0, kKeyC = 8, kKeyV = 9, kKeyX = 7, kKeyZ = 6, kKeyReturn = 36, kKeyTab = 48,
+  kKeyForwardDelete = 117, kKeyLeft = 123, kKeyRight = 124, kKeyDown = 125, kKeyUp = 126,
+};
+
 inline std::string FromP(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
 // An item list in the template format, item by item.
@@ -82,6 +89,16 @@ class ItemList {
   std::vector<uint8_t> bytes_;
   int count_ = 0;
 };
+
+// Compiles a resource description into the resource file `path`.
+inline ::testing::AssertionResult CompileResourceFile(const std::string& text, const std::string& path) {
+  std::vector<rescomp::CompiledResource> compiled;
+  std::vector<std::string> errors;
+  if (!rescomp::CompileDescription(text, "fixture.r", &compiled, &errors) ||
+      !rescomp::WriteResourceFile(path, compiled, &errors))
+    return ::testing::AssertionFailure() << (errors.empty() ? "" : errors.front());
+  return ::testing::AssertionSuccess();
+}
 
 // One caught MsgPrint report.
 struct Report {
@@ -183,6 +200,16 @@ class ToolkitDialogTest : public ::testing::Test {
     lists_.push_back(h);
     LinkListInDialog(d, which, h);
     return h;
+  }
+
+  // The next event of `mask` from the input scheduled so far; the virtual
+  // clock moves on to it.
+  static EventRecord NextEvent(EventMask mask) {
+    EventRecord e{};
+    for (int i = 0; i < 1000; ++i)
+      if (WaitNextEvent(mask, &e, 5, nullptr)) return e;
+    ADD_FAILURE() << "no event came";
+    return e;
   }
 
   static Point Global(Point local) {
