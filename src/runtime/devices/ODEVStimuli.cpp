@@ -12,31 +12,35 @@ namespace {
 
 constexpr SInt32 kNoDevice = -1;
 
+// False for no device, and after the report for an index out of the list:
+// the operation then sends nothing and gives 0 or null.
+bool Reaches(SInt32 type) { return type != kNoDevice && Checked(type); }
+
 }  // namespace
 
 SInt32 AllocODEVitem(Ptr values, Ptr attribs, SInt16 count, SInt32 type) {
-  if (type == kNoDevice) return 0;
+  if (!Reaches(type)) return 0;
   OAllocParams params{values, attribs, count, 0};
   if (!SendODEV(type, kODEVAlloc, 0, &params, USE_TYPE)) return 0;
   return params.refNum;
 }
 
 SInt32 LoadODEVitem(SInt32 refNum, SInt32 type, SInt32* dur, SInt32) {
-  if (type == kNoDevice) return 0;
+  if (!Reaches(type)) return 0;
   OLoadParams params{refNum, dur};
   SendODEV(type, kODEVLoad, 0, &params, USE_TYPE);
   return params.refNum;
 }
 
 SInt32 UnloadODEVitem(SInt32 refNum, SInt32 type) {
-  if (type == kNoDevice) return 0;
+  if (!Reaches(type)) return 0;
   OUnloadParams params{refNum};
   SendODEV(type, kODEVUnload, 0, &params, USE_TYPE);
   return params.refNum;
 }
 
 char* SplitStimRefNum(SInt32 type, SInt32 refNum, ZYMList attrib_refs, char* buf) {
-  if (type == kNoDevice) return nullptr;
+  if (!Reaches(type)) return nullptr;
   if (buf) buf[0] = 0;
   OSplitStimRefNumParams params{refNum, buf, attrib_refs};
   SendODEV(type, kODEVSplitStimRefNum, 0, &params, USE_TYPE);
@@ -46,26 +50,22 @@ char* SplitStimRefNum(SInt32 type, SInt32 refNum, ZYMList attrib_refs, char* buf
 char* StimRef2String(SInt32 type, SInt32 refNum, char* buf) { return SplitStimRefNum(type, refNum, nullptr, buf); }
 
 SInt32 NewStimOldAttribs(SInt32 type, SInt32 refNum, ZYMList stimStrings) {
-  if (type == kNoDevice) return 0;
+  if (!Reaches(type)) return 0;
   ONewStimOldAttribsParams params{refNum, stimStrings};
   SendODEV(type, kODEVNewStimOldAttribs, 0, &params, USE_TYPE);
   return params.refNum;
 }
 
 void PlayItem(SInt32 type, SInt32 refNum, SInt32* atTime, SInt32 duration, SInt32* actualDuration) {
-  if (type == kNoDevice) return;
-  const ODEV* d = Checked(type);
-  if (!d) return;
-  const ODEVPlayProc play = d->msgs.play;
+  if (!Reaches(type)) return;
+  const ODEVPlayProc play = At(type)->msgs.play;
   OPlayParams params{refNum, atTime, duration, actualDuration};
   play(&params);
 }
 
 void ClearItem(SInt32 type, SInt32 refNum, SInt32* atTime) {
-  if (type == kNoDevice) return;
-  const ODEV* d = Checked(type);
-  if (!d) return;
-  const ODEVClearProc clear = d->msgs.clear;
+  if (!Reaches(type)) return;
+  const ODEVClearProc clear = At(type)->msgs.clear;
   OClearParams params{refNum, atTime};
   clear(&params);
 }
