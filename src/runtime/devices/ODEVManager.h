@@ -165,7 +165,7 @@ constexpr SInt16 kODEVDurationSize = 60;
 struct ODEV {
   SInt32 ID;
   SInt16 state;
-  SInt16 state_changing;  // while a step is under way: the distance that started it
+  SInt16 state_changing;             // while a step is under way: the distance that started it
   char duration[kODEVDurationSize];  // the default duration text
   UInt16 handles_own_duration;
   ODEVdirectMsgs msgs;

@@ -121,7 +121,7 @@ SInt32 MakeVarMask(const char* string, Ptr) {
     return -1;
   }
   const char* text = string ? string : kAlwaysTrue;
-  struct VarMask m{};
+  struct VarMask m {};
   m.string = AddToZYMList(VarStringList, text, 1);
   m.expr = expr_parse(text, EM_Variables);
   if (!m.expr || m.string < 0) {
