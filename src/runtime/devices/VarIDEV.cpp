@@ -34,6 +34,7 @@ bool MaskAt(SInt32 maskRef, struct VarMask* out) {
 
 // The mask's condition now, as an Integer; 0 when it gave no value.
 SInt16 Evaluate(const struct VarMask& m) {
+  if (!EM_Variables) return 0;
   const char* text = static_cast<const char*>(GetFromList(VarStringList, m.string));
   Variable* result = nullptr;
   SInt16 isTemp = 0;
@@ -105,7 +106,9 @@ SInt16 VarDisconnect() {
   }
   for (SInt16 i = 0; i < VarMaskList->count; ++i) {
     auto* m = static_cast<struct VarMask*>(GetFromList(VarMaskList, i));
-    IMSFree(m->expr);
+    // Compiled arrays live in the compiled experiment's zone; a zone already
+    // released took them with it.
+    if (imsZone) IMSFree(m->expr);
     if (m->actions) KillList(m->actions);
   }
   KillList(VarMaskList);
@@ -116,8 +119,8 @@ SInt16 VarDisconnect() {
 }
 
 SInt32 MakeVarMask(const char* string, Ptr) {
-  if (!VarMaskList || !VarStringList) {
-    AssertFailure("VarMaskList", __LINE__, __FILE__);
+  if (!VarMaskList || !VarStringList || !EM_Variables) {
+    AssertFailure("VarMaskList && EM_Variables", __LINE__, __FILE__);
     return -1;
   }
   const char* text = string ? string : kAlwaysTrue;

@@ -181,6 +181,15 @@ TEST_F(WhenTest, DisconnectingFreesTheMasksAndASecondDisconnectIsACheckedFault) 
   EXPECT_EQ(messages.count(), 1u) << "reported, nothing freed twice";
 }
 
+TEST_F(WhenTest, DisconnectingAfterTheCompiledExperimentWentFreesNoArrayTwice) {
+  AddIDEVMaskAction(Mask("x = 2"), Ref(1), 0, 'VAR ');
+  IMSCleanUp();
+  DisconnectIDEVs();
+  EXPECT_EQ(VarMaskList, nullptr);
+  EXPECT_EQ(messages.count(), 0u) << "the arrays went with the zone";
+  EXPECT_EQ(VarMask("x", nullptr), 0) << "no device connected";
+}
+
 // ---- The system-environment record -------------------------------------------------
 
 struct EnvironsTest : DeviceTest {};
