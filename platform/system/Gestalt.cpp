@@ -2,7 +2,8 @@
 // system's code takes its modern roads: version 10.4 and later features,
 // temporary memory off (its calls fail), the extended timer (version 3),
 // 32-bit colour drawing with deep off-screen worlds, a positive machine
-// type, an FPU, double-buffered sound, and the folder service.
+// type, an FPU, double-buffered sound, and the folder service; no AppleTalk
+// driver, so the system-environment record reports its version as 0.
 #include "platform/system/Gestalt.h"
 
 #include <map>
@@ -20,6 +21,7 @@ const std::map<OSType, SInt32>& DefaultTable() {
       {gestaltMachineType, 406},
       {gestaltKeyboardType, 5},
       {gestaltFPUType, 1},
+      {gestaltAppleTalkVersion, 0},  // no AppleTalk driver
       // stereo, mixing, sound manager, 16-bit, double buffering, channels, 16-bit audio
       {gestaltSoundAttr, (1 << 0) | (1 << 1) | (1 << 3) | (1 << 7) | (1 << 10) | (1 << 11) | (1 << 12)},
       {gestaltFindFolderAttr, 1},

@@ -1,6 +1,6 @@
 // System capability queries, answered from a table that describes this
 // platform layer: a modern system version, no temporary memory, the
-// extended timer, colour drawing, the movie service.
+// extended timer, colour drawing, the movie service, no AppleTalk driver.
 #pragma once
 
 #include "platform/base/Types.h"
@@ -20,6 +20,7 @@ enum : OSType {
   gestaltMachineType = 'mach',
   gestaltKeyboardType = 'kbd ',
   gestaltFPUType = 'fpu ',
+  gestaltAppleTalkVersion = 'atlk',  // the network driver's version; 0: none
   gestaltSoundAttr = 'snd ',
   gestaltFindFolderAttr = 'fold',
   gestaltQuickTime = 'qtim',  // the movie service's version, major in the top byte

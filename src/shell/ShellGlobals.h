@@ -28,11 +28,18 @@ struct OptionRecord {
   short showTrialCount = 0;     // progress texts show the trial count
 };
 
-// What the system told about itself at start-up.
+// What the system told about itself: filled at start-up and refreshed by
+// `SysEnvirons` (runtime/devices/SysEnvirons.h).
 struct SysEnvRec {
-  short machineType = 0;        // negative on machines with the old keypad arrow codes
-  short systemVersion = 0x1040;
-  Boolean hasColorQD = true;    // colour drawing is there
+  SInt16 environsVersion = 0;
+  SInt16 machineType = 0;        // negative on machines with the old keypad arrow codes
+  SInt16 systemVersion = 0x1040;
+  SInt16 processor = 0;
+  Boolean hasFPU = false;
+  Boolean hasColorQD = true;     // colour drawing is there
+  SInt16 keyBoardType = 0;
+  SInt16 atDrvrVersNum = 0;
+  SInt16 sysVRefNum = 0;
 };
 
 // Bits of `VelmarEnvType::trialMode`.

@@ -33,6 +33,12 @@ TEST_F(GestaltTest, TableDescribesAModernSystemWithoutTemporaryMemory) {
   EXPECT_GT(v, 0) << "a negative machine type selects other arrow key codes";
   ASSERT_EQ(Gestalt(gestaltSoundAttr, &v), noErr);
   EXPECT_TRUE(v & (1 << 10)) << "double-buffered sound";
+  // The selectors the system-environment record is filled from.
+  ASSERT_EQ(Gestalt(gestaltKeyboardType, &v), noErr);
+  ASSERT_EQ(Gestalt(gestaltFPUType, &v), noErr);
+  EXPECT_NE(v, 0) << "an FPU";
+  ASSERT_EQ(Gestalt(gestaltAppleTalkVersion, &v), noErr);
+  EXPECT_EQ(v, 0) << "no AppleTalk driver";
 
   v = 1234;
   EXPECT_EQ(Gestalt('zzzz', &v), gestaltUndefSelectorErr);
