@@ -67,8 +67,12 @@ class Sink final : public MovieSoundSink {
     }
     if (!running_) {
       const OSStatus err = AudioOutputUnitStart(unit_);
-      if (err == noErr) running_ = true;
-      else Report("does not start", err);
+      if (err == noErr) {
+        running_ = true;
+        reported_ = noErr;
+      } else {
+        Report("does not start", err);
+      }
     }
   }
 
