@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <random>
 
 #include "MovieTestSupport.h"
@@ -71,6 +72,21 @@ TEST(MovieDamage, EveryCutIsReadCleanly) {
   }
   EXPECT_GT(opened, 10) << "cuts inside the media still open";
   EXPECT_EQ(FuzzMovieReader(nullptr, 0), 0);
+}
+
+// The inputs fuzzing found faults with stay read cleanly (a sanitizer
+// report fails the test).
+TEST(MovieDamage, TheFuzzingRegressionsReadCleanly) {
+  const std::filesystem::path dir = std::filesystem::path(MENTOVA_TESTS_DIR) / "fuzz/movie/regressions";
+  int inputs = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (!entry.is_regular_file()) continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    const std::vector<uint8_t> bytes = ReadBytes(entry.path().string());
+    EXPECT_EQ(FuzzMovieReader(bytes.data(), bytes.size()), 0);
+    ++inputs;
+  }
+  EXPECT_GE(inputs, 2);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
