@@ -39,7 +39,8 @@ std::vector<Heard> HeardFrames() {
     for (UInt32 j = 0; j < p.frames; ++j) {
       const float left = p.samples[2 * j];
       EXPECT_EQ(left, p.samples[2 * j + 1]);
-      if (left != 0) heard.push_back({std::lround(left * 10000.0f) - 1, static_cast<double>(p.playMicros) + j * kFrameUs});
+      if (left != 0)
+        heard.push_back({std::lround(left * 10000.0f) - 1, static_cast<double>(p.playMicros) + j * kFrameUs});
     }
   }
   return heard;

@@ -70,7 +70,8 @@ TEST(SystemSounds, EachKnownNameIsAShortSoundResource) {
     EXPECT_LT(sound.frames, 44100u / 2);
   }
   EXPECT_NE(SystemSoundBytes("Quack"), SystemSoundBytes("Indigo"));
-  for (const char* unknown : {"", "Quack ", "Quac", "../Quack", "Glass"}) EXPECT_TRUE(SystemSoundBytes(unknown).empty());
+  for (const char* unknown : {"", "Quack ", "Quac", "../Quack", "Glass"})
+    EXPECT_TRUE(SystemSoundBytes(unknown).empty()) << unknown;
 }
 
 TEST(SystemSounds, ThePlayerSoundsBeepsAndNamedSoundsAndTheyAreStillRecorded) {
