@@ -2,6 +2,7 @@
 // the one source they were given.
 #include "platform/movies/MovieDemux.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "platform/movies/Movies.h"
@@ -27,6 +28,31 @@ void ConfigureFFmpegOnce() {
   }();
   (void)done;
 }
+
+// While a movie is opened its sample tables are read and indexed, and a
+// table's count is taken before its entries are read: what an open may
+// allocate at once is bounded by the file's size, so that a few damaged
+// bytes cannot claim hundreds of megabytes before the reader finds the
+// table short. Tables and index take a few dozen bytes per sample, and a
+// sample takes at least a byte of the file. Frames decoded later keep the
+// whole cap. The movie service runs on one thread, so the limit of an open
+// is the only one in force meanwhile.
+constexpr size_t kMinOpenAllocation = size_t{64} << 20;
+constexpr size_t kOpenAllocationPerFileByte = 32;
+
+class OpenAllocationLimit {
+ public:
+  explicit OpenAllocationLimit(int64_t fileSize) {
+    const auto bytes = static_cast<size_t>(std::max<int64_t>(fileSize, 0));
+    const size_t limit = bytes > kMaxFFmpegAllocation / kOpenAllocationPerFileByte
+                             ? kMaxFFmpegAllocation
+                             : std::max(kMinOpenAllocation, bytes * kOpenAllocationPerFileByte);
+    av_max_alloc(std::min(limit, kMaxFFmpegAllocation));
+  }
+  ~OpenAllocationLimit() { av_max_alloc(kMaxFFmpegAllocation); }
+  OpenAllocationLimit(const OpenAllocationLimit&) = delete;
+  OpenAllocationLimit& operator=(const OpenAllocationLimit&) = delete;
+};
 
 // A movie may name other files (data references) or a demuxer may try to
 // open more: none of that is followed.
@@ -87,14 +113,17 @@ OSErr MovieDemux::Open(std::shared_ptr<const MovieSource> source, std::unique_pt
   av_dict_set(&options, "enable_drefs", "0", 0);
   av_dict_set(&options, "use_absolute_path", "0", 0);
   const AVInputFormat* mov = av_find_input_format("mov");
-  // On failure FFmpeg frees the context it was given.
-  int rc = avformat_open_input(&d->ctx_, "", mov, &options);
-  av_dict_free(&options);
-  if (rc < 0) {
-    d->ctx_ = nullptr;
-    return noMovieFound;
+  {
+    OpenAllocationLimit limit(d->source_->Size());
+    // On failure FFmpeg frees the context it was given.
+    int rc = avformat_open_input(&d->ctx_, "", mov, &options);
+    av_dict_free(&options);
+    if (rc < 0) {
+      d->ctx_ = nullptr;
+      return noMovieFound;
+    }
+    if (avformat_find_stream_info(d->ctx_, nullptr) < 0) return noMovieFound;
   }
-  if (avformat_find_stream_info(d->ctx_, nullptr) < 0) return noMovieFound;
   *demux = std::move(d);
   return noErr;
 }

@@ -31,8 +31,10 @@ int FuzzMovieReader(const uint8_t* data, size_t size, MovieFuzzReport* report) {
     if (video->HasFrame() && video->Render(pixels.data(), 32 * 4, 32, 24) == noErr && err == noErr)
       ++report->framesShown;
   };
-  for (int k = 0; k <= kSteps; ++k) show(duration * k / kSteps);
-  for (int k = kSteps; k >= 0; k -= 7) show(duration * k / kSteps);
+  // A damaged duration may be near the largest number: stepped in 128 bits.
+  auto step = [&](int k) { return static_cast<int64_t>(static_cast<__int128>(duration) * k / kSteps); };
+  for (int k = 0; k <= kSteps; ++k) show(step(k));
+  for (int k = kSteps; k >= 0; k -= 7) show(step(k));
 
   std::unique_ptr<SoundTrack> sound;
   if (SoundTrack::Open(source, &sound) != noErr || !sound) return 0;

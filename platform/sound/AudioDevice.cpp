@@ -17,6 +17,8 @@
 
 #include "platform/sound/AudioBackend.h"
 #include "platform/sound/AudioUnitRecord.h"
+#include "platform/sound/MovieAudioSink.h"
+#include "platform/sound/SystemSounds.h"
 
 namespace {
 
@@ -218,19 +220,24 @@ OSStatus AudioDeviceSetProperty(AudioDeviceID device, const AudioTimeStamp*, UIn
 
 OSStatus StartAudio(AudioBackendChoice choice, const AudioOptions& options) {
   Device& d = D();
-  std::lock_guard lock(d.config);
   {
-    std::lock_guard render(d.render);
-    if (!d.running.empty()) return kAudioHardwareIllegalOperationError;
+    std::lock_guard lock(d.config);
+    {
+      std::lock_guard render(d.render);
+      if (!d.running.empty()) return kAudioHardwareIllegalOperationError;
+    }
+    std::unique_ptr<AudioBackend> next;
+    if (choice != AudioBackendChoice::kHeadless) next = MakeSdlAudioBackend(options);
+    if (!next) {
+      if (choice == AudioBackendChoice::kSdl) return -1;
+      next = MakeHeadlessAudioBackend(kHeadlessRate);
+    }
+    d.backend = std::move(next);
+    d.open = false;
   }
-  std::unique_ptr<AudioBackend> next;
-  if (choice != AudioBackendChoice::kHeadless) next = MakeSdlAudioBackend(options);
-  if (!next) {
-    if (choice == AudioBackendChoice::kSdl) return -1;
-    next = MakeHeadlessAudioBackend(kHeadlessRate);
-  }
-  d.backend = std::move(next);
-  d.open = false;
+  // Movies and beeps are heard from now on.
+  SetMovieSoundSink(AudioMovieSoundSink());
+  SetBeepPlayer(AudioBeepPlayer());
   return noErr;
 }
 

@@ -9,7 +9,8 @@
 // and answers the size granted.
 //
 // Without StartAudio the headless back end plays: a render thread paced by
-// the platform clock, which keeps every period given to it (HeadlessAudio.h).
+// the platform clock, which keeps every period given to it (HeadlessAudio.h);
+// movies and beeps are then not sent to it.
 #pragma once
 
 #include <string>
@@ -51,7 +52,10 @@ struct AudioOptions {
 };
 
 // Chooses the back end: kAuto takes SDL when its audio starts and falls
-// back to headless. kSdl fails (-1) when SDL's audio does not start.
+// back to headless. kSdl fails (-1) when SDL's audio does not start. A
+// started back end also plays movies' sound tracks and the system's beeps:
+// StartAudio installs the movie sound sink (MovieAudioSink.h) and the beep
+// player (SystemSounds.h).
 OSStatus StartAudio(AudioBackendChoice choice, const AudioOptions& options = {});
 AudioBackendKind CurrentAudioBackend();
 

@@ -3,10 +3,12 @@
 // chain; the thread gets its own copy of the name and of the sound's bytes
 // and touches nothing the caller may change or release.
 //
-// The platform has no player of sound resources yet; until it has, a sound
-// found as a resource is played as the sound of that name, which the
-// platform looks up among its own sounds (no path is ever built from the
-// name).
+// A sound resource of that name plays through the Sound Manager on that
+// thread. Without one (or when its bytes are no sound the Sound Manager
+// plays, which is said on standard error) the system sound of that name
+// plays, which the platform looks up among its own sounds: no path is ever
+// built from the name.
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <utility>
@@ -15,6 +17,7 @@
 #include "foundations/messages/Messages.h"
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
+#include "platform/sound/SoundManager.h"
 #include "platform/system/Beep.h"
 #include "platform/text/PascalStrings.h"
 
@@ -29,7 +32,26 @@ bool IsPlainSoundName(const std::string& name) {
   return name.find('\0') == std::string::npos;
 }
 
-void PlayOnItsOwn(BeepSound sound) { PlaySystemSoundNamed(sound.name); }
+// Plays the resource's bytes and waits for the end: the thread is the
+// sound's own. False when they do not play.
+bool PlayResource(const BeepSound& sound) {
+  Handle h = nullptr;
+  OSErr err = PtrToHand(sound.resource.data(), &h, static_cast<Size>(sound.resource.size()));
+  if (err == noErr) err = SndPlay(nullptr, h, false);
+  if (h) DisposeHandle(h);
+  if (err != noErr) {
+    std::string shown = sound.name;  // the name comes from a script: no control bytes reach the terminal
+    for (char& c : shown)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    std::fprintf(stderr, "Beep: the sound resource \"%s\" does not play (%d)\n", shown.c_str(), err);
+  }
+  return err == noErr;
+}
+
+void PlayOnItsOwn(BeepSound sound) {
+  if (!sound.resource.empty() && PlayResource(sound)) return;
+  PlaySystemSoundNamed(sound.name);
+}
 
 }  // namespace
 

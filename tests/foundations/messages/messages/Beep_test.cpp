@@ -1,4 +1,5 @@
-// Beep plays on a thread of its own and never takes a name for a place.
+// Beep plays on a thread of its own, a sound resource of that name through
+// the Sound Manager, and never takes a name for a place.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -10,11 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include "ResCompiler.h"
 #include "foundations/messages/MessageDialog.h"
 #include "foundations/messages/Messages.h"
 #include "platform/files/ForkIO.h"
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
+#include "platform/sound/HeadlessAudio.h"
 #include "platform/system/Beep.h"
 #include "platform/text/PascalStrings.h"
 
@@ -104,6 +107,65 @@ TEST(Beep, FindsItsSoundOnTheCallingThread) {
   CloseResFile(file);
   unlink(path.c_str());
   rmdir(dir);
+}
+
+
+// A sound resource is heard as its own samples: 8-bit offset binary at the
+// device's rate, on both channels.
+TEST(Beep, PlaysItsSoundResourceThroughTheAudioDevice) {
+  const char* description =
+      "resource 'snd ' 128 \"Click\"\n"
+      "  rate 44100\n"
+      "  hex 80 C0 FF 01 40 A0\n"
+      "  tone 3000 4 90\n"
+      "end\n";
+  std::vector<rescomp::CompiledResource> compiled;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(rescomp::CompileDescription(description, "click.r", &compiled, &errors))
+      << (errors.empty() ? "" : errors.front());
+  ASSERT_EQ(compiled.size(), 1u);
+  char dir[] = "/tmp/mentova-beep-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string path = std::string(dir) + "/click.rsrc";
+  ASSERT_TRUE(rescomp::WriteResourceFile(path, compiled, &errors));
+  const SInt16 file = OpenResFilePath(path.c_str(), fsRdPerm);
+  ASSERT_GT(file, 0);
+
+  // The samples stand after the 20-byte standard header, which follows
+  // the one command.
+  const std::vector<uint8_t>& bytes = compiled[0].data;
+  const std::vector<uint8_t> samples(bytes.begin() + 42, bytes.end());
+  ASSERT_EQ(samples.size(), 6u + 44100 * 4 / 1000);
+
+  audio_test::UseHeadlessAudio(44100);
+  beep_test::ClearBeeps();
+  Str255 name;
+  StringToPString("Click", name);
+  Beep(name);
+  CloseResFile(file);  // the thread has its own copy
+  unlink(path.c_str());
+  rmdir(dir);
+
+  size_t sounding = 0;  // samples heard on both channels
+  for (uint8_t b : samples) sounding += b != 0x80 ? 2 : 0;
+  std::vector<float> played;
+  for (int i = 0; i < 400; ++i) {
+    played = audio_test::PlayedSamples();
+    size_t nonzero = 0;
+    for (float s : played) nonzero += s != 0;
+    if (nonzero >= sounding) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  size_t first = 0;
+  while (first < played.size() && played[first] == 0.0f) ++first;
+  ASSERT_LE(first + 2 * (samples.size() - 1), played.size()) << "the sound was not heard whole";
+  ASSERT_EQ(played[first], (0xC0 - 128) / 128.0f) << "the first sample is silence (0x80), so the sound starts here";
+  for (size_t i = 1; i < samples.size(); ++i) {
+    const float want = (static_cast<int>(samples[i]) - 128) / 128.0f;
+    ASSERT_EQ(played[first + 2 * (i - 1)], want) << i;
+    ASSERT_EQ(played[first + 2 * (i - 1) + 1], want) << i;
+  }
+  EXPECT_TRUE(beep_test::Beeps().empty()) << "not also sounded as a system sound";
 }
 
 }  // namespace
