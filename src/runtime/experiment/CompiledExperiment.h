@@ -9,7 +9,6 @@
 // by every trial that uses them; `Events` and `Data` are never shared.
 #pragma once
 
-#include <bit>
 
 #include "foundations/files/FileRec.h"
 #include "foundations/lists/ListUtils.h"
@@ -55,7 +54,7 @@ struct RecordFlags {
   UInt8 unused : 7;
   UInt8 Inited : 1;  // the record has been through per-trial preparation
 };
-static_assert(sizeof(RecordFlags) == 1 && std::bit_cast<UInt8>(RecordFlags{0, 1}) == 0x80);
+static_assert(sizeof(RecordFlags) == 1);
 
 // A shared trial description. Equal when all fields but `Flags` are.
 struct TrialRec {
@@ -71,7 +70,7 @@ struct EventFlags {
   UInt8 unused : 7;
   UInt8 expr_duration : 1;  // `Duration` holds a parsed expression
 };
-static_assert(sizeof(EventFlags) == 1 && std::bit_cast<UInt8>(EventFlags{0, 1}) == 0x80);
+static_assert(sizeof(EventFlags) == 1);
 
 // The run-time state of one event of one built trial: event k of a trial
 // is `Events[FirstEvent + k]`. Never shared.

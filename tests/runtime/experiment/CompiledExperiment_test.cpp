@@ -80,6 +80,20 @@ TEST_F(CompiledExperimentTest, CreationLeavesTheDefaultRecordsAndEmptyLists) {
   EXPECT_NE(EM_Variables, nullptr);
 }
 
+// Compiled experiment files keep each record's one flag as its flag
+// byte's top bit.
+TEST(RecordFlagBytes, TheFlagIsTheTopBit) {
+  RecordFlags trial{};
+  trial.Inited = 1;
+  EventFlags event{};
+  event.expr_duration = 1;
+  UInt8 bytes[2];
+  std::memcpy(&bytes[0], &trial, 1);
+  std::memcpy(&bytes[1], &event, 1);
+  EXPECT_EQ(bytes[0], 0x80);
+  EXPECT_EQ(bytes[1], 0x80);
+}
+
 TEST_F(CompiledExperimentTest, StringListsMatchIgnoringCaseOrNot) {
   const std::vector<std::pair<ZYMList, SInt16>> lists = {
       {Experiment.EventNames, 1},  {Experiment.ConditionNames, 1}, {Experiment.EventRefStrings, 1},
