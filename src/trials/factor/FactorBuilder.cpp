@@ -102,6 +102,18 @@ void TossIf(infstr& inf) {
 }
 
 void DestroyStorage() {
+  // What a reading cut short by a cancel left behind; its records live in
+  // the compiled experiment's zone, so only while that zone does.
+  if (imsZone) {
+    FreeConstants();
+    if (blockList) {
+      FactFreeBlockMode(blockList);
+    } else {
+      FreeEmbeddedFactors();
+      FreeCountAndPreCountStuff();
+    }
+  }
+  factorBlockStruct = nullptr;
   KillIf(tokensForODEV);
   KillIf(factorEventNames);
   KillIf(evtInfos);
