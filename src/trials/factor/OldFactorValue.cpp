@@ -57,7 +57,10 @@ SInt16 OldReadCurrentFactorValue(Factorization* rec, SInt16 position, const char
     if (list) {
       holder = GetOwnerForReference(levels);
     } else {
-      holder = GetAReferenceWithInfoAndVersions(levels, levelPos, nullptr, nullptr);
+      {
+        QuietReads quiet;
+        holder = GetAReferenceWithInfoAndVersions(levels, levelPos, nullptr, nullptr);
+      }
       if (!holder || !holder->entry) {
         char text[400];
         std::snprintf(text, sizeof text, FactorText(fs_NO_CURRENT_LEVEL, "Error getting current level of %s.{FACT15}"),
@@ -92,7 +95,11 @@ SInt16 OldReadCurrentFactorValue(Factorization* rec, SInt16 position, const char
   if (!list) {
     *values = GetToksAndRefsWithVersions(attr, count, nullptr);
   } else if (!IsFalseToken(Token(Attrib(attr, "Multiple"), 0))) {
-    EntryRef* target = GetAReferenceWithInfoAndVersions(attr, levelPos, nullptr, nullptr);
+    EntryRef* target = nullptr;
+    {
+      QuietReads quiet;
+      target = GetAReferenceWithInfoAndVersions(attr, levelPos, nullptr, nullptr);
+    }
     if (!target || !target->entry) {
       if (building) {
         char text[400];

@@ -10,6 +10,7 @@ namespace {
 using namespace factor;
 
 struct FactorLookupsTest : FactorTest {
+  static SInt32 StackDepthForTest() { return inflength(nestedFactorStack) / 2; }
   static SInt32 UsesOf(const CrossType* cross) {
     SInt32 n = 0;
     for (SInt16 i = 0; i < cross->size; ++i) n += cross->mapping[i];
@@ -175,6 +176,50 @@ TEST_F(FactorLookupsTest, AFactorsValueComesFromItsCurrentLevel) {
   EXPECT_FALSE(Completes([&] { OldReadCurrentFactorValue(rec, 0, "Color", &values, &count, Entry("Exp"), nullptr); }));
   ASSERT_EQ(messages.count(), 1u);
   EXPECT_EQ(messages.last().text, "The \"Color\" attribute of the \"w2\" level was not found (in Exp).{FACT17}");
+  EXPECT_EQ(StackDepthForTest(), 0) << "the level's nested sets are no longer being looked at";
+}
+
+TEST_F(FactorLookupsTest, LevelNamesFollowEachFactorWithTheNamesOfItsNestedSets) {
+  Open({"Exp::\r Factors: Color Word\r Cycles: 1\r", "Color::\r Levels: red green\r", "Word::\r Levels: w1 w2\r",
+        "w1::\r Factors: Size\r", "w2::\r Stimulus: x\r", "Size::\r Levels: small large\r"});
+  ASSERT_TRUE(Prepare());
+  auto* rec = static_cast<Factorization*>(PreCount(0).fact);
+  ASSERT_EQ(nestedFactors->count, 1);
+  auto* size = static_cast<Factorization*>(static_cast<LevelRec*>(GetFromList(nestedFactors, 0))->fact);
+  rec->currentLevels[0] = 2;
+  rec->currentLevels[1] = 1;
+  size->currentLevels[0] = 2;
+  zeroinf(conditionname);
+  SInt16 first = 1;
+  OldAddFactorNamesToString(rec, 1, conditionname, "_", &first);
+  EXPECT_STREQ(inftext(conditionname), "green_w1_large");
+  EXPECT_EQ(first, 0);
+}
+
+TEST_F(FactorLookupsTest, AFactorValueWithoutItsLevelOrReferenceIsAScriptError) {
+  struct Case {
+    const char* factor;
+    SInt16 position;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"Word", 0, "Error getting current level of Word>>Levels.{FACT15}"},
+      {"Colors", 1, "Error getting value reference (0 of Colors>>Stimulus).{FACT18}"},
+      {"Colors", 1, "The \"Shade\" attribute of the \"Colors\" factor was not found (in ?).{FACT16}"},
+  };
+  Open({"Exp::\r Factors: Word Colors\r Cycles: 1\r", "Word::\r Levels: plain other\r",
+        "Colors::\r IsList: 1\r Levels: x y\r Stimulus: red blue\r  Multiple:> 1\r"});
+  ASSERT_TRUE(Prepare());
+  auto* rec = static_cast<Factorization*>(PreCount(0).fact);
+  for (const Case& c : cases) {
+    messages.clear();
+    const char* attribute = std::strstr(c.text, "Shade") ? "Shade" : "Stimulus";
+    TokenValue* values = nullptr;
+    SInt16 count = 0;
+    EXPECT_FALSE(Completes([&] { OldReadCurrentFactorValue(rec, c.position, attribute, &values, &count, nullptr, nullptr); }));
+    ASSERT_EQ(messages.count(), 1u) << c.text;
+    EXPECT_EQ(messages.last().text, c.text);
+  }
 }
 
 }  // namespace

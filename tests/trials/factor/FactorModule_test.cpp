@@ -90,6 +90,35 @@ TEST_F(FactorModuleTest, APreviewTableSwitchesPreviewModeOnAndNoneOff) {
   EXPECT_EQ(externedMode, 0);
 }
 
+TEST_F(FactorModuleTest, PreparingReadsTheRunsModes) {
+  Open({"Exp::\r Optimize: Standard\r DataFields: Subject table_condition_names\r Cycles: 2\r",
+        "Exp2::\r Cycles: 2\r"});
+  ASSERT_TRUE(Prepare(2));
+  EXPECT_EQ(factExpMode, 2);
+  EXPECT_EQ(factor_optimize, 1);
+  EXPECT_EQ(tablesOnlyForConditionNames, 1);
+  EXPECT_EQ(omitKeywordPosition, -1);
+  ASSERT_EQ(DeinitIMSBuilder(1), 1);
+  --prepared;
+  std::strcpy(currentExperimentName, "Exp2");
+  ASSERT_TRUE(Prepare(0));
+  EXPECT_EQ(factor_optimize, 2) << "constants without an \"Optimize\"";
+  EXPECT_EQ(tablesOnlyForConditionNames, 0);
+}
+
+TEST_F(FactorModuleTest, TheCheckReportCountsEachEventPosition) {
+  Open({"Exp::\r Cycles: 2\r"});
+  ASSERT_TRUE(Prepare());
+  infaddint(optimized, 3);
+  infaddint(optimized, 0);
+  infaddint(nooptimized, 1);
+  infaddint(nooptimized, 4);
+  infstr report = newinfstr(100);
+  WriteIMSBCheckData(report);
+  EXPECT_STREQ(inftext(report), "\t\tNumber of Trials:\rEvent\tOptimized\tNot\r1\t\t3\t\t\t1\r2\t\t0\t\t\t4\r");
+  tossinfstr(report);
+}
+
 TEST_F(FactorModuleTest, ResetFreesTheRunsStructure) {
   Open({"Exp::\r Factors: Color\r Blocks: B1\r", "B1::\r Cycles: 2\r", "Color::\r Levels: red green\r"});
   ASSERT_TRUE(Prepare());
