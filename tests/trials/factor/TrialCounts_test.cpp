@@ -53,6 +53,19 @@ TEST_F(TrialCountsTest, CountsFollowTheTreeAndTheMode) {
   EXPECT_EQ(messages.count(), 0u);
 }
 
+TEST_F(TrialCountsTest, DuringARunOnlyChangedCountsAreReadAgain) {
+  Open({"Exp::\r Blocks: A B\r", "A::\r Cycles: 2\r", "B::\r Blocks: C\r ScaleBlocks: 2\r", "C::\r Cycles: 1\r"});
+  ASSERT_TRUE(Prepare());
+  EXPECT_EQ(Count(), 4);
+  char five[] = "5";
+  SetAttribTok(Entry("A"), "Cycles", 0, five);
+  EXPECT_EQ(Count(), 7);
+  char three[] = "3";
+  SetAttribTok(Entry("B"), "ScaleBlocks", 0, three);
+  EXPECT_EQ(Count(), 8) << "a nested block's multiplier";
+  EXPECT_EQ(blockList[1].blockMult, 3);
+}
+
 TEST_F(TrialCountsTest, ATimedBlockAddsATrialForEveryCountWhileItsTimeLasts) {
   Open({"Exp::\r Blocks: T\r", "T::\r BlockDuration: 60\r"});
   ASSERT_TRUE(Prepare());
