@@ -13,6 +13,7 @@
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "runtime/experiment/BuilderManager.h"
+#include "shell/ShellServices.h"
 #include "script/read/EntryRefs.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
@@ -99,7 +100,8 @@ void AddPreCountFactors(EntryRef* entry) {
 }
 
 EntryRef* GetfactorCountEntryPrime(VersionMarker** vm, SInt16 getFactors) {
-  EntryRef* entry = ExperimentEntry();
+  // The shell's call, as the manager's `ExperimentEntry` makes it.
+  EntryRef* entry = GetCurExpEntry(-1);
   if (!entry) return nullptr;
   std::vector<EntryRef*> path;
   for (;;) {

@@ -4,6 +4,7 @@
 #include "trials/factor/BuildFactorTrial.h"
 
 #include "runtime/experiment/BuilderManager.h"
+#include "shell/ShellServices.h"
 #include "script/values/TokenRead.h"
 #include "trials/factor/FactorScript.h"
 #include "trials/factor/FactorState.h"
@@ -17,7 +18,7 @@ SInt16 BuildOneFactorTrial(TrialType*, ExperimentType* exp) {
 
 void CheckConditionNameType() {
   tablesOnlyForConditionNames = 0;
-  EntryRef* fields = Attrib(ExperimentEntry(), "DataFields");
+  EntryRef* fields = Attrib(GetCurExpEntry(-1), "DataFields");
   const SInt16 n = TokenCount(fields);
   for (SInt16 i = 0; i < n; ++i)
     if (SameText(Token(fields, i), "TABLE_CONDITION_NAMES")) {
