@@ -13,7 +13,6 @@
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "runtime/experiment/BuilderManager.h"
-#include "shell/ShellServices.h"
 #include "script/read/EntryRefs.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
@@ -100,8 +99,7 @@ void AddPreCountFactors(EntryRef* entry) {
 }
 
 EntryRef* GetfactorCountEntryPrime(VersionMarker** vm, SInt16 getFactors) {
-  // The shell's call, as the manager's `ExperimentEntry` makes it.
-  EntryRef* entry = GetCurExpEntry(-1);
+  EntryRef* entry = ExperimentEntry();
   if (!entry) return nullptr;
   std::vector<EntryRef*> path;
   for (;;) {

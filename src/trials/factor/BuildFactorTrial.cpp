@@ -4,7 +4,6 @@
 #include "trials/factor/BuildFactorTrial.h"
 
 #include "runtime/experiment/BuilderManager.h"
-#include "shell/ShellServices.h"
 #include "script/values/TokenRead.h"
 #include "trials/factor/FactorScript.h"
 #include "trials/factor/FactorState.h"
@@ -18,7 +17,7 @@ SInt16 BuildOneFactorTrial(TrialType*, ExperimentType* exp) {
 
 void CheckConditionNameType() {
   tablesOnlyForConditionNames = 0;
-  EntryRef* fields = Attrib(GetCurExpEntry(-1), "DataFields");
+  EntryRef* fields = Attrib(ExperimentEntry(), "DataFields");
   const SInt16 n = TokenCount(fields);
   for (SInt16 i = 0; i < n; ++i)
     if (SameText(Token(fields, i), "TABLE_CONDITION_NAMES")) {

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "runtime/experiment/BuilderManager.h"
-#include "shell/ShellServices.h"
 #include "script/values/AttribLocation.h"
 #include "trials/factor/FactorScript.h"
 #include "trials/factor/FactorStrings.h"
@@ -14,7 +13,7 @@
 namespace factor {
 
 void CheckFactorOptimize(VersionMarker** vm) {
-  EntryRef* experiment = GetCurExpEntry(-1);
+  EntryRef* experiment = ExperimentEntry();
   EntryRef* attr = Attrib(experiment, "Optimize");
   const char* token = Token(attr, 0, vm);
   if (!token) {
