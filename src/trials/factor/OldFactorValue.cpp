@@ -22,8 +22,8 @@ void ReportMissingAttrib(const char* name, EntryRef* holder, bool list, EntryRef
   std::snprintf(text, sizeof text,
                 FactorText(fs_NO_VALUE_ATTRIB, "The \"%s\" attribute of the \"%s\" %s was not found (in %s).{FACT%s}"),
                 name, NameOf(holder, holderName),
-                list ? FactorText(fs_FACTOR_WORD, "factor") : FactorText(fs_LEVEL_WORD, "level"), ExtendedNameOf(source),
-                list ? "16" : "17");
+                list ? FactorText(fs_FACTOR_WORD, "factor") : FactorText(fs_LEVEL_WORD, "level"),
+                ExtendedNameOf(source), list ? "16" : "17");
   FactorError(text);
 }
 

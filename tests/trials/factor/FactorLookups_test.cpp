@@ -152,6 +152,32 @@ TEST_F(FactorLookupsTest, TheCellNamingTheMostCurrentLevelsGivesTheAttribute) {
   EXPECT_EQ(OldLocateAttribInFactorTable(Entry("Target"), "Stimulus"), nullptr) << "no condition being built";
 }
 
+TEST_F(FactorLookupsTest, ALevelWithANestedTableIsFollowedByItsSegments) {
+  Open({"Exp::\r Templates: Cond\r",
+        "Cond::\r FactorTable: F1\r  F1:> A C\r   A:>> G\r    G:>>> x y\r CrossingValues:\r  Target:>\r"
+        "   Stimulus:>>\r    1_A_x_:>>> ax\r    1_A_y_:>>> ay\r    1_A___:>>> a\r    1_C_:>>> c\r    _:>>> any\r",
+        "Target::\r Stimulus: plain\r"});
+  ASSERT_TRUE(Prepare());
+  currentCondition = &blockList[0].conditions[0];
+  auto* table = static_cast<Factorization*>(currentCondition->table);
+  ASSERT_EQ(nestedFactors->count, 1) << "the table nested in level A";
+  const LevelRec nested = *static_cast<LevelRec*>(GetFromList(nestedFactors, 0));
+  EXPECT_EQ(nested.pos, 0);
+  auto* inner = static_cast<Factorization*>(nested.fact);
+  EXPECT_EQ(FactorNames(*inner), std::vector<std::string>{"G"});
+  struct Case {
+    SInt16 outer, inner;
+    const char* cell;
+  };
+  for (const Case& c : {Case{1, 2, "1_A_y_"}, Case{1, 1, "1_A_x_"}, Case{2, 1, "1_C_"}}) {
+    table->currentLevels[0] = c.outer;
+    inner->currentLevels[0] = c.inner;
+    EntryRef* cell = OldLocateAttribInFactorTable(Entry("Target"), "Stimulus");
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(NameOf(cell), c.cell) << c.outer << ", " << c.inner;
+  }
+}
+
 TEST_F(FactorLookupsTest, AFactorsValueComesFromItsCurrentLevel) {
   Open({"Exp::\r Factors: Word Colors\r Cycles: 1\r", "Word::\r Levels: w1 w2\r", "w1::\r Stimulus: cat\r",
         "w2::\r Stimulus: dog\r", "Colors::\r IsList: 1\r Levels: x y\r Stimulus: red blue\r"});
@@ -216,7 +242,8 @@ TEST_F(FactorLookupsTest, AFactorValueWithoutItsLevelOrReferenceIsAScriptError) 
     const char* attribute = std::strstr(c.text, "Shade") ? "Shade" : "Stimulus";
     TokenValue* values = nullptr;
     SInt16 count = 0;
-    EXPECT_FALSE(Completes([&] { OldReadCurrentFactorValue(rec, c.position, attribute, &values, &count, nullptr, nullptr); }));
+    EXPECT_FALSE(Completes(
+        [&] { OldReadCurrentFactorValue(rec, c.position, attribute, &values, &count, nullptr, nullptr); }));
     ASSERT_EQ(messages.count(), 1u) << c.text;
     EXPECT_EQ(messages.last().text, c.text);
   }

@@ -10,8 +10,8 @@ using namespace factor;
 struct OldFactorSetUpTest : FactorTest {
   // Five two-level factors F1..F5 and the entries given.
   void OpenWithFactors(std::vector<Slot> entries) {
-    for (const char* f : {"F1::\r Levels: a b\r", "F2::\r Levels: a b\r", "F3::\r Levels: a b\r", "F4::\r Levels: a b\r",
-                          "F5::\r Levels: a b\r"})
+    for (const char* f : {"F1::\r Levels: a b\r", "F2::\r Levels: a b\r", "F3::\r Levels: a b\r",
+                          "F4::\r Levels: a b\r", "F5::\r Levels: a b\r"})
       entries.push_back(f);
     Open(entries);
     Hold();
