@@ -24,6 +24,8 @@ namespace {
 
 SInt32 memoryChecks = 0;
 SInt16 lastMemoryCheck = 0;
+// The run window's default counts for a run and a practice run.
+SInt16 defaultTrials[2] = {1, 1};
 
 }  // namespace
 
@@ -70,7 +72,7 @@ void CheckMemoryUsage(SInt16 nonmodal) {
   lastMemoryCheck = nonmodal;
 }
 
-SInt16 GetDefTrials(SInt16) { return 1; }
+SInt16 GetDefTrials(SInt16 practice) { return defaultTrials[practice ? 1 : 0]; }
 
 void MonitorWasClosed() { runWindowMonitorOption = 0; }
 
@@ -83,5 +85,10 @@ void ResetShellServices() {
   memoryChecks = 0;
   lastMemoryCheck = 0;
   runWindowMonitorOption = 0;
+  defaultTrials[0] = defaultTrials[1] = 1;
+}
+void SetDefTrials(SInt16 run, SInt16 practice) {
+  defaultTrials[0] = run;
+  defaultTrials[1] = practice;
 }
 }  // namespace shell_test

@@ -30,7 +30,7 @@ SInt16 DoDlogList(const char* name);
 void CheckMemoryUsage(SInt16 nonmodal);
 
 // The run window's default trial count for a run (0) or a practice run;
-// 1 while there is no run window.
+// 1 while there is no run window (tests set others).
 SInt16 GetDefTrials(SInt16 practice);
 
 // Turns the run window's monitor option off.
@@ -44,4 +44,6 @@ SInt32 MemoryCheckCount();
 SInt16 LastMemoryCheck();
 // Back to no current experiment and no recorded calls.
 void ResetShellServices();
+// The defaults `GetDefTrials` answers until the next reset.
+void SetDefTrials(SInt16 run, SInt16 practice);
 }  // namespace shell_test

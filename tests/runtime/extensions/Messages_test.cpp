@@ -197,7 +197,9 @@ TEST_F(BroadcastTest, AnActionNoModuleKnowsLoadsAskAndPurgesEachModuleOfTheGroup
   Build({{"ActA(ACTA:ACTN)", ModuleMain<0>}, {"Other(OTHR)", ModuleMain<1>}, {"ActB(ACTB:IDEV,ACTN)", ModuleMain<2>}});
   SInt32 code = 'keep';
   EXPECT_EQ(GetQORXInGroupMessageCode(kQORXFirstTaker, 'ACTN', "Nope", &code), 0);
-  EXPECT_EQ(code, SInt32('keep'));
+  // The in-code Factor builder takes 'SMSG' through its message table, so
+  // its answer ends the search without a code.
+  EXPECT_EQ(code, 0);
   for (int m : {0, 2}) {
     EXPECT_EQ(Module(m).Messages(), (std::vector<SInt32>{'INIT', 'FUNC', 'SMSG', 'DINI'})) << m;
   }
