@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "script/model/ScriptErrors.h"
 #include "script/read/ConfigTokenize.h"
@@ -77,6 +78,15 @@ class UnnestingNames {
 void EndReadingOnCancel(LogicalAddress) { EndOptimizeTableReading(); }
 
 }  // namespace
+
+CellFlags::CellFlags(CountT n) : local_{}, data_(local_) {
+  if (n > static_cast<CountT>(sizeof local_)) data_ = Malloc(n);
+  if (data_) std::memset(data_, 0, static_cast<size_t>(n > 0 ? n : 0));
+}
+
+CellFlags::~CellFlags() {
+  if (data_ && data_ != local_) Free(data_);
+}
 
 const char* TranslateCellName(Table* t, const char* name, char* flags) {
   const CountT count = t->count;

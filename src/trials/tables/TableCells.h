@@ -18,6 +18,23 @@
 
 namespace factor {
 
+// One byte per cell, nonzero for the cells a name names. Up to 256 cells
+// live here; larger arrays come from `Malloc`.
+class CellFlags {
+ public:
+  explicit CellFlags(CountT n);
+  ~CellFlags();
+  CellFlags(const CellFlags&) = delete;
+  CellFlags& operator=(const CellFlags&) = delete;
+  char* data() { return data_; }
+  char& operator[](CountT i) { return data_[i]; }
+  bool ok() const { return data_ != nullptr; }
+
+ private:
+  char local_[256];
+  char* data_;
+};
+
 // Sets `flags` (one byte per cell) for the cells `name` names; the rest of
 // the name after the table's part, or none when it does not match.
 const char* TranslateCellName(Table* t, const char* name, char* flags);

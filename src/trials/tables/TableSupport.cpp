@@ -27,15 +27,6 @@ const char* ValueText(const TokenValue& value, char* buffer) {
   return buffer;
 }
 
-CellFlags::CellFlags(CountT n) : local_{}, data_(local_) {
-  if (n > static_cast<CountT>(sizeof local_)) data_ = Malloc(n);
-  if (data_) std::memset(data_, 0, static_cast<size_t>(n > 0 ? n : 0));
-}
-
-CellFlags::~CellFlags() {
-  if (data_ && data_ != local_) Free(data_);
-}
-
 SInt32 SendToOrder(Table* t, SInt32 msg, void* block) {
   if (!t->order) return 0;
   const bool cleaning = msg == kOrderDuplicate || msg == kOrderDispose;

@@ -1,14 +1,13 @@
 // What the table reader, the cell names and the accesses share: arrays in
 // the current zone, weight arithmetic held at the ends of its range
 // (scripts choose the weights, so products must not wrap), flag tokens,
-// the texts of values, cell-flag arrays and the sends to order procedures.
+// the texts of values and the sends to order procedures.
 #pragma once
 
 #include <climits>
 #include <cstring>
 
 #include "foundations/memory/ExpZone.h"
-#include "foundations/memory/MemoryLayer.h"
 #include "platform/base/Types.h"
 #include "script/model/TokenValue.h"
 #include "trials/tables/Table.h"
@@ -44,23 +43,6 @@ bool TableFlag(const char* token, bool absent);
 
 // The text of a value into `buffer` (256 bytes); "" for a reference.
 const char* ValueText(const TokenValue& value, char* buffer);
-
-// One byte per cell, nonzero for the cells a name names. Up to 256 cells
-// live here; larger arrays come from `Malloc`.
-class CellFlags {
- public:
-  explicit CellFlags(CountT n);
-  ~CellFlags();
-  CellFlags(const CellFlags&) = delete;
-  CellFlags& operator=(const CellFlags&) = delete;
-  char* data() { return data_; }
-  char& operator[](CountT i) { return data_[i]; }
-  bool ok() const { return data_ != nullptr; }
-
- private:
-  char local_[256];
-  char* data_;
-};
 
 // Sends `msg` to the table's order procedure ('stdr' for copies and
 // releases when it asks so); the answering ID, or 0.
