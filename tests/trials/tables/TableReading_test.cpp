@@ -359,4 +359,36 @@ TEST_F(TableReadingTest, ACancelledReadingLeavesNoCacheAndNoOrderState) {
   EXPECT_EQ(again.count, 1) << "a later reading starts afresh";
 }
 
+// Everything a reading makes (records, arrays, nested copies, the cache,
+// order state) goes back to the zone when the tables are freed.
+TEST_F(TableReadingTest, FreeingWhatWasReadGivesTheZoneBackEveryBlock) {
+  OpenTables({"Cond::\r Tables: Cross F F\r",
+              "Cross::\r Tables: Color Size\r CellWeights:\r  red___:> 3\r"
+              " Nested:\r  ____:>\r   Tables:>> F -Shape\r  red_large_:>\r   Tables:>> F Other\r",
+              "Color::\r Levels: red green\r Nested:\r  red_:>\r   Tables:>> Shape\r",
+              "Size::\r Levels: small large\r Order: Recorder\r", "F::\r Levels: a b c\r  Weights:> 1 2 3\r",
+              "Shape::\r Levels: round square\r NestIndep: 0\r", "Other::\r Levels: o\r"});
+  auto blocks = [] {
+    SInt32 count = 0;
+    ExpZoneRec* zone = curExpZone;
+    for (LogicalAddress p = GetNextZoneItem(&zone, nullptr, nullptr); p; p = GetNextZoneItem(&zone, p, nullptr))
+      ++count;
+    return count;
+  };
+  for (int round = 0; round < 2; ++round) {
+    SInt16 n = 0;
+    Table* recs = ReadTableStructure(Entry("Cond"), &n, 0, nullptr);
+    ASSERT_EQ(n, 3);
+    FreeTables(recs, n);
+  }
+  const SInt32 before = blocks();
+  SInt16 n = 0;
+  Table* recs = ReadTableStructure(Entry("Cond"), &n, 0, nullptr);
+  EXPECT_GT(blocks(), before);
+  FreeTables(recs, n);
+  EXPECT_EQ(blocks(), before);
+  EXPECT_EQ(Module(1).Count('Rini') + Module(1).Count('Rdup'), Module(1).Count('Rdin'));
+  EXPECT_EQ(messages.count(), 0u);
+}
+
 }  // namespace
