@@ -69,7 +69,10 @@ void ChooseRandom(Table* t) {
   CountT open = 0;
   for (CountT c = 0; c < t->count; ++c)
     if (UsesLeft(t, c)) ++open;
-  CountT r = open > 0 ? ExpRandomInt(scriptRandom, open) : 0;
+  // The script's generator, so a run with the same seed makes the same
+  // choices.
+  ExpRandomRec* generator = scriptRandom ? scriptRandom : globalRandom;
+  CountT r = open > 0 && generator ? ExpRandomInt(generator, open) : 0;
   t->current = 0;
   for (CountT c = 0; c < t->count && open > 0; ++c) {
     if (!UsesLeft(t, c)) continue;

@@ -352,7 +352,8 @@ SInt16 RemoveTableFromList(const char* name, Table* tables, SInt16 count) {
     if (!SameText(tables[i].name, name)) continue;
     DoFreeTables(&tables[i], 1);
     const SInt16 after = static_cast<SInt16>(count - i - 1);
-    if (after > 0) std::memmove(static_cast<void*>(&tables[i]), &tables[i + 1], sizeof(Table) * static_cast<size_t>(after));
+    if (after > 0)
+      std::memmove(static_cast<void*>(&tables[i]), &tables[i + 1], sizeof(Table) * static_cast<size_t>(after));
     RepointSubTables(&tables[i], after);
     return 1;
   }

@@ -558,7 +558,8 @@ void EndOptimizeTableReading() {
 
 void RecalcWeightTrialCount(Table* t) {
   if (!t || !HasCellArrays(t)) return;
-  for (CountT c = 0; c < t->count; ++c) t->flatWeights[c] = t->weights[c] = AddWeight(t->multWeights[c], t->addWeights[c]);
+  for (CountT c = 0; c < t->count; ++c)
+    t->flatWeights[c] = t->weights[c] = AddWeight(t->multWeights[c], t->addWeights[c]);
   if (t->nested && t->nestedCounts) {
     for (CountT c = t->count - 1; c >= 0; --c) {
       for (SubT i = 0; t->nested[c] && i < t->nestedCounts[c]; ++i) {

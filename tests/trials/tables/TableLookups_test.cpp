@@ -49,7 +49,8 @@ TEST_F(TableLookupsTest, WithoutAMatchingNameTheDefaultIsTaken) {
 
 TEST_F(TableLookupsTest, ALevelNameComparedMarksItsFactorUsed) {
   OpenTables({"Cond::\r Tables: Cross\r", "Cross::\r Tables: Color Size\r", "Color::\r Levels: red green\r",
-              "Size::\r Levels: small large\r", "Target::\r CellValues:\r  Stimulus:>\r   Cross:>>\r    __small_:>>> x\r"});
+              "Size::\r Levels: small large\r",
+              "Target::\r CellValues:\r  Stimulus:>\r   Cross:>>\r    __small_:>>> x\r"});
   Tables t = Read("Cond");
   SetCell(t[0], 0);
   MostSpecificTableAttrib(t.recs, t.count, Entry("Target"), "Stimulus");
@@ -121,7 +122,8 @@ TEST_F(TableLookupsTest, UsedFlagsOfASubTablesNestedCopyReachTheCrossingsCopy) {
 }
 
 TEST_F(TableLookupsTest, LookingAFactorUpMarksItUsedAndMovesAnEveryUseTable) {
-  OpenTables({"Cond::\r Tables: Each Once\r", "Each::\r Levels: a b\r AccessWhen: EveryUseThenReset\r Order: Recorder\r",
+  OpenTables({"Cond::\r Tables: Each Once\r",
+              "Each::\r Levels: a b\r AccessWhen: EveryUseThenReset\r Order: Recorder\r",
               "Once::\r Levels: c d\r Order: Recorder\r"});
   Tables t = Read("Cond");
   ASSERT_EQ(t.count, 2);
@@ -138,7 +140,8 @@ TEST_F(TableLookupsTest, LookingAFactorUpMarksItUsedAndMovesAnEveryUseTable) {
 }
 
 TEST_F(TableLookupsTest, APreviewAsksItsOwnTableForCellValues) {
-  OpenTables({"Cond::\r Tables: F\r", "F::\r Levels: a b\r", "Target::\r CellValues:\r  Stimulus:>\r   Default:>> d\r"});
+  OpenTables(
+      {"Cond::\r Tables: F\r", "F::\r Levels: a b\r", "Target::\r CellValues:\r  Stimulus:>\r   Default:>> d\r"});
   Tables t = Read("Cond");
   static std::string asked;
   StateFuncTable preview{};

@@ -107,7 +107,8 @@ TEST_F(TableReadingTest, AMissingTableIsReportedOnceAndTheOthersKeepTheirOrder) 
 }
 
 TEST_F(TableReadingTest, ReferencesAndBuiltInTablesAreTablesToo) {
-  OpenTables({"Cond::\r Tables: ^F Cross\r", "F::\r Levels: a b\r", "Cross::\r Tables: Inner F\r Inner: \r  Levels:> u v w\r"});
+  OpenTables({"Cond::\r Tables: ^F Cross\r", "F::\r Levels: a b\r",
+              "Cross::\r Tables: Inner F\r Inner: \r  Levels:> u v w\r"});
   Tables t = Read("Cond");
   ASSERT_EQ(t.count, 2);
   EXPECT_STREQ(t[0].name, "F");
