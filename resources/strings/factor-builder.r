@@ -17,6 +17,8 @@
 # slot 17: fs_GROUP_CYCLE - a group chosen again inside itself
 # slot 18: fs_NESTED_TOO_DEEP - factor sets nested beyond the limit
 # slot 19: fs_CHECK_HEADING, slot 20: fs_CHECK_LINE - the check report
+# slots 21-30: the factor tables' "Table Error" messages (the ts_ slots of
+#   src/trials/tables/TableMessages.h); each takes the offending name
 
 resource 'STR#' 4101 "Factor builder strings"
   "Factor Script Reader"  # 0 fs_OLD_HEADER
@@ -40,4 +42,14 @@ resource 'STR#' 4101 "Factor builder strings"
   "Factor sets are nested more than %d levels deep (in %s)."  # 18 fs_NESTED_TOO_DEEP
   "\t\tNumber of Trials:\rEvent\tOptimized\tNot\r"  # 19 fs_CHECK_HEADING
   "%hd\t\t%hd\t\t\t%hd\r"  # 20 fs_CHECK_LINE
+  "Table Error"  # 21 ts_HEADER
+  "Table not found: \"%.200s\""  # 22 ts_TABLE_NOT_FOUND
+  "Deletion type not found: \"%.200s\""  # 23 ts_DELETION_NOT_FOUND
+  "Bad deletion type: \"%.200s\""  # 24 ts_BAD_DELETION
+  "Order type not found: \"%.200s\""  # 25 ts_ORDER_NOT_FOUND
+  "Bad order type: \"%.200s\""  # 26 ts_BAD_ORDER
+  "Unknown access time specification: \"%.200s\""  # 27 ts_BAD_ACCESS_TIME
+  "Bad nesting cell name: \"%.200s\""  # 28 ts_BAD_NESTING_CELL
+  "Bad weight cell name: \"%.200s\""  # 29 ts_BAD_WEIGHT_CELL
+  "Table inside itself: \"%.200s\""  # 30 ts_TABLE_IN_ITSELF
 end

@@ -2,8 +2,11 @@
 // (bound at 'BINT' under 'BBQ ' and 'FAC2'), with the few the builder calls
 // directly: set-up, the remaining-trial count and a factor's value.
 //
-// Minimal form until the factor-table work: no entry yields tables, so
-// every operation finds no records and does nothing.
+// Set-up, freeing, advancing (`NewFactor2Crossings`), the factor lookup
+// and the cell-value search work on the tables. The walks over the factors
+// (names, level bytes, used flags, list forms, resets, the factor count)
+// and a factor's value are still minimal: each answers as for records
+// without factors until the table-engine work completes them.
 #pragma once
 
 #include "foundations/memory/InfiniteString.h"

@@ -5,6 +5,7 @@
 #include "runtime/extensions/ResidentModules.h"
 #include "trials/factor/FactorStrings.h"
 #include "trials/tables/TableEngine.h"
+#include "trials/tables/TableMessages.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST_F(FactorModuleTest, ItsTextsComeFromItsOwnList) {
   EXPECT_STREQ(FactorText(fs_MODE_BLOCK, "?"), "?") << "not loaded before 'INIT'";
   Hold();
   EXPECT_STREQ(FactorText(fs_MODE_BLOCK, "?"), "Mode: Block (set block scale)");
-  EXPECT_STREQ(FactorText(fs_CHECK_LINE + 1, "?"), "?") << "a slot beyond the list";
+  EXPECT_STREQ(FactorText(ts_TABLE_IN_ITSELF + 1, "?"), "?") << "a slot beyond the list";
 }
 
 TEST_F(FactorModuleTest, StartAndDeinitOfABuildSetAreNotAnswered) {

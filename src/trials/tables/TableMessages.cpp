@@ -1,0 +1,19 @@
+// The factor tables' messages.
+#include "trials/tables/TableMessages.h"
+
+#include <cstdio>
+
+#include "foundations/messages/Messages.h"
+#include "shell/ShellGlobals.h"
+#include "trials/factor/FactorStrings.h"
+
+namespace factor {
+
+void TableError(SInt16 slot, const char* fallback, const char* name, unsigned short flags) {
+  char text[512];
+  // The format bounds the name itself ("%.200s").
+  std::snprintf(text, sizeof text, FactorText(slot, fallback), name ? name : "");
+  MsgPrint(FactorText(ts_HEADER, "Table Error"), 2, text, flags, LogFP);
+}
+
+}  // namespace factor
