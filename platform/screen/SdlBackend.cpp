@@ -62,7 +62,6 @@ struct FullScreenWindow {
   int width = 0, height = 0;
   Rect global{};
   std::vector<Uint32> staging;
-  ScreenImage readBack;
 
   void Destroy() {
     if (texture) SDL_DestroyTexture(texture);
@@ -209,22 +208,16 @@ class SdlBackend : public ScreenBackend, public EventSource {
       Convert(frames[k], &fw.staging);
       SDL_UpdateTexture(fw.texture, nullptr, fw.staging.data(), fw.width * 4);
       fw.Draw();
-      if (readBack_) {
-        fw.readBack.width = fw.width;
-        fw.readBack.height = fw.height;
-        fw.readBack.pixels.resize(fw.staging.size());
-        SDL_RenderReadPixels(fw.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, fw.readBack.pixels.data(), fw.width * 4);
-        for (uint32_t& px : fw.readBack.pixels) px &= 0x00FFFFFF;
-      }
       SDL_RenderPresent(fw.renderer);
     }
     return MicrosecondsNow();
   }
 
+  // What was handed to the screen's texture: a full-screen window shows it
+  // scaled to its display, so the renderer's pixels are not the screen's.
   ScreenImage ReadBackFullScreen(int index) const override {
     if (index < 0 || static_cast<size_t>(index) >= fullScreen_.size()) return ScreenImage{};
     const FullScreenWindow& fw = fullScreen_[static_cast<size_t>(index)];
-    if (readBack_) return fw.readBack;
     ScreenImage img;
     img.width = fw.width;
     img.height = fw.height;
