@@ -70,7 +70,20 @@ void CopyPixMap(PixMapHandle src, PixMapHandle dst) {
 
 Ptr GetPixBaseAddr(PixMapHandle pm) { return pm ? (**pm).baseAddr : nullptr; }
 
-int32_t GetPixRowBytes(PixMapHandle pm) { return pm ? RowBytesOf((**pm).rowBytes) : 0; }
+int32_t GetPixRowBytes(PixMapHandle pm) { return pm ? PixMapRowBytes(**pm) : 0; }
+
+void SetPixMapRowBytes(PixMapHandle pm, int32_t rowBytes) {
+  if (!pm || rowBytes < 0) return;
+  PixMap& p = **pm;
+  const int16_t flags = static_cast<int16_t>(p.rowBytes & kPixMapHandleFlags);
+  if (rowBytes > kRowBytesMask) {
+    p.rowBytes = flags;
+    p.rowBytesLong = rowBytes;
+  } else {
+    p.rowBytes = static_cast<int16_t>(flags | rowBytes);
+    p.rowBytesLong = 0;
+  }
+}
 
 int32_t MinRowBytes(int32_t width, int16_t depth) {
   int32_t bytes = (width * depth + 7) / 8;

@@ -1,7 +1,9 @@
 // Bit maps and pixel maps in the original layouts: 1, 2, 4 and 8 bits
 // indexed with the leftmost pixel in the most significant bits, 16 bits as
 // x-5-5-5 and 32 bits as xRGB, both big-endian; rows `rowBytes & 0x3FFF`
-// bytes apart, the row's top two bits being flags.
+// bytes apart, the row's top two bits being flags. A pixel map whose rows
+// do not fit those 14 bits (over 4,095 pixels wide at 32 bits) keeps its
+// count in `rowBytesLong` instead, apart from the flags.
 //
 // A BitMap record passed to copies and ports may describe three things,
 // told apart by its row-bytes flags (as callers set them):
@@ -38,6 +40,7 @@ struct PixMap {
   OSType pixelFormat;
   CTabHandle pmTable;
   void* pmExt;
+  int32_t rowBytesLong;  // the row bytes when the 14-bit field cannot hold them, else 0
 };
 using PixMapPtr = PixMap*;
 using PixMapHandle = PixMap**;
@@ -50,6 +53,11 @@ constexpr Fixed kDefaultResolution = 72 << 16;
 
 // Bytes between rows, without the flags.
 inline int32_t RowBytesOf(int16_t rowBytes) { return rowBytes & kRowBytesMask; }
+// Bytes between a pixel map's rows, wherever they are kept.
+inline int32_t PixMapRowBytes(const PixMap& p) { return p.rowBytesLong ? p.rowBytesLong : RowBytesOf(p.rowBytes); }
+// Sets a pixel map's row bytes, any positive count, keeping its flags. A
+// count beyond 14 bits leaves the 16-bit field with the flags alone.
+void SetPixMapRowBytes(PixMapHandle pm, int32_t rowBytes);
 
 // A new pixel map with no pixels (baseAddr null), depth 1 and the standard
 // one-bit table; null with MemError() -108 when memory is short.

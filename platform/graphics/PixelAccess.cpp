@@ -25,7 +25,7 @@ PixelTarget ResolvePixMap(PixMapHandle pm) {
   if (!pm || !*pm) return t;
   const PixMap& p = **pm;
   t.base = reinterpret_cast<uint8_t*>(p.baseAddr);
-  t.rowBytes = RowBytesOf(p.rowBytes);
+  t.rowBytes = PixMapRowBytes(p);
   t.bounds = p.bounds;
   t.depth = p.pixelSize;
   t.table = p.pixelSize <= 8 ? p.pmTable : nullptr;
@@ -53,7 +53,7 @@ PixelTarget ResolveBits(const BitMap* bits) {
   if (bits->rowBytes & kPixMapFlag) {
     const PixMap* p = reinterpret_cast<const PixMap*>(bits);
     t.base = reinterpret_cast<uint8_t*>(p->baseAddr);
-    t.rowBytes = RowBytesOf(p->rowBytes);
+    t.rowBytes = PixMapRowBytes(*p);
     t.bounds = p->bounds;
     t.depth = p->pixelSize;
     t.table = p->pixelSize <= 8 ? p->pmTable : nullptr;

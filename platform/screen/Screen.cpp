@@ -28,6 +28,8 @@ struct Shown {
 struct ScreenState {
   std::unique_ptr<ScreenBackend> backend;
   std::vector<Shown> shown;
+  bool fullScreen = false;
+  std::vector<GDHandle> fullScreenDevices;
   UInt64 lastPresent = 0;
   UInt64 frames = 0;
   FramePresentedProc frameProc = nullptr;
@@ -111,7 +113,17 @@ bool DisplayAvailable() {
 
 OSErr StartScreen(ScreenBackendChoice choice, const ScreenOptions& options) {
   ScreenState& s = S();
+  EndFullScreenPresentation();
   s.backend.reset();
+  const bool sdl = choice == ScreenBackendChoice::kSdl || (choice == ScreenBackendChoice::kAuto && DisplayAvailable());
+  if (sdl && options.screensFromDisplays) {
+    std::vector<VirtualScreen> screens;
+    for (const Rect& r : SdlDisplayRects(options)) screens.push_back(VirtualScreen{r, 32});
+    if (!screens.empty()) {
+      s.shown.clear();
+      SetVirtualScreens(screens);
+    }
+  }
   GDHandle main = GetMainDevice();
   const Rect r = main ? (**main).gdRect : Rect{0, 0, 480, 640};
   const int width = r.right - r.left, height = r.bottom - r.top;
@@ -127,6 +139,7 @@ OSErr StartScreen(ScreenBackendChoice choice, const ScreenOptions& options) {
 
 void StopScreen() {
   ScreenState& s = S();
+  EndFullScreenPresentation();
   s.backend.reset();
   s.shown.clear();
 }
@@ -193,14 +206,35 @@ void QDFlushPortBuffer(CGrafPtr port, RgnHandle region) {
   }
 }
 
+// Whether every full-screen device is still in the device list.
+bool FullScreenDevicesLive() {
+  for (GDHandle want : S().fullScreenDevices) {
+    bool found = false;
+    for (GDHandle gd = GetDeviceList(); gd && !found; gd = GetNextDevice(gd)) found = gd == want;
+    if (!found) return false;
+  }
+  return true;
+}
+
 UInt64 PresentScreen() {
   ScreenState& s = S();
   ForgetStaleDevices();
+  // Screens replaced under a full-screen presentation end it.
+  if (s.fullScreen && !FullScreenDevicesLive()) EndFullScreenPresentation();
   GDHandle main = GetMainDevice();
   if (!main) return MicrosecondsNow();
-  Shown& sh = ShownOf(main);
-  const ShownFrame frame{sh.xrgb.data(), sh.width * 4, sh.width, sh.height};
-  s.lastPresent = Backend().Present(frame);
+  if (s.fullScreen) {
+    std::vector<ShownFrame> frames;
+    for (GDHandle gd : s.fullScreenDevices) {
+      Shown& sh = ShownOf(gd);
+      frames.push_back(ShownFrame{sh.xrgb.data(), sh.width * 4, sh.width, sh.height});
+    }
+    s.lastPresent = Backend().PresentFullScreen(frames);
+  } else {
+    Shown& sh = ShownOf(main);
+    const ShownFrame frame{sh.xrgb.data(), sh.width * 4, sh.width, sh.height};
+    s.lastPresent = Backend().Present(frame);
+  }
   ++s.frames;
   if (s.frameProc) s.frameProc(s.lastPresent, s.frameRefCon);
   return s.lastPresent;
@@ -214,11 +248,12 @@ void SetFramePresentedProc(FramePresentedProc proc, void* refCon) {
   S().frameRefCon = refCon;
 }
 
-ScreenImage ReadScreenImage() {
+ScreenImage ReadScreenImage() { return ReadDeviceImage(GetMainDevice()); }
+
+ScreenImage ReadDeviceImage(GDHandle device) {
   ScreenImage img;
-  GDHandle main = GetMainDevice();
-  if (!main) return img;
-  const PixelTarget t = ResolvePixMap((**main).gdPMap);
+  if (!device) return img;
+  const PixelTarget t = ResolvePixMap((**device).gdPMap);
   img.width = t.bounds.right - t.bounds.left;
   img.height = t.bounds.bottom - t.bounds.top;
   img.pixels.resize(static_cast<size_t>(img.width) * img.height);
@@ -235,3 +270,38 @@ ScreenImage ReadScreenImage() {
 ScreenImage ReadPresentedImage() { return Backend().ReadBack(); }
 
 bool ScreenCloseRequested() { return S().backend && S().backend->CloseRequested(); }
+
+OSErr BeginFullScreenPresentation(const Rect* globalArea) {
+  if (!globalArea) return paramErr;
+  EndFullScreenPresentation();
+  ScreenState& s = S();
+  std::vector<FullScreenPlace> places;
+  std::vector<GDHandle> devices;
+  int index = 0;
+  for (GDHandle gd = GetDeviceList(); gd; gd = GetNextDevice(gd), ++index) {
+    Rect common;
+    if (!TestDeviceAttribute(gd, screenDevice) || !SectRect(&(**gd).gdRect, globalArea, &common)) continue;
+    places.push_back(FullScreenPlace{index, (**gd).gdRect});
+    devices.push_back(gd);
+  }
+  if (devices.empty()) return paramErr;
+  const OSErr err = Backend().BeginFullScreen(places);
+  if (err != noErr) return err;
+  s.fullScreen = true;
+  s.fullScreenDevices = std::move(devices);
+  return noErr;
+}
+
+void EndFullScreenPresentation() {
+  ScreenState& s = S();
+  if (!s.fullScreen) return;
+  s.fullScreen = false;
+  s.fullScreenDevices.clear();
+  if (s.backend) s.backend->EndFullScreen();
+}
+
+bool FullScreenPresentationActive() { return S().fullScreen; }
+
+std::vector<GDHandle> FullScreenDevices() { return S().fullScreenDevices; }
+
+ScreenImage ReadPresentedScreen(int index) { return S().backend ? S().backend->ReadBackFullScreen(index) : ScreenImage{}; }

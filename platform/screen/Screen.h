@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/base/Types.h"
+#include "platform/graphics/GDevice.h"
 #include "platform/graphics/Port.h"
 #include "platform/graphics/Region.h"
 
@@ -27,6 +28,10 @@ struct ScreenOptions {
   // Keep a copy of every presented frame read back from the renderer,
   // for tests; it costs a read from the display memory per frame.
   bool readBack = false;
+  // SDL: replace the screens by one device per display at the display's
+  // place, the main display's top-left at global (0, 0). Call it before
+  // the windows are set up, as the screens are rebuilt.
+  bool screensFromDisplays = false;
 };
 
 // Whether a display is there to show a window on (DISPLAY or
@@ -80,3 +85,23 @@ OSErr LoadPNG(const char* path, ScreenImage* image);
 
 // Whether the window was asked to close since the last call.
 bool ScreenCloseRequested();
+
+// Full-screen presentation, while an experiment window covers screens:
+// each screen device that `globalArea` touches is shown full screen on
+// its own display (SDL, with vertical sync), and presenting shows every
+// one of them. Ending goes back to the desktop window. Headless, the
+// covered screens are presented and kept for tests to read. Beginning
+// again replaces the area.
+OSErr BeginFullScreenPresentation(const Rect* globalArea);
+void EndFullScreenPresentation();
+bool FullScreenPresentationActive();
+// The screens being shown full screen, in device-list order.
+std::vector<GDHandle> FullScreenDevices();
+
+// One screen's pixels as drawn (any depth), and a PNG of it written as
+// SaveScreenPNG writes the main one.
+ScreenImage ReadDeviceImage(GDHandle device);
+OSErr SaveDevicePNG(GDHandle device, const char* path);
+// What the back end showed of full-screen screen `index` (in the order of
+// FullScreenDevices) at the last present; empty when none.
+ScreenImage ReadPresentedScreen(int index);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/base/Types.h"
 #include "platform/screen/Screen.h"
@@ -15,6 +16,13 @@ struct ShownFrame {
   int height;
 };
 
+// A screen to be shown full screen: its place in the device list and its
+// global rectangle.
+struct FullScreenPlace {
+  int deviceIndex;
+  Rect global;
+};
+
 class ScreenBackend {
  public:
   virtual ~ScreenBackend() = default;
@@ -24,8 +32,17 @@ class ScreenBackend {
   // The pixels the back end holds from the last present.
   virtual ScreenImage ReadBack() const = 0;
   virtual bool CloseRequested() { return false; }
+  // Shows each screen full screen on a display of its own, until ended.
+  virtual OSErr BeginFullScreen(const std::vector<FullScreenPlace>& screens) = 0;
+  virtual void EndFullScreen() = 0;
+  // One frame per screen given to BeginFullScreen, in that order.
+  virtual UInt64 PresentFullScreen(const std::vector<ShownFrame>& frames) = 0;
+  virtual ScreenImage ReadBackFullScreen(int index) const = 0;
 };
 
 std::unique_ptr<ScreenBackend> MakeHeadlessBackend();
 // Null when SDL's video or its window and renderer do not start.
 std::unique_ptr<ScreenBackend> MakeSdlBackend(const ScreenOptions& options, int width, int height);
+// The displays SDL reports, as global rectangles with the main display's
+// top-left at (0, 0), main first; empty when SDL's video does not start.
+std::vector<Rect> SdlDisplayRects(const ScreenOptions& options);

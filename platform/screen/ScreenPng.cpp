@@ -8,9 +8,11 @@
 
 #include "platform/screen/Screen.h"
 
-OSErr SaveScreenPNG(const char* path) {
-  if (!path || !*path) return paramErr;
-  const ScreenImage img = ReadScreenImage();
+OSErr SaveScreenPNG(const char* path) { return SaveDevicePNG(GetMainDevice(), path); }
+
+OSErr SaveDevicePNG(GDHandle device, const char* path) {
+  if (!path || !*path || !device) return paramErr;
+  const ScreenImage img = ReadDeviceImage(device);
   if (img.width <= 0 || img.height <= 0) return paramErr;
   std::vector<uint8_t> rgb(static_cast<size_t>(img.width) * img.height * 3);
   for (size_t k = 0; k < img.pixels.size(); ++k) {

@@ -3,6 +3,12 @@
 // into the event service. Pixels stay big-endian xRGB until a frame is
 // converted for the texture here.
 //
+// While an experiment window is open each screen it covers has a window of
+// its own, full screen on the screen's display; the desktop window hides
+// meanwhile. Only the first of them waits for the vertical retrace: each
+// waiting present would cost a frame, so with two displays every screen
+// would show half as often.
+//
 // Input is stamped on the microsecond counter as SDL queues it (an event
 // watch), not when it is polled: SDL's own stamp is whole milliseconds on
 // a clock of its own, and a poll may come a frame later.
@@ -10,6 +16,7 @@
 
 #include <deque>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/events/EventSource.h"
@@ -19,18 +26,64 @@
 
 namespace {
 
+// The display of each screen made by SdlDisplayRects, in device order.
+std::vector<int>& DisplayOrder() {
+  static std::vector<int> order;
+  return order;
+}
+
+bool StartVideo(const ScreenOptions& options) {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (!options.videoDriver.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, options.videoDriver.c_str());
+  if (SDL_WasInit(SDL_INIT_VIDEO) && !options.videoDriver.empty()) {
+    const char* running = SDL_GetCurrentVideoDriver();
+    if (!running || options.videoDriver != running) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  return SDL_WasInit(SDL_INIT_VIDEO) || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+// Big-endian xRGB rows into the texture's ARGB words.
+void Convert(const ShownFrame& frame, std::vector<Uint32>* out) {
+  out->resize(static_cast<size_t>(frame.width) * frame.height);
+  for (int v = 0; v < frame.height; ++v) {
+    const uint8_t* p = frame.pixels + static_cast<size_t>(v) * frame.rowBytes;
+    Uint32* row = out->data() + static_cast<size_t>(v) * frame.width;
+    for (int h = 0; h < frame.width; ++h, p += 4)
+      row[h] = 0xFF000000u | (Uint32{p[1]} << 16) | (Uint32{p[2]} << 8) | p[3];
+  }
+}
+
+// One screen shown full screen on its display.
+struct FullScreenWindow {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  Uint32 id = 0;
+  int width = 0, height = 0;
+  Rect global{};
+  std::vector<Uint32> staging;
+
+  void Destroy() {
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    texture = nullptr;
+    renderer = nullptr;
+    window = nullptr;
+  }
+  void Draw() {
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+  }
+};
+
 class SdlBackend : public ScreenBackend, public EventSource {
  public:
   static std::unique_ptr<SdlBackend> Create(const ScreenOptions& options, int width, int height) {
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (!options.videoDriver.empty())
-      SDL_SetHint(SDL_HINT_VIDEODRIVER, options.videoDriver.c_str());
-    if (SDL_WasInit(SDL_INIT_VIDEO) && !options.videoDriver.empty()) {
-      const char* running = SDL_GetCurrentVideoDriver();
-      if (!running || options.videoDriver != running) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    if (!StartVideo(options)) return nullptr;
     std::unique_ptr<SdlBackend> b(new SdlBackend(width, height, options.readBack));
+    b->title_ = options.title;
+    b->vsync_ = options.vsync;
     Uint32 flags = SDL_WINDOW_SHOWN;
     if (options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     b->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
@@ -54,6 +107,7 @@ class SdlBackend : public ScreenBackend, public EventSource {
   }
 
   ~SdlBackend() override {
+    EndFullScreen();
     if (registered_) RemoveEventSource(this);
     // After this no watch call is running or to come.
     if (watching_) SDL_DelEventWatch(&SdlBackend::Watch, this);
@@ -100,6 +154,78 @@ class SdlBackend : public ScreenBackend, public EventSource {
     return img;
   }
 
+  OSErr BeginFullScreen(const std::vector<FullScreenPlace>& screens) override {
+    EndFullScreen();
+    const int displays = SDL_GetNumVideoDisplays();
+    for (size_t k = 0; k < screens.size(); ++k) {
+      const FullScreenPlace& place = screens[k];
+      FullScreenWindow fw;
+      fw.global = place.global;
+      fw.width = place.global.right - place.global.left;
+      fw.height = place.global.bottom - place.global.top;
+      const int display = DisplayFor(place.deviceIndex, displays);
+      fw.window = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                                   SDL_WINDOWPOS_CENTERED_DISPLAY(display), fw.width, fw.height,
+                                   SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP);
+      if (fw.window) {
+        const Uint32 vsync = (k == 0 && vsync_) ? SDL_RENDERER_PRESENTVSYNC : 0;
+        fw.renderer = SDL_CreateRenderer(fw.window, -1, SDL_RENDERER_ACCELERATED | vsync);
+        if (!fw.renderer) fw.renderer = SDL_CreateRenderer(fw.window, -1, SDL_RENDERER_SOFTWARE);
+      }
+      if (fw.renderer) {
+        SDL_RenderSetLogicalSize(fw.renderer, fw.width, fw.height);
+        fw.texture = SDL_CreateTexture(fw.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                       fw.width, fw.height);
+      }
+      if (!fw.texture) {
+        fw.Destroy();
+        EndFullScreen();
+        return -1;
+      }
+      fw.id = SDL_GetWindowID(fw.window);
+      fullScreen_.push_back(std::move(fw));
+    }
+    SDL_HideWindow(window_);
+    return noErr;
+  }
+
+  void EndFullScreen() override {
+    if (fullScreen_.empty()) return;
+    for (FullScreenWindow& fw : fullScreen_) fw.Destroy();
+    fullScreen_.clear();
+    SDL_ShowWindow(window_);
+    Draw();
+    SDL_RenderPresent(renderer_);
+  }
+
+  UInt64 PresentFullScreen(const std::vector<ShownFrame>& frames) override {
+    const size_t n = frames.size() < fullScreen_.size() ? frames.size() : fullScreen_.size();
+    // The first screen waits for the retrace, so it goes last and its
+    // return is the moment the frame shows.
+    for (size_t k = n; k-- > 0;) {
+      FullScreenWindow& fw = fullScreen_[k];
+      if (frames[k].width != fw.width || frames[k].height != fw.height) continue;
+      Convert(frames[k], &fw.staging);
+      SDL_UpdateTexture(fw.texture, nullptr, fw.staging.data(), fw.width * 4);
+      fw.Draw();
+      SDL_RenderPresent(fw.renderer);
+    }
+    return MicrosecondsNow();
+  }
+
+  // What was handed to the screen's texture: a full-screen window shows it
+  // scaled to its display, so the renderer's pixels are not the screen's.
+  ScreenImage ReadBackFullScreen(int index) const override {
+    if (index < 0 || static_cast<size_t>(index) >= fullScreen_.size()) return ScreenImage{};
+    const FullScreenWindow& fw = fullScreen_[static_cast<size_t>(index)];
+    ScreenImage img;
+    img.width = fw.width;
+    img.height = fw.height;
+    img.pixels.assign(fw.staging.begin(), fw.staging.end());
+    for (uint32_t& px : img.pixels) px &= 0x00FFFFFF;
+    return img;
+  }
+
   bool CloseRequested() override {
     Poll();
     const bool c = closeRequested_;
@@ -120,6 +246,28 @@ class SdlBackend : public ScreenBackend, public EventSource {
   void Draw() {
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  }
+
+  // The display of screen `deviceIndex`: the one it was made from, else
+  // the display of the same number, else the first.
+  static int DisplayFor(int deviceIndex, int displays) {
+    const std::vector<int>& order = DisplayOrder();
+    int display = deviceIndex;
+    if (deviceIndex >= 0 && static_cast<size_t>(deviceIndex) < order.size()) display = order[static_cast<size_t>(deviceIndex)];
+    return display >= 0 && display < displays ? display : 0;
+  }
+
+  FullScreenWindow* FullScreenOf(Uint32 windowID) {
+    for (FullScreenWindow& fw : fullScreen_)
+      if (fw.id == windowID) return &fw;
+    return nullptr;
+  }
+
+  // A point of an SDL window in global coordinates: the desktop window
+  // shows the main screen, whose top-left is global (0, 0).
+  Point Global(Uint32 windowID, int x, int y) {
+    if (const FullScreenWindow* fw = FullScreenOf(windowID)) return At(x + fw->global.left, y + fw->global.top);
+    return At(x, y);
   }
 
   // What tells one queued input event from another.
@@ -190,18 +338,23 @@ class SdlBackend : public ScreenBackend, public EventSource {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-          Draw();
-          SDL_RenderPresent(renderer_);
+          if (FullScreenWindow* fw = FullScreenOf(e.window.windowID)) {
+            fw->Draw();
+            SDL_RenderPresent(fw->renderer);
+          } else {
+            Draw();
+            SDL_RenderPresent(renderer_);
+          }
         }
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: Key(e, QueuedMicros(e)); break;
-      case SDL_MOUSEMOTION: SetMouseLocation(At(e.motion.x, e.motion.y), QueuedMicros(e)); break;
+      case SDL_MOUSEMOTION: SetMouseLocation(Global(e.motion.windowID, e.motion.x, e.motion.y), QueuedMicros(e)); break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         const UInt64 micros = QueuedMicros(e);
         if (e.button.button != SDL_BUTTON_LEFT) break;
-        SetMouseLocation(At(e.button.x, e.button.y), micros);
+        SetMouseLocation(Global(e.button.windowID, e.button.x, e.button.y), micros);
         SetButtonState(e.type == SDL_MOUSEBUTTONDOWN, micros);
         PostEventAt(e.type == SDL_MOUSEBUTTONDOWN ? mouseDown : mouseUp, 0, micros);
         break;
@@ -229,7 +382,6 @@ class SdlBackend : public ScreenBackend, public EventSource {
     PostEventAt(down ? (k.repeat ? autoKey : keyDown) : keyUp, message, micros);
   }
 
-  // Window coordinates are the main screen's, whose top-left is global (0, 0).
   static Point At(int x, int y) { return Point{static_cast<int16_t>(y), static_cast<int16_t>(x)}; }
 
   int width_, height_;
@@ -242,6 +394,9 @@ class SdlBackend : public ScreenBackend, public EventSource {
   bool registered_ = false;
   bool watching_ = false;
   bool closeRequested_ = false;
+  std::string title_;
+  bool vsync_ = true;
+  std::vector<FullScreenWindow> fullScreen_;
   std::mutex stampsMutex_;
   std::deque<Stamp> stamps_;  // in the order SDL queued them
 };
@@ -250,4 +405,37 @@ class SdlBackend : public ScreenBackend, public EventSource {
 
 std::unique_ptr<ScreenBackend> MakeSdlBackend(const ScreenOptions& options, int width, int height) {
   return SdlBackend::Create(options, width, height);
+}
+
+std::vector<Rect> SdlDisplayRects(const ScreenOptions& options) {
+  std::vector<Rect> rects;
+  DisplayOrder().clear();
+  if (!StartVideo(options)) return rects;
+  const int n = SDL_GetNumVideoDisplays();
+  std::vector<SDL_Rect> bounds;
+  for (int i = 0; i < n; ++i) {
+    SDL_Rect b{};
+    if (SDL_GetDisplayBounds(i, &b) != 0 || b.w <= 0 || b.h <= 0) b = SDL_Rect{0, 0, 0, 0};
+    bounds.push_back(b);
+  }
+  // The main display is the one at SDL's origin, else the first.
+  int main = -1;
+  for (int i = 0; i < n && main < 0; ++i)
+    if (bounds[static_cast<size_t>(i)].w > 0 && bounds[static_cast<size_t>(i)].x == 0 && bounds[static_cast<size_t>(i)].y == 0) main = i;
+  for (int i = 0; i < n && main < 0; ++i)
+    if (bounds[static_cast<size_t>(i)].w > 0) main = i;
+  if (main < 0) return rects;
+  const SDL_Rect m = bounds[static_cast<size_t>(main)];
+  auto add = [&](int i) {
+    const SDL_Rect& b = bounds[static_cast<size_t>(i)];
+    if (b.w <= 0) return;
+    const int top = b.y - m.y, left = b.x - m.x;
+    rects.push_back(Rect{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(top + b.h),
+                         static_cast<int16_t>(left + b.w)});
+    DisplayOrder().push_back(i);
+  };
+  add(main);
+  for (int i = 0; i < n; ++i)
+    if (i != main) add(i);
+  return rects;
 }

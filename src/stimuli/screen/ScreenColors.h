@@ -1,0 +1,23 @@
+// Colours of the experiment window: setting the current port's colours,
+// the script procedures that change the default and background colours,
+// and the nested switch to black on white that picture drawing uses.
+#pragma once
+
+#include "platform/base/Types.h"
+#include "platform/graphics/Color.h"
+
+// At a depth of 1 no RGB colour can be shown: the colour's luminance
+// picks black or white instead.
+void MyRGBForeColor(const RGBColor* color);
+void MyRGBBackColor(const RGBColor* color);
+// The script procedures "SetDefaultColor", "SetBackColor", "ReverseVideo".
+void SetDefaultColor(char* colorStr);
+void SetBackColor(char* colorStr);
+void InvertScreen();
+// White background, black default colour; the background made current.
+void ResetColors();
+// Nested: the first `on` sets black on white, the last off puts the
+// window's colours back; an off without an on changes nothing.
+void FrontBackBlackWhite(SInt16 on);
+
+extern SInt16 fb_bw_level;
