@@ -14,6 +14,7 @@
 #include "runtime/trials/FunctionTable.h"
 #include "runtime/trials/TrialMessages.h"
 #include "script/model/ScriptErrors.h"
+#include "script/model/ZYMxConfigProto.h"
 #include "script/read/EntryTable.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
@@ -102,11 +103,16 @@ SInt16 ReadStdActions(EntryRef* entry, TokenValue* toks, SInt16 tokCount, infstr
 SInt16 ReadActionPredicateList(EntryRef* ref, SInt16* masksIndex, SInt32* startMask, SInt32* endMask,
                                VersionMarker** vm) {
   SInt16 count = 0;
+  ConfigErr = 0;
   TokenValue* refs = GetRefsWithVersions(ref, &count, vm);
-  if (count <= 0)
-    TrialScriptError(5, "Empty states list. Some actions will never execute.");
   *startMask = -1;
   *endMask = -1;
+  // The reader has named the entry that is missing; the list fails.
+  if (ConfigErr == RefFailed) {
+    FreeToks(refs, count);
+    return 0;
+  }
+  if (count <= 0) TrialScriptError(5, "Empty states list. Some actions will never execute.");
   infstr masks = Buffer(&maskBuffer, 20);
   if (!masks) {
     FreeToks(refs, count);
