@@ -11,6 +11,8 @@
 // (an output device), "Clear" and "Actions". An event's name is its entry's.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "runtime/experiment/ExperimentLifeCycle.h"
 #include "runtime/experiment/RunControl.h"
 #include "runtime/trials/ActionLists.h"
+#include "runtime/trials/EventActions.h"
 #include "runtime/trials/EventLookup.h"
 #include "runtime/trials/FunctionTable.h"
 #include "runtime/trials/Scheduler.h"
@@ -70,12 +73,12 @@ inline bool ReadActions(EntryRef* ref, std::vector<SInt16>* indices) {
   if (!attr) return true;
   SInt16 n = 0;
   TokenValue* toks = GetToksAndRefsWithVersions(attr, &n, nullptr);
-  infstr dest = newinfstr(20);
-  const SInt16 result = ReadStdActions(attr, toks, n, dest, nullptr, 0);
-  FreeToks(toks, n);
-  const auto* values = reinterpret_cast<const SInt16*>(inftext(dest));
-  for (SInt32 i = 0; i < inflength(dest) / 2; ++i) indices->push_back(values[i]);
-  tossinfstr(dest);
+  // Released also when a cancel unwinds the build.
+  std::unique_ptr<InfStrRec*, void (*)(infstr)> dest(newinfstr(20), tossinfstr);
+  std::unique_ptr<TokenValue, std::function<void(TokenValue*)>> held(toks, [n](TokenValue* t) { FreeToks(t, n); });
+  const SInt16 result = ReadStdActions(attr, toks, n, dest.get(), nullptr, 0);
+  const auto* values = reinterpret_cast<const SInt16*>(inftext(dest.get()));
+  for (SInt32 i = 0; i < inflength(dest.get()) / 2; ++i) indices->push_back(values[i]);
   return result != 0 || n == 0;
 }
 
@@ -170,6 +173,37 @@ inline SInt16 Match(char* name) {
 }
 
 }  // namespace trial_test
+
+// While alive, every message is answered with `answer` instead of its
+// default, and kept in `seen`.
+class Answering {
+ public:
+  explicit Answering(short answer) : saved_(MsgPrintStartHook) {
+    Answer() = answer;
+    Seen().clear();
+    MsgPrintStartHook = &Hook;
+  }
+  ~Answering() { MsgPrintStartHook = saved_; }
+  Answering(const Answering&) = delete;
+  Answering& operator=(const Answering&) = delete;
+  static std::vector<CapturedMessage>& Seen() {
+    static std::vector<CapturedMessage> seen;
+    return seen;
+  }
+
+ private:
+  static short& Answer() {
+    static short answer = MSG_OK;
+    return answer;
+  }
+  static short Hook(short* result, char* header, short icon, char* text) {
+    if (!result) return 1;
+    Seen().push_back({header ? header : "", icon, text ? text : "", *result});
+    *result = Answer();
+    return 1;
+  }
+  MsgPrintHook saved_;
+};
 
 class TrialTest : public DeviceTest {
  protected:
