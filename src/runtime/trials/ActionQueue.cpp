@@ -145,6 +145,31 @@ SInt16 fire_action(ActionQueueElem* action, const char* assertText) {
   return 1;
 }
 
+SInt16 fire_matched_actions() {
+  // A call may remove any action, the next one too, so after each call
+  // the walk starts again from the head and skips what it has seen.
+  static UInt32 walks = 0;
+  const UInt32 walk = ++walks;
+  SInt16 fired = 0;
+  for (;;) {
+    ActionQueueElem* a = AQueueHead;
+    while (a && a->visited == walk) a = a->next;
+    if (!a) break;
+    a->visited = walk;
+    for (;;) {
+      InputMask* mask = first_matched_response_mask(&a->act);
+      if (!mask || a->act.instances == 0) break;
+      responseTime = mask->time;
+      ++fired;
+      if (!fire_action(a, "(&(action->act.qf))->ptr")) break;
+      mask->matched = 0;
+      mask->time = 0;
+    }
+  }
+  responseTime = 0;
+  return fired;
+}
+
 void purge_actions() {
   ++purges;
   while (AQueueHead) {

@@ -93,6 +93,7 @@ struct ActionQueueElem {
   SInt16 flag;
   ActionQueueElem* next;
   ActionQueueElem* prev;
+  UInt32 visited;  // the last walk over the matches that looked at it
 };
 using RespQueueElem = ActionQueueElem;
 
@@ -117,6 +118,13 @@ InputMask* first_matched_response_mask(Action* act);
 // function is a consistency failure (`assertText` names the call site) and
 // removes the action uncalled. 1 while the action is still queued.
 SInt16 fire_action(ActionQueueElem* action, const char* assertText);
+// Fires the queued actions whose masks matched, walking the queue from its
+// head: each as often as it has matched masks, earliest first, within its
+// instance count (an action whose count is 0 is not fired by input),
+// consuming each mask's match. `responseTime` holds the match's time
+// during each call. Actions removed by a call are not looked at again;
+// actions added by one are. The number of firings.
+SInt16 fire_matched_actions();
 // The instance count after one firing: a positive n becomes -(n - 1), a
 // negative one moves toward 0, 0 and -32767 stay.
 SInt16 CountFiring(SInt16 instances);

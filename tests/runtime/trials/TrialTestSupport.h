@@ -8,7 +8,8 @@
 // trial number, the last one repeating) with "Events" (references to the
 // event entries), "Actions" (triples) and "MinLoadTime"; an event entry
 // with "Onset", "Duration" (a text, or references to conditions), "Type"
-// (an output device), "Clear" and "Actions". An event's name is its entry's.
+// (an output device), "Clear" and "Actions". An event's name is its "Name",
+// else its entry's.
 #pragma once
 
 #include <functional>
@@ -124,7 +125,8 @@ inline SInt16 BuildOne(TrialType* trial, ExperimentType*) {
   BuildingNames() = {"START"};
   for (EntryRef* e : events) {
     char name[kEntryNameBufferSize];
-    BuildingNames().push_back(GetEntryName(name, e) ? name : "");
+    const std::string given = AttribText(e, "Name");
+    BuildingNames().push_back(!given.empty() ? given : GetEntryName(name, e) ? name : "");
   }
 
   std::vector<SInt16> trialActions;
