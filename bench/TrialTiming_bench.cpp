@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,9 @@
 #include "platform/files/ForkIO.h"
 #include "platform/resources/Resources.h"
 #include "platform/time/Clock.h"
+#include "foundations/lists/StringUtils.h"
 #include "runtime/devices/IDEVManager.h"
+#include "runtime/experiment/BuilderManager.h"
 #include "runtime/experiment/CompiledExperiment.h"
 #include "runtime/experiment/ExperimentLifeCycle.h"
 #include "runtime/extensions/ExtensionRegistry.h"
@@ -66,11 +69,11 @@ class BenchScript {
     Add("Trial", events);
     for (int i = 0; i < kEvents; ++i) {
       const std::string onset = i ? "100 after end of E" + std::to_string(i - 1) : "start";
-      const std::string duration = i % 2 ? "When[TrialNum > " + std::to_string(i) + "] TIME[1000]" : "500";
+      const std::string duration = i % 2 ? "When[\"TrialNum > " + std::to_string(i) + "\"] TIME[1000]" : "500";
       Add("E" + std::to_string(i), "\r Onset: " + onset + "\r Duration: " + duration +
                                        "\r Actions: ^Cond" + std::to_string(i % 5) + " => ^Acts\r");
     }
-    for (int i = 0; i < 5; ++i) Add("Cond" + std::to_string(i), "When[TrialNum == " + std::to_string(i) + "] START");
+    for (int i = 0; i < 5; ++i) Add("Cond" + std::to_string(i), "When[\"TrialNum == " + std::to_string(i) + "\"] START");
     Add("START", "");
     Add("Acts", "RT Feedback");
     Add("RT", "Resp E1 TrialNum\r ActiveUntil: E3\r instances: 2");
@@ -119,6 +122,13 @@ std::string Text(EntryRef* attr) {
   tossinfstr(inf);
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
+}
+
+// The builder's event matching: "E<k>" is event k + 1.
+SInt16 MatchEvent(char* name) {
+  if (!name || name[0] != 'E' || !isint(name + 1)) return -1;
+  const int k = std::atoi(name + 1);
+  return k >= 0 && k < kEvents ? static_cast<SInt16>(k + 1) : SInt16{-1};
 }
 
 // Compiles one trial as a builder does: records, strings, actions and
@@ -183,6 +193,7 @@ void BM_CompileAndPrepareTrial(benchmark::State& state) {
   }
   Init_ZYM_IMS();
   ReadAvailableQorExtensions();
+  MatchEventList = MatchEvent;
   Experiment.Flags = 1;
   if (ConnectIDEV("When", DONT_WARN) == kQORXFirstTaker) {
     state.SkipWithError("the variable-condition device did not connect");
@@ -209,6 +220,7 @@ void BM_CompileAndPrepareTrial(benchmark::State& state) {
   state.counters["median_us"] = micros.empty() ? 0 : micros[micros.size() / 2];
   state.counters["max_us"] = micros.empty() ? 0 : micros.back();
   DisconnectIDEVs();
+  UnbindBuilderSlots();
   TrialList = nullptr;
   IMSCleanUp();
 }

@@ -11,6 +11,7 @@
 #include "runtime/devices/IDEVManager.h"
 #include "runtime/experiment/BuilderManager.h"
 #include "runtime/trials/EventActions.h"
+#include "runtime/trials/EventLookup.h"
 #include "runtime/trials/FunctionTable.h"
 #include "runtime/trials/TrialMessages.h"
 #include "script/model/ScriptErrors.h"
@@ -215,6 +216,12 @@ SInt16 FullReadStdFuncs(EntryRef* ref, infstr dest, ZYMList destList, QueueFunc*
     } else {
       act->qf.EventRefIndex = AddToZYMList(Experiment.EventRefStrings, until.c_str(), 1);
       act->qf.EventRef = MatchEventList(until.data());
+      // A keyword means the same in every trial: resolved now, binding
+      // leaves the shared action as compiled, so later trials still find
+      // it equal.
+      if (act->qf.EventRef < 0) {
+        if (const SInt16 special = SpecialEventRef(until.c_str())) act->qf.EventRef = special;
+      }
     }
     const std::string instances = AttribText(entry, "instances", vm);
     short value = 1;
@@ -248,7 +255,9 @@ SInt16 BuildDurationAction(EntryRef* attrib, TokenValue* toks, SInt16 count, SIn
   (void)count;
   if (!ReadActionPredicateList(attrib, &act->maskIndicesIndex, &act->start, &act->end, vers)) return 0;
   EM_SetDurationFunction(nullptr, act, durStr);
-  act->qf.EventRef = -1;
+  // What binding makes of the keyword, so the action stays equal to the
+  // one the next trial compiles and is shared.
+  act->qf.EventRef = act->qf.EventRefIndex >= 0 ? static_cast<SInt16>(kEventRefForceOne) : SInt16{-1};
   return 1;
 }
 

@@ -42,6 +42,8 @@ SInt16 FullReadStdFuncs(EntryRef* ref, infstr dest, ZYMList destList, QueueFunc*
 SInt16 GetDurationString(TokenValue* toks, SInt16 tokCount);
 // Compiles the end action of an event whose duration ends on the input
 // conditions of `attrib`; `toks` stay the caller's. 1, or 0 on failure.
+// Without a time-out the action is active until its own event ends
+// (`EventRef` -4, as binding would make it).
 SInt16 BuildDurationAction(EntryRef* attrib, TokenValue* toks, SInt16 count, SInt16 durStr, Action* act,
                            VersionMarker** vers);
 // The call part of a duration action: `EndEvent` of its own event, with no

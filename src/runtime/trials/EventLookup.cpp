@@ -50,10 +50,8 @@ SInt16 LookUp(const char* caller, SInt16 trialArg, const TrialType* t, const cha
   }
   const bool empty = !name || !*name;
   if (keywords == Keywords::kAll) {
-    if (empty || IsKeyword(name, EMNK)) return kEventRefNone;
-    if (IsKeyword(name, EMTEK)) return kEventRefTrialEnd;
-    if (IsKeyword(name, EMFOOK)) return kEventRefForceOne;
-    if (IsKeyword(name, EMFOAK)) return kEventRefForceAll;
+    if (empty) return kEventRefNone;
+    if (const SInt16 special = SpecialEventRef(name)) return special;
   }
   if (empty) {
     TrialErrorf(EM_EVENT_MESSAGES, EMEMENIM, static_cast<int>(t->TrialNumber));
@@ -67,6 +65,15 @@ SInt16 LookUp(const char* caller, SInt16 trialArg, const TrialType* t, const cha
 }
 
 }  // namespace
+
+SInt16 SpecialEventRef(const char* name) {
+  if (!name) return 0;
+  if (IsKeyword(name, EMNK)) return kEventRefNone;
+  if (IsKeyword(name, EMTEK)) return kEventRefTrialEnd;
+  if (IsKeyword(name, EMFOOK)) return kEventRefForceOne;
+  if (IsKeyword(name, EMFOAK)) return kEventRefForceAll;
+  return 0;
+}
 
 SInt16 GetEventRef(const char* name, SInt16 trial_num, SInt16 events_only) {
   return LookUp("GetEventRef", trial_num, TrialAt(trial_num), name, events_only ? Keywords::kNone : Keywords::kAll,

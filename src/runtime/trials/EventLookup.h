@@ -20,6 +20,9 @@ enum : SInt16 {
   kEventRefUnknown = -99,   // a lookup that failed (EMUEK)
 };
 
+// The reference a special keyword (EMNK, EMTEK, EMFOOK, EMFOAK, any case)
+// stands for in every trial; 0 for any other text.
+SInt16 SpecialEventRef(const char* name);
 // The event reference of `name` in item `trial_num` of `TrialList`: without
 // `events_only` the keywords of the special references (and EMLK, the last
 // event) first, then the trial's event names, case-insensitively. -99

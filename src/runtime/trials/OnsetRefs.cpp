@@ -3,13 +3,11 @@
 // "after", then "start", "start of NAME", "end of NAME" or NAME; NAME is an
 // event name, an event number, or the last-event keyword.
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "foundations/lists/StringUtils.h"
-#include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
 #include "runtime/experiment/ExperimentLifeCycle.h"
 #include "runtime/trials/EventActions.h"
@@ -18,7 +16,6 @@
 #include "runtime/trials/TrialAccess.h"
 #include "runtime/trials/TrialMessages.h"
 #include "runtime/trials/TrialPreparation.h"
-#include "shell/ShellGlobals.h"
 
 using namespace trial_access;
 
@@ -169,10 +166,7 @@ SInt16 parse_onset_ref(SInt16 event_num, const char* ref_string, event_dependenc
     i += 2;
   } else {
     // A bare name is probably a slip; the user may let it mean its end.
-    char notice[256];
-    std::snprintf(notice, sizeof notice, TrialText(EM_EVENT_MESSAGES, EMEMNSOES), ref_string);
-    MsgPrint(ConstantString(EM_GENERAL_MESSAGES, EMGMM, "Experiment Message"), 1, notice,
-             ALLOW_OK | ALLOW_CANCEL | OK_DEFAULT, LogFP);
+    TrialNoticef(EM_EVENT_MESSAGES, EMEMNSOES, ref_string);
     ep->dependency_type = kAfterEnd;
   }
 

@@ -154,10 +154,11 @@ TEST_F(ActionListTest, DurationsEndOnTheirConditionsWithOrWithoutATimeOut) {
     const char* entry;
     std::string text;
     std::string until;  // empty: no "ActiveUntil" text
+    SInt16 eventRef;
   };
   const Case cases[] = {
-      {"E1", "TIME:1500", ""},
-      {"E2", Keyword(EMTEK), Keyword(EMFOOK)},
+      {"E1", "TIME:1500", "", -1},
+      {"E2", Keyword(EMTEK), Keyword(EMFOOK), kEventRefForceOne},
   };
   for (const Case& c : cases) {
     EntryRef* attr = LocateAttrib(trial_test::Locate(c.entry), "Duration");
@@ -170,7 +171,7 @@ TEST_F(ActionListTest, DurationsEndOnTheirConditionsWithOrWithoutATimeOut) {
     FreeToks(toks, n);
     EXPECT_EQ(ParamString(act.qf.name), ConstantString(EM_FUNCTION_NAMES, END_EVENT, "")) << c.entry;
     EXPECT_EQ(act.qf.paramIndIndex, -1);
-    EXPECT_EQ(act.qf.EventRef, -1);
+    EXPECT_EQ(act.qf.EventRef, c.eventRef) << c.entry;
     EXPECT_EQ(act.instances, 1);
     if (c.until.empty())
       EXPECT_EQ(act.qf.EventRefIndex, -1) << c.entry;
@@ -214,6 +215,24 @@ TEST_F(ActionListTest, EventsOfOneDeviceShareOneConditionBasedDefault) {
   EXPECT_TRUE(Actions(0, 3).empty()) << "a plain default is only a text";
   EXPECT_EQ(Event(1, 3)->Duration, 750);
   EXPECT_EQ(messages.count(), 0u);
+}
+
+TEST_F(ActionListTest, EqualTrialsStillShareTheirActionsAfterTheFirstIsBound) {
+  Open({"Trial::\r Events: ^A\r", "A::\r Onset: start\r Duration: Keys[x]\r Actions: ^K => ^L\r", "K:: Keys[a]\r",
+        "L:: RT\r", "RT:: Hit\r ActiveUntil: force_all\r"});
+  ASSERT_TRUE(Build(1));
+  const SInt16 actions = Experiment.Actions->count;
+  const SInt16 records = Experiment.EventRecs->count;
+  const SInt16 arrays = Experiment.ActionIndexArrays->count;
+  ASSERT_TRUE(Build(3));
+  EXPECT_EQ(Experiment.Actions->count, actions) << "the bound actions are found equal";
+  EXPECT_EQ(Experiment.EventRecs->count, records);
+  EXPECT_EQ(Experiment.ActionIndexArrays->count, arrays);
+  EXPECT_EQ(RecOf(3, 1), RecOf(0, 1));
+  const std::vector<Action*> bound = Actions(3, 1);
+  ASSERT_EQ(bound.size(), 2u);
+  EXPECT_EQ(bound[0]->qf.EventRef, kEventRefForceAll);
+  EXPECT_EQ(bound[1]->qf.EventRef, kEventRefForceOne);
 }
 
 }  // namespace
