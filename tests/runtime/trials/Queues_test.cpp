@@ -4,6 +4,8 @@
 // instance counts, and removal while an action runs.
 #include "TrialTestSupport.h"
 
+#include "runtime/timer/Timer.h"
+
 namespace {
 
 using device_test::Input;
@@ -168,7 +170,9 @@ TEST_F(QueueTest, MatchesKeepTheirFirstTimeAndTheEarliestMaskFiresFirst) {
   ActionQueueElem* elem = PutUp(act);
   SetIDEVMaskAction(DoInputAction);
   Input(1).pending = {{MaskOf(elem, 1), 0}, {MaskOf(elem, 1), 40}, {MaskOf(elem, 2), 30}, {MaskOf(elem, 0), 30}};
+  SetMillisecs(100);  // every match is due at this poll
   ASSERT_NE(PollIDEVs(), 0);
+  EXPECT_TRUE(Input(1).pending.empty());
   EXPECT_EQ(first_matched_response_mask(&elem->act), &elem->act.masks[1]) << "a response at clock time 0 counts";
   EXPECT_EQ(elem->act.masks[1].time, 0) << "the first match's time";
 
