@@ -235,4 +235,16 @@ TEST_F(ActionListTest, EqualTrialsStillShareTheirActionsAfterTheFirstIsBound) {
   EXPECT_EQ(bound[1]->qf.EventRef, kEventRefForceOne);
 }
 
+TEST_F(ActionListTest, ADefaultWhoseConditionsFailGivesNoEndAction) {
+  device_test::Output(4).defaultDur = "Keys[y] ^Gone";
+  Open({"Trial::\r Events: ^A\r", "A::\r Type: Out\r Onset: start\r"});
+  {
+    Answering ok(MSG_OK);
+    ASSERT_TRUE(Build(1));
+    EXPECT_FALSE(Answering::Seen().empty()) << "the missing entry is reported";
+  }
+  EXPECT_TRUE(Actions(0, 1).empty()) << "no half-compiled action";
+  EXPECT_EQ(Experiment.Actions->count, 0);
+}
+
 }  // namespace
