@@ -1,7 +1,7 @@
 # Run-time event messages: the string-constant list EM_EVENT_MESSAGES, 'STR#' 6.
 # Item n is slot n; the order of the items is what binds them to the code.
 #
-# slot 0: EMEMBEDL - nothing counted; the trial number
+# slot 0: EMEMBEDL - nothing starts the trial; its position in the run
 # slot 1: EMEMDNR - bad duration; the string, the event name
 # slot 2: EMEMENIM - missing event name; the trial number
 # slot 3: EMEMIENA - unknown event; the name, the trial number
@@ -15,7 +15,7 @@
 # slot 11: EMEMUTPS - parse error; the string
 
 resource 'STR#' 6 "Run-time event messages"
-  "Trial %d: the duration counts no event."  # 0 EMEMBEDL
+  "Nothing starts the trial at position %d of the run: no onset refers to the trial start and no trial action runs an event."  # 0 EMEMBEDL
   "The duration \"%.100s\" of event %.100s can't be read; 0 is used."  # 1 EMEMDNR
   "Trial %d: an event name is missing."  # 2 EMEMENIM
   "There is no event named \"%.100s\" in trial %d."  # 3 EMEMIENA

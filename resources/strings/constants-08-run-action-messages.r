@@ -18,6 +18,7 @@
 # slot 14: EMFMIILW - unlimited instances; action word, name, trial, event
 # slot 15: EMFMFNIM - empty action name
 # slot 16: EMFMIFN - unknown action; the name
+# slot 17: EMFMUAF - a function that no row of the action table holds
 
 resource 'STR#' 8 "Run-time action messages"
   "Too many parameters for %.100s."  # 0 EMFMWNP
@@ -37,4 +38,5 @@ resource 'STR#' 8 "Run-time action messages"
   "The %.100s %.100s has unlimited instances (trial %d, event %.100s)."  # 14 EMFMIILW
   "An action name is missing."  # 15 EMFMFNIM
   "There is no action named \"%.100s\"."  # 16 EMFMIFN
+  "An action function is missing from the action table."  # 17 EMFMUAF
 end

@@ -12,7 +12,7 @@
 # slot 8: EMIOMICM - invitation to go on
 # slot 9: EMIOMBBN - break button: go on
 # slot 10: EMIOMCBN - break button: stop
-# slot 11: EMIOMSWNBS - stimulus never cleared; trial, event
+# slot 11: EMIOMSWNBS - stimulus never shown; trial, event
 
 resource 'STR#' 9 "Run-time input and output messages"
   "\tExperimentCheck: \"%s\"\r"  # 0 EMIOMECL
@@ -26,5 +26,5 @@ resource 'STR#' 9 "Run-time input and output messages"
   "\r\rPress any key to go on."  # 8 EMIOMICM
   "Continue"  # 9 EMIOMBBN
   "Stop"  # 10 EMIOMCBN
-  "Trial %d: event %.100s has no duration and its stimulus stays on the screen."  # 11 EMIOMSWNBS
+  "Trial %d: event %.100s has no duration and is cleared at once, so its stimulus is never shown."  # 11 EMIOMSWNBS
 end

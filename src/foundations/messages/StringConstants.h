@@ -479,6 +479,7 @@ enum : short {
   EMFMIILW = 14,
   EMFMFNIM = 15,
   EMFMIFN = 16,
+  EMFMUAF = 17,
 };
 
 // Slots of EM_IO_MESSAGES.

@@ -16,6 +16,7 @@
 #include "foundations/memory/InfiniteString.h"
 #include "platform/base/Types.h"
 #include "platform/time/DateTime.h"
+#include "runtime/expressions/ExprElements.h"
 
 // ---- Item records -------------------------------------------------------------
 
@@ -81,8 +82,11 @@ struct Qor_EventType {
   SInt32 Stimulus;        // the output device's stimulus reference
   SInt32 ActualOnset;     // milliseconds of the experiment clock
   SInt32 ActualDuration;
-  SInt32 Duration;        // milliseconds, a duration code, or a parsed expression
+  SInt32 Duration;        // milliseconds or a duration code
   EventFlags Flags;
+  // The parsed duration while `Flags.expr_duration` is set: a pointer does
+  // not fit `Duration`'s 32 bits on this host.
+  ExprElem* DurationExpr = nullptr;
 };
 
 // A shared event description. Equal when all fields before `ClearType` are.
@@ -101,12 +105,13 @@ struct EventRec {
 };
 
 // A condition of an action: the input device, the device's mask, and the
-// time of the first response (0 while there is none). Equal when `type`
-// and `mask` are.
+// time of the first response. Equal when `type` and `mask` are. `matched`
+// says whether `time` holds a response, so one at clock time 0 counts.
 struct InputMask {
   SInt32 type;
   SInt32 mask;
   SInt32 time;
+  SInt16 matched = 0;
 };
 
 // Every action function and every scheduled call has this form.

@@ -1,15 +1,14 @@
-// The builders' cache of condition-based default durations: per output
-// device type, the script entry "DefaultDuration" made from the device's
-// default duration text, so each type parses it once per compiled
-// experiment.
-//
-// Minimal form until the builders' action services land: the cache is
-// created, compared and freed; filling it (`AssignDefaultDuration`) comes
-// with that work.
+// The builders' default durations: each output device proposes a
+// duration for its events. A plain one becomes the event's duration text;
+// one that ends on input conditions (its text holds '[') becomes a script
+// entry "DefaultDuration" compiled into the event's end action. Those
+// entries are cached per device type, so each type parses its default
+// once per compiled experiment.
 #pragma once
 
 #include "foundations/lists/ListUtils.h"
 #include "platform/base/Types.h"
+#include "runtime/experiment/CompiledExperiment.h"
 #include "script/model/ZYMxConfigStructure.h"
 
 // One cached default: the event type and a counted reference to its entry.
@@ -26,3 +25,9 @@ void InitDefaultDurations();
 void FreeDefaultDurations();
 // 0 when both items are for the same event type.
 SInt16 CompareDefaultDurations(const void* one, const void* two);
+
+// Gives `event` its device's default duration: sets its `DurationIndex`,
+// and for a condition-based default compiles the end action into
+// `actionStartStruct` and answers it; null when there is no end action
+// (also when compiling it failed, after the report).
+Action* AssignDefaultDuration(EventRec* event, Action* actionStartStruct);

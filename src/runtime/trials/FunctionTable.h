@@ -1,15 +1,15 @@
 // The run-time's action table: the built-in action functions that scripts
 // name in action lists and that the scheduler calls for event onsets and
-// ends. A row's index is also the slot of its script name in the constant
-// list EM_FUNCTION_NAMES.
+// ends, and the lookups between a script name and a function. A row's index
+// is also the slot of its script name in the constant list
+// EM_FUNCTION_NAMES.
 //
-// Minimal form until the built-in actions land: the rows carry their
-// parameter counts and letters and get their names from the constant list,
-// but no function yet (`ptr` stays null).
+// The functions of the rows are in EventActions.* and BuiltinActions.*.
 #pragma once
 
 #include "platform/base/Types.h"
 #include "runtime/experiment/CompiledExperiment.h"
+#include "runtime/extensions/QORX.h"
 
 // Rows of `FunctionTable`.
 enum : SInt16 {
@@ -48,3 +48,11 @@ extern const SInt16 NumFuncs;
 // Refills every row's name from EM_FUNCTION_NAMES; called at each
 // experiment set-up, before any action is resolved by name.
 void InitFunctionTable();
+
+// The row of the action named `name` (case-insensitive); else 16 with the
+// owner of a procedure of that name in `*proc`: an output device, an input
+// device, or an extension of group 'ACTN', asked in that order. -1 after
+// reporting an empty name or one that nothing offers.
+SInt16 GetFunctionRef(const char* name, QORXprocSpec* proc);
+// The script name of a row's function; null after a report.
+const char* GetFunctionName(EMActionProc func_ptr);
