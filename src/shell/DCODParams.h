@@ -9,7 +9,7 @@
 #include "script/model/ZYMxConfigStructure.h"
 
 struct DCODParams {
-  char* title;        // at most 255 characters: the editor window's title
-  EntryRef* entry;    // the entry or attribute to edit
+  char* title;         // at most 255 characters: the editor window's title
+  EntryRef* entry;     // the entry or attribute to edit
   SInt16 returnValue;  // 0 on the call; the editor leaves 1 accepted, 0 cancelled, -1 stays open
 };

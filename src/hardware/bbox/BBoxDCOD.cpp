@@ -39,15 +39,15 @@
 #include "toolkit/dialogs/WindowPosition.h"
 
 const BBoxWord kBBoxWords[] = {
-    {"BUTTON1", 0x01, 1}, {"BUTTON1_DOWN", 0x01, 1}, {"BUTTON1_UP", 0x01, 2}, {"BUTTON1_BOTH", 0x01, 3},
-    {"BUTTON2", 0x02, 1}, {"BUTTON2_DOWN", 0x02, 1}, {"BUTTON2_UP", 0x02, 2}, {"BUTTON2_BOTH", 0x02, 3},
-    {"BUTTON3", 0x04, 1}, {"BUTTON3_DOWN", 0x04, 1}, {"BUTTON3_UP", 0x04, 2}, {"BUTTON3_BOTH", 0x04, 3},
-    {"VOICE", 0x40, 1},   {"VOICE_END", 0x40, 2},    {"VOICE_BOTH", 0x40, 3},  {"ANY", 0xFF, 1},
-    {"ANY_DOWN", 0xFF, 1}, {"ANY_UP", 0xFF, 2},      {"ANY_BOTH", 0xFF, 3},    {"LINE4", 0x08, 1},
-    {"LINE4_ON", 0x08, 1}, {"LINE4_OFF", 0x08, 2},   {"LINE4_BOTH", 0x08, 3},  {"LINE5", 0x10, 1},
-    {"LINE5_ON", 0x10, 1}, {"LINE5_OFF", 0x10, 2},   {"LINE5_BOTH", 0x10, 3},  {"LINE6", 0x20, 1},
-    {"LINE6_ON", 0x20, 1}, {"LINE6_OFF", 0x20, 2},   {"LINE6_BOTH", 0x20, 3},  {"LINE8", 0x80, 1},
-    {"LINE8_ON", 0x80, 1}, {"LINE8_OFF", 0x80, 2},   {"LINE8_BOTH", 0x80, 3},
+    {"BUTTON1", 0x01, 1},  {"BUTTON1_DOWN", 0x01, 1}, {"BUTTON1_UP", 0x01, 2}, {"BUTTON1_BOTH", 0x01, 3},
+    {"BUTTON2", 0x02, 1},  {"BUTTON2_DOWN", 0x02, 1}, {"BUTTON2_UP", 0x02, 2}, {"BUTTON2_BOTH", 0x02, 3},
+    {"BUTTON3", 0x04, 1},  {"BUTTON3_DOWN", 0x04, 1}, {"BUTTON3_UP", 0x04, 2}, {"BUTTON3_BOTH", 0x04, 3},
+    {"VOICE", 0x40, 1},    {"VOICE_END", 0x40, 2},    {"VOICE_BOTH", 0x40, 3}, {"ANY", 0xFF, 1},
+    {"ANY_DOWN", 0xFF, 1}, {"ANY_UP", 0xFF, 2},       {"ANY_BOTH", 0xFF, 3},   {"LINE4", 0x08, 1},
+    {"LINE4_ON", 0x08, 1}, {"LINE4_OFF", 0x08, 2},    {"LINE4_BOTH", 0x08, 3}, {"LINE5", 0x10, 1},
+    {"LINE5_ON", 0x10, 1}, {"LINE5_OFF", 0x10, 2},    {"LINE5_BOTH", 0x10, 3}, {"LINE6", 0x20, 1},
+    {"LINE6_ON", 0x20, 1}, {"LINE6_OFF", 0x20, 2},    {"LINE6_BOTH", 0x20, 3}, {"LINE8", 0x80, 1},
+    {"LINE8_ON", 0x80, 1}, {"LINE8_OFF", 0x80, 2},    {"LINE8_BOTH", 0x80, 3},
 };
 const short kBBoxWordCount = static_cast<short>(sizeof kBBoxWords / sizeof kBBoxWords[0]);
 static_assert(sizeof kBBoxWords / sizeof kBBoxWords[0] == 35);
@@ -89,9 +89,9 @@ struct IconPairing {
   short icon;
 };
 constexpr IconPairing kStartingIcons[] = {
-    {kBBoxButton1Icon, 530}, {kBBoxButton2Icon, 530}, {kBBoxButton3Icon, 530}, {kBBoxVoiceIcon, 531},
-    {kBBoxReleaseIcon, 537}, {kBBoxPressIcon, 536},   {kBBoxPortAIcon, 532},   {kBBoxPortBIcon, 535},
-    {0, 0},
+    {kBBoxButton1Icon, 530}, {kBBoxButton2Icon, 530}, {kBBoxButton3Icon, 530},
+    {kBBoxVoiceIcon, 531},   {kBBoxReleaseIcon, 537}, {kBBoxPressIcon, 536},
+    {kBBoxPortAIcon, 532},   {kBBoxPortBIcon, 535},   {0, 0},
 };
 IconPairing iconPairings[sizeof kStartingIcons / sizeof kStartingIcons[0]];
 
@@ -177,9 +177,7 @@ void DrawIcon(DialogPtr dial, short item, bool pressed) {
 void ReadrawIcon(DialogPtr dial, short item) { DrawIcon(dial, item, false); }
 void PushButton(DialogPtr dial, short item, bool on) { DrawIcon(dial, item, on); }
 
-void TrackIcon(const Rect*, intptr_t data, short on) {
-  PushButton(setup.dial, static_cast<short>(data), on != 0);
-}
+void TrackIcon(const Rect*, intptr_t data, short on) { PushButton(setup.dial, static_cast<short>(data), on != 0); }
 
 // Follows a click on an icon: true when the mouse was let go inside.
 bool HoldDown(DialogPtr dial, short item) {
@@ -588,15 +586,14 @@ void SetOurArgs(EntryRef* args, char port, SInt16 mode, UInt8 mask) {
   EntryRef* exp = setup.exp ? setup.exp : ExperimentEntry();
   if (exp) {
     if (port == 'B') {
-      if (EntryRef* portAttrib = LocateOrCreateAttrib(exp, "BBoxPort")) MySetTok(portAttrib, 0, const_cast<char*>("Printer"));
+      if (EntryRef* portAttrib = LocateOrCreateAttrib(exp, "BBoxPort"))
+        MySetTok(portAttrib, 0, const_cast<char*>("Printer"));
     } else if (EntryRef* portAttrib = LocateAttrib(exp, "BBoxPort")) {
       MySetTok(portAttrib, 0, const_cast<char*>("Modem"));
     }
   }
   SInt16 written = 0;
-  auto write = [&](const char* word) {
-    MySetTok(args, written++, const_cast<char*>(word));
-  };
+  auto write = [&](const char* word) { MySetTok(args, written++, const_cast<char*>(word)); };
   const SInt16 transition = mode & 3;
   if (mask == 0xFF) {
     write(transition == 2 ? "ANY_UP" : transition == 3 ? "ANY_BOTH" : "ANY");

@@ -82,9 +82,9 @@ const char* ErrorText(SInt16 error_num, bool* hasParam) {
     case BBOX_CLOCK_STOPPED_E:
       return BBoxString(BCS, "The Button Box is not running (in %s).{BB2}");
     case EXOUTPUT_ILLEGAL_MODE_E:
-      return BBoxString(EIM, "Illegal Button Box output mode (in %s).{BB3}");
+      return BBoxString(EIM, "Unknown Button Box output mode (in %s).{BB3}");
     case BUFFER_NOT_INITIALIZED_E:
-      return BBoxString(BNI, "The Button Box event buffer is not set up (in %s).{BB10}");
+      return BBoxString(BNI, "The Button Box's event buffer is not set up (in %s).{BB10}");
     default:
       return "Button Box: Miscellaneous error in %s.{BB0}";
   }

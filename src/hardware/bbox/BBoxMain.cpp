@@ -111,7 +111,7 @@ SInt16 bboxOutActionProc(SInt16, void* data, SInt32) {
   if (actn->paramc <= 0 || !actn->params || !actn->params[0]) return 0;
   const SInt16 value = *reinterpret_cast<SInt16*>(actn->params[0]);
   const SInt16 mode = actn->paramc > 1 && actn->params[1] ? *reinterpret_cast<SInt16*>(actn->params[1])
-                                                                    : static_cast<SInt16>(COPY_MODE);
+                                                          : static_cast<SInt16>(COPY_MODE);
   return ExOutput(value, mode);
 }
 
@@ -134,14 +134,14 @@ void makeMessageTable() {
   msgTable = CreateFunctionTable(
       nullptr, 'Icnn', BBoxIDEVConnect, 'Iini', BBoxInitAndStartTimer, 'Isus', BBoxIDEVNullProc, 'Ires',
       BBoxIDEVNullProc, 'Imak', MakeBBoxMask, 'Iadd', AddBBoxMaskAction, 'ldel', DelBBoxMaskAction, 'Ipol', BBoxPoll,
-      'Iflb', BBoxFlush, 'Icls', BBoxCloseAndStopTimer, 'Idis', BBoxIDEVDisconnect, 'Igds', GetBBoxDataString,
-      'Tcon', ConnectBBoxTimer, 'Tdis', DisconnectBBoxTimer, 'Tstt', BBoxTimerStart, 'Tstp', BBoxTimerStop, 'Tget',
-      GetTim, 'Tset', SetTim, 'Ocon', BBoxODEVConnect, 'Odcn', BBoxODEVDisconnect, 'Oini', BBoxODEVInit, 'Ocls',
-      BBoxODEVClose, 'Ots ', BBoxODEVNullProc, 'Ote ', BBoxODEVNullProc, 'Osus', BBoxODEVNullProc, 'Ores',
-      BBoxODEVNullProc, 'Oall', BBoxODEVAlloc, 'Ofre', BBoxODEVNullProc, 'Olod', BBoxODEVNullProc, 'Ould',
-      BBoxODEVNullProc, 'Ospl', BBoxSplitStimRefNum, 'Omks', BBoxMakeStimRefNum, 'Onsa', BBoxNewStimOldAttribs,
-      'Oply', BBoxPlayStim, 'Oclr', BBoxClearStim, 'SMSG', BBoxGetProcRef, 'SMSG', getMsgCodeProc, 'PGPP',
-      getProcParamsProc, 'Bout', bboxOutActionProc, 0);
+      'Iflb', BBoxFlush, 'Icls', BBoxCloseAndStopTimer, 'Idis', BBoxIDEVDisconnect, 'Igds', GetBBoxDataString, 'Tcon',
+      ConnectBBoxTimer, 'Tdis', DisconnectBBoxTimer, 'Tstt', BBoxTimerStart, 'Tstp', BBoxTimerStop, 'Tget', GetTim,
+      'Tset', SetTim, 'Ocon', BBoxODEVConnect, 'Odcn', BBoxODEVDisconnect, 'Oini', BBoxODEVInit, 'Ocls', BBoxODEVClose,
+      'Ots ', BBoxODEVNullProc, 'Ote ', BBoxODEVNullProc, 'Osus', BBoxODEVNullProc, 'Ores', BBoxODEVNullProc, 'Oall',
+      BBoxODEVAlloc, 'Ofre', BBoxODEVNullProc, 'Olod', BBoxODEVNullProc, 'Ould', BBoxODEVNullProc, 'Ospl',
+      BBoxSplitStimRefNum, 'Omks', BBoxMakeStimRefNum, 'Onsa', BBoxNewStimOldAttribs, 'Oply', BBoxPlayStim, 'Oclr',
+      BBoxClearStim, 'SMSG', BBoxGetProcRef, 'SMSG', getMsgCodeProc, 'PGPP', getProcParamsProc, 'Bout',
+      bboxOutActionProc, 0);
 }
 
 SInt16 BBoxMain(SInt32 msg, SInt16 vers, void* params, SInt32) {

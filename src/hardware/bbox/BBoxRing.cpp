@@ -49,8 +49,7 @@ void BBoxRingPut(BBoxRing* ring, bbox_states event) {
   UInt64 r = ring->bbox_read_ptr.load(std::memory_order_acquire);
   if (w + 1 - r >= static_cast<UInt64>(ring->bbox_ringsize)) {
     // Full: the oldest goes, unless the consumer took it meanwhile.
-    if (ring->bbox_read_ptr.compare_exchange_strong(r, r + 1, std::memory_order_acq_rel,
-                                                    std::memory_order_acquire))
+    if (ring->bbox_read_ptr.compare_exchange_strong(r, r + 1, std::memory_order_acq_rel, std::memory_order_acquire))
       ring->bbox_overflow.fetch_add(1, std::memory_order_relaxed);
   }
   ring->bbox_write_ptr.store(w + 1, std::memory_order_release);

@@ -29,8 +29,9 @@ constexpr SInt16 kSerialDevSize = 500;
 
 Handle bboxDataTemplate = nullptr;
 
-const unsigned char kTemplateName[] = "\x12"
-                                      "BBox Data Template";
+const unsigned char kTemplateName[] =
+    "\x12"
+    "BBox Data Template";
 static_assert(sizeof kTemplateName == 1 + 18 + 1);
 
 BBoxMask* MaskAt(SInt32 maskRef) {
@@ -101,8 +102,8 @@ SInt16 BBoxMaskWord(const char* string) {
       if (Has(text, b.both))
         mask |= static_cast<UInt16>(b.line | b.line << 8);
       else
-        mask |= static_cast<UInt16>(Exclusive(b.press, static_cast<SInt16>(b.line), b.release,
-                                              static_cast<SInt16>(b.line << 8), text));
+        mask |= static_cast<UInt16>(
+            Exclusive(b.press, static_cast<SInt16>(b.line), b.release, static_cast<SInt16>(b.line << 8), text));
     }
     if (Has(text, BVBK))
       mask |= 0x4040;
@@ -119,8 +120,8 @@ SInt16 BBoxMaskWord(const char* string) {
       if (std::strstr(text, both))
         mask |= static_cast<UInt16>(pressBit | releaseBit);
       else
-        mask |= static_cast<UInt16>(search_exclusive(on, static_cast<SInt16>(pressBit), off,
-                                                     static_cast<SInt16>(releaseBit), text));
+        mask |= static_cast<UInt16>(
+            search_exclusive(on, static_cast<SInt16>(pressBit), off, static_cast<SInt16>(releaseBit), text));
     }
   }
   if (Has(text, FLBK)) mask |= 0x0100;
