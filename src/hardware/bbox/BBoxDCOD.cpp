@@ -439,6 +439,7 @@ void RunDialog(DCODParams* params) {
         ModalDialog(SpecialBBox_Filter, &item);
       else
         ZYMModalDialog(CheckOnMaskStrings, &item);
+      if (item == 0) continue;  // an event of the window that hit nothing
       if (item == kBBoxCancelItem || item == kBBoxOKItem) break;
 
       bool changed = true;
@@ -520,12 +521,9 @@ void RunDialog(DCODParams* params) {
           changed = false;
           break;
       }
+      if (changed && !WriteAttribute()) item = kBBoxCancelItem;
       Seen(item);
       if (item == kBBoxCancelItem) break;
-      if (changed && !WriteAttribute()) {
-        item = kBBoxCancelItem;
-        break;
-      }
     }
 
     if (setup.testing) EndTest(dial);
