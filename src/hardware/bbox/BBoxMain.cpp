@@ -34,7 +34,6 @@ namespace {
 
 constexpr SInt32 kBBoxOut = 'Bout';
 constexpr SInt16 kAttribBufferSize = 1024;
-constexpr SInt16 kErrorListGrowth = 5;
 
 // The action's parameters are read once, at the compile.
 struct OutModeName {

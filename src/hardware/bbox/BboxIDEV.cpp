@@ -26,6 +26,7 @@ namespace {
 constexpr SInt16 kMaskListGrowth = 3;
 constexpr SInt16 kActionListGrowth = 5;
 constexpr SInt16 kSerialDevSize = 500;
+constexpr SInt16 kErrorListGrowth = 5;
 
 Handle bboxDataTemplate = nullptr;
 
@@ -220,7 +221,7 @@ void BBoxTimerStop() { BBoxCloseAndStopTimer(); }
 
 SInt16 BBoxInitAndStartTimer() {
   if (BBoxStatusRec.inited.load()) return 1;
-  if (!SerialErrorList) SerialErrorList = InitZYMList(sizeof(SerErrRec), structure, 5);
+  if (!SerialErrorList) SerialErrorList = InitZYMList(sizeof(SerErrRec), structure, kErrorListGrowth);
   bbox.port = bboxPort;
   if (UseBBoxRingBuffer(1) != 0) AssertFailure("!UseBBoxRingBuffer(TRUE)", __LINE__, __FILE__);
   PushCancelProc(ExEndWithA4, nullptr);
