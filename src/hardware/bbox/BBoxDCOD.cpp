@@ -602,7 +602,7 @@ void SetOurArgs(EntryRef* args, char port, SInt16 mode, UInt8 mask) {
     }
   }
   if (written == 0) write("NONE");
-  KillAllToksAfter(args, written, 0);
+  KillAllToksAfter(args, written, 1);
 }
 
 SInt16 BBoxDCODMain(SInt32 mssg, SInt16, void* params) {
