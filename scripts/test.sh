@@ -11,6 +11,7 @@ cmake -S "$root/tests/tsan" -B "$root/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=De
 cmake --build "$root/build/tsan" --parallel
 TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/request_stress"
 TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/sound_engine_race"
+TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/bbox_ring_race"
 
 cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DMENTOVA_SANITIZE=ON -DMENTOVA_WERROR=ON -DMENTOVA_TESTING=ON >/dev/null

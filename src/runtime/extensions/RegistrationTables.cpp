@@ -2,6 +2,7 @@
 // resources name.
 #include "runtime/extensions/RegistrationTables.h"
 
+#include "hardware/bbox/BBoxMain.h"
 #include "runtime/extensions/ResidentModules.h"
 
 const QORXTestingEntry TestingQORXs[] = {
@@ -55,7 +56,7 @@ const QORXTestingEntry InCodeQORXs[] = {
 // `pe_frag_err`; each module puts its main here when it lands.
 const QORXResidentMain ResidentQORXMains[] = {
     {"Movie", nullptr},
-    {"BBox", nullptr},
+    {"BBox", BBoxMain},
     {"USBBBox", nullptr},
     {"NetStation", nullptr},
     {"SerialComm", nullptr},
