@@ -16,6 +16,7 @@
 #include "hardware/bbox/BboxIDEV.h"
 #include "runtime/experiment/BuilderManager.h"
 #include "runtime/experiment/CompiledExperiment.h"
+#include "runtime/trials/EventLookup.h"
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/ResidentModules.h"
 #include "script/values/AttribLocation.h"
@@ -42,13 +43,6 @@ struct OutModeName {
 };
 constexpr OutModeName kOutModes[] = {
     {"COPY_MODE", COPY_MODE}, {"ASSERT_MODE", ASSERT_MODE}, {"DEASSERT_MODE", DEASSERT_MODE}, {"XOR_MODE", XOR_MODE}};
-
-// A compiled action parameter's text; null for an index with bit 15 set.
-// Stands where the run-time's parameter-string lookup will serve.
-const char* ParamText(SInt16 index) {
-  if (index < 0 || !Experiment.ParamStrings || index >= Experiment.ParamStrings->count) return nullptr;
-  return static_cast<const char*>(GetFromList(Experiment.ParamStrings, index));
-}
 
 // One attribute of the experiment's source into `buffer`, always ended
 // inside it; false when the attribute is not given.
@@ -81,14 +75,14 @@ SInt16 getProcParamsProc(SInt16, void* data, SInt32) {
   auto* value = reinterpret_cast<SInt16*>(IMSMalloc(sizeof(SInt16)));
   auto* compiled = reinterpret_cast<Ptr*>(IMSMalloc(2 * sizeof(Ptr)));
   if (!value || !compiled) return 0;
-  const char* text = ParamText(actn->params[0]);
+  const char* text = GetParamString(actn->params[0]);
   *value = static_cast<SInt16>(std::atoi(text ? text : ""));
   compiled[0] = reinterpret_cast<Ptr>(value);
   compiled[1] = nullptr;
   if (*actn->paramc > 1) {
     auto* mode = reinterpret_cast<SInt16*>(IMSMalloc(sizeof(SInt16)));
     if (!mode) return 0;
-    const char* name = ParamText(actn->params[1]);
+    const char* name = GetParamString(actn->params[1]);
     *mode = -1;
     for (const OutModeName& m : kOutModes)
       if (name && stricmp_2(name, m.name) == 0) *mode = m.mode;

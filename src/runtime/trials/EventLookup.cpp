@@ -109,7 +109,7 @@ char* EventName(TrialType* t, SInt16 event_num) {
 }
 
 char* GetParamString(SInt16 index) {
-  if (index < 0) return nullptr;
+  if (index < 0 || !Experiment.ParamStrings || index >= Experiment.ParamStrings->count) return nullptr;
   return static_cast<char*>(GetFromList(Experiment.ParamStrings, index));
 }
 
