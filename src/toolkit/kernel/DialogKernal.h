@@ -25,8 +25,9 @@
 // Kinds of part (`ItemSet::type`). `_DIALS_` is reserved and never built.
 enum : SInt16 { _FIELDS_ = 0, _BUTTONS_ = 1, _CHECKBOXES_ = 2, _POPUP_ = 3, _LIST_ = 4, _DIALS_ = 5 };
 
-// The template's own items; item hits above kKernalLastFixedHit are the parts'.
-enum : SInt16 { kKernalOK = 1, kKernalCancel = 2, kKernalDefaults = 3, kKernalLastFixedHit = 4 };
+// The template's own buttons. Other items are the parts' (or belong to no
+// part: the default button's outline, a template's further items).
+enum : SInt16 { kKernalOK = 1, kKernalCancel = 2, kKernalDefaults = 3 };
 
 // The template the kernel builds on by default.
 inline constexpr const char* kCustomTemplateName = "Custom Template";
@@ -83,7 +84,8 @@ extern UserItemUPP g_OutlineDefaultItemProcUPP;
 // Builds the dialog of `params->entry` with the parts in `ItemSets` on the
 // template named `dialogID` (or the entry's "DLOG") and runs it. 1 closed
 // with OK; 0 cancelled or not built; -1 a modeless dialog stays open (its
-// parts then belong to the window). A failed build frees nothing.
+// parts then belong to the window). The parts, their references and the
+// list are the kernel's from the call on, whatever the answer.
 SInt16 DialogKernalMain(StdDCODParams* params, const char* dialogID, ZYMList ItemSets, EntryRef* write);
 
 // Layout operations of the kinds.
@@ -134,7 +136,8 @@ short StdDialogEvents(WindowPtr window, EventRecord* event);
 // 0 refuses the close.
 short AsyncStdClose(WindowPtr window);
 void DoCheckAllValues(WindowPtr window);
-// The cancel procedure: disposes of the dialog (`info`) only.
+// The cancel procedure: disposes of the dialog (`info`) and its parts, as
+// nothing returns to the caller after a cancel.
 void DisposeOfDialog(LogicalAddress info);
 
 namespace kernal_test {

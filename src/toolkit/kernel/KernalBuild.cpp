@@ -274,6 +274,7 @@ SInt16 DialogKernalMain(StdDCODParams* params, const char* dialogID, ZYMList Ite
   KernalTemplate tmpl{};
   if (!FindKernalTemplate(name, &tmpl)) {
     Report("The dialog template \"%s\" was not found.", name);
+    FreeItemSets(ItemSets, curExpZone);
     return 0;
   }
 
@@ -283,6 +284,7 @@ SInt16 DialogKernalMain(StdDCODParams* params, const char* dialogID, ZYMList Ite
   DialogPtr dial = SetUpStuff(params, &tmpl, ItemSets, write, async, defaults);
   EndWatchCursor();
   if (!dial) {
+    FreeItemSets(ItemSets, curExpZone);
     SetPort(callersPort);
     return 0;
   }
@@ -307,7 +309,10 @@ SInt16 DialogKernalMain(StdDCODParams* params, const char* dialogID, ZYMList Ite
 
 void DisposeOfDialog(LogicalAddress info) {
   auto dial = static_cast<DialogPtr>(info);
-  if (IsValidWindowPtr(dial)) CloseKernalDialog(dial);
+  if (!IsValidWindowPtr(dial)) return;
+  // Nothing returns to the caller after a cancel, so the parts go too.
+  FreeAllStructures(GetKernalInfo(dial));
+  CloseKernalDialog(dial);
 }
 
 namespace kernal_test {

@@ -103,7 +103,9 @@ SInt16 DoItemHit(DialogPtr dial, SInt16 hit) {
       DoAllDefaults(dial);
       return hit;
     default:
-      if (hit > kKernalLastFixedHit) StoreBasedOnEvent(dial, hit);
+      // Any other item may be a part's, even the fourth when the template
+      // has only three; the others belong to no part and do nothing.
+      if (hit > kKernalDefaults) StoreBasedOnEvent(dial, hit);
       return hit;
   }
 }
@@ -168,21 +170,32 @@ SInt16 ValidateAllRefs(KernalInfo* info) {
   return 1;
 }
 
+void FreeItemSets(ZYMList sets, ExpZoneRec* zone) {
+  if (!sets) return;
+  // Without the script its zone, and the records in it, are gone already;
+  // only the list itself is left.
+  if (ScriptLoaded()) {
+    ExpZoneRec* saved = SetCurExpZone(zone);
+    for (SInt16 i = 0; i < sets->count; ++i) {
+      ItemSet* set = SetAt(sets, i);
+      if (const PartKind* kind = KindOfPart(set->type)) kind->free(set);
+      if (set->itemIds) ExpFree(set->itemIds);
+      set->itemIds = nullptr;
+      for (EntryRef* ref : {set->entry, set->read, set->readVal})
+        if (ref) TrashRef(ref);
+    }
+    SetCurExpZone(saved);
+  }
+  KillList(sets);
+}
+
 void FreeAllStructures(KernalInfo* info) {
   if (!info) return;
   ForgetKernalInfo(info);
-  // Without the script its zone, and so the records, are gone already.
+  ExpZoneRec* zone = info->zone;
+  FreeItemSets(info->sets, zone);
   if (!ScriptLoaded()) return;
-  ExpZoneRec* saved = SetCurExpZone(info->zone);
-  for (SInt16 i = 0; i < info->sets->count; ++i) {
-    ItemSet* set = SetAt(info->sets, i);
-    if (const PartKind* kind = KindOfPart(set->type)) kind->free(set);
-    if (set->itemIds) ExpFree(set->itemIds);
-    set->itemIds = nullptr;
-    for (EntryRef* ref : {set->entry, set->read, set->readVal})
-      if (ref) TrashRef(ref);
-  }
-  KillList(info->sets);
+  ExpZoneRec* saved = SetCurExpZone(zone);
   ExpFree(info);
   SetCurExpZone(saved);
 }

@@ -9,6 +9,10 @@ void NoteKernalInfo(KernalInfo* info);
 void ForgetKernalInfo(KernalInfo* info);
 bool IsLiveKernalInfo(const KernalInfo* info);
 
+// Frees the parts as the dialog's going does, without a dialog: after a
+// failed build too, since the caller cannot tell it from a cancel.
+void FreeItemSets(ZYMList sets, struct ExpZoneRec* zone);
+
 // Disposes of the dialog without touching its parts; its state is
 // forgotten and no port is left naming it.
 void CloseKernalDialog(DialogPtr dial);

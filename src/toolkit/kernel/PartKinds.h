@@ -20,7 +20,8 @@ struct PartKind {
   void (*check)(ItemSet* set, DialogPtr dial);
   // The Defaults button: "Default" or "Defaults".
   void (*defaults)(ItemSet* set, DialogPtr dial);
-  // Releases the kind's record, lists and `vm`.
+  // Releases the kind's record, lists and `vm`; also for a part whose
+  // pre-set-up failed or never ran, whose record may be missing.
   void (*free)(ItemSet* set);
 };
 
