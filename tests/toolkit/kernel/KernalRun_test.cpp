@@ -29,4 +29,50 @@ TEST_F(KernalRunTest, TypingIsWrittenAtOnceAndOKEndsTheRun) {
   EXPECT_EQ(GetWindowList(), nullptr) << "the dialog is gone";
 }
 
+TEST_F(KernalRunTest, CancelEndsTheRunWithTheChangesLeftForTheCaller) {
+  OpenLines({"Val:: alpha"});
+  const SInt16 result = Run("Val", Parts({{_FIELDS_, "Val"}}), "", [&](DialogPtr d) {
+    Type("z", 10);
+    ClickItem(d, kKernalCancel, 40);
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(Values("Val"), (Strings{"z"})) << "taking the change back is the dialog runner's";
+}
+
+TEST_F(KernalRunTest, OKWaitsForEveryFieldToPassAndCommandPeriodChecksNothing) {
+  OpenLines({"Val:: 5", "\tFormats: I", "\tVRange: 1 10"});
+  // 55 fails; OK is refused with the message and the dialog stays; the
+  // field, typed over again, passes.
+  SInt16 result = Run("Val", Parts({{_FIELDS_, "Val"}}), "", [&](DialogPtr d) {
+    Type("55", 10);
+    ClickItem(d, kKernalOK, 30);
+    Type("7", 60);
+    ClickItem(d, kKernalOK, 90);
+  });
+  EXPECT_EQ(result, 1);
+  ASSERT_EQ(seen().size(), 1u);
+  EXPECT_EQ(seen()[0].text, "The value must be between 1 and 10.");
+  EXPECT_EQ(Values("Val"), (Strings{"7"})) << "the refusal selected the field's text, so 7 replaced 55";
+
+  seen().clear();
+  result = Run("Val", Parts({{_FIELDS_, "Val"}}), "", [&](DialogPtr) {
+    Type("99", 10);
+    input_->PressKey(kKeyPeriod, cmdKey, TickCount() + 40, 1);
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(seen().empty()) << "Command-period cancels without any check";
+  EXPECT_EQ(Values("Val"), (Strings{"99"}));
+}
+
+TEST_F(KernalRunTest, TheDefaultsButtonAppliesEveryPartsDefaults) {
+  OpenLines({"Val:: a b", "\tDefault: one", "Other:: c", "\tDefaults: three four"});
+  const SInt16 result = Run("Val", Parts({{_FIELDS_, "Val"}, {_FIELDS_, "Other"}}), "", [&](DialogPtr d) {
+    ClickItem(d, kKernalDefaults, 10);
+    ClickItem(d, kKernalOK, 40);
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(Values("Val"), (Strings{"one", "b"})) << "as many tokens as the defaults have";
+  EXPECT_EQ(Values("Other"), (Strings{"three"})) << "one field, and no token is made";
+}
+
 }  // namespace

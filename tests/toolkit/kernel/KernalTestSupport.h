@@ -23,6 +23,7 @@
 #include "platform/events/Events.h"
 #include "platform/events/InputDriver.h"
 #include "platform/graphics/GDevice.h"
+#include "platform/graphics/Geometry.h"
 #include "platform/graphics/Port.h"
 #include "platform/screen/Screen.h"
 #include "platform/textedit/TextEdit.h"
