@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -60,6 +61,16 @@ struct PartSpec {
   const char* entry;
   const char* read = "";
   const char* readVal = "";
+};
+
+struct PStr {
+  Str255 s;
+  explicit PStr(const std::string& c) {
+    const size_t n = c.size() < 255 ? c.size() : 255;
+    s[0] = static_cast<unsigned char>(n);
+    std::memcpy(s + 1, c.data(), n);
+  }
+  operator ConstStr255Param() const { return s; }
 };
 
 inline std::string FromP(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
