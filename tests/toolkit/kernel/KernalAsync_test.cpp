@@ -88,4 +88,16 @@ TEST_F(KernalAsyncTest, ADialogWhoseEntriesWentIgnoresEventsAndClosesUnchecked) 
   EXPECT_EQ(Values("Form"), (Strings{"f"}));
 }
 
+TEST_F(KernalAsyncTest, ItsRecordsGoBackToTheirOwnZoneWhateverZoneIsCurrent) {
+  OpenLines({"Val:: a b", "\tAsync: yes"});
+  ExpZoneRec* own = curExpZone;
+  DialogPtr d = RunAsync("Val", Parts({{_FIELDS_, "Val"}}));
+  ASSERT_NE(d, nullptr);
+  UseScratchZone();
+  ASSERT_NE(curExpZone, own);
+  EXPECT_EQ(AsyncStdClose(d), 1);
+  EXPECT_TRUE(seen().empty()) << "no block was refused as not being in the zone";
+  EXPECT_NE(curExpZone, own) << "the current zone is left as it was";
+}
+
 }  // namespace

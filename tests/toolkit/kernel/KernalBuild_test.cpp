@@ -190,8 +190,9 @@ TEST_F(KernalBuildTest, ThePositionOfTheDefinitionKeepsSixteenBits) {
     SInt16 fields;
     const char* firstText;
   };
-  // A negative "Position" is none; one beyond a byte still names its token.
-  const Case cases[] = {{"-1", 260, "t0"}, {"256", 1, "t256"}, {"2", 1, "t2"}};
+  // A negative "Position" is none, and so is one beyond 16 bits; one beyond
+  // a byte still names its token.
+  const Case cases[] = {{"-1", 260, "t0"}, {"70000", 260, "t0"}, {"256", 1, "t256"}, {"2", 1, "t2"}};
   std::string tokens;
   for (int i = 0; i < 260; ++i) tokens += " t" + std::to_string(i);
   Strings lines;

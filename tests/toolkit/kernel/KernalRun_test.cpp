@@ -1,7 +1,10 @@
 // A modal dialog run from start to end: typing goes into the script as it
 // is typed, OK and Cancel end the run, Command-period cancels without any
 // check, and the caller's port is current again afterwards.
+#include <map>
+
 #include "KernalTestSupport.h"
+#include "foundations/messages/ErrorRecovery.h"
 
 namespace {
 
@@ -14,6 +17,7 @@ TEST_F(KernalRunTest, TypingIsWrittenAtOnceAndOKEndsTheRun) {
   std::vector<Strings> seenWhileOpen;
   const SInt16 result = Run("Val", Parts({{_FIELDS_, "Val"}}), "", [&](DialogPtr d) {
     EXPECT_EQ(FieldCount(d), 2);
+    EXPECT_EQ(Field(d, 0), 4) << "the template has three items: the first field is the fourth";
     EXPECT_EQ(Text(d, Field(d, 0)), "alpha");
     EXPECT_EQ(Text(d, Field(d, 1)), "beta");
     EXPECT_EQ(GetDialogKeyboardFocusItem(d), Field(d, 0)) << "the first field takes the typing";
@@ -73,6 +77,37 @@ TEST_F(KernalRunTest, TheDefaultsButtonAppliesEveryPartsDefaults) {
   EXPECT_EQ(result, 1);
   EXPECT_EQ(Values("Val"), (Strings{"one", "b"})) << "as many tokens as the defaults have";
   EXPECT_EQ(Values("Other"), (Strings{"three"})) << "one field, and no token is made";
+}
+
+TEST_F(KernalRunTest, ACancelThroughTheDialogDisposesOfItAndItsParts) {
+  OpenLines({"Val:: 1", "\tFormats: I"});
+  ZYMList sets = Parts({{_FIELDS_, "Val"}});
+  const auto* set = static_cast<ItemSet*>(GetFromList(sets, 0));
+  // Each reference held by the part, and the shares it holds of it.
+  std::map<EntryRef*, int> held;
+  for (EntryRef* ref : {set->entry, set->read, set->readVal}) ++held[ref];
+  std::map<EntryRef*, int> keepBefore;
+  for (auto& [ref, n] : held) keepBefore[ref] = ref->keep;
+  // The check's message is answered with Cancel, which unwinds.
+  answer() = MSG_CANCEL;
+  DoCancelProc = DoCancelStack;
+  bool cancelled = false;
+  InitShelter();
+  try {
+    Run("Val", sets, "", [&](DialogPtr d) {
+      Type("x", 10);
+      ClickItem(d, kKernalOK, 30);
+    });
+    KillShelter(SHELTER_COMPLETED);
+  } catch (const ShelterEscape&) {
+    KillShelter(SHELTER_CANCELED);
+    cancelled = true;
+  }
+  DoCancelProc = nullptr;
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(GetWindowList(), nullptr) << "the dialog went with the cancel";
+  for (auto& [ref, n] : held) EXPECT_EQ(ref->keep, keepBefore[ref] - n) << "the part gave its shares back";
+  EXPECT_EQ(Values("Val"), (Strings{"x"}));
 }
 
 }  // namespace
