@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 struct Case {
@@ -14,7 +17,8 @@ struct Case {
 
 void Expect(SInt16 (*check)(const char*, const char*, const char*), const std::vector<Case>& cases) {
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string("\"") + c.text + "\" in " + (c.lower ? c.lower : "-") + " .. " + (c.upper ? c.upper : "-"));
+    SCOPED_TRACE(std::string("\"") + c.text + "\" in " + (c.lower ? c.lower : "-") + " .. " +
+                 (c.upper ? c.upper : "-"));
     EXPECT_EQ(check(c.text, c.lower, c.upper), c.answer);
   }
 }
