@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 #include "foundations/lists/StringUtils.h"
@@ -40,7 +41,14 @@ constexpr const char* kCheckHeader = "Dialog";
 
 FieldSetInfo* Info(ItemSet* set) { return static_cast<FieldSetInfo*>(set->otherData); }
 
-SInt16 TokenOf(const ItemSet* set, SInt16 field) { return static_cast<SInt16>(field + set->global_offset); }
+// The token field `field` edits; false when its number would not fit 16
+// bits, so that such a field reads and writes nothing.
+bool TokenOf(const ItemSet* set, SInt16 field, SInt16* which) {
+  const int32_t token = int32_t{field} + set->global_offset;
+  if (token < 0 || token > 32767) return false;
+  *which = static_cast<SInt16>(token);
+  return true;
+}
 
 bool IsEditField(DialogPtr dial, SInt16 item) { return (GetDItemType(dial, item) & ~itemDisable) == editText; }
 
@@ -208,9 +216,12 @@ void SetUpFields(ItemSet* set, DialogPtr dial) {
     const SInt16 n = Info(set)->realCount;
     for (SInt16 i = 0; i < n; ++i) {
       char text[256];
-      if (TokenOf(set, i) < CountTokens(set->entry) || !KernalTokenText(initial, i, text, sizeof text)) continue;
+      SInt16 which = 0;
+      if (!TokenOf(set, i, &which) || which < CountTokens(set->entry) ||
+          !KernalTokenText(initial, i, text, sizeof text))
+        continue;
       // Padded first, so the value lands in the field's own token.
-      WriteFieldToken(set->entry, TokenOf(set, i), text);
+      WriteFieldToken(set->entry, which, text);
     }
   }
   RereadFieldData(set, dial, 0);
@@ -225,8 +236,9 @@ void RereadFieldData(ItemSet* set, DialogPtr dial, SInt16 selected) {
   }
   SInt16 count = 0;
   TokenValue* values = GetToksAndRefsWithVersions(set->entry, &count, &set->vm);
-  for (SInt16 i = 0; values && i < n && TokenOf(set, i) < count; ++i) {
-    const TokenValue& value = values[TokenOf(set, i)];
+  SInt16 which = 0;
+  for (SInt16 i = 0; values && i < n && TokenOf(set, i, &which) && which < count; ++i) {
+    const TokenValue& value = values[which];
     const SInt16 item = set->itemIds[i];
     const char* text = value.flags == string_tok_info && value.result.string ? value.result.string : kNotText;
     if (!value.info.isLiteral) MakeStaticField(dial, item);
@@ -266,7 +278,8 @@ void OutputFieldData(ItemSet* set, DialogPtr dial, SInt16 index) {
   if (!IsEditField(dial, item)) return;
   Str255 text;
   GetDItemText(dial, item, text);
-  WriteFieldToken(set->entry, TokenOf(set, index), FromPascal(text).c_str());
+  SInt16 which = 0;
+  if (TokenOf(set, index, &which)) WriteFieldToken(set->entry, which, FromPascal(text).c_str());
 }
 
 void DoFieldDefaults(ItemSet* set, DialogPtr dial) {
@@ -277,7 +290,8 @@ void DoFieldDefaults(ItemSet* set, DialogPtr dial) {
   for (SInt16 i = 0; i < n; ++i) {
     char text[256];
     if (!KernalTokenText(defaults, i, text, sizeof text)) continue;
-    const SInt16 which = TokenOf(set, i);
+    SInt16 which = 0;
+    if (!TokenOf(set, i, &which)) continue;
     if (which < CountTokens(set->entry)) {
       // A computed value is never written over.
       TokInfo tokInfo{};

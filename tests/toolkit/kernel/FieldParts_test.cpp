@@ -184,4 +184,16 @@ TEST_F(FieldPartsTest, InitializeFillsMissingTokensInTheirPlaces) {
   EXPECT_EQ(Values("Two"), (Strings{"kept", "no2", "yes3"}));
 }
 
+TEST_F(FieldPartsTest, AFieldWhoseTokenWouldPassSixteenBitsHasNone) {
+  OpenLines({"Edge:: a b", "\tAsync: yes", "\tPosition: 32767", "\tForceCount: 2", "\tDefault: x y"});
+  DialogPtr d = RunAsync("Edge", Parts({{_FIELDS_, "Edge"}}));
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(FieldCount(d), 2);
+  EXPECT_EQ(Text(d, Field(d, 1)), "");
+  SetDItemText(d, Field(d, 1), PStr("typed"));
+  OutputFieldData(SetOf(d, 0), d, 1);
+  DoAllDefaults(d);
+  EXPECT_EQ(Values("Edge"), (Strings{"a", "b"}));
+}
+
 }  // namespace
