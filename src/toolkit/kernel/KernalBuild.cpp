@@ -2,6 +2,7 @@
 // template found by name, the parts' items appended, reflected tokens
 // handed out, the window made, shown and then run modally or left open as
 // a modeless window.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
