@@ -56,7 +56,7 @@ enum : UInt8 { kKeyA = 0, kKeyX = 7, kKeyReturn = 36, kKeyTab = 48, kKeyDelete =
 
 // One part: the paths of its value attribute, its own entry and the entry
 // that must stay valid ("" for the same as `entry`, null for none).
-struct PartSpec {
+struct PartDef {
   SInt16 type;
   const char* entry;
   const char* read = "";
@@ -157,9 +157,9 @@ class KernalTest : public ScriptFileTest {
   }
 
   // The parts of a dialog, each holding a share of its references.
-  static ZYMList Parts(const std::vector<PartSpec>& specs) {
+  static ZYMList Parts(const std::vector<PartDef>& defs) {
     ZYMList sets = InitZYMList(sizeof(ItemSet), structure, 4);
-    for (const PartSpec& s : specs) {
+    for (const PartDef& s : defs) {
       auto* set = static_cast<ItemSet*>(NewItem(sets));
       set->type = s.type;
       set->entry = Ref(s.entry);
