@@ -11,8 +11,9 @@
 // Files: KernalTemplate.cpp (the template, appended items, layout),
 // KernalBuild.cpp (building and running), KernalEvents.cpp (hits, checks,
 // Command-keys, freeing), KernalAsync.cpp (the modeless window),
-// KernalAttributes.h (reading the attributes), PartKinds.h (the protocol of
-// the part kinds), FieldParts.h (the fields kind), ValueChecks.h.
+// KernalState.h (live dialog states, closing), KernalAttributes.h (reading
+// the attributes), PartKinds.h (the protocol of the part kinds),
+// FieldParts.h (the fields kind), ValueChecks.h.
 #pragma once
 
 #include "foundations/lists/ListUtils.h"
