@@ -38,7 +38,9 @@ struct WindowRecord {
   ControlHandle controlList;
   WindowRecord* nextWindow;
   PicHandle windowPic;  // when set, updates draw this picture instead
-  int32_t refCon;
+  // Host-sized, so a window's owner can keep a pointer to its state here;
+  // templates still give a 32-bit value.
+  intptr_t refCon;
 };
 using WindowPeek = WindowRecord*;
 using WindowRef = WindowPtr;  // WindowPtr is the GrafPtr (platform/graphics/Port.h)
@@ -294,8 +296,8 @@ OSStatus GetWindowFeatures(WindowPtr window, uint32_t* outFeatures);
 
 void SetWTitle(WindowPtr window, ConstStr255Param title);
 void GetWTitle(WindowPtr window, Str255 title);
-void SetWRefCon(WindowPtr window, int32_t data);
-int32_t GetWRefCon(WindowPtr window);
+void SetWRefCon(WindowPtr window, intptr_t data);
+intptr_t GetWRefCon(WindowPtr window);
 void SetWindowKind(WindowPtr window, int16_t kind);
 int16_t GetWindowKind(WindowPtr window);
 void SetWindowPic(WindowPtr window, PicHandle pic);

@@ -379,6 +379,8 @@ static WindowPtr CreateWindow(void* wStorage, const Rect* boundsRect, ConstStr25
   CalcRegions(w);
   Link(w, reinterpret_cast<WindowPeek>(behind));
   LMSetMemErr(noErr);
+  // A hidden window draws nothing on the screen until it shows.
+  if (!visible) SetEmptyRgn(w->port.visRgn);
   if (visible) {
     w->visible = true;
     if (extra.floating) w->hilited = true;

@@ -148,11 +148,11 @@ void GetWTitle(WindowPtr window, Str255 title) {
   std::memcpy(title, *w->titleHandle, (*w->titleHandle)[0] + 1);
 }
 
-void SetWRefCon(WindowPtr window, int32_t data) {
+void SetWRefCon(WindowPtr window, intptr_t data) {
   if (WindowPeek w = Peek(window)) w->refCon = data;
 }
 
-int32_t GetWRefCon(WindowPtr window) {
+intptr_t GetWRefCon(WindowPtr window) {
   WindowPeek w = Peek(window);
   return w ? w->refCon : 0;
 }

@@ -150,7 +150,10 @@ void IdleFrontText() {
 
 // Idle time for every visible registered window, front to back.
 void GiveIdleTime() {
-  for (WindowPtr w = GetWindowList(); w; w = GetNextWindow(w)) {
+  WindowPtr next = nullptr;
+  for (WindowPtr w = GetWindowList(); w; w = next) {
+    // An idle procedure may close its own window.
+    next = GetNextWindow(w);
     WindowProcRec* rec = WindowProcs(w);
     if (!rec || !rec->NeedTimeProc) continue;
     if (!IsWindowVisible(w) && !rec->needTimeIconified) continue;

@@ -1,0 +1,25 @@
+// The Windows menu (least form, see the header).
+#include "shell/WindowsMenu.h"
+
+#include <algorithm>
+
+namespace {
+
+std::vector<WindowPtr>& Listed() {
+  static std::vector<WindowPtr> windows;
+  return windows;
+}
+
+}  // namespace
+
+void AddWindowToMenu(WindowPtr wind) {
+  if (wind && std::find(Listed().begin(), Listed().end(), wind) == Listed().end()) Listed().push_back(wind);
+}
+
+void RemoveWindowFromMenu(WindowPtr wind) { std::erase(Listed(), wind); }
+
+namespace shell_test {
+
+const std::vector<WindowPtr>& WindowsInMenu() { return Listed(); }
+
+}  // namespace shell_test
