@@ -7,7 +7,6 @@
 // that is not current is not visited.
 #include "trials/tables/TableEngine.h"
 
-#include <cstdio>
 #include <string>
 
 #include "script/lists/ListAccess.h"

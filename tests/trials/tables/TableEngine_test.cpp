@@ -247,12 +247,12 @@ TEST_F(TableEngineTest, TheRunCountsTheTrialsTheTablesProvide) {
 }
 
 TEST_F(TableEngineTest, AFactorsValueComesFromItsCurrentCell) {
-  Tables t = Run(" Tables: Word Colors Shades\r",
+  Tables t = Run(" Tables: Word Colors Shades Tones\r",
                  {"Word::\r Levels: w1 w2\r", "w1::\r Stimulus: cat\r", "w2::\r Stimulus: dog big\r",
                   "Colors::\r IsList: 1\r Levels: x y z\r Stimulus: red green blue\r",
                   "Shades::\r IsList: true\r Levels: x y\r Stimulus: m1 m2\r  Multiple:> 1\r", "m1:: cat\r",
-                  "m2:: dog big\r"});
-  ASSERT_EQ(t.count, 3);
+                  "m2:: dog big\r", "Tones::\r IsList: 1\r Levels: x y\r Stimulus: m1 m2\r  Multiple:> FALSE\r"});
+  ASSERT_EQ(t.count, 4);
   struct Case {
     SInt16 table;
     CountT cell;
@@ -261,6 +261,7 @@ TEST_F(TableEngineTest, AFactorsValueComesFromItsCurrentCell) {
   const Case cases[] = {
       {0, 0, {"cat"}},         {0, 1, {"dog", "big"}}, {1, 1, {"green"}},
       {1, 2, {"blue"}},        {2, 0, {"cat"}},        {2, 1, {"dog", "big"}},
+      {3, 1, {"m2"}},
   };
   for (const Case& c : cases) {
     t[c.table].current = c.cell;
