@@ -43,8 +43,9 @@ const char* const kSize = "Size::\r Levels: small large\r";
 const char* const kShape = "Shape::\r Levels: round square\r";
 
 TEST_F(TableEngineTest, TheWalkFollowsTheCurrentCellsIntoTheirNestedTables) {
-  OpenTables({"Cond::\r Tables: Cross Word\r", "Cross::\r Tables: Color Size\r Nested:\r  red___:>\r   Tables:>> Shape\r",
-              kColor, kSize, kShape, "Word::\r Levels: w1 w2\r"});
+  OpenTables({"Cond::\r Tables: Cross Word\r",
+              "Cross::\r Tables: Color Size\r Nested:\r  red___:>\r   Tables:>> Shape\r", kColor, kSize, kShape,
+              "Word::\r Levels: w1 w2\r"});
   Tables t = Read("Cond");
   ASSERT_EQ(t.count, 2);
   struct Case {
