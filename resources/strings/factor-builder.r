@@ -19,6 +19,8 @@
 # slot 19: fs_CHECK_HEADING, slot 20: fs_CHECK_LINE - the check report
 # slots 21-30: the factor tables' "Table Error" messages (the ts_ slots of
 #   src/trials/tables/TableMessages.h); each takes the offending name
+# slots 31-35: what is missing for a factor's value in the table engine
+#   (shown under the builder's header, slot 1)
 
 resource 'STR#' 4101 "Factor builder strings"
   "Factor Script Reader"  # 0 fs_OLD_HEADER
@@ -52,4 +54,9 @@ resource 'STR#' 4101 "Factor builder strings"
   "Bad nesting cell name: \"%.200s\""  # 28 ts_BAD_NESTING_CELL
   "Bad weight cell name: \"%.200s\""  # 29 ts_BAD_WEIGHT_CELL
   "Table inside itself: \"%.200s\""  # 30 ts_TABLE_IN_ITSELF
+  "\"Levels\" attribute missing."  # 31 ts_LEVELS_MISSING
+  "Attribute missing."  # 32 ts_ATTRIBUTE_MISSING
+  "Error getting reference for multiple."  # 33 ts_NO_MULTIPLE_REFERENCE
+  "Unable to get free level."  # 34 ts_NO_FREE_LEVEL
+  "Attribute missing in level."  # 35 ts_LEVEL_ATTRIBUTE_MISSING
 end

@@ -4,8 +4,9 @@
 // builder chooses by `newFactorStyle` itself.
 //
 // Level values (`MakeLevelsSame` and its two companions) are 16-bit, one
-// per factor, 0 (old engine) or 255 (table engine) for an unused factor,
-// so a used factor at a level above 127 still compares right.
+// per factor, 0 (old engine, whose levels count from 1) or -1 (table
+// engine, whose cells count from 0) for an unused factor, so a used factor
+// at a level above 127 still compares right.
 #pragma once
 
 #include "foundations/memory/InfiniteString.h"

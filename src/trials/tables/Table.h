@@ -120,4 +120,9 @@ inline bool HasCellArrays(const Table* t) {
   return t->accesses && t->weights && t->flatWeights && t->addWeights && t->multWeights;
 }
 
+// True when tables are nested in `cell`.
+inline bool HasNestedAt(const Table* t, CountT cell) {
+  return t->nested && t->nestedCounts && cell >= 0 && cell < t->count && t->nested[cell] && t->nestedCounts[cell] > 0;
+}
+
 }  // namespace factor

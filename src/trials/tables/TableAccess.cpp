@@ -26,10 +26,6 @@ void CheckCurrent(Table* t) {
   t->current = 0;
 }
 
-bool HasNestedAt(const Table* t, CountT cell) {
-  return t->nested && t->nestedCounts && cell >= 0 && cell < t->count && t->nested[cell] && t->nestedCounts[cell] > 0;
-}
-
 }  // namespace
 
 SInt16 DoAccessTable(Table* t, SInt16 time, SInt16 withNesting, SInt16 forced) {

@@ -2,11 +2,9 @@
 // (bound at 'BINT' under 'BBQ ' and 'FAC2'), with the few the builder calls
 // directly: set-up, the remaining-trial count and a factor's value.
 //
-// Set-up, freeing, advancing (`NewFactor2Crossings`), the factor lookup
-// and the cell-value search work on the tables. The walks over the factors
-// (names, level bytes, used flags, list forms, resets, the factor count)
-// and a factor's value are still minimal: each answers as for records
-// without factors until the table-engine work completes them.
+// Level values (`MakeLevelsSame2` and its companions) are one 16-bit value
+// per factor of the factor walk: the factor's cell when it was used, else
+// `kUnusedLevel`, so a used factor at any level is compared.
 #pragma once
 
 #include "foundations/memory/InfiniteString.h"
@@ -16,6 +14,8 @@
 #include "script/model/ZYMxConfigStructure.h"
 
 namespace factor {
+
+constexpr SInt16 kUnusedLevel = -1;
 
 void* SetUpFactor2s(EntryRef* entry, SInt16* count, VersionMarker** vm);
 void FreeFactor2Info(void* recs, SInt16 count);
@@ -35,8 +35,10 @@ EntryRef* SearchTable2ForAttrib(void* recs, SInt16 count, EntryRef* entry, const
 // The largest number of trials still to run over the records (multiplier
 // times each record's trial count, less the trials used), at least 0.
 SInt16 GetMaxRemainTrialCount(void* recs, SInt16 count, SInt16 multiplier);
-// The value of attribute `name` at the factor's current cell; 1 when
-// values were obtained.
+// The value of attribute `name` at the factor's current cell (while trials
+// are built) or at the current level of the preview's `factorEntry`; 1
+// when values were obtained. A missing part is reported through
+// `FactorError`, which cancels the build.
 SInt16 ReadCurrentFactor2Value(void* rec, SInt16 position, const char* name, TokenValue** values, SInt16* count,
                                EntryRef* source, EntryRef* factorEntry);
 

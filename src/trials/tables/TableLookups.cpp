@@ -14,10 +14,6 @@ namespace factor {
 
 namespace {
 
-bool HasNestedAt(const Table* t, CountT cell) {
-  return t->nested && t->nestedCounts && cell >= 0 && cell < t->count && t->nested[cell] && t->nestedCounts[cell] > 0;
-}
-
 Table* Search(Table* tables, SInt16 count, const char* name, EntryRef* entry, bool withNesting) {
   for (SInt16 i = 0; tables && i < count; ++i) {
     Table* t = &tables[i];

@@ -21,6 +21,12 @@ enum : SInt16 {
   ts_BAD_NESTING_CELL = 28,
   ts_BAD_WEIGHT_CELL = 29,
   ts_TABLE_IN_ITSELF = 30,
+  // A factor's value, reported through `FactorError` instead.
+  ts_LEVELS_MISSING = 31,
+  ts_ATTRIBUTE_MISSING = 32,
+  ts_NO_MULTIPLE_REFERENCE = 33,
+  ts_NO_FREE_LEVEL = 34,
+  ts_LEVEL_ATTRIBUTE_MISSING = 35,
 };
 
 // Control flags: OK and Cancel, or OK alone; OK the default.

@@ -48,7 +48,7 @@ TEST_F(FactorModuleTest, ItsTextsComeFromItsOwnList) {
   EXPECT_STREQ(FactorText(fs_MODE_BLOCK, "?"), "?") << "not loaded before 'INIT'";
   Hold();
   EXPECT_STREQ(FactorText(fs_MODE_BLOCK, "?"), "Mode: Block (set block scale)");
-  EXPECT_STREQ(FactorText(ts_TABLE_IN_ITSELF + 1, "?"), "?") << "a slot beyond the list";
+  EXPECT_STREQ(FactorText(ts_LEVEL_ATTRIBUTE_MISSING + 1, "?"), "?") << "a slot beyond the list";
 }
 
 TEST_F(FactorModuleTest, StartAndDeinitOfABuildSetAreNotAnswered) {
