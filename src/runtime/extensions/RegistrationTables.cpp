@@ -2,6 +2,7 @@
 // resources name.
 #include "runtime/extensions/RegistrationTables.h"
 
+#include "hardware/serialcomm/SerialCommExtension.h"
 #include "runtime/extensions/ResidentModules.h"
 
 const QORXTestingEntry TestingQORXs[] = {
@@ -58,7 +59,7 @@ const QORXResidentMain ResidentQORXMains[] = {
     {"BBox", nullptr},
     {"USBBBox", nullptr},
     {"NetStation", nullptr},
-    {"SerialComm", nullptr},
+    {"SerialComm", SerialCommMain},
     {"Tobii", nullptr},
     {nullptr, nullptr},
 };
