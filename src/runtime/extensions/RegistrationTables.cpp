@@ -2,6 +2,7 @@
 // resources name.
 #include "runtime/extensions/RegistrationTables.h"
 
+#include "hardware/egi/NetStationMain.h"
 #include "hardware/serialcomm/SerialCommExtension.h"
 #include "runtime/extensions/ResidentModules.h"
 
@@ -58,7 +59,7 @@ const QORXResidentMain ResidentQORXMains[] = {
     {"Movie", nullptr},
     {"BBox", nullptr},
     {"USBBBox", nullptr},
-    {"NetStation", nullptr},
+    {"NetStation", NetStationMain},
     {"SerialComm", SerialCommMain},
     {"Tobii", nullptr},
     {nullptr, nullptr},
