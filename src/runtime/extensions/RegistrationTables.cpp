@@ -4,6 +4,7 @@
 
 #include "hardware/egi/NetStationMain.h"
 #include "hardware/serialcomm/SerialCommExtension.h"
+#include "hardware/tobii/TobiiEyeTracker.h"
 #include "runtime/extensions/ResidentModules.h"
 
 const QORXTestingEntry TestingQORXs[] = {
@@ -61,6 +62,6 @@ const QORXResidentMain ResidentQORXMains[] = {
     {"USBBBox", nullptr},
     {"NetStation", NetStationMain},
     {"SerialComm", SerialCommMain},
-    {"Tobii", nullptr},
+    {"Tobii", TobiiMain},
     {nullptr, nullptr},
 };
