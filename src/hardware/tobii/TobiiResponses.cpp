@@ -61,7 +61,10 @@ ReadResult _TobiiRead(int socket, uint8_t* buf, size_t n, const char** why) {
   return kReadDone;
 }
 
-void EndReader(const char* why) {
+// The link has ended: one LOG line, and the socket shut, so that the next
+// send fails at once instead of writing to nobody.
+void EndReader(int socket, const char* why) {
+  shutdown(socket, SHUT_RDWR);
   char line[256];
   std::snprintf(line, sizeof line, "TOBII ERROR @(Time %ld ms) > RESPONSE READER STOPPED: %s\r", Now(), why);
   _TobiiLogLine(line);
@@ -160,7 +163,7 @@ void _TobiiResponseProcessor(int socket) {
   }
   CV_MsgHeader_Delete(header);
   if (ended)
-    EndReader(why);
+    EndReader(socket, why);
   else
     g_TobiiReceiver_Status.store(TOBII_RECEIVER_OFF);
 }
