@@ -99,6 +99,9 @@ void CloseSocket() {
 }
 
 int _SetupTobiiStuff(const tExpAttributesData& attrs) {
+  // A link a run left open goes first: one reader, one socket.
+  _CloseTobiiResponseProcessor();
+  CloseSocket();
   g_TobiiResponseErrs.store(0);
   int err = _SetupTobiiConnection(attrs);
   if (err == TOBII_NO_ERR) {
