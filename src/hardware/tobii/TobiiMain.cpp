@@ -296,10 +296,10 @@ void Tobii_ActDo_SendMsg(const tCVAction& action, const QORXActionParams& a) {
     return;
   }
   // Part of a message on the line leaves the host out of step with every
-  // later one: the link ends here.
+  // later one: the link ends here. The send ran out of its time.
   if (sent > 0) {
     shutdown(g_TobiiSocket, SHUT_RDWR);
-    sendErr = EPIPE;
+    sendErr = ETIMEDOUT;
   }
   char text[160];
   std::snprintf(text, sizeof text, "Failed to send msg (%s)", std::strerror(sendErr));

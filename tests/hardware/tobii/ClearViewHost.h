@@ -42,8 +42,11 @@ inline std::vector<uint8_t> Answer(uint32_t id, uint32_t type = 'R', uint32_t er
 
 class ClearViewHost {
  public:
-  explicit ClearViewHost(int backlog = 1) {
+  // `receiveBuffer` (bytes, 0 for the system's) is the connection's room
+  // for what the host has not read.
+  explicit ClearViewHost(int backlog = 1, int receiveBuffer = 0) {
     listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (receiveBuffer > 0) setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);

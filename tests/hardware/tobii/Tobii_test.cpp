@@ -265,24 +265,19 @@ TEST_F(TobiiTest, AHostThatClosesEndsTheLink) {
   EXPECT_EQ(CVTransactionId, before);
 }
 
-// A host that stops reading: every send gives up within its half second,
-// and the one that could only send part ends the link.
+// A host that stops reading: every send gives up within its half second.
+// One that could send only part of its message ends the link, so that the
+// host never reads the rest as the start of another.
 TEST_F(TobiiTest, AStalledHostHoldsNoSendPastItsTimeOut) {
-  ClearViewHost host;
+  ClearViewHost host(1, 4096);
   Connect(&host);
   host.StopReading();
   const int small = 4096;
   setsockopt(g_TobiiSocket, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
-  const std::string text(200, 'x');
-  auto longest = std::chrono::steady_clock::duration::zero();
-  for (int i = 0; i < 2000 && messages.count() == 0; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    Do({"LOG", text});
-    longest = std::max(longest, std::chrono::steady_clock::now() - start);
-  }
-  ASSERT_EQ(messages.count(), 1u);
-  EXPECT_EQ(messages.last().text.rfind("[Trial 1, Event '']\nFailed to send msg (", 0), 0u) << messages.last().text;
-  EXPECT_LT(longest, milliseconds(900));
+  const auto start = std::chrono::steady_clock::now();
+  Do({"LOG", std::string(30000, 'x')});
+  EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(900));
+  EXPECT_EQ(Texts(), std::vector<std::string>{"[Trial 1, Event '']\nFailed to send msg (Connection timed out)"});
   messages.clear();
   Do({"LOG", "after"});
   EXPECT_EQ(Texts(), std::vector<std::string>{"[Trial 1, Event '']\nFailed to send msg (Broken pipe)"});
