@@ -92,6 +92,16 @@ class TobiiTest : public ExperimentTest {
     }
     return true;
   }
+  // Waits for the reader's error count to reach `n`: it counts an answer
+  // just after logging it.
+  static bool WaitForErrors(SInt32 n, std::chrono::milliseconds limit = std::chrono::seconds(3)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (g_TobiiResponseErrs.load() < n) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
   static size_t Count(const std::string& text, const std::string& part) {
     size_t n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;

@@ -170,6 +170,8 @@ TEST_F(TobiiTest, AnAnswerThatIsNotOKIsLoggedAndCounted) {
       << LogText();
   host.Send(Answer(n + 100));
   ASSERT_TRUE(WaitForLog("UNMATCHED RESPONSE"));
+  ASSERT_TRUE(WaitForErrors(2));
+  std::this_thread::sleep_for(milliseconds(20));
   EXPECT_EQ(g_TobiiResponseErrs.load(), 2);
 
   // "ERRORS" puts the count into a variable and sends nothing.
@@ -199,6 +201,8 @@ TEST_F(TobiiTest, AnUnansweredCommandTimesOutAtTheNextAnswer) {
   EXPECT_NE(LogText().find("> TIMEOUT ON RESPONSE: response id " + std::to_string(n) + "\r"), std::string::npos);
   host.Send(Answer(n));
   ASSERT_TRUE(WaitForLog("UNMATCHED RESPONSE"));
+  ASSERT_TRUE(WaitForErrors(2));
+  std::this_thread::sleep_for(milliseconds(20));
   EXPECT_EQ(g_TobiiResponseErrs.load(), 2);
 }
 
