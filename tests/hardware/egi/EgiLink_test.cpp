@@ -87,6 +87,19 @@ TEST_F(LinkTest, ATrialStartSendsTheClockAfterItsAcknowledgedA) {
   EXPECT_GE(clock, before);
   EXPECT_LE(clock, after);
   EXPECT_TRUE(egi_test::ShownMessages().empty());
+
+  // 'T' waits for the host's answer to 'A' (its clock is read after it),
+  // and its own answer is awaited and checked.
+  host.Forget();
+  host.AnswerWith([](const Command& c) {
+    return c.letter == 'A' ? Reply{{"Z", milliseconds(100)}} : Reply{{"F0003", milliseconds(0)}};
+  });
+  const UInt32 sent = GetMillisecs();
+  Send(kODEVTrialStart);
+  ASSERT_EQ(host.Letters(), "AT");
+  EXPECT_GE(egi_test::BE(host.Commands()[1].body, 0, 4), sent + 100);
+  EXPECT_EQ(ShownTexts(), std::vector<std::string>{"EGIS Connection error 3.\rUnable to try again."});
+  EXPECT_EQ(OutRefNum, 0);
 }
 
 TEST_F(LinkTest, TheActionSendsBOrEAsItsParameterSays) {
