@@ -1,7 +1,8 @@
-// The Net Station link: the serial line to the EEG host, its one-letter
-// commands and data records, and the acknowledgement every one of them
-// waits for. Any failure closes the link and says so; a closed link skips
-// every later command and record.
+// The Net Station link (`Netstation_QORX`; its replies are read in
+// EGIReply, its data records made in EGIDataBlocks): the serial line to
+// the EEG host, its one-letter commands and data records, and the
+// acknowledgement every one of them waits for. Any failure closes the
+// link and says so; a closed link skips every later command and record.
 //
 // Every wait counts ticks with the platform's Delay: an acknowledgement
 // gets 600 ticks (10 s), and so does a write the host holds back with its

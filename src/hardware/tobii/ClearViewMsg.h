@@ -1,4 +1,5 @@
-// The messages of the eye tracker's ClearView host: a fixed header of six
+// The messages of the eye tracker's ClearView host (`ClearViewMsg` and
+// `ClearViewProtocol`, the codes and their texts): a fixed header of six
 // unsigned 32-bit words, most significant byte first, then `data_len` bytes
 // of data. Questions carry text with its terminating NUL counted; answers
 // repeat the question's transaction number. The layer keeps no state and

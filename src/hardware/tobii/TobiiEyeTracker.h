@@ -106,7 +106,8 @@ void _CloseTobiiResponseProcessor();
 // Removes, logs and counts the commands older than `timeOut` ms (all of them
 // for 0); -1 when the lock cannot be had.
 int _PurgeTobiiCommandList(pAccessManager lock, pObjList list, SInt32 timeOut);
-// Adds a command: 0, or -1 when the lock failed (the command is freed).
+// Adds a command: 0, or -1 when the lock or the list failed (the command
+// is freed).
 int _AddTobiiCommandToList(pTobiiCmdId cmd);
 // Takes the command with that number out of the list, or null.
 pTobiiCmdId _GetTobiiCmdByResp(uint32_t transId);

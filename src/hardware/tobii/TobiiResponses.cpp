@@ -187,6 +187,7 @@ int _AddTobiiCommandToList(pTobiiCmdId cmd) {
     return -1;
   }
   const int rc = ObjList_AddObj(g_TobiiCommandsList, cmd, 0);
+  if (rc != 0) std::free(cmd);  // the list keeps only what it took
   if (AccessManager_Unlock(g_TobiiCommandsList_AM) != 0)
     std::fprintf(stderr, "_AddTobiiCommandToList(%d) - Commands list unlock failed while adding cmd id = %ld!\n", 2,
                  static_cast<long>(cmd->transId));
