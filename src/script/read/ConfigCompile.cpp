@@ -314,12 +314,15 @@ void CompileOperator(char** token, SInt16* type, char* text, SInt32 len, const R
     if (owner) owner->flags.o.labels = 1;
     return;
   }
+  // The record says that it is an operator's: a code that a function row
+  // shares reads the function's parameter list otherwise.
   if (opType[row] == optype_bin) {
     auto* bin = ZoneArray<BinaryOpType>(1);
     if (!bin) {
       Fail(token, type);
       return;
     }
+    bin->operands = 2;
     FillInToken(&bin->second, &bin->secondType, right, owner);
     FillInToken(&bin->first, &bin->firstType, left, owner);
     if (IsMultiValued(bin->firstType) || IsMultiValued(bin->secondType))
@@ -331,6 +334,7 @@ void CompileOperator(char** token, SInt16* type, char* text, SInt32 len, const R
       Fail(token, type);
       return;
     }
+    fileRef->operands = 1;
     fileRef->fileIndex = -1;
     FillInToken(&fileRef->only, &fileRef->onlyType, right, owner);
     *token = reinterpret_cast<char*>(fileRef);
@@ -340,6 +344,7 @@ void CompileOperator(char** token, SInt16* type, char* text, SInt32 len, const R
       Fail(token, type);
       return;
     }
+    uno->operands = 1;
     FillInToken(&uno->only, &uno->onlyType, right, owner);
     if (IsMultiValued(uno->onlyType)) code = static_cast<SInt16>(code + pDistribute);
     *token = reinterpret_cast<char*>(uno);

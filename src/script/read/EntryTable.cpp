@@ -661,18 +661,14 @@ SInt16 contentlen(SInt16* content) {
   return n;
 }
 
-// The operand kind that decides how a token's record is released: the
-// operator table first, then the function table; -1 when neither has it.
-// An infix record reads as two operand elements.
-static_assert(offsetof(BinaryOpType, second) == sizeof(UnaryOpType) &&
-              sizeof(BinaryOpType) == 2 * sizeof(UnaryOpType));
-
-static int ReleaseKind(SInt16 code) {
+// Whether a token of this code owns an operand record: a code of the
+// operator or the function table; other codes own nothing here.
+static bool OwnsOperandRecord(SInt16 code) {
   for (SInt16 row = 0; row < kOperatorCount; row++)
-    if (opCodes[row] == code) return opType[row];
+    if (opCodes[row] == code) return true;
   for (SInt16 row = 0; row < kFunctionCount; row++)
-    if (funcCodes[row] == code) return funcType[row];
-  return -1;
+    if (funcCodes[row] == code) return true;
+  return false;
 }
 
 void ReleaseTokenType(char* token, SInt16 type) {
@@ -708,19 +704,12 @@ void ReleaseTokenType(char* token, SInt16 type) {
     default:
       break;
   }
-  int kind = ReleaseKind(code);
-  if (kind < 0) return;
+  if (!OwnsOperandRecord(code)) return;
+  // The record says how many operands it holds: an operator's its count,
+  // a parameter list (a function call of any kind) every one to its end.
   auto* ops = reinterpret_cast<UnaryOpType*>(token);
-  if (kind == optype_uno) {
-    ReleaseTokenType(ops[0].only, ops[0].onlyType);
-  } else if (kind == optype_bin) {
-    // A function call of this kind holds a parameter array, which may end
-    // before a second operand: never read past its end element.
-    ReleaseTokenType(ops[0].only, ops[0].onlyType);
-    if (ops[0].onlyType) ReleaseTokenType(ops[1].only, ops[1].onlyType);
-  } else {
-    for (UnaryOpType* op = ops; op->onlyType; op++) ReleaseTokenType(op->only, op->onlyType);
-  }
+  SInt16 n = RecordParameters(ops);
+  for (SInt16 i = 0; i < n; i++) ReleaseTokenType(ops[i].only, ops[i].onlyType);
   ExpFree(token);
 }
 
