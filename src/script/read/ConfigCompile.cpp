@@ -54,22 +54,20 @@ void Fail(char** token, SInt16* type) {
   serious_error = 1;
 }
 
-// The token texts of a text, cut with `GetConfigTok`, with the scratch
-// buffer for compiling each; released on every way out, a cancel included.
+// The token texts of a text, cut with `GetConfigTok`, handed out in order
+// each in a scratch buffer to be cut up; released on every way out, a
+// cancel included. The tokens go into one block, each behind the last,
+// with the scratch buffer after them. A text so long that a token or the
+// count might pass what a list item holds goes through a list instead, so
+// that those limits hold as they always have.
 class TokenTexts {
  public:
   explicit TokenTexts(char* text) {
     // A failed allocation may cancel out of here, and no destructor runs
     // for an object that was never made.
     try {
-      SInt32 len = static_cast<SInt32>(std::strlen(text));
-      list_ = InitZYMList(0, Cstring, 4);
-      buffer_ = Malloc(len + 4);
-      if (!list_ || !buffer_) return;
-      char* at = text;
-      while ((at = GetConfigTok(at, buffer_)) != nullptr)
-        if (AddToZYMList(list_, buffer_, 0) < 0) return;
-      ok_ = true;
+      size_t len = std::strlen(text);
+      if (len > kListedAbove || !CutIntoBlock(text, len)) CutListed(text, len);
     } catch (...) {
       Release();
       throw;
@@ -80,23 +78,72 @@ class TokenTexts {
   TokenTexts& operator=(const TokenTexts&) = delete;
 
   bool ok() const { return ok_; }
-  SInt16 count() const { return list_ ? list_->count : 0; }
-  // Token `i` copied into the scratch buffer, ready to be cut up.
-  char* take(SInt16 i) {
-    std::strcpy(buffer_, static_cast<const char*>(GetFromList(list_, i)));
-    return buffer_;
+  SInt16 count() const { return count_; }
+  // The next token, copied into the scratch buffer.
+  char* next() {
+    if (list_) {
+      std::strcpy(scratch_, static_cast<const char*>(GetFromList(list_, cursor_++)));
+      return scratch_;
+    }
+    size_t n = std::strlen(block_ + at_) + 1;
+    std::memcpy(scratch_, block_ + at_, n);
+    at_ += n;
+    return scratch_;
   }
 
  private:
+  static constexpr size_t kListedAbove = 30000;
+
+  // No token is longer than its text and one byte (a quote it closes), and
+  // all of them with their NULs no longer than twice the text and one: the
+  // store leaves room for one more whole token behind them.
+  bool CutIntoBlock(char* text, size_t len) {
+    size_t storeBytes = 3 * len + 8;
+    block_ = Malloc(static_cast<SInt32>(storeBytes + len + 4));
+    if (!block_) return true;  // reported; not ok
+    scratch_ = block_ + storeBytes;
+    size_t used = 0;
+    SInt32 n = 0;
+    for (char* at = text;;) {
+      if (storeBytes - used < len + 4) return false;  // cannot happen; the list takes over
+      char* into = block_ + used;
+      at = GetConfigTok(at, into);
+      if (!at) break;
+      used += std::strlen(into) + 1;
+      n++;
+    }
+    count_ = static_cast<SInt16>(n);
+    ok_ = true;
+    return true;
+  }
+
+  void CutListed(char* text, size_t len) {
+    Release();
+    list_ = InitZYMList(0, Cstring, 4);
+    block_ = Malloc(static_cast<SInt32>(len) + 4);
+    scratch_ = block_;
+    if (!list_ || !block_) return;
+    char* at = text;
+    while ((at = GetConfigTok(at, scratch_)) != nullptr)
+      if (AddToZYMList(list_, scratch_, 0) < 0) return;
+    count_ = list_->count;
+    ok_ = true;
+  }
+
   void Release() {
     if (list_) KillList(list_);
-    if (buffer_) Free(buffer_);
+    if (block_) Free(block_);
     list_ = nullptr;
-    buffer_ = nullptr;
+    block_ = nullptr;
+    scratch_ = nullptr;
   }
 
   ZYMList list_ = nullptr;
-  char* buffer_ = nullptr;
+  char* block_ = nullptr;    // the tokens and the scratch buffer, or the scratch buffer of the list
+  char* scratch_ = nullptr;
+  SInt16 cursor_ = 0;
+  size_t at_ = 0;
+  SInt16 count_ = 0;
   bool ok_ = false;
 };
 
@@ -526,7 +573,7 @@ void FillMores(UnaryOpType** three, char* params, EntryType* owner) {
     return;
   }
   for (SInt16 i = 0; i < count; i++) {
-    FillInToken(&elements[i].only, &elements[i].onlyType, texts.take(i), owner);
+    FillInToken(&elements[i].only, &elements[i].onlyType, texts.next(), owner);
     if (serious_error) break;
   }
   *three = elements;
@@ -592,7 +639,7 @@ SInt16 DoTokenList(EntryType* entry, char* inBuffer) {
     return 0;
   }
   for (SInt16 i = 0; i < count; i++) {
-    FillInToken(&entry->tokens[i], &entry->types[i], texts.take(i), entry);
+    FillInToken(&entry->tokens[i], &entry->types[i], texts.next(), entry);
     if (serious_error) return 0;
   }
   return 1;
