@@ -176,8 +176,8 @@ Root FindRoot(char* text) {
     }
     char c = text[i];
     if (IsSymbolChar(c)) {
-      for (SInt16 row = 0; row < kOperatorCount; row++) {
-        if (ops1[row] != c || (ops2[row] && text[i + 1] != ops2[row])) continue;
+      for (SInt16 row = firstRowOf[static_cast<unsigned char>(c)]; row >= 0; row = nextRowOf[row]) {
+        if (ops2[row] && text[i + 1] != ops2[row]) continue;
         if (row == kRowItem && (i == 0 || DigitPrecedes(text, i))) continue;
         if (row == kRowMod && !text[i + 1]) continue;
         bool hasMod = mods[row] && text[i + 1 + (ops2[row] ? 1 : 0)] == mods[row];

@@ -89,11 +89,28 @@ const char funcType[kFunctionCount] = {
 
 char opToType[kOpTypesCount];
 char symbolChar[128];
+SInt8 firstRowOf[128];
+SInt8 nextRowOf[kOperatorCount];
+SInt8 prefixRows[kOperatorCount];
+SInt16 prefixRowCount = 0;
+
+static_assert(kOperatorCount <= 127, "rows fit the row orders");
 
 void FillOperatorTables() {
+  for (SInt8& row : firstRowOf) row = -1;
+  SInt8 lastRowOf[128] = {};
+  prefixRowCount = 0;
   for (SInt16 row = 0; row < kOperatorCount; row++) {
+    auto c = static_cast<unsigned char>(ops1[row]);
     opToType[opCodes[row]] = opType[row];
-    symbolChar[static_cast<unsigned char>(ops1[row])] = 1;
+    symbolChar[c] = 1;
+    nextRowOf[row] = -1;
+    if (firstRowOf[c] < 0)
+      firstRowOf[c] = static_cast<SInt8>(row);
+    else
+      nextRowOf[lastRowOf[c]] = static_cast<SInt8>(row);
+    lastRowOf[c] = static_cast<SInt8>(row);
+    if (opType[row] == optype_uno) prefixRows[prefixRowCount++] = static_cast<SInt8>(row);
   }
   for (SInt16 row = 0; row < kFunctionCount; row++) opToType[funcCodes[row]] = funcType[row];
 }

@@ -101,10 +101,9 @@ SInt16 IsBinAfter(const char* s, char prev) {
   char c = s[0];
   if (!IsSymbolChar(c)) return 0;
   char next = s[1];
-  SInt16 row = 0;
-  for (; row < kOperatorCount; row++)
-    if (ops1[row] == c && (!ops2[row] || ops2[row] == next)) break;
-  if (row == kOperatorCount) return 0;
+  SInt16 row = firstRowOf[static_cast<unsigned char>(c)];
+  while (row >= 0 && ops2[row] && ops2[row] != next) row = nextRowOf[row];
+  if (row < 0) return 0;
   if (opType[row] != optype_bin) return row == kRowRefBehind ? 1 : 0;
   bool prevSep = IsBlankSeparator(prev);
   bool nextSep = IsBlankSeparator(next);
@@ -119,8 +118,8 @@ SInt16 IsBinAfter(const char* s, char prev) {
 bool StopsScan(const char* s) {
   char c = *s;
   if (!IsSymbolChar(c) || c == '-' || c == '+' || c == '.' || c == '%') return false;
-  for (SInt16 row = 0; row < kOperatorCount; row++) {
-    if (ops1[row] != c || opType[row] != optype_bin) continue;
+  for (SInt16 row = firstRowOf[static_cast<unsigned char>(c)]; row >= 0; row = nextRowOf[row]) {
+    if (opType[row] != optype_bin) continue;
     return !ops2[row] || ops2[row] == s[1];
   }
   return false;
@@ -146,7 +145,7 @@ char* SkipTo(char* string, char what) {
 
 char* SkipCurlies(char* string) { return SkipNested(string, kCurlyLevel); }
 
-char* StandardSkip(char* text) {
+char* SkipGroup(char* text) {
   switch (*text) {
     case 0:
       return text;
@@ -198,8 +197,9 @@ char* GetConfigTok(char* Str, char* Result) {
     }
     // Prefix operators written in front of an operand join the token.
     if (IsSymbolChar(startChar)) {
-      for (SInt16 row = 0; row < kOperatorCount; row++) {
-        if (opType[row] != optype_uno || row == kRowLitArrowAt) continue;
+      for (SInt16 k = 0; k < prefixRowCount; k++) {
+        SInt16 row = prefixRows[k];
+        if (row == kRowLitArrowAt) continue;
         if (s[0] != ops1[row] || (ops2[row] && s[1] != ops2[row])) continue;
         *r++ = *s++;
         if (ops2[row]) *r++ = *s++;

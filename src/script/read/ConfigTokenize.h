@@ -28,8 +28,14 @@ char* SkipTo(char* string, char what);
 // From just inside a '{': the matching '}', or the NUL.
 char* SkipCurlies(char* string);
 // Behind one lexical unit (at the closing bracket of a group, at the line
-// end of a comment); the NUL stays where it is.
-char* StandardSkip(char* text);
+// end of a comment); the NUL stays where it is. Most characters are a unit
+// of their own, so only a group, quote or comment is walked out of line.
+char* SkipGroup(char* text);
+inline char* StandardSkip(char* text) {
+  char c = *text;
+  if (c == 0 || c == '"' || c == '#' || c == '(' || c == '[' || c == '{') return SkipGroup(text);
+  return text + 1;
+}
 
 // Nonzero when the operator at `Str` continues the token in front of it:
 // the operator row, or 1 for ".*". Reads the character before `Str`, which

@@ -205,8 +205,11 @@ SInt16 CheckRefInZone(EntryRef* ref) {
   return 0;
 }
 
-SInt16 ValidRef(EntryRef* ref) {
-  if (!CheckRefInZone(ref) || !ref->b.valid) return 0;
+namespace {
+
+// `ValidRef` for a reference that has passed `CheckRefInZone`.
+SInt16 ValidCheckedRef(EntryRef* ref) {
+  if (!ref->b.valid) return 0;
   if (IsDisposingInline(ref)) {
     InlineEntryType* inl = InlineOf(ref);
     if (inl->source && inl->entry.version[0] != inl->source->version[0]) {
@@ -230,9 +233,14 @@ SInt16 ValidRef(EntryRef* ref) {
   return 1;
 }
 
+}  // namespace
+
+SInt16 ValidRef(EntryRef* ref) { return CheckRefInZone(ref) && ValidCheckedRef(ref) ? 1 : 0; }
+
+// Every evaluation validates its context: the address is checked once.
 SInt16 ValidateRef(EntryRef* ref) {
   if (!CheckRefInZone(ref)) return 0;
-  if (ValidRef(ref)) return 1;
+  if (ValidCheckedRef(ref)) return 1;
   ConfigErr = InvalidRef;
   ReportRefProblem(__cfs_BRE, 19);
   return 0;

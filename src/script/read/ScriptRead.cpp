@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -242,15 +243,16 @@ char* Qor_Fgets(char* o_pcData, int in_sMaxLength, FILE* in_pStream) {
     if (in_sMaxLength == 1) o_pcData[0] = 0;
     return nullptr;
   }
+  // The stream is the reader's alone, on one thread: no lock per character.
   int n = 0;
   while (n < in_sMaxLength - 1) {
-    int c = std::getc(in_pStream);
+    int c = getc_unlocked(in_pStream);
     if (c == EOF) break;
     o_pcData[n++] = static_cast<char>(c);
     if (c == '\n') break;
     if (c == '\r') {
       if (n < in_sMaxLength - 1) {
-        int d = std::getc(in_pStream);
+        int d = getc_unlocked(in_pStream);
         if (d == '\n')
           o_pcData[n++] = '\n';
         else if (d != EOF)
