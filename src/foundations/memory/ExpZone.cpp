@@ -603,6 +603,26 @@ Ptr serveFrom(ExpZoneRec* z, SInt32 s, bool* missingMark) {
   return b;
 }
 
+// Most blocks of a long-lived zone are cut from the untouched rest of its
+// chain's last zone: when no listed block anywhere and no earlier zone
+// serves `s` (the chain index knows), or a lone zone has no listed block,
+// that is where the search would end. The block's header, or null when the
+// search must run.
+Ptr cutFromLastRest(ExpZoneRec* thisZone, SInt32 s) {
+  ExpZoneRec* z = thisZone;
+  if (ChainIndex* c = chainOf(thisZone)) {
+    if (firstServing(c, thisZone->index->slot, s) >= 0) return nullptr;
+    z = c->zones[c->last];
+  } else if (thisZone->next || entryCount(thisZone) > thisZone->freeFreeItems) {
+    return nullptr;
+  }
+  if (z->fixedSize || zoneEnd(z) - z->upperLimit < s + kZoneBlockOverhead) return nullptr;
+  Ptr b = z->upperLimit;
+  markBlock(b, s, s);
+  z->upperLimit += s + kZoneBlockOverhead;
+  return b;
+}
+
 void releaseIndex(ExpZoneRec* z) {
   if (!z->index) return;
   leaveChain(z);
@@ -727,6 +747,9 @@ LogicalAddress ExpZoneMalloc(ExpZoneRec* thisZone, SInt32 size) {
     LMSetMemErr(paramErr);
     return nullptr;
   }
+
+  if (s + kZoneBlockOverhead <= thisZone->size && !thisZone->fixedSize)
+    if (Ptr b = cutFromLastRest(thisZone, s)) return b + 4;
 
   if (s + kZoneBlockOverhead > thisZone->size) {
     ExpZoneRec* own = NewExpZone(s + kZoneBlockOverhead);
