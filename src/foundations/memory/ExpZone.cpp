@@ -611,7 +611,9 @@ Ptr serveFrom(ExpZoneRec* z, SInt32 s, bool* missingMark) {
 Ptr cutFromLastRest(ExpZoneRec* thisZone, SInt32 s) {
   ExpZoneRec* z = thisZone;
   if (ChainIndex* c = chainOf(thisZone)) {
-    if (firstServing(c, thisZone->index->slot, s) >= 0) return nullptr;
+    // From the first zone nothing serves when the tree's root says so.
+    size_t slot = thisZone->index->slot;
+    if (slot == 0 ? c->largest[1] >= s : firstServing(c, slot, s) >= 0) return nullptr;
     z = c->zones[c->last];
   } else if (thisZone->next || entryCount(thisZone) > thisZone->freeFreeItems) {
     return nullptr;
@@ -725,7 +727,10 @@ ExpZoneRec* SetCurExpZone(ExpZoneRec* rec) {
   return old;
 }
 
-LogicalAddress ExpZoneMalloc(ExpZoneRec* thisZone, SInt32 size) {
+namespace {
+
+// The whole search, with every check and report.
+[[gnu::noinline]] LogicalAddress mallocSearching(ExpZoneRec* thisZone, SInt32 size) {
   if (!thisZone) {
     zoneError("No memory zone to allocate from.");
     LMSetMemErr(memFullErr);
@@ -747,9 +752,6 @@ LogicalAddress ExpZoneMalloc(ExpZoneRec* thisZone, SInt32 size) {
     LMSetMemErr(paramErr);
     return nullptr;
   }
-
-  if (s + kZoneBlockOverhead <= thisZone->size && !thisZone->fixedSize)
-    if (Ptr b = cutFromLastRest(thisZone, s)) return b + 4;
 
   if (s + kZoneBlockOverhead > thisZone->size) {
     ExpZoneRec* own = NewExpZone(s + kZoneBlockOverhead);
@@ -787,6 +789,19 @@ LogicalAddress ExpZoneMalloc(ExpZoneRec* thisZone, SInt32 size) {
     }
     z = z->next;
   }
+}
+
+}  // namespace
+
+// Most requests are served from the rest of the last zone; they take the
+// short way, every other request the search.
+LogicalAddress ExpZoneMalloc(ExpZoneRec* thisZone, SInt32 size) {
+  if (thisZone && size > 0 && size <= kMaxPayload && !thisZone->fixedSize) {
+    SInt32 s = roundPayload(size);
+    if (s + kZoneBlockOverhead <= thisZone->size)
+      if (Ptr b = cutFromLastRest(thisZone, s)) return b + 4;
+  }
+  return mallocSearching(thisZone, size);
 }
 
 short ExpZoneFree(ExpZoneRec* thisZone, LogicalAddress where) {
