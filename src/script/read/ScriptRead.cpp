@@ -108,6 +108,86 @@ const char* LeafName(const FileRec* file) {
   return leaf;
 }
 
+// A file held in memory whole and read by lines as `Qor_Fgets` reads the
+// file itself: the reader takes a file in bulk, not a character at a time.
+// Passed to `CLoadFromDisk` as its stream, as a TEXT pseudo-file is.
+struct HeldFile {
+  char* data;
+  size_t length;
+  size_t pos;
+};
+
+HeldFile* Held(FILE* f) { return reinterpret_cast<HeldFile*>(f); }
+
+char* HeldGets(char* out, int size, FILE* f) {
+  HeldFile* h = Held(f);
+  if (size < 2) {
+    if (size == 1) out[0] = 0;
+    return nullptr;
+  }
+  size_t room = static_cast<size_t>(size - 1);
+  size_t left = h->length - h->pos;
+  const char* from = h->data + h->pos;
+  size_t n = 0;
+  size_t most = left < room ? left : room;
+  while (n < most && from[n] != '\n' && from[n] != '\r') n++;
+  if (n < most) {
+    // The line end goes with the line; a CR takes its LF when there is room.
+    n++;
+    if (from[n - 1] == '\r' && n < room && n < left && from[n] == '\n') n++;
+  }
+  std::memcpy(out, from, n);
+  out[n] = 0;
+  h->pos += n;
+  return n > 0 ? out : nullptr;
+}
+
+void HeldMove(FILE* f, SInt32 offset) {
+  HeldFile* h = Held(f);
+  if (offset < 0 && static_cast<size_t>(-static_cast<SInt64>(offset)) > h->pos)
+    h->pos = 0;
+  else
+    h->pos = static_cast<size_t>(static_cast<SInt64>(h->pos) + offset);
+  if (h->pos > h->length) h->pos = h->length;
+}
+
+// Memory asked for without a report: the caller has another way.
+Ptr QuietMalloc(size_t size) {
+  if (size > static_cast<size_t>(INT32_MAX)) return nullptr;
+  SInt16 saved = allocationFailureOK;
+  allocationFailureOK = 1;
+  Ptr p = Malloc(static_cast<SInt32>(size));
+  allocationFailureOK = saved;
+  return p;
+}
+
+// The rest of `f` in one block of the memory layer, NUL behind it; null
+// when no block can be had. A read error ends the text, as it ends the
+// character reader.
+char* ReadRest(FILE* f, size_t expected, size_t* length) {
+  size_t capacity = expected + 1;
+  char* block = QuietMalloc(capacity + 1);
+  if (!block) return nullptr;
+  size_t used = 0;
+  for (;;) {
+    used += std::fread(block + used, 1, capacity - used, f);
+    if (used < capacity) break;
+    // The file grew since it was measured: room for more.
+    char* larger = capacity <= static_cast<size_t>(INT32_MAX / 4) ? QuietMalloc(2 * capacity + 1) : nullptr;
+    if (!larger) {
+      Free(block);
+      return nullptr;
+    }
+    std::memcpy(larger, block, used);
+    Free(block);
+    block = larger;
+    capacity *= 2;
+  }
+  block[used] = 0;
+  *length = used;
+  return block;
+}
+
 SInt16 ReadFromFile(FILE* f, SInt16 canUpdate, FileRec* fileRec, infstr Result) {
   struct stat st{};
   ReadKey key{};
@@ -124,7 +204,18 @@ SInt16 ReadFromFile(FILE* f, SInt16 canUpdate, FileRec* fileRec, infstr Result) 
   SInt16 go = CheckFileVersion(f, fileRec->name, canUpdate);
   if (go) {
     std::rewind(f);
-    CLoadFromDisk(f, Result, Qor_Fgets, fmove);
+    HeldFile held{nullptr, 0, 0};
+    held.data = ReadRest(f, st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0, &held.length);
+    if (held.data) {
+      PushCancelProc(FreeText, held.data);
+      CLoadFromDisk(reinterpret_cast<FILE*>(&held), Result, HeldGets, HeldMove);
+      PopCancelProc();
+      Free(held.data);
+    } else {
+      // No block for the whole file: it is read a character at a time.
+      std::rewind(f);
+      CLoadFromDisk(f, Result, Qor_Fgets, fmove);
+    }
   }
   PopCancelProc();
   CloseReadFile(f);
