@@ -57,9 +57,19 @@ void Fail(char** token, SInt16* type) {
 // The token texts of a text, cut with `GetConfigTok`, handed out in order
 // each in a scratch buffer to be cut up; released on every way out, a
 // cancel included. The tokens go into one block, each behind the last,
-// with the scratch buffer after them. A text so long that a token or the
-// count might pass what a list item holds goes through a list instead, so
-// that those limits hold as they always have.
+// with the scratch buffer after them: for a short text (a number, a name,
+// a small expression: most texts) a block inside this object, for a
+// longer one a block of the memory layer. A text so long that a token or
+// the count might pass what a list item holds goes through a list instead,
+// so that those limits hold as they always have.
+constexpr size_t kShortText = 40;
+constexpr size_t kListedAbove = 30000;
+
+// No token is longer than its text and one byte (a quote it closes), and
+// all of them with their NULs no longer than twice the text and one: the
+// store leaves room for one more whole token behind them.
+constexpr size_t StoreBytes(size_t len) { return 3 * len + 8; }
+
 class TokenTexts {
  public:
   explicit TokenTexts(char* text) {
@@ -85,28 +95,28 @@ class TokenTexts {
       std::strcpy(scratch_, static_cast<const char*>(GetFromList(list_, cursor_++)));
       return scratch_;
     }
-    size_t n = std::strlen(block_ + at_) + 1;
-    std::memcpy(scratch_, block_ + at_, n);
+    size_t n = std::strlen(store_ + at_) + 1;
+    std::memcpy(scratch_, store_ + at_, n);
     at_ += n;
     return scratch_;
   }
 
  private:
-  static constexpr size_t kListedAbove = 30000;
-
-  // No token is longer than its text and one byte (a quote it closes), and
-  // all of them with their NULs no longer than twice the text and one: the
-  // store leaves room for one more whole token behind them.
   bool CutIntoBlock(char* text, size_t len) {
-    size_t storeBytes = 3 * len + 8;
-    block_ = Malloc(static_cast<SInt32>(storeBytes + len + 4));
-    if (!block_) return true;  // reported; not ok
-    scratch_ = block_ + storeBytes;
+    size_t storeBytes = StoreBytes(len);
+    if (len <= kShortText) {
+      store_ = local_;
+    } else {
+      block_ = Malloc(static_cast<SInt32>(storeBytes + len + 4));
+      if (!block_) return true;  // reported; not ok
+      store_ = block_;
+    }
+    scratch_ = store_ + storeBytes;
     size_t used = 0;
     SInt32 n = 0;
     for (char* at = text;;) {
       if (storeBytes - used < len + 4) return false;  // cannot happen; the list takes over
-      char* into = block_ + used;
+      char* into = store_ + used;
       at = GetConfigTok(at, into);
       if (!at) break;
       used += std::strlen(into) + 1;
@@ -135,16 +145,19 @@ class TokenTexts {
     if (block_) Free(block_);
     list_ = nullptr;
     block_ = nullptr;
+    store_ = nullptr;
     scratch_ = nullptr;
   }
 
   ZYMList list_ = nullptr;
-  char* block_ = nullptr;    // the tokens and the scratch buffer, or the scratch buffer of the list
+  char* block_ = nullptr;    // a block of the memory layer: tokens and scratch, or the list's scratch
+  char* store_ = nullptr;    // where the tokens are
   char* scratch_ = nullptr;
   SInt16 cursor_ = 0;
   size_t at_ = 0;
   SInt16 count_ = 0;
   bool ok_ = false;
+  char local_[StoreBytes(kShortText) + kShortText + 4];
 };
 
 // Keeps count of the compiler's recursion.
