@@ -454,6 +454,19 @@ SInt16 MultipleParams(UnaryOpType* unaries) {
   return unaries[1].onlyType != 0 || IsMultiValued(unaries[0].onlyType);
 }
 
+namespace {
+
+// The characters the balance test looks at; every other one it passes.
+struct BalanceChars {
+  bool is[256] = {};
+  constexpr BalanceChars() {
+    for (unsigned char c : {'"', '#', '(', ')', '[', ']', '{', '}'}) is[c] = true;
+  }
+};
+constexpr BalanceChars kBalanceChars;
+
+}  // namespace
+
 SInt16 CheckBalance(char* str, char* error_buffer) {
   int quotes = 0, parens = 0, brackets = 0, braces = 0;
   // Closing characters expected, above a bottom mark.
@@ -462,6 +475,7 @@ SInt16 CheckBalance(char* str, char* error_buffer) {
   expected[0] = 0;
   for (char* p = str; *p; p++) {
     char c = *p;
+    if (!kBalanceChars.is[static_cast<unsigned char>(c)]) continue;
     bool evenBraces = (braces & 1) == 0;
     if (c == '"' && evenBraces) {
       quotes ^= 1;
