@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "script/read/DataFiles.h"
 #include "script/read/EntryIndex.h"
 #include "script/read/EntryStrings.h"
+#include "script/read/FoldedNames.h"
 #include "script/read/ScriptFiles.h"
 #include "script/values/AttribLocation.h"
 
@@ -61,18 +63,12 @@ SInt16 Hash(const char* name) {
 
 namespace {
 
-// The findable records by folded name, in the order they were filed, so
-// that a lookup by name walks no chain (the chains are long: the hash
-// takes few values). Off when it could not be kept; the chains then answer.
-std::unordered_map<std::string, std::vector<EntryTableRec*>> findableByName;
+// The findable records by name (ASCII case folded), in the order they were
+// filed, so that a lookup by name walks no chain (the chains are long: the
+// hash takes few values). Off when it could not be kept; the chains then
+// answer.
+std::unordered_map<std::string, std::vector<EntryTableRec*>, FoldedNameHash, FoldedNameEqual> findableByName;
 bool findableIndexed = false;
-
-std::string FoldedName(const char* name) {
-  std::string out(name);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
 
 void ForgetFindable(bool keep) {
   findableByName.clear();
@@ -82,7 +78,9 @@ void ForgetFindable(bool keep) {
 void FileFindable(EntryTableRec* rec, const char* name) {
   if (!findableIndexed || !rec->findable) return;
   try {
-    findableByName[FoldedName(name)].push_back(rec);
+    auto it = findableByName.find(std::string_view(name));
+    if (it == findableByName.end()) it = findableByName.emplace(std::string(name), std::vector<EntryTableRec*>{}).first;
+    it->second.push_back(rec);
   } catch (const std::bad_alloc&) {
     ForgetFindable(false);
   }
@@ -90,7 +88,7 @@ void FileFindable(EntryTableRec* rec, const char* name) {
 
 void UnfileFindable(EntryTableRec* rec, const char* name) {
   if (!findableIndexed || !rec->findable) return;
-  auto it = name ? findableByName.find(FoldedName(name)) : findableByName.end();
+  auto it = name ? findableByName.find(std::string_view(name)) : findableByName.end();
   if (it != findableByName.end() && std::erase(it->second, rec) > 0) {
     if (it->second.empty()) findableByName.erase(it);
     return;
@@ -121,7 +119,7 @@ bool NameMatches(const EntryTableRec* rec, const char* name) {
 EntryTableRec* FindFindable(const char* name) {
   if (!EntryTable) return nullptr;
   if (findableIndexed) {
-    auto it = findableByName.find(FoldedName(name));
+    auto it = findableByName.find(std::string_view(name));
     if (it == findableByName.end()) return nullptr;
     EntryTableRec* found = nullptr;
     int matches = 0;
