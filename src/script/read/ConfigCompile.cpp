@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "foundations/lists/ListUtils.h"
 #include "foundations/lists/StringUtils.h"
@@ -15,6 +16,7 @@
 #include "script/read/ConfigOperators.h"
 #include "script/read/ConfigTokenize.h"
 #include "script/read/EntryTable.h"
+#include "script/read/FoldedNames.h"
 
 namespace {
 
@@ -181,6 +183,11 @@ Root FindRoot(char* text) {
   long long depth = 0;
   long long best = 30000;
   for (SInt32 i = 0; text[i];) {
+    char plain = text[i];
+    if (plain != '"' && !IsSymbolChar(plain) && plain != ')' && plain != '}' && plain != ']') {
+      i++;  // neither an operator nor a quote or bracket
+      continue;
+    }
     if (text[i] == '"') {
       const char* close = std::strchr(text + i + 1, '"');
       if (!close) break;
@@ -221,15 +228,21 @@ Root FindRoot(char* text) {
   return root;
 }
 
+// Whether `text` is the keyword `word`, ignoring case; most literals differ
+// from it in their first letter already.
+bool IsKeywordText(const char* text, const char* word) {
+  return *word && FoldedNameChar(*text) == FoldedNameChar(*word) && stricmp_2(text, word) == 0;
+}
+
 void CompileLiteral(char** token, SInt16* type, char* text) {
   const char* thisOp = ScriptKeyword(__THIS_OP);
   const char* ownerOp = ScriptKeyword(__OWNER_OP);
-  if (*thisOp && stricmp_2(text, thisOp) == 0) {
+  if (IsKeywordText(text, thisOp)) {
     *token = nullptr;
     *type = tThis;
     return;
   }
-  if (*ownerOp && stricmp_2(text, ownerOp) == 0) {
+  if (IsKeywordText(text, ownerOp)) {
     *token = nullptr;
     *type = tOwner;
     return;

@@ -22,6 +22,19 @@ bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 // "=>" and "@>" are tokens by themselves.
 bool StartsArrow(const char* s) { return (s[0] == '=' || s[0] == '@') && s[1] == '>'; }
 
+// The characters other than operator characters that end or shape a word:
+// the end, separators, ';' and quotes.
+struct WordStops {
+  bool is[256] = {};
+  constexpr WordStops() {
+    for (unsigned char c : {'\0', ' ', '\t', '\n', '\r', ',', ':', ';', '"'}) is[c] = true;
+  }
+};
+constexpr WordStops kWordStops;
+
+// A character that the scan of a word simply copies.
+bool IsPlainWordChar(char c) { return !kWordStops.is[static_cast<unsigned char>(c)] && !IsSymbolChar(c); }
+
 // Each level of `SkipNested` holds the closing character an expression
 // waits for, or this mark for literal text inside braces. A `what` of NUL
 // never reaches `SkipNested` (see `SkipTo`), so the mark is unambiguous.
@@ -206,7 +219,9 @@ char* GetConfigTok(char* Str, char* Result) {
       }
     }
     while (*s && !IsSeparator(*s) && *s != ';' && !StartsArrow(s)) {
+      while (IsPlainWordChar(*s)) *r++ = *s++;
       char c = *s;
+      if (!c || IsSeparator(c) || c == ';' || StartsArrow(s)) break;
       if (c == '(' || c == '[' || c == '{') {
         char* end = (c == '{') ? SkipCurlies(s + 1) : SkipTo(s + 1, c == '(' ? ')' : ']');
         if (*end) end++;
@@ -262,8 +277,8 @@ char* BackUpOverAttribute(char* string, char* minimum) {
 
 SInt16 BreakOffInterface(char** inString, char** inHere, SInt32* attribOffset) {
   char* text = *inString;
-  char* p = text;
-  while (*p && *p != ':') p = StandardSkip(p);
+  char* p = PassToColonOrGroup(text);
+  while (*p && *p != ':') p = PassToColonOrGroup(StandardSkip(p));
   if (!*p) {
     *inHere = p;
     return 0;

@@ -13,6 +13,8 @@
 // walked without recursion, so no depth of brackets can exhaust the stack.
 #pragma once
 
+#include <initializer_list>
+
 #include "platform/base/Types.h"
 
 // Copies the next token of `Str` into `Result` and answers where the next
@@ -35,6 +37,20 @@ inline char* StandardSkip(char* text) {
   char c = *text;
   if (c == 0 || c == '"' || c == '#' || c == '(' || c == '[' || c == '{') return SkipGroup(text);
   return text + 1;
+}
+
+// The first colon, quote, comment or bracket group from `text` on, or its
+// NUL: what the walks over attribute text with `StandardSkip` stop at.
+struct ColonOrGroupChars {
+  bool is[256] = {};
+  constexpr ColonOrGroupChars() {
+    for (unsigned char c : {'\0', ':', '"', '#', '(', '[', '{'}) is[c] = true;
+  }
+};
+inline constexpr ColonOrGroupChars kColonOrGroupChars;
+inline char* PassToColonOrGroup(char* text) {
+  while (!kColonOrGroupChars.is[static_cast<unsigned char>(*text)]) text++;
+  return text;
 }
 
 // Nonzero when the operator at `Str` continues the token in front of it:
