@@ -44,12 +44,25 @@ constexpr char kCurlyLevel = 0;
 // nesting cannot exhaust the call stack. An expression level stops at its
 // closing character; a brace level treats everything but braces as plain
 // text.
+// The characters an expression level looks at besides its closing one.
+struct NestingChars {
+  bool is[256] = {};
+  constexpr NestingChars() {
+    for (unsigned char c : {'\0', '"', '(', '[', '{', '#'}) is[c] = true;
+  }
+};
+constexpr NestingChars kNestingChars;
+
 char* SkipNested(char* s, char firstLevel) {
   std::string levels(1, firstLevel);
   for (;;) {
     char c = *s;
-    if (!c) return s;
     char level = levels.back();
+    if (level != kCurlyLevel && c != level && !kNestingChars.is[static_cast<unsigned char>(c)]) {
+      s++;
+      continue;
+    }
+    if (!c) return s;
     if (level == kCurlyLevel) {
       if (c == '}') {
         if (levels.size() == 1) return s;

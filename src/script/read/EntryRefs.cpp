@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "foundations/lists/ListUtils.h"
@@ -62,11 +63,14 @@ void FileBlock(EntryRefZone* zone) {
   }
 }
 
-// The block the last check found: most checks are of recent references.
+// The blocks the last two checks found: most checks are of recent
+// references, or of an entry's cached one and recent ones by turns.
 EntryRefZone* lastHeld = nullptr;
+EntryRefZone* earlierHeld = nullptr;
 
 void UnfileBlock(EntryRefZone* zone) {
   if (lastHeld == zone) lastHeld = nullptr;
+  if (earlierHeld == zone) earlierHeld = nullptr;
   if (blocksIndexed) blocksByAddress.erase(reinterpret_cast<uintptr_t>(&zone->slots[0]));
 }
 
@@ -79,10 +83,15 @@ bool HoldsAddress(const EntryRefZone* zone, const char* addr) {
 EntryRefZone* BlockHolding(const char* addr) {
   if (blocksIndexed) {
     if (lastHeld && HoldsAddress(lastHeld, addr)) return lastHeld;
+    if (earlierHeld && HoldsAddress(earlierHeld, addr)) {
+      std::swap(lastHeld, earlierHeld);
+      return lastHeld;
+    }
     auto it = blocksByAddress.upper_bound(reinterpret_cast<uintptr_t>(addr));
     if (it == blocksByAddress.begin()) return nullptr;
     EntryRefZone* zone = (--it)->second;
     if (!HoldsAddress(zone, addr)) return nullptr;
+    earlierHeld = lastHeld;
     lastHeld = zone;
     return zone;
   }

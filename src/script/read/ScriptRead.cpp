@@ -128,9 +128,11 @@ char* HeldGets(char* out, int size, FILE* f) {
   size_t room = static_cast<size_t>(size - 1);
   size_t left = h->length - h->pos;
   const char* from = h->data + h->pos;
-  size_t n = 0;
   size_t most = left < room ? left : room;
-  while (n < most && from[n] != '\n' && from[n] != '\r') n++;
+  // The first line end within reach: a CR, or an LF before it.
+  const void* cr = std::memchr(from, '\r', most);
+  size_t n = cr ? static_cast<size_t>(static_cast<const char*>(cr) - from) : most;
+  if (const void* lf = std::memchr(from, '\n', n)) n = static_cast<size_t>(static_cast<const char*>(lf) - from);
   if (n < most) {
     // The line end goes with the line; a CR takes its LF when there is room.
     n++;
@@ -356,10 +358,16 @@ char* Qor_Fgets(char* o_pcData, int in_sMaxLength, FILE* in_pStream) {
   return n > 0 ? o_pcData : nullptr;
 }
 
+namespace {
+
+bool StartsWithEither(const char* line, const char* one, const char* two) {
+  return (one[0] && startsWith(line, one)) || (two[0] && startsWith(line, two));
+}
+
+}  // namespace
+
 SInt16 IsIncludeLine(const char* line) {
-  const char* one = ScriptKeyword(__NINCLUDE);
-  const char* two = ScriptKeyword(__NRINCLUDE);
-  return static_cast<SInt16>((one[0] && startsWith(line, one)) || (two[0] && startsWith(line, two)));
+  return StartsWithEither(line, ScriptKeyword(__NINCLUDE), ScriptKeyword(__NRINCLUDE)) ? 1 : 0;
 }
 
 SInt16 LookForColons(const char* searchMe, SInt16* quoteState) {
@@ -465,6 +473,17 @@ void CLoadFromDisk(FILE* f, infstr Result, ConfigGetProc get, ConfigMoveProc mov
     return;
   }
   SInt16 quoteState = 0;
+  // The keyword texts, looked up for the lines of the file at once, and
+  // again behind an include, which may have done anything.
+  const char* includeOne = nullptr;
+  const char* includeTwo = nullptr;
+  const char* noAppend = nullptr;
+  auto lookUpKeywords = [&] {
+    includeOne = ScriptKeyword(__NINCLUDE);
+    includeTwo = ScriptKeyword(__NRINCLUDE);
+    noAppend = ScriptKeyword(__NO_INCL_PSH);
+  };
+  lookUpKeywords();
   while (get(r.buffer, size, f)) {
     char* line = r.buffer;
     size_t len = std::strlen(line);
@@ -478,14 +497,13 @@ void CLoadFromDisk(FILE* f, infstr Result, ConfigGetProc get, ConfigMoveProc mov
       if (!r.buffer) break;
       continue;
     }
-    const char* noAppend = ScriptKeyword(__NO_INCL_PSH);
     if (line[0] == '#' && noAppend[0] && startsWith(line, noAppend)) noAutoAppends = 1;
 
     bool include = false;
     bool cut;
     if (!quoteState && line[0] == '#' && line[1] == '>') {
       cut = true;
-    } else if (!quoteState && IsIncludeLine(line)) {
+    } else if (!quoteState && StartsWithEither(line, includeOne, includeTwo)) {
       cut = include = true;
     } else {
       cut = LookForColons(line, &quoteState) != 0;
@@ -499,7 +517,9 @@ void CLoadFromDisk(FILE* f, infstr Result, ConfigGetProc get, ConfigMoveProc mov
       AddToArray(Result, nullptr, 0);
       FileRec file;
       // The recursion reads into its own buffers; this line stays put.
-      if (FigureIncludeFile(&file, line) == noErr && CLoadFromFile(&file, Result)) continue;
+      bool read = FigureIncludeFile(&file, line) == noErr && CLoadFromFile(&file, Result);
+      lookUpKeywords();
+      if (read) continue;
       ConfigErr = IncludeNotFound;
       ArraySet(Result, slot, kFailedIncludeMark);
       AddToArray(Result, nullptr, 0);
