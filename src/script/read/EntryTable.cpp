@@ -268,37 +268,63 @@ EntryTableRec* GetNewTablePos(const char* name, SInt16 findable) {
   return rec;
 }
 
-SInt16 GetLine(char* keyword, infstr putHere, SInt32* start_offset) {
+namespace {
+
+// `GetLine` without the copy: where the entry's text starts in its slot.
+SInt16 FindLine(const char* keyword, const char** text, SInt32* start_offset) {
+  *text = nullptr;
   size_t klen = std::strlen(keyword);
   if (!klen || !ConfigStrings) return 0;
-  const char* text = nullptr;
   SInt16 slot = -1;
-  SInt16 index = EntryIndexLookup(keyword, klen, &text, &slot);
+  SInt16 index = EntryIndexLookup(keyword, klen, text, &slot);
+  if (!*text) return 0;
+  if (start_offset) *start_offset = static_cast<SInt32>(*text - ConfigStrings[slot]);
+  return index;
+}
+
+// Most entry texts are short; their copy to be parsed lives on the stack.
+constexpr size_t kShortEntryText = 512;
+
+}  // namespace
+
+SInt16 GetLine(char* keyword, infstr putHere, SInt32* start_offset) {
+  const char* text = nullptr;
+  SInt16 index = FindLine(keyword, &text, start_offset);
   if (!text) return 0;
-  if (start_offset) *start_offset = static_cast<SInt32>(text - ConfigStrings[slot]);
   if (putHere) infstrcpy(putHere, text);
   return index;
 }
 
 EntryType* LoadEntry(char* keyword, EntryType** tableEntry) {
   *tableEntry = nullptr;
-  infstr inf = newinfstr(1000);
-  if (!inf) return nullptr;
-  infshouldstay(inf);
   SInt32 offset = 0;
-  SInt16 index = GetLine(keyword, inf, &offset);
-  EntryType* result = nullptr;
-  if (index > 0) {
-    EntryType* entry = EntryAlloc(keyword);
-    if (entry) {
-      result = MakeEntry(entry, inftext(inf), index, offset);
-      if (result)
-        *tableEntry = entry;
-      else
-        FreeEntry(entry, 1);
-    }
+  const char* text = nullptr;
+  SInt16 index = FindLine(keyword, &text, &offset);
+  if (index <= 0) return nullptr;
+  // The parse cuts its text up: it gets a copy.
+  char local[kShortEntryText];
+  infstr inf = nullptr;
+  char* copy = local;
+  size_t len = std::strlen(text);
+  if (len < sizeof local) {
+    std::memcpy(local, text, len + 1);
+  } else {
+    inf = newinfstr(1000);
+    if (!inf) return nullptr;
+    infshouldstay(inf);
+    infstrcpy(inf, text);
+    copy = inftext(inf);
   }
-  tossinfstr(inf);
+  EntryType* result = nullptr;
+  EntryType* entry = EntryAlloc(keyword);
+  if (entry) {
+    result = MakeEntry(entry, copy, index, offset);
+    if (result)
+      *tableEntry = entry;
+    else
+      FreeEntry(entry, 1);
+  }
+  if (inf) tossinfstr(inf);
   return result;
 }
 
