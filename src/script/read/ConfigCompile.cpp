@@ -234,9 +234,13 @@ bool IsKeywordText(const char* text, const char* word) {
   return *word && FoldedNameChar(*text) == FoldedNameChar(*word) && stricmp_2(text, word) == 0;
 }
 
+int keywordScopes = 0;
+const char* scopeThisOp = nullptr;
+const char* scopeOwnerOp = nullptr;
+
 void CompileLiteral(char** token, SInt16* type, char* text) {
-  const char* thisOp = ScriptKeyword(__THIS_OP);
-  const char* ownerOp = ScriptKeyword(__OWNER_OP);
+  const char* thisOp = keywordScopes ? scopeThisOp : ScriptKeyword(__THIS_OP);
+  const char* ownerOp = keywordScopes ? scopeOwnerOp : ScriptKeyword(__OWNER_OP);
   if (IsKeywordText(text, thisOp)) {
     *token = nullptr;
     *type = tThis;
@@ -427,6 +431,14 @@ void CompileOperator(char** token, SInt16* type, char* text, SInt32 len, const R
 }
 
 }  // namespace
+
+LiteralKeywordScope::LiteralKeywordScope() {
+  if (keywordScopes++ > 0) return;
+  scopeThisOp = ScriptKeyword(__THIS_OP);
+  scopeOwnerOp = ScriptKeyword(__OWNER_OP);
+}
+
+LiteralKeywordScope::~LiteralKeywordScope() { keywordScopes--; }
 
 SInt16 DigitPrecedes(char* string, SInt32 pos) {
   for (SInt32 i = pos - 1; i >= 0 && !IsWordBreak(string[i]); i--)
@@ -655,6 +667,7 @@ void BrackLitToMultCat(char** token, SInt16* type, char* buffer2, EntryType* own
 }
 
 SInt16 DoTokenList(EntryType* entry, char* inBuffer) {
+  LiteralKeywordScope keywords;
   serious_error = 0;
   if (!CheckBalance(inBuffer, err_msg)) {
     char balance[256];

@@ -110,6 +110,7 @@ EntryType* EntryAlloc(const char* name) {
 }
 
 EntryType* MakeEntry(EntryType* entry, char* buffer, SInt16 line, SInt32 start_offset) {
+  LiteralKeywordScope keywords;  // for all its records
   entry->owner = nullptr;
   entry->listInfo = nullptr;
   entry->line = line;
