@@ -608,6 +608,26 @@ Ptr serveFrom(ExpZoneRec* z, SInt32 s, bool* missingMark) {
 // serves `s` (the chain index knows), or a lone zone has no listed block,
 // that is where the search would end. The block's header, or null when the
 // search must run.
+// A lone fixed-size zone (a pool) serves the lowest free block, which the
+// search finds at its lower limit when there is one there, else its rest:
+// the block's header, or null when the search must run.
+Ptr servePool(ExpZoneRec* z, SInt32 s) {
+  if (s != z->fixedSize || z->next || chainOf(z)) return nullptr;
+  Ptr b = z->lowerLimit;
+  if (b < z->upperLimit) {
+    if (tag(b) >= 0) return nullptr;
+    markBlock(b, s, s);
+    z->lowerLimit = b + s + kZoneBlockOverhead;
+    return b;
+  }
+  if (zoneEnd(z) - z->upperLimit < s + kZoneBlockOverhead) return nullptr;
+  b = z->upperLimit;
+  markBlock(b, s, s);
+  z->upperLimit += s + kZoneBlockOverhead;
+  z->lowerLimit = z->upperLimit;
+  return b;
+}
+
 Ptr cutFromLastRest(ExpZoneRec* thisZone, SInt32 s) {
   ExpZoneRec* z = thisZone;
   if (ChainIndex* c = chainOf(thisZone)) {
@@ -793,13 +813,16 @@ namespace {
 
 }  // namespace
 
-// Most requests are served from the rest of the last zone; they take the
-// short way, every other request the search.
+// Most requests are served from the rest of the last zone, or from a
+// pool's lowest free block; they take the short way, every other request
+// the search.
 LogicalAddress ExpZoneMalloc(ExpZoneRec* thisZone, SInt32 size) {
-  if (thisZone && size > 0 && size <= kMaxPayload && !thisZone->fixedSize) {
+  if (thisZone && size > 0 && size <= kMaxPayload) {
     SInt32 s = roundPayload(size);
-    if (s + kZoneBlockOverhead <= thisZone->size)
-      if (Ptr b = cutFromLastRest(thisZone, s)) return b + 4;
+    if (s + kZoneBlockOverhead <= thisZone->size) {
+      Ptr b = thisZone->fixedSize ? servePool(thisZone, s) : cutFromLastRest(thisZone, s);
+      if (b) return b + 4;
+    }
   }
   return mallocSearching(thisZone, size);
 }
