@@ -603,11 +603,6 @@ Ptr serveFrom(ExpZoneRec* z, SInt32 s, bool* missingMark) {
   return b;
 }
 
-// Most blocks of a long-lived zone are cut from the untouched rest of its
-// chain's last zone: when no listed block anywhere and no earlier zone
-// serves `s` (the chain index knows), or a lone zone has no listed block,
-// that is where the search would end. The block's header, or null when the
-// search must run.
 // A lone fixed-size zone (a pool) serves the lowest free block, which the
 // search finds at its lower limit when there is one there, else its rest:
 // the block's header, or null when the search must run.
@@ -628,6 +623,11 @@ Ptr servePool(ExpZoneRec* z, SInt32 s) {
   return b;
 }
 
+// Most blocks of a long-lived zone are cut from the untouched rest of its
+// chain's last zone: when no listed block anywhere and no earlier zone
+// serves `s` (the chain index knows), or a lone zone has no listed block,
+// that is where the search would end. The block's header, or null when the
+// search must run.
 Ptr cutFromLastRest(ExpZoneRec* thisZone, SInt32 s) {
   ExpZoneRec* z = thisZone;
   if (ChainIndex* c = chainOf(thisZone)) {

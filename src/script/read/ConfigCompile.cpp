@@ -56,14 +56,6 @@ void Fail(char** token, SInt16* type) {
   serious_error = 1;
 }
 
-// The token texts of a text, cut with `GetConfigTok`, handed out in order
-// each in a scratch buffer to be cut up; released on every way out, a
-// cancel included. The tokens go into one block, each behind the last,
-// with the scratch buffer after them: for a short text (a number, a name,
-// a small expression: most texts) a block inside this object, for a
-// longer one a block of the memory layer. A text so long that a token or
-// the count might pass what a list item holds goes through a list instead,
-// so that those limits hold as they always have.
 constexpr size_t kShortText = 40;
 constexpr size_t kListedAbove = 30000;
 
@@ -72,6 +64,14 @@ constexpr size_t kListedAbove = 30000;
 // store leaves room for one more whole token behind them.
 constexpr size_t StoreBytes(size_t len) { return 3 * len + 8; }
 
+// The token texts of a text, cut with `GetConfigTok`, handed out in order
+// each in a scratch buffer to be cut up; released on every way out, a
+// cancel included. The tokens go into one block, each behind the last,
+// with the scratch buffer after them: for a short text (a number, a name,
+// a small expression: most texts) a block inside this object, for a
+// longer one a block of the memory layer. A text so long that a token or
+// the count might pass what a list item holds goes through a list instead,
+// so that those limits hold as they always have.
 class TokenTexts {
  public:
   explicit TokenTexts(char* text) {
@@ -234,6 +234,7 @@ bool IsKeywordText(const char* text, const char* word) {
   return *word && FoldedNameChar(*text) == FoldedNameChar(*word) && stricmp_2(text, word) == 0;
 }
 
+// The keyword texts of the open `LiteralKeywordScope`s, while there are any.
 int keywordScopes = 0;
 const char* scopeThisOp = nullptr;
 const char* scopeOwnerOp = nullptr;
