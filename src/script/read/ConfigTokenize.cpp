@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "foundations/memory/MemoryLayer.h"
@@ -35,15 +36,6 @@ constexpr WordStops kWordStops;
 // A character that the scan of a word simply copies.
 bool IsPlainWordChar(char c) { return !kWordStops.is[static_cast<unsigned char>(c)] && !IsSymbolChar(c); }
 
-// Each level of `SkipNested` holds the closing character an expression
-// waits for, or this mark for literal text inside braces. A `what` of NUL
-// never reaches `SkipNested` (see `SkipTo`), so the mark is unambiguous.
-constexpr char kCurlyLevel = 0;
-
-// Walks nested groups with an explicit stack of levels, so that deep
-// nesting cannot exhaust the call stack. An expression level stops at its
-// closing character; a brace level treats everything but braces as plain
-// text.
 // The characters an expression level looks at besides its closing one.
 struct NestingChars {
   bool is[256] = {};
@@ -53,6 +45,15 @@ struct NestingChars {
 };
 constexpr NestingChars kNestingChars;
 
+// Each level of `SkipNested` holds the closing character an expression
+// waits for, or this mark for literal text inside braces. A `what` of NUL
+// never reaches `SkipNested` (see `SkipTo`), so the mark is unambiguous.
+constexpr char kCurlyLevel = 0;
+
+// Walks nested groups with an explicit stack of levels, so that deep
+// nesting cannot exhaust the call stack. An expression level stops at its
+// closing character; a brace level treats everything but braces as plain
+// text.
 char* SkipNested(char* s, char firstLevel) {
   std::string levels(1, firstLevel);
   for (;;) {
