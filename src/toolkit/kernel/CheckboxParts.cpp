@@ -84,13 +84,16 @@ void RereadCheckData(ItemSet* set, DialogPtr dial) {
   FreeChoiceVersions(set);
   SInt16 count = 0;
   TokenValue* values = GetToksWithVersions(set->entry, &count, &set->vm);
-  // Only as many tokens as there are boxes are looked at.
-  const SInt16 looked = std::min(count, set->itemCount);
+  // Only as many tokens as there are boxes are looked at; with
+  // "LeaveOthers" the other tokens among them do not count, or a box
+  // written after them would show off and be lost at the next hit.
+  std::vector<std::string> looked;
+  for (SInt16 t = 0; values && t < count && static_cast<SInt16>(looked.size()) < set->itemCount; ++t) {
+    const std::string text = values[t].result.string ? values[t].result.string : "";
+    if (!info->leaveOthers || IsBoxToken(info, text)) looked.push_back(text);
+  }
   for (SInt16 box = 0; box < set->itemCount; ++box) {
-    const char* name = ChoiceAt(info->names, box);
-    bool on = false;
-    for (SInt16 t = 0; values && t < looked && !on; ++t)
-      on = values[t].result.string && std::strcmp(values[t].result.string, name) == 0;
+    const bool on = std::find(looked.begin(), looked.end(), ChoiceAt(info->names, box)) != looked.end();
     SetDItemValue(dial, set->itemIds[box], on ? 1 : 0);
   }
   if (values) FreeToks(values, count);
