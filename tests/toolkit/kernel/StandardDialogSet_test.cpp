@@ -112,6 +112,7 @@ TEST_F(StandardDialogSetTest, CustomBuildsThePartsItsPartsAttributeNames) {
              "PC::", "\tPartType: checkboxes", "\tCheckboxes: X",
              "PN:: one",
              "Own:: PC PB", "\tAsync: yes"});
+  seen().clear();
   SInt16 result = 0;
   ASSERT_EQ(Send('DCOD', 'CUST', "Def", &result), 1);
   ASSERT_EQ(result, -1);
