@@ -2,6 +2,7 @@
 // rows the value selects, what a selection writes (one token at the
 // part's place, or the whole value), and "EnableParts".
 #include "KernalTestSupport.h"
+#include "platform/resources/Resources.h"
 #include "toolkit/dialogs/DialogLists.h"
 #include "toolkit/kernel/ChoiceParts.h"
 
@@ -112,6 +113,11 @@ end
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(Rows(d), (Strings{"Zeta", "Alpha"})) << "a short type is padded with spaces; the unnamed one left out";
   EXPECT_EQ(Selected(d), (std::vector<short>{1}));
+  SetResLoad(false);
+  Handle zeta = GetResource('tsn ', 128);
+  SetResLoad(true);
+  ASSERT_NE(zeta, nullptr);
+  EXPECT_EQ(*zeta, nullptr) << "the names were read without loading the resources";
   EXPECT_EQ(AsyncStdClose(d), 1);
 
   d = RunAsync("Unnamed", Parts({{_LIST_, "Unnamed"}}));
