@@ -153,6 +153,19 @@ TEST_F(KeyTest, ElevenKeysInOneSampleCancel) {
   EXPECT_EQ(messages.last().header, "Keyboard Input Device");
 }
 
+TEST_F(KeyTest, NoMemoryForTheSamplesCancels) {
+  KeyClose();
+  EXPECT_FALSE(Completes([] {
+    memory_test::FailNthAllocation(1);
+    KeyInit();
+  }));
+  memory_test::FailNthAllocation(0);
+  ASSERT_EQ(messages.count(), 1u);
+  EXPECT_EQ(messages.last().text, "Unable to allocate memory for ring buffer {K4}");
+  EXPECT_EQ(keybd_state_table, nullptr);
+  EXPECT_EQ(KeyPoll(), 0) << "a device without samples reads nothing";
+}
+
 TEST_F(KeyTest, EachKeyIsTimedByItsOwnEvent) {
   const SInt32 mask = Watch(kKey, "CODE-0", 1);
   input->KeyDownAtMicros(A, origin + 1'234'567, shiftKey);
@@ -168,7 +181,8 @@ TEST_F(KeyTest, EachKeyIsTimedByItsOwnEvent) {
   reports.clear();
   PollIDEVs();
   EXPECT_EQ(reports, (std::vector<Report>{{Ref(1), 1260}})) << "not the poll's 1276";
-  EXPECT_EQ(keyData.time, 1260);
+  const SInt32 time = keyData.time;  // by value: the record is packed
+  EXPECT_EQ(time, 1260);
   input->KeyUpAtMicros(A, origin + 1'300'999);
   clock_test::AdvanceMicroseconds(1'316'000 - 1'276'000);
   reports.clear();
