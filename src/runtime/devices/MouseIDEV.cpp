@@ -2,6 +2,8 @@
 #include "runtime/devices/MouseIDEV.h"
 
 #include <cstdio>
+#include <strings.h>
+
 #include <cstring>
 #include <vector>
 

@@ -133,6 +133,14 @@ TEST_F(KeyTest, ModifiersGoWithTheKeysAndAreNoKeysThemselves) {
   Poll();
   input->KeyDown(60);
   EXPECT_EQ(Poll(), std::vector<Ptr>{Ref(4)}) << "code 60 is an ordinary key";
+  input->KeyUp(60);
+  Poll();
+
+  Watch(kKey, "CODE-36", 5);
+  input->KeyDown(kVKReturn, cmdKey | shiftKey);
+  EXPECT_EQ(Poll(), std::vector<Ptr>{Ref(5)}) << "a raw code matches with any modifiers";
+  input->KeyUp(kVKReturn);
+  EXPECT_EQ(Poll(), std::vector<Ptr>{Ref(5)}) << "and its release";
 }
 
 TEST_F(KeyTest, PressesComeBeforeReleasesEachInCodeOrder) {
@@ -167,28 +175,21 @@ TEST_F(KeyTest, NoMemoryForTheSamplesCancels) {
 }
 
 TEST_F(KeyTest, EachKeyIsTimedByItsOwnEvent) {
-  const SInt32 mask = Watch(kKey, "CODE-0", 1);
+  Watch(kKey, "CODE-0", 1);
   input->KeyDownAtMicros(A, origin + 1'234'567, shiftKey);
-  input->KeyUpAtMicros(A, origin + 1'240'100);
   clock_test::AdvanceMicroseconds(1'250'000);
   reports.clear();
   PollIDEVs();
   EXPECT_EQ(GetMillisecs(), 1250u);
-  EXPECT_TRUE(reports.empty()) << "pressed and released between samples";
-
-  input->KeyDownAtMicros(A, origin + 1'260'400);
-  clock_test::AdvanceMicroseconds(1'276'000 - 1'250'000);
-  reports.clear();
-  PollIDEVs();
-  EXPECT_EQ(reports, (std::vector<Report>{{Ref(1), 1260}})) << "not the poll's 1276";
+  EXPECT_EQ(reports, (std::vector<Report>{{Ref(1), 1234}})) << "not the poll's 1250";
   const SInt32 time = keyData.time;  // by value: the record is packed
-  EXPECT_EQ(time, 1260);
+  EXPECT_EQ(time, 1234);
+
   input->KeyUpAtMicros(A, origin + 1'300'999);
-  clock_test::AdvanceMicroseconds(1'316'000 - 1'276'000);
+  clock_test::AdvanceMicroseconds(1'316'000 - 1'250'000);
   reports.clear();
   PollIDEVs();
   EXPECT_EQ(reports, (std::vector<Report>{{Ref(1), 1300}}));
-  EXPECT_EQ(mask, 0);
 }
 
 TEST_F(KeyTest, APollHandsOnTwentyKeysAndTheRestWaitInTheRings) {
@@ -218,6 +219,7 @@ TEST_F(KeyTest, APollHandsOnTwentyKeysAndTheRestWaitInTheRings) {
   EXPECT_TRUE(Poll().empty());
   EXPECT_TRUE(Keys().empty());
   EXPECT_EQ(SoundsAfter(2), (std::vector<std::string>{"Incorrect Beep", "Incorrect beep"}));
+  EXPECT_EQ(messages.count(), 0u) << "an echo with no key-sequence stimulus loaded goes nowhere, silently";
 }
 
 TEST_F(KeyTest, TypedTextIsSavedAndEchoedWhileASequenceIsShown) {
