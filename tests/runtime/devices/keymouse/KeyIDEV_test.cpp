@@ -222,6 +222,31 @@ TEST_F(KeyTest, APollHandsOnTwentyKeysAndTheRestWaitInTheRings) {
   EXPECT_EQ(messages.count(), 0u) << "an echo with no key-sequence stimulus loaded goes nowhere, silently";
 }
 
+TEST_F(KeyTest, ANewRunAndAFlushForgetTheKeysOfBefore) {
+  // Keys held when a run ends are no releases of the next one.
+  input->KeyDown(A);
+  input->KeyDown(S);
+  Poll();
+  CloseIDEVs();
+  InitIDEVs();
+  input->KeyUp(A);
+  input->KeyUp(S);
+  input->KeyDown(D);
+  Poll();
+  EXPECT_EQ(Keys(), std::vector<SInt16>{'d'});
+
+  // Keys waiting in the rings are buffered input that a flush discards.
+  ASSERT_NE(SendQORXInGroup(kKey, 0, 1, kKeyStartSequence, 0, nullptr), 0);
+  bufferPos = kKeySeqMax;
+  std::memset(keyData.seqBuf, 'x', kKeySeqMax);
+  for (UInt8 code : {A, S}) input->KeyDown(code);
+  Poll();
+  EXPECT_EQ(Keys(), std::vector<SInt16>{a}) << "the overflowing key ends the poll; S waits";
+  KeyFlush();
+  EXPECT_TRUE(Poll().empty());
+  EXPECT_TRUE(Keys().empty());
+}
+
 TEST_F(KeyTest, TypedTextIsSavedAndEchoedWhileASequenceIsShown) {
   ASSERT_NE(LoadQORX("KeySequence", 0), 0);
   const auto type = [this](UInt8 code) {
