@@ -76,6 +76,10 @@ SInt16 ModifierBit(UInt8 code) {
   return 0;
 }
 
+SInt16 compareKeyMasks(const void* item, const void* stored) {
+  return static_cast<const KeyMask*>(item)->maskArray == static_cast<const KeyMask*>(stored)->maskArray ? 0 : 1;
+}
+
 bool SameMap(const KeyMap a, const KeyMap b) { return std::memcmp(a, b, sizeof(KeyMap)) == 0; }
 void CopyMap(KeyMap to, const KeyMap from) { std::memcpy(to, from, sizeof(KeyMap)); }
 bool EmptyMap(const KeyMap m) { return !(m[0] | m[1] | m[2] | m[3]); }
@@ -201,11 +205,7 @@ SInt16 KeyConnect(Ptr, Handle* dataTemplate, Ptr* dataBuffer, SInt16* numFieldsT
   } else {
     MaskArrayList = InitIndexList(kListGrowth);
     MaskStructList = InitZYMList(sizeof(KeyMask), structure, kListGrowth);
-    if (MaskStructList)
-      MaskStructList->compare = [](const void* item, const void* stored) -> SInt16 {
-        return static_cast<const KeyMask*>(item)->maskArray == static_cast<const KeyMask*>(stored)->maskArray ? 0
-                                                                                                                : 1;
-      };
+    if (MaskStructList) MaskStructList->compare = compareKeyMasks;
   }
   if (!keyDataTemplate) keyDataTemplate = GetNamedResource('dfld', kTemplateName);
   if (!keyDataTemplate) AssertFailure("keyDataTemplate", __LINE__, __FILE__);
