@@ -39,16 +39,18 @@ const char* Keyword(SInt16 slot) { return ConstantString(IMS_KEYWORDS, slot, "")
 // "%s%ss" with the two texts: "EventActions", "TrialActions".
 std::string ActionsName(SInt16 which) { return std::string(Keyword(which)) + Keyword(IMSAK) + "s"; }
 
-void AddShort(infstr inf, SInt16 value) {
-  char bytes[sizeof value];
-  std::memcpy(bytes, &value, sizeof value);
-  infstrcpycnt(inf, bytes, sizeof bytes);
-}
+void AddShort(infstr inf, SInt16 value) { infaddint(inf, value); }
 
 void AddPointer(infstr inf, const void* p) {
-  char bytes[sizeof p];
+  unsigned char bytes[sizeof p];
   std::memcpy(bytes, &p, sizeof p);
-  infstrcpycnt(inf, bytes, sizeof bytes);
+  for (unsigned char b : bytes) infaddchar(inf, b);
+}
+
+// The value text of an attribute ends in a blank after its last token.
+void TrimTrailingBlanks(char* text) {
+  size_t n = std::strlen(text);
+  while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\t')) text[--n] = 0;
 }
 
 void ReleaseChains(ZYMList sources) {
@@ -261,6 +263,7 @@ const char* GetIMSAtt(ZYMList sources, const char* name, const char* deflt) {
   if (!attr || CountTokensWithVersions(attr, appendVersionsHere) <= 0) return deflt;
   gims_buffer[0] = 0;
   if (!EntriesToBufferWithVersions(attr, gims_buffer, 0, kGimsBufferSize, appendVersionsHere)) return deflt;
+  TrimTrailingBlanks(gims_buffer);
   return gims_buffer;
 }
 

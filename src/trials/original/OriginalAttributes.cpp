@@ -49,7 +49,11 @@ SInt16 GetEventAttribute(ZYMList sources, SInt16 which, char* lookFor, char* buf
   if (!sources || which < 0 || which >= sources->count || !lookFor || !buffer) return 0;
   EntryRef* attr = LocateAttribFromInherit(SourceAt(sources, which), lookFor);
   if (!attr) return 0;
-  return EntriesToBufferWithVersions(attr, buffer, 0, kGimsBufferSize, appendVersionsHere) ? 1 : 0;
+  if (!EntriesToBufferWithVersions(attr, buffer, 0, kGimsBufferSize, appendVersionsHere)) return 0;
+  // The text ends in a blank after its last value.
+  size_t n = std::strlen(buffer);
+  while (n > 0 && buffer[n - 1] == ' ') buffer[--n] = 0;
+  return 1;
 }
 
 SInt16 GetEventAttributeLists(ZYMList sources, SInt16 which, char* lookFor, ZYMList* resToks, ZYMList* resInfo) {

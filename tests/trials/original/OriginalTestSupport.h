@@ -2,7 +2,7 @@
 // fixture with the registry's built-in tables (so "Original" and its other
 // names are the real module), a fake output device "Text" (module 4) that
 // logs each 'Oall' with its stimulus count and each 'Onsa' with the old
-// stimulus, a second one "Tone" (module 5), scripts held in memory, and
+// stimulus, a second one "Tone" (module 5), an input device "Keys" (module 1), scripts held in memory, and
 // helpers that prepare a run and build trials through the builder manager.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/devices/DeviceTestSupport.h"
+#include "runtime/trials/FunctionTable.h"
 #include "script/edit/EditInterface.h"
 #include "script/read/EntryTable.h"
 #include "script/values/AttribLocation.h"
@@ -24,10 +25,11 @@ class OriginalTest : public DeviceTest {
 
   void SetUp() override {
     DeviceTest::SetUp();
+    device_test::MakeInput<1>("Keys");
     device_test::MakeOutput<4>("Text");
     device_test::MakeOutput<5>("Tone");
     // The test row comes first, so "Text" (the default type) is the fake.
-    Register({{"Text(TEXT:ODEV)", ModuleMain<4>}, {"Tone(TONE:ODEV)", ModuleMain<5>}});
+    Register({{"Keys(KEYT:IDEV)", ModuleMain<1>}, {"Text(TEXT:ODEV)", ModuleMain<4>}, {"Tone(TONE:ODEV)", ModuleMain<5>}});
   }
 
   void TearDown() override {
@@ -51,6 +53,9 @@ class OriginalTest : public DeviceTest {
     if (completed && ok) ++prepared;
     return completed && ok;
   }
+
+  // A run connects its input devices before it builds; conditions need them.
+  static void ConnectKeys() { ASSERT_EQ(ConnectIDEV("Keys", WARN), SInt32('KEYT')); }
 
   // Gives the prepared run back ('BRES').
   void Release() {
