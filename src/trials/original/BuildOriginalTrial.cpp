@@ -53,6 +53,18 @@ void TrimTrailingBlanks(char* text) {
   while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\t')) text[--n] = 0;
 }
 
+// A value array read while a reader may report an error; the report's
+// Cancel unwinds past the reader, so a cancel procedure frees it.
+struct HeldToks {
+  TokenValue* toks;
+  SInt16 count;
+};
+void FreeHeldToks(LogicalAddress info) {
+  auto* held = static_cast<HeldToks*>(info);
+  FreeToks(held->toks, held->count);
+  held->toks = nullptr;
+}
+
 void ReleaseChains(ZYMList sources) {
   if (!sources) return;
   for (SInt16 i = 0; i < sources->count; ++i) FreeInherit(SourceAt(sources, i));
@@ -291,9 +303,11 @@ SInt16 ReadFuncTypeAttrib(const char* name, ZYMList sources, ZYMList lists, Acti
     if (seen) continue;
     read.push_back(attr);
     SInt16 n = 0;
-    TokenValue* toks = GetToksAndRefsWithVersions(attr, &n, appendVersionsHere);
-    const SInt16 result = reader(attr, toks, n, funcIndices, appendVersionsHere, mode);
-    FreeToks(toks, n);
+    HeldToks held{GetToksAndRefsWithVersions(attr, &n, appendVersionsHere), n};
+    PushCancelProc(FreeHeldToks, &held);
+    const SInt16 result = reader(attr, held.toks, n, funcIndices, appendVersionsHere, mode);
+    PopCancelProc();
+    FreeHeldToks(&held);
     if (result < 0) ok = 0;
   }
   if (second != -1) AddShort(funcIndices, second);
@@ -311,13 +325,15 @@ SInt16 DoAction(const char* name, ZYMList sources, Action* durationAction, SInt1
 
 SInt16 OrigBuildDurationAction(EntryRef* attribute, Action* action) {
   SInt16 n = 0;
-  TokenValue* toks = GetToksAndRefsWithVersions(attribute, &n, appendVersionsHere);
-  SInt16 index = GetDurationString(toks, n);
-  if (!BuildDurationAction(attribute, toks, n, index, action, appendVersionsHere)) {
+  HeldToks held{GetToksAndRefsWithVersions(attribute, &n, appendVersionsHere), n};
+  PushCancelProc(FreeHeldToks, &held);
+  SInt16 index = GetDurationString(held.toks, n);
+  if (!BuildDurationAction(attribute, held.toks, n, index, action, appendVersionsHere)) {
     *action = Action{};
     index = -1;
   }
-  FreeToks(toks, n);
+  PopCancelProc();
+  FreeHeldToks(&held);
   return index;
 }
 
