@@ -30,6 +30,26 @@ TEST_F(OriginalModuleTest, TheVariantFollowsTheIdOfEveryCall) {
   EXPECT_EQ(messages.count(), 0u) << Shown();
 }
 
+TEST_F(OriginalModuleTest, ASetOfTrialsIsBuiltThroughTheManager) {
+  Open({"Exp:: S1.* S2.*\r Format: StimList\r", "S1:: a\r", "S2:: b\r"});
+  ASSERT_TRUE(Prepare());
+  StartIMSBBuildSet();
+  ZYMList ims = nullptr;
+  ASSERT_TRUE(Completes([&] { ims = BuildTrials(3, 0, 0, nullptr, nullptr, nullptr); }));
+  EndIMSBBuildSet();
+  ASSERT_NE(ims, nullptr);
+  ASSERT_EQ(ims->count, 3);
+  for (SInt16 i = 0; i < 3; ++i) {
+    const auto* trial = static_cast<TrialType*>(GetFromList(ims, i));
+    EXPECT_EQ(trial->TrialNumber, i + 1);
+    EXPECT_EQ(trial->FirstEvent, 3 * i);
+    EXPECT_EQ(TrialRecOf(*trial).NumEvents, 3);
+  }
+  KillList(ims);
+  EXPECT_EQ(original::revisedVersion, 0) << "\"StimList\" is the plain variant";
+  EXPECT_EQ(messages.count(), 0u) << Shown() << "'BSTA' and 'BEND' go unanswered without a report";
+}
+
 TEST_F(OriginalModuleTest, TheConsoleShowsTheCachingAndTheCountMode) {
   struct Case {
     const char* attributes;
