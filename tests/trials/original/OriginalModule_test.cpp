@@ -100,6 +100,13 @@ TEST_F(OriginalModuleTest, BlockModeCountsEachBlockByItsOwnAttribute) {
       {"no count attribute: one block",
        {"Exp:: ^A ^B\r Format: Original\r BlockMode: TRUE\r", "A:: a\r", "B:: b\r TrialCount: x\r"}, 0, 5, 6, 5},
       {"not in block mode", {"Exp:: ^A ^B\r Format: Original\r", "A:: a\r TrialCount: 3\r", "B:: b\r"}, 0, 5, 5, 1},
+      {"a sum beyond 16 bits is held at the largest count",
+       {"Exp:: ^A ^B\r Format: Original\r BlockMode: TRUE\r", "A:: a\r TrialCount: 20000\r",
+        "B:: b\r TrialCount: 20000\r"},
+       0, 1, 32767, 1},
+      {"a negative count gives no trials",
+       {"Exp:: ^A ^B\r Format: Original\r BlockMode: TRUE\r", "A:: a\r TrialCount: -3\r", "B:: b\r TrialCount: 2\r"},
+       0, 1, 2, 1},
   };
   for (const Case& c : cases) {
     Open(c.script);

@@ -52,6 +52,20 @@ TEST_F(OriginalPatternTest, AnAttributeChangedSinceTheLastTrialMakesAMiss) {
   EXPECT_EQ(Event(second, 2).Rec, Event(first, 2).Rec);
 }
 
+TEST_F(OriginalPatternTest, AChangedEventNameMakesAMissToo) {
+  // The name is read before the event's reads are collected; it is
+  // recorded with them all the same, so the record is never stale.
+  Open({"Exp:: S1.*\r Format: Original\r Optimize: TRUE\r", "S1:: a\r EventName: Before\r"});
+  ASSERT_TRUE(Prepare());
+  TrialType first{}, second{};
+  ASSERT_EQ(Build(1, &first), 1);
+  SetValue("S1", "EventName", "After");
+  ASSERT_EQ(Build(2, &second), 1);
+  EXPECT_EQ(NameOf(first, 1), "Before");
+  EXPECT_EQ(NameOf(second, 1), "After");
+  EXPECT_EQ(Logged("Oall"), 2);
+}
+
 TEST_F(OriginalPatternTest, TheSwitchesDecideWhatIsCached) {
   struct Case {
     const char* attributes;
