@@ -30,6 +30,19 @@ TEST_F(OriginalModuleTest, TheVariantFollowsTheIdOfEveryCall) {
   EXPECT_EQ(messages.count(), 0u) << Shown();
 }
 
+TEST_F(OriginalModuleTest, EachOfTheFourNamesPicksItsVariant) {
+  const std::pair<const char*, SInt16> names[] = {
+      {"EventList", 1}, {"StimList", 0}, {"ExtraCrispy", 1}, {"Original", 0}};
+  for (const auto& [name, revised] : names) {
+    const std::string exp = std::string("Exp:: a\r Format: ") + name + "\r";
+    Open({exp.c_str()});
+    Hold();
+    EXPECT_EQ(original::revisedVersion, revised) << name;
+    ASSERT_EQ(DeinitIMSBuilder(0), 1);
+  }
+  EXPECT_EQ(messages.count(), 0u) << Shown();
+}
+
 TEST_F(OriginalModuleTest, ASetOfTrialsIsBuiltThroughTheManager) {
   Open({"Exp:: S1.* S2.*\r Format: StimList\r", "S1:: a\r", "S2:: b\r"});
   ASSERT_TRUE(Prepare());
