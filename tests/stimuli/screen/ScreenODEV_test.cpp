@@ -363,3 +363,32 @@ TEST_F(ScreenODEVTest, NamedAttributeSetsAreFoundFromTheLast) {
 }
 
 }  // namespace
+
+namespace {
+
+// Through the registry and the output-device manager, as a run connects it.
+TEST_F(ScreenODEVTest, TheManagerConnectsTheDeviceAndBindsEachTypesPlayAndClear) {
+  Script({"Exp::\r  BackColor: red\r"}, "Exp");
+  Register({});
+  const SInt32 text = ODEVNameToRef("Text");
+  const SInt32 keys = ODEVNameToRef("KeySequence");
+  ASSERT_GE(text, 0);
+  ASSERT_GE(keys, 0);
+  EXPECT_EQ(ODEVtypeToQORX(static_cast<SInt16>(text)), SInt32('TEXT'));
+  EXPECT_STREQ(GetODEVDuration(text), "500");
+  EXPECT_STREQ(GetODEVDuration(keys), "MOUSE[CLICK] KEY[ANY]");
+  EXPECT_TRUE(ScreenODEV_status.Textconnected && ScreenODEV_status.Docconnected);
+  SInt32 onset = -1, cleared = -1;
+  PlayItem(text, 0, &onset, 500, nullptr);
+  ClearItem(text, 0, &cleared);
+  EXPECT_GE(onset, 0);
+  EXPECT_GE(cleared, onset);
+  SInt32 ID = 0, code = 0;
+  SInt16 enable = 0;
+  EXPECT_EQ(FindODEVproc("ReverseVideo", &ID, &code, &enable), 1);
+  EXPECT_EQ(code, SInt32('orv '));
+  EXPECT_EQ(ExperimentWindow.backColor, (RGBColor{65535, 0, 0})) << "the window set up from the experiment";
+  EXPECT_EQ(messages.count(), 0u) << (messages.count() ? messages.last().header + ": " + messages.last().text : "");
+}
+
+}  // namespace
