@@ -16,6 +16,7 @@
 #include "runtime/experiment/BuilderManager.h"
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/ResidentModules.h"
+#include "script/values/AttribLocation.h"
 #include "shell/ShellGlobals.h"
 #include "stimuli/screen/ExperimentWindow.h"
 #include "stimuli/screen/ScreenColors.h"
@@ -182,8 +183,15 @@ SInt16 get_named_attribs_index(ZYMList attribs_list, const char* name) {
 
 void get_screenodev_attribs(Ptr attrib_source) {
   pboard_name_delimiter = '+';
-  if (!attrib_source || attrib_source == reinterpret_cast<Ptr>(-1)) return;
+  if (attrib_source == reinterpret_cast<Ptr>(-1)) return;
   char lookFor[] = "PBoardNameDelimiter";
+  // Without a source, the experiment entry the window's set-up read.
+  if (!attrib_source) {
+    if (!experimentEntry || !LocateAttrib(experimentEntry, lookFor)) return;
+    const char* text = GetAttribTok(experimentEntry, lookFor, 0);
+    if (text && text[0]) pboard_name_delimiter = text[0];
+    return;
+  }
   char value[512];
   if (get_attribs(attrib_source, 0, lookFor, value) && value[0]) pboard_name_delimiter = value[0];
 }

@@ -368,7 +368,7 @@ namespace {
 
 // Through the registry and the output-device manager, as a run connects it.
 TEST_F(ScreenODEVTest, TheManagerConnectsTheDeviceAndBindsEachTypesPlayAndClear) {
-  Script({"Exp::\r  BackColor: red\r"}, "Exp");
+  Script({"Exp::\r  BackColor: red\r  PBoardNameDelimiter: &\r"}, "Exp");
   Register({});
   const SInt32 text = ODEVNameToRef("Text");
   const SInt32 keys = ODEVNameToRef("KeySequence");
@@ -388,6 +388,7 @@ TEST_F(ScreenODEVTest, TheManagerConnectsTheDeviceAndBindsEachTypesPlayAndClear)
   EXPECT_EQ(FindODEVproc("ReverseVideo", &ID, &code, &enable), 1);
   EXPECT_EQ(code, SInt32('orv '));
   EXPECT_EQ(ExperimentWindow.backColor, (RGBColor{65535, 0, 0})) << "the window set up from the experiment";
+  EXPECT_EQ(pboard_name_delimiter, '&');
   EXPECT_EQ(messages.count(), 0u) << (messages.count() ? messages.last().header + ": " + messages.last().text : "");
 }
 
