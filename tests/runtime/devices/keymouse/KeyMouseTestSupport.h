@@ -7,6 +7,8 @@
 // the characters of every 'sqch' block it receives.
 #pragma once
 
+#include <algorithm>
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -90,6 +92,8 @@ class KeyMouseTest : public DeviceTest {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::vector<std::string> out;
     for (const BeepRecord& b : beep_test::Beeps()) out.push_back(b.name);
+    // Each beep plays on a thread of its own, so their order is not fixed.
+    std::sort(out.begin(), out.end());
     return out;
   }
 };
