@@ -183,7 +183,8 @@ void RemoveFromVarList(SInt16 paramc, Ptr* params, SInt16, SInt16 put_up_by_even
   Variable list{};
   Variable index{};
   if (!TwoExpressions(REMOVE_FROM_LIST, paramc, params, put_up_by_event, &list, &index)) return;
-  if (index.type > kLastScalarType) {
+  // A text is no index, though its type number lies among the numbers'.
+  if (index.type > kLastScalarType || index.type == STRING || index.type == SERIALIN) {
     TrialErrorf(EM_FUNCTION_MESSAGES, EMFMIANAN, RowName(REMOVE_FROM_LIST), static_cast<int>(TrialNumber()),
                 EventNameOf(put_up_by_event));
     return;

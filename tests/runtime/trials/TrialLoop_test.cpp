@@ -6,6 +6,9 @@
 // question, and the endless-run guard.
 #include "LoopTestSupport.h"
 
+#include <chrono>
+#include <thread>
+
 #include "foundations/messages/Messages.h"
 #include "platform/events/InputDriver.h"
 #include "platform/system/Beep.h"
@@ -163,6 +166,8 @@ TEST_F(LoopTest, AKeptTrialEndActionWithoutAFunctionIsReportedAndNotCalled) {
   ASSERT_TRUE(Run());
   ASSERT_EQ(Answering::Seen().size(), 1u);
   EXPECT_NE(Answering::Seen()[0].text.find("(&(trialEndActions[i].qf))->ptr"), std::string::npos);
+  // A sound would come on a thread of its own.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_TRUE(beep_test::Beeps().empty());
 }
 
