@@ -46,6 +46,30 @@ TEST_F(LoopTest, ATrialOfOnlyItsStartEventEndsAtTheFirstDueTurn) {
   EXPECT_EQ(AQueueHead, nullptr);
 }
 
+TEST_F(LoopTest, ACheckRunReadsTheOnsetsAndLoadsTheStimuliOnlyWhenAskedTo) {
+  OpenTrial({"Trial::\r Events: ^A\r", "A::\r Onset: start\r Type: Out\r Duration: 20\r"});
+  struct Case {
+    short mode;
+    size_t loads;
+  };
+  const Case cases[] = {{CHECK_MODE, 0}, {CHECK_MODE | LOAD_CHECK_STIMS, 1}};
+  for (const Case& c : cases) {
+    Again();
+    VelmarEnv.expMode = c.mode;
+    ASSERT_TRUE(Run()) << c.mode;
+    EXPECT_EQ(S().turns, 0) << "nothing runs";
+    EXPECT_EQ(Trial(0)->Status, TRIAL_INITIALIZED);
+    EXPECT_EQ(Lines("Out", "Olod").size(), c.loads) << c.mode;
+    EXPECT_EQ(Lines("Out", "Ould").size(), c.loads) << c.mode;
+    EXPECT_TRUE(Lines("Out", "Oply").empty());
+  }
+  VelmarEnv.expMode = CHECK_MODE;
+  Again();
+  RecOf(0, 1)->OnsetRef = AddToZYMList(Experiment.EventRefStrings, "start of Nothing", 1);
+  EXPECT_FALSE(Run()) << "an onset that names no event stops a check run too";
+  VelmarEnv.expMode = 0;
+}
+
 TEST_F(LoopTest, ATrialStartActionFiresBeforeTheDevicesHearTheTrialStartWhichATrialNumberZeroSkips) {
   OpenTrial({"Trial::\r Events: ^A\r Actions: ^Begin => ^TL\r", "Begin:: START\r", "START::\r", "TL:: RunEvent\r",
              "RunEvent:: A\r", "A::\r Onset: none\r Type: Out\r Duration: 10\r"});
