@@ -141,7 +141,7 @@ TEST_F(RegistryTest, TheBuiltInTablesReadWithoutWarningsAndAnswerLookups) {
 
 TEST_F(RegistryTest, ModulesStillToComeAnswerNothingSoTheyDoNotLoad) {
   ReadAvailableQorExtensions();
-  for (const char* name : {"Original", "Key", "Mouse", "ScriptWhen", "Text",
+  for (const char* name : {"Original", "Key", "Mouse", "Text",
                            "SoundLabel", "StandardData", "Standard", "WatchCursor",
                            "Stimuli", "Variables", "Style", "MouseState", "GetSubjNum"}) {
     EXPECT_EQ(LoadQORX(name, 0), 0) << name;
