@@ -136,6 +136,21 @@ TEST_F(LoopTest, ADurationZeroStimulusThatWouldComeDownAtOnceIsNeverShown) {
   }
 }
 
+TEST_F(LoopTest, AStimulusLoadedWhenItsEventRunsWaitsOutItsLoadTimeAndIsUnloadedAtItsEnd) {
+  OpenTrial({"Trial::\r Events: ^A\r MinLoadTime: 10\r", "A::\r Onset: start\r Type: Out\r Duration: 20\r"});
+  RecOf(0, 1)->LoadTime = 30;
+  S().during = [] {
+    if (loop_test::Clock() == 5) {
+      EXPECT_TRUE(Lines("Out", "Olod").empty()) << "not loaded before the trial";
+    }
+  };
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Event(0, 1)->ActualOnset, 40) << "due at 10, shown once its load time passed";
+  EXPECT_EQ(Lines("Out", "Olod").size(), 1u);
+  EXPECT_EQ(Lines("Out", "Ould").size(), 1u) << "by its end, not again by the trial's";
+  EXPECT_LT(Position("Out Olod"), Position("Out Oply"));
+}
+
 TEST_F(LoopTest, AnOnsetNotReportedWithinASecondStopsTheRunAndUnloadsTheStimuli) {
   OpenTrial({"Trial::\r Events: ^A\r", "A::\r Onset: start\r Type: Out\r Duration: 100\r"});
   S().silent = true;
