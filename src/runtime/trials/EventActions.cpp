@@ -3,7 +3,6 @@
 #include "runtime/trials/EventActions.h"
 
 #include <atomic>
-#include <cstring>
 #include <string>
 
 #include "foundations/lists/StringUtils.h"
@@ -120,15 +119,15 @@ bool GoneAtOnce(const Qor_EventType* e, const EventRec* rec) {
 // Puts up the actions of event k that no `KillAction` disabled; a START
 // condition that holds fires at once. False when one of them quit the trial.
 bool PutUpEventActions(SInt16 k, const EventRec* rec) {
+  const SInt16 array = rec->ActionArrayIndex;
   SInt16 length = 0;
-  const SInt16* found = IndexArray(Experiment.ActionIndexArrays, rec->ActionArrayIndex, &length);
-  if (!found || length <= 0) return true;
-  // Firing may add to the lists; the indices are read from a copy.
-  SInt16 indices[256];
-  const SInt16 n = length < 256 ? length : 256;
-  std::memcpy(indices, found, static_cast<size_t>(n) * sizeof(SInt16));
-  for (SInt16 j = 0; j < n; ++j) {
+  IndexArray(Experiment.ActionIndexArrays, array, &length);
+  for (SInt16 j = 0; j < length; ++j) {
     if (disable_action && disable_action[k] && disable_action[k][j]) continue;
+    // Fetched again each time: a fired action may have grown the lists.
+    SInt16 n = 0;
+    const SInt16* indices = IndexArray(Experiment.ActionIndexArrays, array, &n);
+    if (!indices || j >= n) break;
     ActionQueueElem* a = AddAction(ActionAt(indices[j]), k);
     if (!a) continue;
     ++g_InfiniteRun;

@@ -1,7 +1,6 @@
 // The trial loop and its cancel procedure.
 #include "runtime/trials/TrialLoop.h"
 
-#include <cstring>
 
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
@@ -34,7 +33,6 @@ namespace {
 // its first trial and unloads them after its last.
 constexpr SInt16 kExpFlagPreloadAll = 0x100;
 constexpr SInt32 kLoadRecord = 'LOAD';
-constexpr SInt16 kMaxTrialActions = 256;
 
 bool Preloaded(const EventRec* rec) { return rec->LoadTime < 1; }
 
@@ -66,14 +64,14 @@ void LoadStimuli(TrialType* t) {
 
 // Puts up the trial's own actions; a START condition that holds fires at
 // once, before the trial starts.
-void PutUpTrialActions(const TrialRec* r) {
+void PutUpTrialActions(SInt16 array) {
   SInt16 length = 0;
-  const SInt16* found = IndexArray(Experiment.ActionIndexArrays, r->ActionArrayIndex, &length);
-  if (!found || length <= 0) return;
-  SInt16 indices[kMaxTrialActions];
-  const SInt16 n = length < kMaxTrialActions ? length : kMaxTrialActions;
-  std::memcpy(indices, found, static_cast<size_t>(n) * sizeof(SInt16));
-  for (SInt16 i = 0; i < n; ++i) {
+  IndexArray(Experiment.ActionIndexArrays, array, &length);
+  for (SInt16 i = 0; i < length; ++i) {
+    // Fetched again each time: a fired action may have grown the lists.
+    SInt16 n = 0;
+    const SInt16* indices = IndexArray(Experiment.ActionIndexArrays, array, &n);
+    if (!indices || i >= n) break;
     ActionQueueElem* a = AddAction(ActionAt(indices[i]), 0);
     if (a && a->act.start >= 0 && EvalVarMask(a->act.start)) fire_action(a, "(&(action->act.qf))->ptr");
   }
@@ -127,6 +125,7 @@ SInt16 run_trial(SInt16 trial_num, SInt32* curr_time) {
     AssertFailure("t && r && e0", __LINE__, "EM Loop");
     return TRIAL_RAN;
   }
+  const SInt32 minLoadTime = r->MinLoadTime;
   e0->Status = RUNNING;
   e0->ActualOnset = static_cast<SInt32>(GetMillisecs());
   AddToRunList(0);
@@ -151,9 +150,9 @@ SInt16 run_trial(SInt16 trial_num, SInt32* curr_time) {
   }
 
   PushCancelProc(CancelProc, t);
-  PutUpTrialActions(r);
+  PutUpTrialActions(r->ActionArrayIndex);
   if (t->TrialNumber > 0) TrialStartODEVs();
-  AddSchedFunc(*curr_time + r->MinLoadTime, EndEvent, 1, event_num_ptrs, 0);
+  AddSchedFunc(*curr_time + minLoadTime, EndEvent, 1, event_num_ptrs, 0);
 
   const bool monitoring = (VelmarEnv.trialMode & MONITOR_EVENTS) != 0;
   SInt16 changes = 1;
