@@ -528,6 +528,7 @@ enum : short {
   EMMK = 25,
   EMFCK = 26,
   EMNCK = 27,
+  RTVOK = 28,
 };
 
 // Slots of IMS_KEYWORDS.
