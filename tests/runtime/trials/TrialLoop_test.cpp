@@ -116,6 +116,16 @@ TEST_F(LoopTest, ADurationCountsFromTheOnsetTheDeviceReported) {
   EXPECT_EQ(Event(0, 1)->ActualDuration, 500);
 }
 
+// The time-out a builder writes into a duration on conditions ends the
+// event when no response comes.
+TEST_F(LoopTest, ADurationsTimeOutEndsItsEventWithoutAResponse) {
+  OpenTrial({"Trial::\r Events: ^A\r", "A::\r Onset: start\r Type: Out\r Duration: Keys[x] TIME[2000]\r"});
+  ASSERT_TRUE(Run());
+  const SInt32 onset = Event(0, 1)->ActualOnset;
+  EXPECT_EQ(Lines("Out", "Oclr"), std::vector<std::string>{"Oclr at " + std::to_string(onset + 2000)});
+  EXPECT_EQ(Event(0, 1)->ActualDuration, 2000);
+}
+
 TEST_F(LoopTest, ADurationZeroStimulusThatWouldComeDownAtOnceIsNeverShown) {
   struct Case {
     const char* clear;
