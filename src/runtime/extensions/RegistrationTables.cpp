@@ -3,6 +3,7 @@
 #include "runtime/extensions/RegistrationTables.h"
 
 #include "hardware/bbox/BBoxMain.h"
+#include "hardware/usbbbox/BBoxUSBMain.h"
 #include "runtime/extensions/ResidentModules.h"
 
 const QORXTestingEntry TestingQORXs[] = {
@@ -57,7 +58,7 @@ const QORXTestingEntry InCodeQORXs[] = {
 const QORXResidentMain ResidentQORXMains[] = {
     {"Movie", nullptr},
     {"BBox", BBoxMain},
-    {"USBBBox", nullptr},
+    {"USBBBox", BBoxUSBMain},
     {"NetStation", nullptr},
     {"SerialComm", nullptr},
     {"Tobii", nullptr},

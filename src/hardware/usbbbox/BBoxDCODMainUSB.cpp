@@ -1,0 +1,361 @@
+// The USB Button Box's setup dialog: the condition's keywords, the
+// remembered settings file, serial data, the port text and the clock value.
+#include "hardware/usbbbox/BBoxDCODMainUSB.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "foundations/lists/StringUtils.h"
+#include "hardware/bbox/BBoxDCOD.h"
+#include "hardware/usbbbox/BBoxUSBBundle.h"
+#include "hardware/usbbbox/BBoxUSBIDEV.h"
+#include "hardware/usbbbox/BBoxUSBLibrary.h"
+#include "hardware/usbbbox/Mutex.h"
+#include "runtime/extensions/ExtensionMessages.h"
+#include "script/edit/EditInterface.h"
+#include "script/model/VersionMarkers.h"
+#include "script/values/TokenRead.h"
+#include "shell/DCODParams.h"
+
+namespace {
+
+struct Keyword {
+  const char* word;
+  SInt16 transition;
+  UInt32 bits;
+};
+
+// The dialog's keywords: buttons, ANY, VOICE and lines 4, 5, 6 and 8.
+std::vector<Keyword> MakeKeywords() {
+  static std::vector<std::string> texts;  // the words the table points to
+  std::vector<std::pair<std::string, std::pair<SInt16, UInt32>>> rows;
+  const char* suffixes[] = {"", "_DOWN", "_UP", "_BOTH"};
+  const SInt16 modes[] = {1, 1, 2, 3};
+  for (int n = 1; n <= 8; ++n)
+    for (int s = 0; s < 4; ++s)
+      rows.push_back({"BUTTON" + std::to_string(n) + suffixes[s], {modes[s], 1u << (n - 1)}});
+  for (int s = 0; s < 4; ++s) rows.push_back({std::string("ANY") + suffixes[s], {modes[s], 0xFF}});
+  rows.push_back({"VOICE", {1, 0x40}});
+  rows.push_back({"VOICE_END", {2, 0x40}});
+  rows.push_back({"VOICE_BOTH", {3, 0x40}});
+  const char* lineSuffixes[] = {"", "_ON", "_OFF", "_BOTH"};
+  for (int line : {4, 5, 6, 8})
+    for (int s = 0; s < 4; ++s)
+      rows.push_back({"LINE" + std::to_string(line) + lineSuffixes[s], {modes[s], 1u << (line - 1)}});
+  texts.clear();
+  texts.reserve(rows.size());
+  std::vector<Keyword> table;
+  for (auto& [word, value] : rows) {
+    texts.push_back(word);
+    table.push_back({texts.back().c_str(), value.first, value.second});
+  }
+  return table;
+}
+
+const std::vector<Keyword>& Keywords() {
+  static const std::vector<Keyword> table = MakeKeywords();
+  return table;
+}
+
+std::vector<USBSetting> s_Queue;
+SInt32 s_CurrentRecord = -1;
+std::vector<std::string> serialLines;
+bool dialogOpen = false;
+bool the_FirstTime = true;
+VersionMarker* argsMarkers = nullptr;
+
+std::string PreferencesFolder() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config && config[0] == '/') return std::string(config) + "/Mentova";
+  const char* home = std::getenv("HOME");
+  return std::string(home ? home : "") + "/.config/Mentova";
+}
+
+// One line of the file: "/mask/mode/text", the text cut to fit 255
+// characters and its line ends written as blanks.
+std::string LineOf(const USBSetting& s) {
+  char head[40];
+  std::snprintf(head, sizeof head, "/%lx/%d/", static_cast<unsigned long>(s.mask), static_cast<int>(s.mode));
+  std::string text = s.text.substr(0, 255);
+  for (char& c : text)
+    if (c == '\r' || c == '\n') c = ' ';
+  return head + text + "\n";
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool SendSerialBytes(const std::vector<UInt8>& bytes) {
+  char data[kBBoxUSBPacketSize] = {static_cast<char>(bytes.size())};
+  for (size_t i = 0; i < bytes.size(); ++i) data[1 + i] = static_cast<char>(bytes[i]);
+  SDeviceData io{};
+  io.f_Data = data;
+  // The dialog makes the lock; without one nothing else sends.
+  const bool guarded = SemDoesExist("BBoxCommandsClash");
+  if (guarded && SemTryToLock("BBoxCommandsClash", kSemTries) != 0) return false;
+  const bool sent = SendUSBBBoxDirectCmd("SEROUT", &io) == 0;
+  if (guarded) SemUnlock("BBoxCommandsClash");
+  return sent;
+}
+
+}  // namespace
+
+// ---- Messages and the event loop's turn -------------------------------------------------------
+
+SInt16 BBoxDCODMainUSB(SInt32 mssg, SInt16, void* params) {
+  switch (mssg) {
+    case kQORXInit:
+      InitAllTables(params);
+      return 1;
+    case kQORXDeinit:
+      return 1;
+    case kQORXDialogCode: {
+      auto* p = static_cast<DCODParams*>(params);
+      p->returnValue = 0;
+      return 1;
+    }
+    default:
+      return 0;
+  }
+}
+
+void ProcesstheUSBDialog() {
+  if (!dialogOpen) {
+    the_FirstTime = true;
+    return;
+  }
+  the_FirstTime = false;
+}
+
+bool USBDialogGraphFresh() { return the_FirstTime; }
+
+// ---- Replies ----------------------------------------------------------------------------------
+
+int GetPortValue(char* in_Data) {
+  SDeviceData io{};
+  if (USBBBoxComm("GETPX", &io) != 0 || g_CurrentCommand.f_Command != 'P' || g_CurrentCommand.f_Length < 4 ||
+      !g_CurrentCommand.f_Data)
+    return 0;
+  const auto* d = reinterpret_cast<const UInt8*>(g_CurrentCommand.f_Data);
+  const UInt16 lines = static_cast<UInt16>((~d[2] & 0xFF) << 8 | (~d[3] & 0xFF));
+  for (int i = 0; i < 16; ++i) in_Data[i] = (lines >> (15 - i)) & 1 ? '1' : '0';
+  in_Data[16] = 0;
+  return 1;
+}
+
+SInt32 GetTimerValue(const SDeviceData* in_BBoxData) {
+  SInt32 value = 0;
+  return USBBBoxReplyValue('T', in_BBoxData, &value) ? value : 0;
+}
+
+// ---- The condition ----------------------------------------------------------------------------
+
+SInt16 GetOurArgs(EntryRef* args, char* port, SInt16* mode, UInt32* mask) {
+  *mask = 0;
+  *mode = 0;
+  *port = 'A';
+  ReleaseVersionMarkers(&argsMarkers);
+  if (!args || !ValidRef(args)) return 0;
+  SInt16 count = 0;
+  TokenValue* toks = GetToksWithVersions(args, &count, &argsMarkers);
+  for (SInt16 i = 0; toks && i < count; ++i) {
+    if (toks[i].flags == reference_tok_info || !toks[i].result.string) continue;
+    const char* tok = toks[i].result.string;
+    char upper[256];
+    nstrcpy(upper, tok, sizeof upper);
+    strupr(upper);
+    for (const char* port : {"PORTA", "PORTB"}) {
+      const char* at = std::strstr(upper, port);
+      if (!at) continue;
+      char part[16];
+      nstrcpy(part, at, sizeof part);
+      char* open = std::strchr(part, '[');
+      if (!open) continue;
+      if (char* close = std::strchr(open + 1, ']')) *close = 0;
+      const UInt32 bits = static_cast<UInt8>(GetDecValue(open + 1));
+      *mask |= port[4] == 'A' ? bits << 24 : bits << 16;
+    }
+    for (const Keyword& k : Keywords()) {
+      if (stricmp_2(tok, k.word) != 0) continue;
+      *mask |= k.bits;
+      *mode = static_cast<SInt16>(*mode | k.transition);
+    }
+  }
+  if (toks) FreeToks(toks, count);
+  return 1;
+}
+
+void GetOurPorts(UInt32 in_mask, char* in_StringBuf) {
+  char bits[11] = "[";
+  for (int b = 7; b >= 0; --b) bits[8 - b] = (in_mask >> b) & 1 ? '1' : '0';
+  bits[9] = ']';
+  bits[10] = 0;
+  std::strcat(in_StringBuf, bits);
+}
+
+void SetOurArgs(EntryRef* args, char, SInt16 mode, UInt32 mask) {
+  SInt16 written = 0;
+  auto write = [&](const char* word) { MySetTok(args, written++, const_cast<char*>(word)); };
+  const char* suffix = mode == 1 ? "" : mode == 2 ? "_UP" : mode == 3 ? "_BOTH" : nullptr;
+  if ((mask & 0xFF) != 0xFF) {
+    for (int n = 1; n <= 7 && suffix; ++n) {
+      if (!(mask & (1u << (n - 1)))) continue;
+      const std::string word = "BUTTON" + std::to_string(n) + suffix;
+      write(word.c_str());
+    }
+    if (suffix && (mask & 0x80)) write((std::string("BUTTON8") + suffix).c_str());
+  } else if (suffix) {
+    write((std::string("ANY") + suffix).c_str());
+  }
+  if (written == 0) write("NONE");
+  for (const auto& [port, shift] : {std::pair{"PORTA", 24}, std::pair{"PORTB", 16}}) {
+    const UInt32 bits = (mask >> shift) & 0xFF;
+    if (!bits) continue;
+    char word[20];
+    std::snprintf(word, sizeof word, "%s", port);
+    GetOurPorts(bits, word);
+    write(word);
+  }
+  KillAllToksAfter(args, written, 1);
+}
+
+// ---- Remembered settings ----------------------------------------------------------------------
+
+const std::vector<USBSetting>& USBSettings() { return s_Queue; }
+SInt32 USBSettingShown() { return s_CurrentRecord; }
+
+void RememberUSBSetting(const char* text, UInt32 mask, SInt16 mode) {
+  if (static_cast<int>(s_Queue.size()) >= kUSBSettingsKept) s_Queue.erase(s_Queue.begin());
+  s_Queue.push_back({std::string(text ? text : "").substr(0, 255), mask, mode});
+  s_CurrentRecord = static_cast<SInt32>(s_Queue.size()) - 1;
+}
+
+std::string USBSettingsPath() { return PreferencesFolder() + "/LatestList"; }
+
+bool SaveToPrefFile() {
+  const std::string folder = PreferencesFolder();
+  ::mkdir(folder.c_str(), 0700);
+  const std::string path = USBSettingsPath();
+  const std::string temp = path + ".new";
+  // A fresh file of our own: never one that a link points to.
+  ::unlink(temp.c_str());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  std::string bytes;
+  for (const USBSetting& s : s_Queue) bytes += LineOf(s);
+  const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  const bool closed = ::close(fd) == 0;
+  if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+void GetLatestListValues() {
+  s_Queue.clear();
+  s_CurrentRecord = -1;
+  const int fd = ::open(USBSettingsPath().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  std::string bytes;
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || bytes.size() > 64 * 1024) break;
+    bytes.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  size_t at = 0;
+  while (at < bytes.size() && static_cast<int>(s_Queue.size()) < kUSBSettingsKept) {
+    size_t end = bytes.find('\n', at);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(at, end - at);
+    at = end + 1;
+    if (line.empty()) continue;
+    if (line[0] == '/') line.erase(0, 1);
+    // The mask and the mode are the first two fields; the text is the rest.
+    const size_t first = line.find('/');
+    const std::string maskText = line.substr(0, first);
+    std::string modeText, text;
+    if (first != std::string::npos) {
+      const size_t second = line.find('/', first + 1);
+      modeText = line.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+      if (second != std::string::npos) text = line.substr(second + 1);
+    }
+    USBSetting s{text.substr(0, 255), static_cast<UInt32>(std::strtoul(maskText.c_str(), nullptr, 16)),
+                 static_cast<SInt16>(std::atoi(modeText.c_str()))};
+    s_Queue.push_back(s);
+  }
+  if (!s_Queue.empty()) s_CurrentRecord = static_cast<SInt32>(s_Queue.size()) - 1;
+}
+
+// ---- Serial data ------------------------------------------------------------------------------
+
+bool ParseUSBSerialText(const char* text, std::vector<UInt8>* bytes) {
+  bytes->clear();
+  std::vector<UInt8> parsed;
+  const char* c = text ? text : "";
+  while (*c && parsed.size() < 6) {
+    while (*c == ':' || *c == ' ' || *c == '\t') ++c;
+    if (!*c) break;
+    long value = 0;
+    int digits = 0;
+    while (*c && *c != ':' && *c != ' ' && *c != '\t') {
+      if (!std::isdigit(static_cast<unsigned char>(*c)) || digits >= 4) return false;
+      value = value * 10 + (*c - '0');
+      ++digits;
+      ++c;
+    }
+    if (value < 1 || value > 255) return false;
+    parsed.push_back(static_cast<UInt8>(value));
+  }
+  if (parsed.empty()) return false;
+  *bytes = parsed;
+  return true;
+}
+
+std::string SendUSBSerialText(const char* text) {
+  std::vector<UInt8> bytes;
+  if (!ParseUSBSerialText(text, &bytes)) {
+    usbbbox_test::ShowStopAlert("Data Input Error", "Entered data is not valid");
+    return "";
+  }
+  if (!USBBBoxBundleOpen() && InitialiseUSBBBoxBundle() != 0) return "";
+  if (!SendSerialBytes(bytes)) {
+    usbbbox_test::ShowStopAlert(kUSBBBoxErrorHeader, "Can not find the USB Button Box");
+    return "";
+  }
+  std::string line = "SerOut[ ";
+  for (size_t i = 0; i < bytes.size(); ++i) line += (i ? ":" : "") + std::to_string(bytes[i]);
+  line += " ]";
+  const bool guarded = SemDoesExist("AvoidSerialCrash");
+  if (!guarded || SemTryToLock("AvoidSerialCrash", kSemTries) == 0) {
+    serialLines.push_back(line);
+    if (guarded) SemUnlock("AvoidSerialCrash");
+  }
+  return line;
+}
+
+const std::vector<std::string>& USBSerialLines() { return serialLines; }
+
+void usbbbox_test::ResetDialogState() {
+  s_Queue.clear();
+  s_CurrentRecord = -1;
+  serialLines.clear();
+}
