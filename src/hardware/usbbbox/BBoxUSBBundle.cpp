@@ -115,7 +115,7 @@ void usbbbox_test::SetDriverFolder(const std::string& folder) { folderOverride =
 void usbbbox_test::SetAlertHook(AlertHook hook) { alertHook = hook; }
 
 void usbbbox_test::ShowStopAlert(const char* title, const char* text) {
-  if (alertHook) alertHook(title, text);
+  if (alertHook && alertHook(title, text)) return;
   Str255 message, explanation;
   for (auto [to, from] : {std::pair{message, title}, std::pair{explanation, text}}) {
     const size_t n = std::strlen(from);

@@ -40,8 +40,9 @@ void* USBBBoxDriverEntry(const char* name);
 namespace usbbbox_test {
 // Looks for the module in `folder` instead (empty: the application's).
 void SetDriverFolder(const std::string& folder);
-// Sees the title and text of every alert the layer shows, before it shows.
-using AlertHook = void (*)(const char* title, const char* text);
+// Sees the title and text of every alert the layer shows, before it
+// shows; a hook that answers true has answered it, and nothing is shown.
+using AlertHook = bool (*)(const char* title, const char* text);
 void SetAlertHook(AlertHook hook);
 // Shows a stop alert through the hook and the platform.
 void ShowStopAlert(const char* title, const char* text);

@@ -69,7 +69,7 @@ UInt32 PortBits(const char* text, const char* port) {
 }
 
 void Report(short text, const char* fallback) {
-  MsgPrint(USBBBoxString(UBE, "USB Button Box"), 0, USBBBoxString(text, fallback), kBBoxReportFlags, LogFP);
+  MsgPrint(USBBBoxString(UBE, "USB Button Box"), 0, USBBBoxString(text, fallback), kUSBBBoxReportFlags, LogFP);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@
 #include "shell/ShellGlobals.h"
 
 SInt16 USB_BBOX_ClockStopped = 1;
-std::atomic<bool> g_bMyExInit{false};
+std::atomic<bool> g_bUSBMyExInit{false};
 std::atomic<bool> g_bDontPoll{false};
 SDeviceData g_CurrentCommand = {};
 std::atomic<SInt16> g_CurrentKey{0};
@@ -273,7 +273,7 @@ SInt16 ExUSBBBoxInit() {
     ExUSBBBoxEnd();
     return -1;
   }
-  g_bMyExInit.store(true);
+  g_bUSBMyExInit.store(true);
   USB_BBOX_ClockStopped = 0;
   usbStateChange = 0;
   usbChangeTime = 0;
@@ -287,7 +287,7 @@ SInt16 ExUSBBBoxInit() {
 }
 
 SInt16 ExUSBBBoxEnd() {
-  g_bMyExInit.store(false);
+  g_bUSBMyExInit.store(false);
   if (pollingOurs) StopPollingUSB();
   usbStateChange = 0;
   CloseUSBBBoxInterface();
@@ -479,7 +479,7 @@ void DisplayUSBBBoxError(SInt16 error_num, const char* func_name, SInt32 data) {
   const char* format = ErrorText(error_num, &insertion);
   char text[512];
   miniSprintf(text, sizeof text, format, func_name ? func_name : "", data, insertion != 0);
-  MsgPrint(kUSBBBoxErrorHeader, 0, text, ALLOW_CANCEL | CANCEL_DEFAULT, LogFP);
+  MsgPrint(kUSBBBoxErrorHeader, 0, text, kUSBBBoxReportFlags, LogFP);
 }
 
 // ---- The polling thread's work -------------------------------------------------------------
@@ -503,7 +503,7 @@ void USBBBoxRecordPacket(const SDeviceData& packet, UInt64 stampMicros) {
   }
   if (length < 0 || !ringExists || ringSize == 0) return;
   UInt16 state = 0;
-  if (g_bMyExInit.load(std::memory_order_acquire)) {
+  if (g_bUSBMyExInit.load(std::memory_order_acquire)) {
     switch (packet.f_Command) {
       case 'S': {
         std::lock_guard<std::mutex> hold(serialLock);

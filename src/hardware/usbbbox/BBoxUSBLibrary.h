@@ -15,6 +15,7 @@
 
 #include <atomic>
 
+#include "foundations/messages/Messages.h"
 #include "hardware/bbox/BBoxRing.h"
 #include "hardware/usbbbox/driver/BBoxUSBDriver.h"
 #include "platform/base/Types.h"
@@ -56,7 +57,7 @@ enum : SInt16 {
 // 1 while the layer is stopped (the state at start), 0 while it runs.
 extern SInt16 USB_BBOX_ClockStopped;
 // Set while the layer is started; packets become states only then.
-extern std::atomic<bool> g_bMyExInit;
+extern std::atomic<bool> g_bUSBMyExInit;
 // While set the polling thread reads nothing.
 extern std::atomic<bool> g_bDontPoll;
 // The last packet the box reported, as of the last command: its bytes are
@@ -135,6 +136,10 @@ bool USBBBoxReplyValue(UInt32 code, const SDeviceData* reply, SInt32* value);
 // (BBoxDCODMainUSB.cpp), declared where those callers look.
 SInt16 BBoxInitAndStartUSBTimer();
 int GetPortValue(char* in_Data);
+
+// The flags of the box's reports: one OK button, so a report never
+// unwinds the run or the command that made it (the callers go on).
+constexpr unsigned short kUSBBBoxReportFlags = ALLOW_OK | OK_DEFAULT;
 
 // The report of an error number under "USB Button Box Error", logged.
 void DisplayUSBBBoxError(SInt16 error_num, const char* func_name, SInt32 data);

@@ -83,7 +83,7 @@ SInt16 getProcParamsProc(SInt16, void* data, SInt32) {
   actn->return_params = nullptr;
   const SInt16 count = actn->paramc ? *actn->paramc : 0;
   if (count <= 0) {
-    MsgPrint("USB Button Box Warning", 2, "USBBBoxComm: Too few parameters", ALLOW_CANCEL | CANCEL_DEFAULT, LogFP);
+    MsgPrint("USB Button Box Warning", 2, "USBBBoxComm: Too few parameters", kUSBBBoxReportFlags, LogFP);
     return 0;
   }
   if (count < 2) return 0;
@@ -101,12 +101,12 @@ SInt16 getProcParamsProc(SInt16, void* data, SInt32) {
 
 void ParseFailed(const QORXActionParams* actn, const char* text) {
   char message[512];
-  TrialType* t = trial_access::CurrentTrial();
-  const SInt16 e = actn->putUpByEvent;
+  TrialType* t = actn ? trial_access::CurrentTrial() : nullptr;
+  const SInt16 e = actn ? actn->putUpByEvent : -1;
   const char* event = t && e >= 0 && e < trial_access::NumEvents(t) ? EventName(t, e) : nullptr;
   std::snprintf(message, sizeof message, "[Trial %d, Event '%s']\nParsing failed or bad data format: '%.10s'(...)",
-                static_cast<int>(actn->trial), event ? event : "", text);
-  MsgPrint("USB BBox Serial Port error", 2, message, ALLOW_CANCEL | CANCEL_DEFAULT, LogFP);
+                static_cast<int>(actn ? actn->trial : 0), event ? event : "", text);
+  MsgPrint("USB BBox Serial Port error", 2, message, kUSBBBoxReportFlags, LogFP);
 }
 
 SInt16 bboxOutActionProcUSB(SInt16, void* data, SInt32) {
@@ -114,44 +114,7 @@ SInt16 bboxOutActionProcUSB(SInt16, void* data, SInt32) {
   if (actn->paramc < 2 || !actn->params || !actn->params[0] || !actn->params[1]) return 0;
   const auto* name = reinterpret_cast<const CompiledText*>(actn->params[0]);
   const auto* dataText = reinterpret_cast<const CompiledText*>(actn->params[1]);
-  SCmdStructure row;
-  if (!SearchForUSBBBoxCommandString(name->text, &row)) return 0;
-  char decoded[kDataTextSize];
-  const SInt32 n = DecodeUSBBBoxData(dataText->text, decoded, sizeof decoded);
-  if (n <= 0) {
-    // The action's own text: the decoded one may be nothing.
-    ParseFailed(actn, dataText->text);
-    return 0;
-  }
-  decoded[n] = 0;
-  const bool serial = std::strcmp(name->text, "SEROUT") == 0;
-  const char* rest = decoded;
-  const char* end = decoded + n;
-  do {
-    char bytes[kBBoxUSBPacketSize] = {};
-    SDeviceData io{};
-    io.f_Data = bytes;
-    io.f_Length = row.f_CmdLength;
-    const char letter = GetUSBBBoxCommand(name->text);
-    const UInt32 value = letter ? static_cast<UInt8>(letter) : row.f_Value;
-    const char* next;
-    if (value == 'S') {
-      // By the decoded byte count: the data may hold NUL bytes.
-      const size_t count = std::min<size_t>(static_cast<size_t>(end - rest), 6);
-      bytes[0] = static_cast<char>(count);
-      std::memcpy(bytes + 1, rest, count);
-      next = rest + count;
-    } else {
-      next = SetData(value, rest, &io);
-      if (!next) return 0;
-    }
-    if (USBBBoxComm(name->text, &io) != 0) {
-      AssertFailure("!the_Result", __LINE__, "Sources/BBox USB Extension/BBoxUSBMain");
-      return 0;
-    }
-    rest = next;
-  } while (serial && rest < end);
-  return 1;
+  return USBBBoxAction(name->text, dataText->text, actn);
 }
 
 }  // namespace
@@ -216,6 +179,49 @@ void GetUSBBBoxExpAttribs(Ptr attribRef) {
 
 // The serial box's parser reads the same names and numbers.
 SInt32 parseUSBBBoxStim(const char* string) { return parseBBoxStim(string); }
+
+// ---- The action ---------------------------------------------------------------------------
+
+SInt16 USBBBoxAction(const char* commandName, const char* text, const QORXActionParams* actn) {
+  SCmdStructure row;
+  if (!SearchForUSBBBoxCommandString(commandName, &row)) return 0;
+  char decoded[kDataTextSize];
+  const SInt32 n = DecodeUSBBBoxData(text, decoded, sizeof decoded);
+  if (n <= 0) {
+    // The action's own text: the decoded one may be nothing.
+    ParseFailed(actn, text);
+    return 0;
+  }
+  decoded[n] = 0;
+  const bool serial = std::strcmp(commandName, "SEROUT") == 0;
+  const char* rest = decoded;
+  const char* end = decoded + n;
+  do {
+    char bytes[kBBoxUSBPacketSize] = {};
+    SDeviceData io{};
+    io.f_Data = bytes;
+    io.f_Length = row.f_CmdLength;
+    const char letter = GetUSBBBoxCommand(commandName);
+    const UInt32 value = letter ? static_cast<UInt8>(letter) : row.f_Value;
+    const char* next;
+    if (value == 'S') {
+      // By the decoded byte count: the data may hold NUL bytes.
+      const size_t count = std::min<size_t>(static_cast<size_t>(end - rest), 6);
+      bytes[0] = static_cast<char>(count);
+      std::memcpy(bytes + 1, rest, count);
+      next = rest + count;
+    } else {
+      next = SetData(value, rest, &io);
+      if (!next) return 0;
+    }
+    if (USBBBoxComm(commandName, &io) != 0) {
+      AssertFailure("!the_Result", __LINE__, "Sources/BBox USB Extension/BBoxUSBMain");
+      return 0;
+    }
+    rest = next;
+  } while (serial && rest < end);
+  return 1;
+}
 
 // ---- The action's data -------------------------------------------------------------------------
 

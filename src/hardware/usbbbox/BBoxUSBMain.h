@@ -62,6 +62,10 @@ extern CodeFuncPair* usbMsgTable;
 SInt16 BBoxUSBMain(SInt32 msg, SInt16 vers, void* params, SInt32 ID);
 
 void GetUSBBBoxExpAttribs(Ptr attribRef);
+// Runs the action "USBBBoxComm": the named command with the data text
+// (decoded, then one command, or for "SEROUT" as many as the text needs).
+// 1 when sent; 0 for an unknown name, a refused text or a failed send.
+SInt16 USBBBoxAction(const char* commandName, const char* text, const QORXActionParams* actn);
 // The stimulus word of a light and line text (names and numbers, blanks or
 // '+' between them).
 SInt32 parseUSBBBoxStim(const char* string);

@@ -23,7 +23,7 @@ void OneStimulusOnly(SInt32 count) {
   char text[256];
   std::snprintf(text, sizeof text, "USB Button box events take only one stimulus. %d specified.",
                 static_cast<int>(count));
-  MsgPrint("USB Button Box Output Error", 0, text, kBBoxReportFlags, LogFP);
+  MsgPrint("USB Button Box Output Error", 0, text, kUSBBBoxReportFlags, LogFP);
 }
 
 const char* FirstText(ZYMList content) {

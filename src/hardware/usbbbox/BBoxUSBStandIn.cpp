@@ -34,16 +34,18 @@ const char* NameOf(UInt8 letter) {
 }
 
 // Waits, in real time, until the stand-in has no packet left and the
-// polling thread has published what it read.
-void WaitTaken() {
+// polling thread has recorded past `seen`.
+void WaitTaken(UInt64 seen) {
   if (!BBoxPollThreadRunning()) return;
   const auto start = std::chrono::steady_clock::now();
-  while (Control(kStandInPending) > 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(2))
+  while ((Control(kStandInPending) > 0 || USBBBoxPacketSequence() == seen) &&
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(2))
     std::this_thread::sleep_for(std::chrono::microseconds(100));
-  // The packet is read; its recording follows at once.
-  const UInt64 seen = USBBBoxPacketSequence();
-  while (USBBBoxPacketSequence() == seen && std::chrono::steady_clock::now() - start < std::chrono::seconds(2))
-    std::this_thread::sleep_for(std::chrono::microseconds(100));
+}
+
+bool Answer(const char* title, const char* text) {
+  usbbbox_standin::Alerts().push_back(std::string(title) + ": " + text);
+  return true;
 }
 
 }  // namespace
@@ -64,11 +66,18 @@ void Reset() {
   g_USBBBoxIsTimer.store(false);
   Control(kStandInReset);
   usbbbox_test::SetDriverFolder(folder);
+  usbbbox_test::SetAlertHook(Answer);
+  Alerts().clear();
   g_CurrentCommand = {};
   g_CurrentKey.store(0);
   g_KeyPressed.store(0);
   g_bSerialPortAttached.store(0);
   g_bDontPoll.store(false);
+}
+
+std::vector<std::string>& Alerts() {
+  static std::vector<std::string> alerts;
+  return alerts;
 }
 
 void SetReply(const std::vector<UInt8>& bytes) {
@@ -108,8 +117,9 @@ void SetSerialText(const char* text) {
 void Report(const std::vector<UInt8>& packet, bool wait) {
   unsigned char bytes[kBBoxUSBPacketSize] = {};
   for (size_t i = 0; i < packet.size() && i < sizeof bytes; ++i) bytes[i] = packet[i];
+  const UInt64 seen = USBBBoxPacketSequence();
   Control(kStandInQueuePacket, 0, bytes);
-  if (wait) WaitTaken();
+  if (wait) WaitTaken(seen);
 }
 
 void DropReplies(int n) { Control(kStandInDropReplies, n); }

@@ -18,8 +18,11 @@ enum class Failure {
 };
 
 // The layer stopped and fresh (as at program start), the stand-in's script
-// and record cleared, the layer pointed at the stand-in.
+// and record cleared, the layer pointed at the stand-in, and the layer's
+// alerts answered here (kept in `Alerts()`) instead of shown.
 void Reset();
+// The alerts answered since the last reset, as "title: text".
+std::vector<std::string>& Alerts();
 // The data of every query's reply, from byte 0 (the letter, which the
 // stand-in sets) on, zero-filled to 8.
 void SetReply(const std::vector<UInt8>& bytes);
@@ -32,7 +35,7 @@ void SetOpenAnswer(int result);
 // polling thread has taken it when the layer runs.
 void SetSerialText(const char* text);
 // The box reports `packet` (8 bytes); with `wait`, returns once the
-// polling thread has taken it.
+// polling thread has recorded it (at most 2 s).
 void Report(const std::vector<UInt8>& packet, bool wait = true);
 // The next `n` replies are never reported; replies come `micros` late.
 void DropReplies(int n);

@@ -17,6 +17,8 @@ std::map<std::string, int>& Table() {
   return table;
 }
 
+thread_local int lastTries = 0;
+
 bool Empty(const char* name) { return !name || !*name; }
 
 // One non-blocking take.
@@ -45,9 +47,11 @@ int SemCreateNamed(const char* name) {
 }
 
 int SemTryToLock(const char* name, int timeOut) {
+  lastTries = 0;
   if (Empty(name)) return BBOX_OSX_SEMOP_FAILED;
   bool exists = false;
   for (int tries = 0; tries <= (timeOut < 0 ? 0 : timeOut); ++tries) {
+    ++lastTries;
     if (TryOnce(name, &exists)) return 0;
     if (!exists) return BBOX_OSX_SEMOP_FAILED;
   }
@@ -68,6 +72,8 @@ int SemDestroy(const char* name) {
   std::lock_guard<std::mutex> hold(TableLock());
   return Table().erase(name) ? 0 : BBOX_OSX_SEMOP_FAILED;
 }
+
+int SemLastTries() { return lastTries; }
 
 void SemRecreate(const char* name) {
   if (SemCreateNamed(name) == BBOX_OSX_SEMOP_EXISTS && SemDestroy(name) == 0) SemCreateNamed(name);

@@ -30,6 +30,8 @@ int SemTryToLock(const char* name, int timeOut);
 int SemUnlock(const char* name);
 // Removes the lock: 0, or -1 for no such lock.
 int SemDestroy(const char* name);
+// The tries the calling thread's last `SemTryToLock` made.
+int SemLastTries();
 // Creates the lock afresh: a left-over one is destroyed first, so its
 // count is never trusted.
 void SemRecreate(const char* name);

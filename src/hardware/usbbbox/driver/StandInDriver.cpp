@@ -195,7 +195,7 @@ EXPORTED int BBoxUSBStandInControl(int op, int32_t value, unsigned char* bytes) 
       const Sent& s = box.record[static_cast<size_t>(value)];
       bytes[0] = s.letter;
       bytes[1] = static_cast<unsigned char>(s.data.size());
-      std::memcpy(bytes + 2, s.data.data(), std::min<size_t>(s.data.size(), kBBoxUSBPacketSize - 1));
+      if (!s.data.empty()) std::memcpy(bytes + 2, s.data.data(), std::min<size_t>(s.data.size(), kBBoxUSBPacketSize - 1));
       return 1;
     }
     case kStandInPending:

@@ -1,0 +1,191 @@
+// The setup dialog's parts: the condition's keywords written and read
+// back, the remembered settings and their file, serial data, the port text
+// and the event loop's turn.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "USBBBoxTestSupport.h"
+#include "script/edit/EditInterface.h"
+#include "script/read/EntryTable.h"
+#include "script/values/AttribLocation.h"
+#include "script/values/TokenRead.h"
+
+namespace {
+
+using Bytes = std::vector<UInt8>;
+
+class USBBBoxDialogTest : public USBBBoxTest {
+ protected:
+  void SetUp() override {
+    USBBBoxTest::SetUp();
+    char name[] = "/tmp/usbbbox-prefs-XXXXXX";
+    prefs_ = ::mkdtemp(name);
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    savedConfig_ = old ? old : "";
+    hadConfig_ = old != nullptr;
+    ::setenv("XDG_CONFIG_HOME", prefs_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (condition_) TrashRef(condition_);
+    condition_ = nullptr;
+    if (hadConfig_)
+      ::setenv("XDG_CONFIG_HOME", savedConfig_.c_str(), 1);
+    else
+      ::unsetenv("XDG_CONFIG_HOME");
+    std::error_code ec;
+    std::filesystem::remove_all(prefs_, ec);
+    USBBBoxTest::TearDown();
+  }
+
+  void UseCondition(const std::string& condition) {
+    resp_ = "Resp::\r Condition: " + condition + "\r";
+    Script({"Exp1::\r Format: Original\r", resp_.c_str()}, "Exp1");
+    char name[] = "Resp";
+    condition_ = LocateAttrib(LocateEntry(name), "Condition");
+    ASSERT_NE(condition_, nullptr);
+    UntrashRef(condition_);
+  }
+  std::vector<std::string> Words() {
+    std::vector<std::string> words;
+    SInt16 count = 0;
+    TokenValue* toks = GetToksWithVersions(condition_, &count, nullptr);
+    for (SInt16 i = 0; toks && i < count; ++i) words.emplace_back(toks[i].result.string);
+    if (toks) FreeToks(toks, count);
+    return words;
+  }
+
+  std::string prefs_, savedConfig_, resp_;
+  bool hadConfig_ = false;
+  EntryRef* condition_ = nullptr;
+};
+
+TEST_F(USBBBoxDialogTest, TheConditionIsWrittenAsKeywordsAndReadBack) {
+  struct Case {
+    UInt32 mask;
+    SInt16 mode;
+    std::vector<std::string> words;
+  };
+  const std::vector<Case> cases = {
+      {0x05, 3, {"BUTTON1_BOTH", "BUTTON3_BOTH"}},
+      {0xFF, 2, {"ANY_UP"}},
+      {0x01000000, 1, {"NONE", "PORTA[00000001]"}},
+      {0x81030080, 1, {"BUTTON8", "PORTA[10000001]", "PORTB[00000011]"}},
+      {0x02, 0, {"NONE"}},
+  };
+  for (const Case& c : cases) {
+    UseCondition("BUTTON2 BUTTON4 BUTTON5 BUTTON6 ANY");
+    SetOurArgs(condition_, 'A', c.mode, c.mask);
+    EXPECT_EQ(Words(), c.words);
+    char port = 0;
+    SInt16 mode = -1;
+    UInt32 mask = 1;
+    ASSERT_EQ(GetOurArgs(condition_, &port, &mode, &mask), 1);
+    if (c.mode) {
+      EXPECT_EQ(mask, c.mask);
+      EXPECT_EQ(mode, c.mode);
+    }
+    TrashRef(condition_);
+    condition_ = nullptr;
+  }
+  UseCondition("porta[10000001] voice_both line4_off");
+  char port = 0;
+  SInt16 mode = 0;
+  UInt32 mask = 0;
+  ASSERT_EQ(GetOurArgs(condition_, &port, &mode, &mask), 1);
+  EXPECT_EQ(mask, 0x81000048u);
+  EXPECT_EQ(mode, 3);
+}
+
+TEST_F(USBBBoxDialogTest, PortBitsAreWrittenMostSignificantFirst) {
+  char text[32] = "PORTA";
+  GetOurPorts(0x1281, text);
+  EXPECT_STREQ(text, "PORTA[10000001]");
+}
+
+TEST_F(USBBBoxDialogTest, TheSettingsFileKeepsTenSettings) {
+  for (int i = 1; i <= 11; ++i)
+    RememberUSBSetting(("setting " + std::to_string(i)).c_str(), static_cast<UInt32>(i), static_cast<SInt16>(i % 4));
+  ASSERT_EQ(USBSettings().size(), 10u);
+  EXPECT_EQ(USBSettings().front().text, "setting 2") << "the eleventh drops the first";
+  EXPECT_EQ(USBSettingShown(), 9);
+  RememberUSBSetting("a/b\rc\nd", 0x81000005, 3);
+  ASSERT_TRUE(SaveToPrefFile());
+  usbbbox_test::ResetDialogState();
+  GetLatestListValues();
+  ASSERT_EQ(USBSettings().size(), 10u);
+  EXPECT_EQ(USBSettings().back().text, "a/b c d") << "a text with \"/\" round-trips; line ends become blanks";
+  EXPECT_EQ(USBSettings().back().mask, 0x81000005u);
+  EXPECT_EQ(USBSettings().back().mode, 3);
+  std::ifstream file(USBSettingsPath());
+  std::string first;
+  std::getline(file, first);
+  EXPECT_EQ(first, "/3/3/setting 3");
+  struct stat st{};
+  ASSERT_EQ(::stat(USBSettingsPath().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(USBBBoxDialogTest, TheSettingsFileIsReadSafely) {
+  std::filesystem::create_directories(prefs_ + "/Mentova");
+  {
+    std::ofstream out(USBSettingsPath());
+    out << "/ff/2/" << std::string(400, 'x') << "\n/10\n\n7/1/plain\n";
+  }
+  GetLatestListValues();
+  ASSERT_EQ(USBSettings().size(), 3u);
+  EXPECT_EQ(USBSettings()[0].text.size(), 255u) << "cut at 255";
+  EXPECT_EQ(USBSettings()[1].mask, 0x10u);
+  EXPECT_EQ(USBSettings()[1].mode, 0) << "a missing mode is 0";
+  EXPECT_EQ(USBSettings()[2].text, "plain");
+
+  // A link in the file's place is neither read nor written through.
+  const std::string target = prefs_ + "/elsewhere";
+  { std::ofstream(target) << "/1/1/kept\n"; }
+  std::filesystem::remove(USBSettingsPath());
+  std::filesystem::create_symlink(target, USBSettingsPath());
+  GetLatestListValues();
+  EXPECT_TRUE(USBSettings().empty());
+  RememberUSBSetting("new", 1, 1);
+  ASSERT_TRUE(SaveToPrefFile());
+  std::ifstream kept(target);
+  std::string line;
+  std::getline(kept, line);
+  EXPECT_EQ(line, "/1/1/kept") << "the link's target is untouched";
+  EXPECT_FALSE(std::filesystem::is_symlink(USBSettingsPath()));
+}
+
+TEST_F(USBBBoxDialogTest, SerialDataIsCheckedThenSent) {
+  std::vector<UInt8> bytes;
+  EXPECT_TRUE(ParseUSBSerialText("65:66", &bytes));
+  EXPECT_EQ(bytes, (Bytes{65, 66}));
+  EXPECT_TRUE(ParseUSBSerialText(" 1 2:3 4 5 6 7", &bytes));
+  EXPECT_EQ(bytes, (Bytes{1, 2, 3, 4, 5, 6})) << "of seven numbers the first six";
+  for (const char* bad : {"0", "256", "a", "65:x", "", "12345"}) EXPECT_FALSE(ParseUSBSerialText(bad, &bytes)) << bad;
+
+  EXPECT_EQ(SendUSBSerialText("65:66"), "SerOut[ 65:66 ]");
+  EXPECT_EQ(Sent(), (std::vector<Bytes>{{'S', 2, 65, 66, 0, 0, 0, 0}}));
+  EXPECT_EQ(USBSerialLines(), std::vector<std::string>{"SerOut[ 65:66 ]"});
+  EXPECT_EQ(SendUSBSerialText("256"), "");
+  EXPECT_EQ(usb_fixture::Alerts(), std::vector<std::string>{"Data Input Error: Entered data is not valid"});
+  EXPECT_EQ(Sent().size(), 1u);
+  CloseUSBBBoxInterface();
+}
+
+TEST_F(USBBBoxDialogTest, ThePortTextAndTheLoopsTurn) {
+  ASSERT_TRUE(StartLayer());
+  usbbbox_standin::SetReply({0, 0, 0x7F, 0xFE});
+  char text[17];
+  ASSERT_EQ(GetPortValue(text), 1);
+  EXPECT_STREQ(text, "1000000000000001");
+  usbbbox_standin::DropReplies(1);
+  EXPECT_EQ(GetPortValue(text), 0);
+
+  // Closed, the dialog's turn only marks the graph fresh.
+  ProcesstheUSBDialog();
+  EXPECT_TRUE(USBDialogGraphFresh());
+  EXPECT_EQ(FrontWindow(), nullptr);
+}
+
+}  // namespace
