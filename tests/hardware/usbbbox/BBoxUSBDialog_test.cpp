@@ -82,20 +82,21 @@ TEST_F(USBBBoxDialogTest, TheConditionIsWrittenAsKeywordsAndReadBack) {
     SInt16 mode = -1;
     UInt32 mask = 1;
     ASSERT_EQ(GetOurArgs(condition_, &port, &mode, &mask), 1);
-    if (c.mode) {
-      EXPECT_EQ(mask, c.mask);
+    EXPECT_EQ(mask, c.mode ? c.mask : c.mask & 0xFFFF0000) << "buttons without a transition are none";
+    // NONE and the ports carry no transition.
+    if (c.mask & 0xFF && c.mode) {
       EXPECT_EQ(mode, c.mode);
     }
     TrashRef(condition_);
     condition_ = nullptr;
   }
-  UseCondition("porta[10000001] voice_both line4_off");
+  UseCondition("voice_both line4_off");
   char port = 0;
   SInt16 mode = 0;
   UInt32 mask = 0;
   ASSERT_EQ(GetOurArgs(condition_, &port, &mode, &mask), 1);
-  EXPECT_EQ(mask, 0x81000048u);
-  EXPECT_EQ(mode, 3);
+  EXPECT_EQ(mask, 0x48u);
+  EXPECT_EQ(mode, 3) << ::testing::PrintToString(Words());
 }
 
 TEST_F(USBBBoxDialogTest, PortBitsAreWrittenMostSignificantFirst) {

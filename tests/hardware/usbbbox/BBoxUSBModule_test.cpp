@@ -168,7 +168,7 @@ TEST_F(USBBBoxTest, TheActionSendsCommandsWithTheirData) {
       {"P0XOR", "00000011", {{'X', 0x03}}},
       {"SEROUT", "Hello World", {{'S', 6, 'H', 'e', 'l', 'l', 'o', ' '}, {'S', 5, 'W', 'o', 'r', 'l', 'd', 0}}},
       {"SEROUT", "\\41\\\\42", {{'S', 2, 'A', 'B', 0, 0, 0, 0}}},
-      {"SEROUT", "a\\00b", {{'S', 3, 'a', 0, 'b', 0, 0, 0}}},  // a NUL byte is data
+      {"SEROUT", "a\\00\\b", {{'S', 3, 'a', 0, 'b', 0, 0, 0}}},  // a NUL byte is data
       {"P2SET", "00000021", {}},
       {"NOSUCH", "1", {}},
   };

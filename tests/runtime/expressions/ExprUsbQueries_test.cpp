@@ -94,9 +94,10 @@ TEST_F(ExprUsbQueries, QueriesWithoutAValueGiveZero) {
        "EMVMUSBF GETMSK"},
       {"negative length", [] { usbbbox_standin::SetFailure(Failure::kNegativeLength); }, "USBBBOXCOMM Getlog",
        "EMVMUSBF GETLOG"},
-      // The failed start is reported by the box (an alert and a message).
+      // The box reports its failed start and then the query sent to a
+      // stopped box, before the query's own report.
       {"clock stays stopped", [] { usbbbox_standin::SetClockStartFails(true); }, "USBBBOXCOMM GetRtc",
-       "EMVMUSBF GETRTC", 1},
+       "EMVMUSBF GETRTC", 2},
       {"VCKGet", [] {}, "USBBBOXCOMM VCKGet", "EMVMUSBF VCKGET"},
       {"not a query", [] {}, "USBBBOXCOMM 5", "EMVMUSBF code 5"},
   };
