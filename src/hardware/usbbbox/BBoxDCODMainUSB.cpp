@@ -298,8 +298,9 @@ void GetLatestListValues() {
       modeText = line.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
       if (second != std::string::npos) text = line.substr(second + 1);
     }
+    const long mode = std::strtol(modeText.c_str(), nullptr, 10);
     USBSetting s{text.substr(0, 255), static_cast<UInt32>(std::strtoul(maskText.c_str(), nullptr, 16)),
-                 static_cast<SInt16>(std::atoi(modeText.c_str()))};
+                 static_cast<SInt16>(mode < -32768 ? -32768 : mode > 32767 ? 32767 : mode)};
     s_Queue.push_back(s);
   }
   if (!s_Queue.empty()) s_CurrentRecord = static_cast<SInt32>(s_Queue.size()) - 1;
