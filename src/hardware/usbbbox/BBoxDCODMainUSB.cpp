@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "foundations/lists/StringUtils.h"
 #include "hardware/bbox/BBoxDCOD.h"
@@ -20,9 +21,16 @@
 #include "hardware/usbbbox/Mutex.h"
 #include "runtime/extensions/ExtensionMessages.h"
 #include "script/edit/EditInterface.h"
-#include "script/model/VersionMarkers.h"
 #include "script/values/TokenRead.h"
 #include "shell/DCODParams.h"
+#include "foundations/messages/ErrorRecovery.h"
+#include "platform/controls/Control.h"
+#include "platform/dialogs/Dialog.h"
+#include "runtime/experiment/BuilderManager.h"
+#include "toolkit/dialogs/DialogItems.h"
+#include "toolkit/dialogs/ModalLoop.h"
+#include "toolkit/dialogs/OpenDialogs.h"
+#include "toolkit/dialogs/WindowPosition.h"
 
 namespace {
 
@@ -69,7 +77,6 @@ SInt32 s_CurrentRecord = -1;
 std::vector<std::string> serialLines;
 bool dialogOpen = false;
 bool the_FirstTime = true;
-VersionMarker* argsMarkers = nullptr;
 
 std::string PreferencesFolder() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -113,6 +120,248 @@ bool SendSerialBytes(const std::vector<UInt8>& bytes) {
   return sent;
 }
 
+// ---- The dialog ------------------------------------------------------------------------------
+
+constexpr const char* kTemplateName = "USBBBox";
+enum : short {
+  kCancelItem = 1,
+  kOKItem = 2,
+  kPortAFirst = 3,   // line 8; 10 is line 1
+  kPortBFirst = 12,  // line 8; 19 is line 1
+  kButtonFirst = 21,
+  kPressedBox = 37,
+  kReleasedBox = 39,
+  kAllPortA = 41,
+  kAllPortB = 42,
+  kAllItems = 43,
+  kWordsItem = 44,
+  kClearItem = 45,
+  kTryItem = 46,
+  kSerialText = 48,
+  kSendItem = 49,
+  kSerialList = 50,
+  kGraphBox = 53,
+  kResetClock = 62,
+  kClockText = 63,
+  kReadClock = 64,
+  kNoiseText = 66,
+};
+
+const char* const kDialogLocks[] = {"NoiseLevelVariable", "BBoxCommandsClash", "AvoidEraseRectCrash",
+                                    "AvoidSerialCrash"};
+
+// The dialog's state, for one dialog at a time.
+struct Setup {
+  DialogPtr dial = nullptr;
+  EntryRef* args = nullptr;
+  UInt32 mask = 0;
+  SInt16 mode = 1;
+  bool interfaceOpen = false;  // the dialog opened the box itself
+  std::string words;
+};
+Setup setup;
+usbbbox_dcod_test::ItemHook itemHook = nullptr;
+
+struct PString {
+  Str255 s;
+  explicit PString(const std::string& text) {
+    s[0] = static_cast<unsigned char>(text.size() > 255 ? 255 : text.size());
+    std::memcpy(s + 1, text.data(), s[0]);
+  }
+};
+
+void SetCheck(short item, bool on) { SetDItemValue(setup.dial, item, on ? 1 : 0); }
+
+std::string ItemText(short item) {
+  Str255 text{};
+  GetDItemText(setup.dial, item, text);
+  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
+// The check boxes from the mask and mode.
+void SetButtonValues(UInt32 in_mask, SInt16 in_mode) {
+  for (int k = 0; k < 8; ++k) {
+    SetCheck(static_cast<short>(kPortAFirst + k), (in_mask >> (31 - k)) & 1);
+    SetCheck(static_cast<short>(kPortBFirst + k), (in_mask >> (23 - k)) & 1);
+    SetCheck(static_cast<short>(kButtonFirst + k), (in_mask >> k) & 1);
+  }
+  SetCheck(kPressedBox, in_mode & 1);
+  SetCheck(kReleasedBox, in_mode & 2);
+}
+
+// The attribute rewritten from the state, read back, its words shown.
+void WriteCondition() {
+  SetButtonValues(setup.mask, setup.mode);
+  SetOurArgs(setup.args, 'A', setup.mode, setup.mode == 0 ? setup.mask & 0xFFFF0000 : setup.mask);
+  char port = 'A';
+  SInt16 mode = 0;
+  UInt32 mask = 0;
+  GetOurArgs(setup.args, &port, &mode, &mask);
+  setup.words.clear();
+  SInt16 count = 0;
+  TokenValue* toks = GetToksWithVersions(setup.args, &count, nullptr);
+  for (SInt16 i = 0; toks && i < count; ++i) {
+    if (!toks[i].result.string) continue;
+    if (!setup.words.empty()) setup.words += ' ';
+    setup.words += toks[i].result.string;
+  }
+  if (toks) FreeToks(toks, count);
+  SetDItemText(setup.dial, kWordsItem, PString(setup.words).s);
+}
+
+// Opens the box for the dialog's own commands: false after its alert.
+bool BoxOpen() {
+  if (USBBBoxBundleOpen()) return true;
+  if (InitialiseUSBBBoxBundle() != 0) return false;
+  setup.interfaceOpen = true;
+  return true;
+}
+
+bool Guarded(const char* lock, const std::function<bool()>& work) {
+  if (SemTryToLock(lock, kSemTries) != 0) return false;
+  const bool done = work();
+  SemUnlock(lock);
+  return done;
+}
+
+void TryAndRemember() {
+  if (!BoxOpen()) return;
+  char a[kBBoxUSBPacketSize] = {static_cast<char>(~(setup.mask >> 24) & 0xFF)};
+  char b[kBBoxUSBPacketSize] = {static_cast<char>(~(setup.mask >> 16) & 0xFF)};
+  SDeviceData io{};
+  io.f_Data = a;
+  SendUSBBBoxDirectCmd("P0SET", &io);
+  io = SDeviceData{};
+  io.f_Data = b;
+  if (SendUSBBBoxDirectCmd("P2SET", &io) != 0) {
+    usbbbox_test::ShowStopAlert(kUSBBBoxErrorHeader, "Can not find the USB Button Box");
+    return;
+  }
+  RememberUSBSetting(setup.words.c_str(), setup.mask, setup.mode);
+}
+
+void ShowSerialLines() {
+  std::string text;
+  for (const std::string& line : USBSerialLines()) text += (text.empty() ? "" : "\r") + line;
+  SetDItemText(setup.dial, kSerialList, PString(text).s);
+}
+
+void ResetClock() {
+  if (!BoxOpen()) return;
+  SDeviceData io{};
+  if (!Guarded("BBoxCommandsClash", [&] { return SendUSBBBoxDirectCmd("RESRTC", &io) == 0; }))
+    usbbbox_test::ShowStopAlert(kUSBBBoxErrorHeader, "Can not find the USB Button Box");
+}
+
+void ReadClock() {
+  if (!BoxOpen()) return;
+  SDeviceData io{};
+  if (ReadUSBBBoxForCmd("GETRTC", &io) != 0) {
+    usbbbox_test::ShowStopAlert(kUSBBBoxErrorHeader, "Can not find the USB Button Box");
+    return;
+  }
+  char text[16];
+  std::snprintf(text, sizeof text, "%ld", static_cast<long>(GetTimerValue(&io)));
+  SetDItemText(setup.dial, kClockText, PString(text).s);
+}
+
+// One item handled: true when the condition changed.
+bool HandleItem(short item) {
+  if (item >= kPortAFirst && item < kPortAFirst + 8) {
+    setup.mask ^= 1u << (31 - (item - kPortAFirst));
+  } else if (item >= kPortBFirst && item < kPortBFirst + 8) {
+    setup.mask ^= 1u << (23 - (item - kPortBFirst));
+  } else if (item >= kButtonFirst && item < kButtonFirst + 16) {
+    setup.mask ^= 1u << ((item - kButtonFirst) % 8);
+  } else {
+    switch (item) {
+      case kPressedBox:
+      case kPressedBox + 1:
+        setup.mode = static_cast<SInt16>(setup.mode ^ 1);
+        break;
+      case kReleasedBox:
+      case kReleasedBox + 1:
+        setup.mode = static_cast<SInt16>(setup.mode ^ 2);
+        break;
+      case kAllPortA:
+        setup.mask = setup.mask & 0xFF000000 ? setup.mask & 0x00FFFFFF : setup.mask | 0xFF000000;
+        break;
+      case kAllPortB:
+        setup.mask = setup.mask & 0x00FF0000 ? setup.mask & 0xFF00FFFF : setup.mask | 0x00FF0000;
+        break;
+      case kAllItems:
+        setup.mask = setup.mask ? 0 : 0xFFFFFFFF;
+        break;
+      case kClearItem:
+        SetDItemText(setup.dial, kWordsItem, PString("").s);
+        return false;
+      case kTryItem:
+        TryAndRemember();
+        return false;
+      case kSendItem:
+        if (BoxOpen() && !SendUSBSerialText(ItemText(kSerialText).c_str()).empty()) ShowSerialLines();
+        return false;
+      case kResetClock:
+        ResetClock();
+        return false;
+      case kReadClock:
+        ReadClock();
+        return false;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
+void DisposeOnCancel(LogicalAddress dial) { CloseNamedDialog(static_cast<DialogPtr>(dial), nullptr); }
+
+void RunDialog(DCODParams* params) {
+  setup = Setup{};
+  setup.args = params->entry;
+  char port = 'A';
+  GetOurArgs(setup.args, &port, &setup.mode, &setup.mask);
+  if (setup.mode == 0) setup.mode = 1;
+  setup.mask &= 0xFF;  // the ports start clear
+  if (s_CurrentRecord < 0) GetLatestListValues();
+  const SInt32 shownAtOpening = s_CurrentRecord;
+
+  DialogPtr dial = OpenNamedDialog(kTemplateName, 0);
+  short item = kCancelItem;
+  if (dial) {
+    setup.dial = dial;
+    CenterDial(dial, -1, -1);
+    PushCancelProc(DisposeOnCancel, dial);
+    SetDialogDefaultItem(dial, kOKItem);
+    for (const char* lock : kDialogLocks) SemRecreate(lock);
+    dialogOpen = true;
+    SetButtonValues(setup.mask, setup.mode);
+    SetCheck(kGraphBox, true);
+    ShowSerialLines();
+    ShowWindow(dial);
+    if (itemHook) itemHook(dial, 0);
+    for (;;) {
+      item = 0;
+      ZYMModalDialog(nullptr, &item);
+      if (item == 0) continue;  // an event of the window that hit nothing
+      if (item == kCancelItem || item == kOKItem) break;
+      if (HandleItem(item)) WriteCondition();
+      if (itemHook) itemHook(dial, item);
+    }
+    if (item == kOKItem)
+      SaveToPrefFile();
+    else
+      s_CurrentRecord = shownAtOpening;
+    dialogOpen = false;
+    PopCancelProc();
+    CloseNamedDialog(dial, kTemplateName);
+    if (setup.interfaceOpen) CloseUSBBBoxInterface();
+    for (const char* lock : kDialogLocks) SemDestroy(lock);
+  }
+  params->returnValue = item == kOKItem ? 1 : 0;
+  setup = Setup{};
+}
+
 }  // namespace
 
 // ---- Messages and the event loop's turn -------------------------------------------------------
@@ -124,11 +373,9 @@ SInt16 BBoxDCODMainUSB(SInt32 mssg, SInt16, void* params) {
       return 1;
     case kQORXDeinit:
       return 1;
-    case kQORXDialogCode: {
-      auto* p = static_cast<DCODParams*>(params);
-      p->returnValue = 0;
+    case kQORXDialogCode:
+      RunDialog(static_cast<DCODParams*>(params));
       return 1;
-    }
     default:
       return 0;
   }
@@ -169,10 +416,9 @@ SInt16 GetOurArgs(EntryRef* args, char* port, SInt16* mode, UInt32* mask) {
   *mask = 0;
   *mode = 0;
   *port = 'A';
-  ReleaseVersionMarkers(&argsMarkers);
   if (!args || !ValidRef(args)) return 0;
   SInt16 count = 0;
-  TokenValue* toks = GetToksWithVersions(args, &count, &argsMarkers);
+  TokenValue* toks = GetToksWithVersions(args, &count, nullptr);
   for (SInt16 i = 0; toks && i < count; ++i) {
     if (toks[i].flags == reference_tok_info || !toks[i].result.string) continue;
     const char* tok = toks[i].result.string;
@@ -354,6 +600,8 @@ std::string SendUSBSerialText(const char* text) {
 }
 
 const std::vector<std::string>& USBSerialLines() { return serialLines; }
+
+void usbbbox_dcod_test::SetItemHook(ItemHook hook) { itemHook = hook; }
 
 void usbbbox_test::ResetDialogState() {
   s_Queue.clear();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/base/Types.h"
+#include "platform/dialogs/Dialog.h"
 #include "script/read/EntryRefs.h"
 
 struct SDeviceData;
@@ -71,6 +72,13 @@ bool ParseUSBSerialText(const char* text, std::vector<UInt8>* bytes);
 std::string SendUSBSerialText(const char* text);
 // The lines sent so far.
 const std::vector<std::string>& USBSerialLines();
+
+namespace usbbbox_dcod_test {
+// Called with the dialog and each item it has handled (0 once it is set
+// up, before the first wait), so a test can see and drive it.
+using ItemHook = void (*)(DialogPtr dial, short item);
+void SetItemHook(ItemHook hook);
+}  // namespace usbbbox_dcod_test
 
 namespace usbbbox_test {
 // Forgets the remembered settings and the serial lines.

@@ -11,6 +11,9 @@
 #include "script/read/EntryTable.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
+#include "platform/graphics/Port.h"
+#include "shell/DCODParams.h"
+#include "toolkit/dialogs/DialogItems.h"
 
 namespace {
 
@@ -187,6 +190,94 @@ TEST_F(USBBBoxDialogTest, ThePortTextAndTheLoopsTurn) {
   ProcesstheUSBDialog();
   EXPECT_TRUE(USBDialogGraphFresh());
   EXPECT_EQ(FrontWindow(), nullptr);
+}
+
+}  // namespace
+
+// ---- The dialog, driven by clicks -----------------------------------------------------------------
+
+namespace {
+
+std::vector<short>& Clicks() {
+  static std::vector<short> clicks;
+  return clicks;
+}
+InputDriver* driverInput = nullptr;
+
+// Clicks the next item once the dialog has handled the one before.
+std::vector<short>& Handled() {
+  static std::vector<short> handled;
+  return handled;
+}
+void ClickNext(DialogPtr dial, short handled) {
+  Handled().push_back(handled);
+  if (Clicks().empty()) return;
+  const short item = Clicks().front();
+  Clicks().erase(Clicks().begin());
+  Rect r{};
+  GetDItemRect(dial, item, &r);
+  Point p{static_cast<short>((r.top + r.bottom) / 2), static_cast<short>((r.left + r.right) / 2)};
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(dial);
+  LocalToGlobal(&p);
+  SetPort(saved);
+  driverInput->Click(p, 0, TickCount() + 2, 2);
+}
+
+class USBBBoxDialogRun : public USBBBoxDialogTest {
+ protected:
+  void SetUp() override {
+    USBBBoxDialogTest::SetUp();
+    driverInput = input.get();
+    usbbbox_dcod_test::SetItemHook(ClickNext);
+  }
+  void TearDown() override {
+    usbbbox_dcod_test::SetItemHook(nullptr);
+    Clicks().clear();
+    USBBBoxDialogTest::TearDown();
+  }
+  SInt16 Run(std::vector<short> clicks) {
+    Clicks() = std::move(clicks);
+    char title[] = "Condition";
+    DCODParams params{title, condition_, -5};
+    EXPECT_EQ(SendQORXInGroup(kModule, 0, 1, 'DCOD', 0, &params), kModule);
+    EXPECT_EQ(FrontWindow(), nullptr) << "the dialog is gone";
+    EXPECT_TRUE(Clicks().empty()) << "every click was handled";
+    Handled().clear();
+    return params.returnValue;
+  }
+};
+
+TEST_F(USBBBoxDialogRun, ClicksWriteTheCondition) {
+  UseCondition("NONE");
+  EXPECT_EQ(Run({21, 23, 39, 2}), 1);
+  EXPECT_EQ(Words(), (std::vector<std::string>{"BUTTON1_BOTH", "BUTTON3_BOTH"}));
+  EXPECT_TRUE(std::filesystem::exists(USBSettingsPath())) << "OK writes the settings file";
+
+  TrashRef(condition_);
+  condition_ = nullptr;
+  UseCondition("NONE");
+  EXPECT_EQ(Run({10, 1}), 0);
+  EXPECT_EQ(Words(), (std::vector<std::string>{"NONE", "PORTA[00000001]"}));
+
+  TrashRef(condition_);
+  condition_ = nullptr;
+  UseCondition("NONE");
+  EXPECT_EQ(Run({43, 2}), 1);
+  EXPECT_EQ(Words(), (std::vector<std::string>{"ANY", "PORTA[11111111]", "PORTB[11111111]"})) << "everything";
+  EXPECT_EQ(Run({43, 2}), 1);
+  EXPECT_EQ(Words(), std::vector<std::string>{"NONE"}) << "then nothing";
+}
+
+TEST_F(USBBBoxDialogRun, TryAndRememberSendsThePortsAndKeepsTheSetting) {
+  UseCondition("BUTTON1");
+  EXPECT_EQ(Run({10, 19, 46, 2}), 1);
+  EXPECT_EQ(Sent(), (std::vector<Bytes>{{'0', 0xFE}, {'2', 0xFE}}));
+  ASSERT_EQ(USBSettings().size(), 1u);
+  EXPECT_EQ(USBSettings()[0].text, "BUTTON1 PORTA[00000001] PORTB[00000001]");
+  EXPECT_EQ(USBSettings()[0].mask, 0x01010001u);
+  EXPECT_FALSE(USBBBoxBundleOpen()) << "the box the dialog opened is closed";
 }
 
 }  // namespace
