@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -26,6 +27,10 @@
 #include "foundations/messages/ErrorRecovery.h"
 #include "platform/controls/Control.h"
 #include "platform/dialogs/Dialog.h"
+#include "foundations/system/ExpRandom.h"
+#include "platform/graphics/Drawing.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/Port.h"
 #include "runtime/experiment/BuilderManager.h"
 #include "toolkit/dialogs/DialogItems.h"
 #include "toolkit/dialogs/ModalLoop.h"
@@ -77,6 +82,58 @@ SInt32 s_CurrentRecord = -1;
 std::vector<std::string> serialLines;
 bool dialogOpen = false;
 bool the_FirstTime = true;
+DialogPtr openDialog = nullptr;
+// The graph: bar heights, round robin from the current index.
+constexpr int kMaxBars = 60;
+constexpr short kGraphItem = 52;
+SInt16 the_GraphQueue[kMaxBars] = {};
+int the_CurrIndex = 0;
+int the_sQLength = 0;
+bool s_Checked = false;  // the graph drawn flat
+SInt16 s_editboxval = 0;  // the noise floor, percent
+ExpRandomRec* graphRandom = nullptr;
+
+// A bar from the noise floor up to the inner height.
+SInt16 BarHeight(int height) {
+  if (s_Checked || height <= 0) return 0;
+  ExpRandomRec* rec = globalRandom;
+  if (!rec) {
+    if (!graphRandom) graphRandom = ExpNewRandom(1);
+    rec = graphRandom;
+  }
+  const int floor = height * s_editboxval / 100;
+  return static_cast<SInt16>(rec ? floor + ExpRandomInt(rec, height - floor + 1) : floor);
+}
+
+void DrawGraphStep() {
+  Rect box{};
+  GetDItemRect(openDialog, kGraphItem, &box);
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(openDialog);
+  FrameRect(&box);
+  Rect inner = box;
+  InsetRect(&inner, 1, 1);
+  EraseRect(&inner);
+  const int height = inner.bottom - inner.top;
+  const int bars = std::min((inner.right - inner.left) / 3, kMaxBars);
+  if (the_FirstTime || the_sQLength != bars) {
+    for (int i = 0; i < bars; ++i) the_GraphQueue[i] = BarHeight(height);
+    the_sQLength = bars;
+    the_CurrIndex = 0;
+  } else if (bars > 0) {
+    the_GraphQueue[the_CurrIndex] = BarHeight(height);
+    the_CurrIndex = (the_CurrIndex + 1) % bars;
+  }
+  for (int i = 0; i < bars; ++i) {
+    const SInt16 h = the_GraphQueue[(the_CurrIndex + i) % bars];
+    const SInt16 x = static_cast<SInt16>(inner.left + 1 + 3 * i);
+    if (h <= 0) continue;
+    MoveTo(x, inner.bottom - 1);
+    LineTo(x, static_cast<SInt16>(inner.bottom - h));
+  }
+  SetPort(saved);
+}
 
 std::string PreferencesFolder() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -265,6 +322,8 @@ void ReadClock() {
   SetDItemText(setup.dial, kClockText, PString(text).s);
 }
 
+void ReadNoiseLevel();
+
 // One item handled: true when the condition changed.
 bool HandleItem(short item) {
   if (item >= kPortAFirst && item < kPortAFirst + 8) {
@@ -304,6 +363,13 @@ bool HandleItem(short item) {
       case kResetClock:
         ResetClock();
         return false;
+      case kGraphBox:
+        s_Checked = !s_Checked;
+        SetCheck(kGraphBox, !s_Checked);
+        return false;
+      case kNoiseText:
+        ReadNoiseLevel();
+        return false;
       case kReadClock:
         ReadClock();
         return false;
@@ -312,6 +378,22 @@ bool HandleItem(short item) {
     }
   }
   return true;
+}
+
+// The graph's turn on every pass the dialog waits.
+Boolean GraphFilter(WindowPtr, EventRecord* event, int16_t*) {
+  if (event->what == nullEvent) ProcesstheUSBDialog();
+  return false;
+}
+
+void ReadNoiseLevel() {
+  const std::string text = ItemText(kNoiseText);
+  long value = std::strtol(text.c_str(), nullptr, 10);
+  value = value < 0 ? 0 : value > 100 ? 100 : value;
+  Guarded("NoiseLevelVariable", [&] {
+    s_editboxval = static_cast<SInt16>(value);
+    return true;
+  });
 }
 
 void DisposeOnCancel(LogicalAddress dial) { CloseNamedDialog(static_cast<DialogPtr>(dial), nullptr); }
@@ -335,6 +417,8 @@ void RunDialog(DCODParams* params) {
     SetDialogDefaultItem(dial, kOKItem);
     for (const char* lock : kDialogLocks) SemRecreate(lock);
     dialogOpen = true;
+    openDialog = dial;
+    s_Checked = false;
     SetButtonValues(setup.mask, setup.mode);
     SetCheck(kGraphBox, true);
     ShowSerialLines();
@@ -342,7 +426,7 @@ void RunDialog(DCODParams* params) {
     if (itemHook) itemHook(dial, 0);
     for (;;) {
       item = 0;
-      ZYMModalDialog(nullptr, &item);
+      ZYMModalDialog(GraphFilter, &item);
       if (item == 0) continue;  // an event of the window that hit nothing
       if (item == kCancelItem || item == kOKItem) break;
       if (HandleItem(item)) WriteCondition();
@@ -353,6 +437,7 @@ void RunDialog(DCODParams* params) {
     else
       s_CurrentRecord = shownAtOpening;
     dialogOpen = false;
+    openDialog = nullptr;
     PopCancelProc();
     CloseNamedDialog(dial, kTemplateName);
     if (setup.interfaceOpen) CloseUSBBBoxInterface();
@@ -382,10 +467,11 @@ SInt16 BBoxDCODMainUSB(SInt32 mssg, SInt16, void* params) {
 }
 
 void ProcesstheUSBDialog() {
-  if (!dialogOpen) {
+  if (!dialogOpen || !openDialog) {
     the_FirstTime = true;
     return;
   }
+  DrawGraphStep();
   the_FirstTime = false;
 }
 

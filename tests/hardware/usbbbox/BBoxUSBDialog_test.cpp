@@ -280,4 +280,33 @@ TEST_F(USBBBoxDialogRun, TryAndRememberSendsThePortsAndKeepsTheSetting) {
   EXPECT_FALSE(USBBBoxBundleOpen()) << "the box the dialog opened is closed";
 }
 
+TEST_F(USBBBoxDialogRun, TheGraphRunsWhileTheDialogIsOpen) {
+  UseCondition("NONE");
+  static bool freshWhileOpen = true;
+  usbbbox_dcod_test::SetItemHook([](DialogPtr dial, short) {
+    ProcesstheUSBDialog();
+    ProcesstheUSBDialog();
+    freshWhileOpen = USBDialogGraphFresh();
+    ClickNext(dial, 0);
+  });
+  EXPECT_EQ(Run({2}), 1);
+  EXPECT_FALSE(freshWhileOpen);
+  EXPECT_FALSE(USBDialogGraphFresh()) << "until the loop's next turn";
+  ProcesstheUSBDialog();
+  EXPECT_TRUE(USBDialogGraphFresh());
+}
+
+TEST_F(USBBBoxDialogRun, TheClockIsReadWithoutThePollingThread) {
+  ASSERT_EQ(InitialiseUSBBBoxBundle(), 0);
+  usbbbox_standin::SetReply({0, 0, 0, 0x01, 0x02});
+  SDeviceData io{};
+  ASSERT_EQ(ReadUSBBBoxForCmd("GETRTC", &io), 0);
+  EXPECT_EQ(GetTimerValue(&io), 258);
+  usbbbox_standin::DropReplies(1);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ReadUSBBBoxForCmd("GETRTC", &io), -1) << "no 'T' packet";
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+  CloseUSBBBoxInterface();
+}
+
 }  // namespace
