@@ -324,6 +324,52 @@ void ReadClock() {
 
 void ReadNoiseLevel();
 
+constexpr short kVoiceIcon = 55, kVoiceBox = 56, kOpticIcon = 58, kOpticBox = 59, kArrows = 68;
+constexpr short kNoiseSlider = 65, kNoiseLabel = 67;
+bool Voice_Activated_Mic_State = true;
+bool Optic_Activated_State = true;
+
+// The voice key on or off: the noise items follow it.
+void SetVoiceKey(bool on) {
+  Voice_Activated_Mic_State = on;
+  SetCheck(kVoiceBox, on);
+  for (short item : {kNoiseSlider, static_cast<short>(kNoiseText), kNoiseLabel}) EnableDItem(setup.dial, item, on ? 1 : 0);
+}
+
+// The remembered setting `index` shown: its mask and mode applied, its text in item 44.
+void ShowSetting(SInt32 index) {
+  s_CurrentRecord = index;
+  const USBSetting& shown = s_Queue[static_cast<size_t>(index)];
+  setup.mask = shown.mask;
+  setup.mode = shown.mode;
+  SetButtonValues(setup.mask, setup.mode);
+  SetDItemText(setup.dial, kWordsItem, PString(shown.text).s);
+}
+
+}  // namespace
+
+void spincontrolFunction(ControlHandle, short in_partCode) {
+  if (!setup.dial || s_Queue.empty()) return;
+  const SInt32 last = static_cast<SInt32>(s_Queue.size()) - 1;
+  if (in_partCode == inUpButton && s_CurrentRecord < last) ShowSetting(s_CurrentRecord + 1);
+  if (in_partCode == inDownButton && s_CurrentRecord > 0) ShowSetting(s_CurrentRecord - 1);
+}
+
+namespace {
+
+// The arrows' half under the mouse: up or down.
+short ArrowPart() {
+  Rect box{};
+  GetDItemRect(setup.dial, kArrows, &box);
+  Point where{};
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(setup.dial);
+  GetMouse(&where);
+  SetPort(saved);
+  return where.v < (box.top + box.bottom) / 2 ? inUpButton : inDownButton;
+}
+
 // One item handled: true when the condition changed.
 bool HandleItem(short item) {
   if (item >= kPortAFirst && item < kPortAFirst + 8) {
@@ -369,6 +415,18 @@ bool HandleItem(short item) {
         return false;
       case kNoiseText:
         ReadNoiseLevel();
+        return false;
+      case kVoiceIcon:
+      case kVoiceBox:
+        SetVoiceKey(!Voice_Activated_Mic_State);
+        return false;
+      case kOpticIcon:
+      case kOpticBox:
+        Optic_Activated_State = !Optic_Activated_State;
+        SetCheck(kOpticBox, Optic_Activated_State);
+        return false;
+      case kArrows:
+        spincontrolFunction(nullptr, ArrowPart());
         return false;
       case kReadClock:
         ReadClock();
@@ -421,6 +479,8 @@ void RunDialog(DCODParams* params) {
     s_Checked = false;
     SetButtonValues(setup.mask, setup.mode);
     SetCheck(kGraphBox, true);
+    SetVoiceKey(Voice_Activated_Mic_State);
+    SetCheck(kOpticBox, Optic_Activated_State);
     ShowSerialLines();
     ShowWindow(dial);
     if (itemHook) itemHook(dial, 0);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/base/Types.h"
+#include "platform/controls/Control.h"
 #include "platform/dialogs/Dialog.h"
 #include "script/read/EntryRefs.h"
 
@@ -30,6 +31,10 @@ bool USBDialogGraphFresh();
 int GetPortValue(char* in_Data);
 // The first four data bytes of a packet (bytes 1-4), most significant first.
 SInt32 GetTimerValue(const SDeviceData* in_BBoxData);
+
+// The arrows' action: the up part (20) shows the next remembered setting,
+// the down part (21) the one before, each only when there is one.
+void spincontrolFunction(ControlHandle in_Control, short in_partCode);
 
 // ---- The condition ----
 

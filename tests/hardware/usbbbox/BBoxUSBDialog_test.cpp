@@ -309,4 +309,28 @@ TEST_F(USBBBoxDialogRun, TheClockIsReadWithoutThePollingThread) {
   CloseUSBBBoxInterface();
 }
 
+TEST_F(USBBBoxDialogRun, TheArrowsShowTheRememberedSettings) {
+  RememberUSBSetting("BUTTON1", 0x01, 1);
+  RememberUSBSetting("BUTTON2_UP", 0x02, 2);
+  UseCondition("NONE");
+  static std::vector<SInt32> shown;
+  shown.clear();
+  usbbbox_dcod_test::SetItemHook([](DialogPtr dial, short item) {
+    if (item == 0) {
+      spincontrolFunction(nullptr, inDownButton);
+      shown.push_back(USBSettingShown());
+      spincontrolFunction(nullptr, inDownButton);  // no earlier one
+      shown.push_back(USBSettingShown());
+      spincontrolFunction(nullptr, inUpButton);
+      shown.push_back(USBSettingShown());
+    }
+    ClickNext(dial, item);
+  });
+  // A transition click writes the setting shown, with its mode.
+  EXPECT_EQ(Run({39, 39, 1}), 0);
+  EXPECT_EQ(shown, (std::vector<SInt32>{0, 0, 1}));
+  EXPECT_EQ(Words(), std::vector<std::string>{"BUTTON2_UP"});
+  EXPECT_EQ(USBSettingShown(), 1) << "Cancel shows the setting shown at opening";
+}
+
 }  // namespace
