@@ -12,6 +12,7 @@ cmake --build "$root/build/tsan" --parallel
 TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/request_stress"
 TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/sound_engine_race"
 TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/bbox_ring_race"
+TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/usbbbox_race"
 
 cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DMENTOVA_SANITIZE=ON -DMENTOVA_WERROR=ON -DMENTOVA_TESTING=ON >/dev/null

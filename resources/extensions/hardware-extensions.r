@@ -7,3 +7,9 @@
 resource 'QorX' 10103 "BBox(BBox:IDEV,TIMR,ODEV,ACTN,DCOD)"
   hex 0000
 end
+
+# The USB Button Box: input device, timer, output device, the action
+# "USBBBoxComm" and its setup dialog.
+resource 'QorX' 10123 "USBBBox(UBBx:IDEV,TIMR,ODEV,ACTN,DCOD)"
+  hex 0000
+end

@@ -1,105 +1,152 @@
-// The USB Button Box stand-in: scripted replies instead of a box.
+// The controls of the USB Button Box's stand-in driver.
 #include "hardware/usbbbox/BBoxUSBStandIn.h"
 
-#include <cstdio>
+#include <dlfcn.h>
+
+#include <chrono>
 #include <cstring>
+#include <thread>
 
+#include "hardware/bbox/BBoxPolling.h"
+#include "hardware/usbbbox/BBoxDCODMainUSB.h"
+#include "hardware/usbbbox/BBoxUSBBundle.h"
+#include "hardware/usbbbox/BBoxUSBIDEV.h"
 #include "hardware/usbbbox/BBoxUSBLibrary.h"
-#include "runtime/variables/VarTable.h"
-
-SDeviceData g_CurrentCommand = {};
-SInt16 USB_BBOX_ClockStopped = 0;
-SInt16 g_CurrentKey = 0;
-Boolean g_bSerialPortAttached = 0;
 
 namespace {
 
-struct StandIn {
-  char packet[8] = {};
-  usbbbox_standin::Failure failure = usbbbox_standin::Failure::kNone;
-  bool clockStartFails = false;
-  std::string serial;
-  std::string sent;
-  int clockStarts = 0;
-} box;
+BBoxUSBStandInControlProc control = nullptr;
+
+int Control(int op, int32_t value = 0, unsigned char* bytes = nullptr) {
+  if (!control) {
+    // Held open for the whole run: the layer's unload leaves the script.
+    const std::string path = usbbbox_standin::Folder() + "/" + kUSBBBoxDriverName;
+    if (void* lib = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
+      control = reinterpret_cast<BBoxUSBStandInControlProc>(::dlsym(lib, "BBoxUSBStandInControl"));
+  }
+  return control ? control(op, value, bytes) : 0;
+}
+
+const char* NameOf(UInt8 letter) {
+  for (const SCmdStructure& row : BBoxCommands)
+    if (row.f_Oper && row.f_Value == letter) return row.f_Command;
+  return "?";
+}
+
+// Waits, in real time, until the stand-in has no packet left and the
+// polling thread has recorded past `seen`.
+void WaitTaken(UInt64 seen) {
+  if (!BBoxPollThreadRunning()) return;
+  const auto start = std::chrono::steady_clock::now();
+  while ((Control(kStandInPending) > 0 || USBBBoxPacketSequence() == seen) &&
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(2))
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+}
+
+bool Answer(const char* title, const char* text) {
+  usbbbox_standin::Alerts().push_back(std::string(title) + ": " + text);
+  return true;
+}
 
 }  // namespace
 
 namespace usbbbox_standin {
 
+std::string Folder() {
+  // The stand-in lies in standin/ beside the box's own driver.
+  static const std::string folder = USBBBoxApplicationFolder() + "/standin";
+  return folder;
+}
+
 void Reset() {
-  box = StandIn{};
+  const std::string folder = Folder();
+  ExUSBBBoxEnd();
+  USBBBoxStatusRec.inited.store(false);
+  USBBBoxStatusRec.timrConnected.store(false);
+  g_USBBBoxIsTimer.store(false);
+  Control(kStandInReset);
+  usbbbox_test::SetDriverFolder(folder);
+  usbbbox_test::SetAlertHook(Answer);
+  Alerts().clear();
   g_CurrentCommand = {};
-  USB_BBOX_ClockStopped = 0;
-  g_CurrentKey = 0;
-  g_bSerialPortAttached = 0;
+  g_CurrentKey.store(0);
+  g_KeyPressed.store(0);
+  g_bSerialPortAttached.store(0);
+  g_bDontPoll.store(false);
+}
+
+std::vector<std::string>& Alerts() {
+  static std::vector<std::string> alerts;
+  return alerts;
 }
 
 void SetReply(const std::vector<UInt8>& bytes) {
-  std::memset(box.packet, 0, sizeof box.packet);
-  size_t i = 0;
-  for (UInt8 b : bytes) {
-    if (i < sizeof box.packet) box.packet[i++] = static_cast<char>(b);
+  unsigned char packet[kBBoxUSBPacketSize] = {};
+  for (size_t i = 0; i < bytes.size() && i < sizeof packet; ++i) packet[i] = bytes[i];
+  Control(kStandInSetReply, 0, packet);
+}
+
+void SetFailure(Failure failure) {
+  switch (failure) {
+    case Failure::kNone:
+      Control(kStandInDropReplies, 0);
+      Control(kStandInUnplugged, 0);
+      break;
+    case Failure::kSendFails:
+      Control(kStandInUnplugged, 1);
+      break;
+    case Failure::kNegativeLength:
+      Control(kStandInDropReplies, 1 << 30);
+      break;
   }
 }
 
-void SetFailure(Failure failure) { box.failure = failure; }
-void SetClockStartFails(bool fails) { box.clockStartFails = fails; }
+void SetClockStartFails(bool fails) { SetOpenAnswer(fails ? ERROR_DEVICE_NOT_FOUND : ERROR_DEVICE_NO_ERROR); }
+
+void SetOpenAnswer(int result) { Control(kStandInOpenAnswer, result); }
 
 void SetSerialText(const char* text) {
-  box.serial = text;
-  g_bSerialPortAttached = 1;
+  std::vector<UInt8> packet(kBBoxUSBPacketSize, 0);
+  packet[0] = 'S';
+  const size_t n = std::min<size_t>(std::strlen(text), 6);
+  packet[1] = static_cast<UInt8>(n);
+  std::memcpy(packet.data() + 2, text, n);
+  Report(packet);
 }
 
-const std::string& Sent() { return box.sent; }
-int ClockStarts() { return box.clockStarts; }
+void Report(const std::vector<UInt8>& packet, bool wait) {
+  unsigned char bytes[kBBoxUSBPacketSize] = {};
+  for (size_t i = 0; i < packet.size() && i < sizeof bytes; ++i) bytes[i] = packet[i];
+  const UInt64 seen = USBBBoxPacketSequence();
+  Control(kStandInQueuePacket, 0, bytes);
+  if (wait) WaitTaken(seen);
+}
+
+void DropReplies(int n) { Control(kStandInDropReplies, n); }
+void DelayReplies(SInt32 micros) { Control(kStandInDelayReplies, micros); }
+
+std::vector<std::vector<UInt8>> Record() {
+  std::vector<std::vector<UInt8>> record;
+  const int n = Control(kStandInRecordCount);
+  for (int i = 0; i < n; ++i) {
+    unsigned char bytes[2 + kBBoxUSBPacketSize] = {};
+    if (!Control(kStandInRecordAt, i, bytes)) break;
+    std::vector<UInt8> command{bytes[0]};
+    for (int b = 0; b < bytes[1] && b < kBBoxUSBPacketSize - 1; ++b) command.push_back(bytes[2 + b]);
+    record.push_back(command);
+  }
+  return record;
+}
+
+std::string Sent() {
+  std::string sent;
+  for (const auto& command : Record()) {
+    if (!sent.empty()) sent += ' ';
+    sent += NameOf(command[0]);
+  }
+  return sent;
+}
+
+int ClockStarts() { return Control(kStandInOpens); }
 
 }  // namespace usbbbox_standin
-
-SInt16 USBBBoxComm(const char* in_Command, SDeviceData* io_Data) {
-  if (USB_BBOX_ClockStopped || box.failure == usbbbox_standin::Failure::kSendFails) return -1;
-  if (!box.sent.empty()) box.sent += ' ';
-  box.sent += in_Command;
-  if (io_Data) io_Data->f_LastError = 1;
-  g_CurrentCommand = {};
-  g_CurrentCommand.f_Command = static_cast<UInt8>(in_Command[0]);
-  g_CurrentCommand.f_Data = box.packet;
-  g_CurrentCommand.f_Length = box.failure == usbbbox_standin::Failure::kNegativeLength ? -1 : 8;
-  g_CurrentCommand.f_LastError = 1;
-  return 0;
-}
-
-Boolean IsUSBBBoxCmd(UInt32 in_Command, SDeviceData*) {
-  switch (in_Command) {
-    case 'G':
-    case '?':
-    case 'T':
-    case 'P':
-    case 'B':
-    case 'V':
-    case 'S':
-    case '[':
-      return 1;
-    default:
-      return 0;
-  }
-}
-
-void GetUSBBBoxSerialData(Variable* out_Result) {
-  const char* text = g_bSerialPortAttached && !box.serial.empty() ? box.serial.c_str() : "N/A";
-  std::snprintf(static_cast<char*>(out_Result->value), 7, "%s", text);
-}
-
-int GetPortValue(char* buffer) {
-  SDeviceData io{};
-  SInt32 lines = 0;
-  if (USBBBoxComm("GETPX", &io) != 0 || !USBBBoxReplyValue('P', &g_CurrentCommand, &lines)) return 0;
-  for (int i = 0; i < 16; ++i) buffer[i] = (lines >> (15 - i)) & 1 ? '1' : '0';
-  buffer[16] = 0;
-  return 1;
-}
-
-void BBoxInitAndStartUSBTimer() {
-  box.clockStarts++;
-  if (!box.clockStartFails) USB_BBOX_ClockStopped = 0;
-}

@@ -1,9 +1,11 @@
-// Controls of the USB Button Box stand-in, for tests: what the box answers
-// and what was asked of it.
+// Controls of the USB Button Box's stand-in driver, for tests: what the
+// box answers and what was asked of it. The stand-in (standin/ of the
+// build tree) is kept loaded here, so its script lives across the layer's
+// loads; the layer is pointed at its folder.
 #pragma once
 
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "platform/base/Types.h"
 
@@ -11,22 +13,41 @@ namespace usbbbox_standin {
 
 enum class Failure {
   kNone,
-  kSendFails,       // USBBBoxComm answers -1
-  kNegativeLength,  // it answers 0, but the packet's length is negative
+  kSendFails,       // the box is gone: every command fails
+  kNegativeLength,  // queries are never answered
 };
 
-// Clock running, no failure, a zeroed reply, no key, no serial port.
+// The layer stopped and fresh (as at program start), the stand-in's script
+// and record cleared, the layer pointed at the stand-in, and the layer's
+// alerts answered here (kept in `Alerts()`) instead of shown.
 void Reset();
-// The data bytes of the packet that answers every query (zero-filled to 8).
+// The alerts answered since the last reset, as "title: text".
+std::vector<std::string>& Alerts();
+// The data of every query's reply, from byte 0 (the letter, which the
+// stand-in sets) on, zero-filled to 8.
 void SetReply(const std::vector<UInt8>& bytes);
 void SetFailure(Failure failure);
-// While set, starting the clock leaves it stopped.
+// While set, opening the box fails (no box).
 void SetClockStartFails(bool fails);
-// The received serial characters; a serial port counts as attached.
+// OpenDevice answers `result`.
+void SetOpenAnswer(int result);
+// The box reports the serial text (count and up to six bytes), and the
+// polling thread has taken it when the layer runs.
 void SetSerialText(const char* text);
+// The box reports `packet` (8 bytes); with `wait`, returns once the
+// polling thread has recorded it (at most 2 s).
+void Report(const std::vector<UInt8>& packet, bool wait = true);
+// The next `n` replies are never reported; replies come `micros` late.
+void DropReplies(int n);
+void DelayReplies(SInt32 micros);
 
-// The names sent, joined by blanks, and how often the clock was started.
-const std::string& Sent();
+// The command names sent, joined by blanks, and how often the box was opened.
+std::string Sent();
 int ClockStarts();
+// Each host command as its letter, then its data bytes.
+std::vector<std::vector<UInt8>> Record();
+
+// The stand-in's folder.
+std::string Folder();
 
 }  // namespace usbbbox_standin

@@ -6,6 +6,7 @@
 #include "hardware/egi/NetStationMain.h"
 #include "hardware/serialcomm/SerialCommExtension.h"
 #include "hardware/tobii/TobiiEyeTracker.h"
+#include "hardware/usbbbox/BBoxUSBMain.h"
 #include "runtime/extensions/ResidentModules.h"
 
 const QORXTestingEntry TestingQORXs[] = {
@@ -60,7 +61,7 @@ const QORXTestingEntry InCodeQORXs[] = {
 const QORXResidentMain ResidentQORXMains[] = {
     {"Movie", nullptr},
     {"BBox", BBoxMain},
-    {"USBBBox", nullptr},
+    {"USBBBox", BBoxUSBMain},
     {"NetStation", NetStationMain},
     {"SerialComm", SerialCommMain},
     {"Tobii", TobiiMain},

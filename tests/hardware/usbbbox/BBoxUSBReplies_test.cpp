@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "hardware/usbbbox/BBoxUSBLibrary.h"
+#include "hardware/usbbbox/BBoxDCODMainUSB.h"
 #include "hardware/usbbbox/BBoxUSBStandIn.h"
 
 namespace {
@@ -22,8 +23,9 @@ TEST(BBoxUSBReplies, ValuesByQuery) {
       {'B', {0, 0, 0xFE, 0xFF}, 256},
       {'B', {0, 0, 0xFF, 0xFF}, 0},
       {'P', {9, 9, 0x00, 0x00}, 0xFFFF},
-      {'T', {0x00, 0x01, 0x02, 0x03, 0xFF, 0xFF, 0xFF, 0xFF}, 66051},
-      {'T', {0xFF, 0xFF, 0xFF, 0xFE}, -2},
+      // Byte 0 is the packet's letter; the clock is data bytes 1 to 4.
+      {'T', {'T', 0x00, 0x01, 0x02, 0x03, 0xFF, 0xFF, 0xFF}, 66051},
+      {'T', {'T', 0xFF, 0xFF, 0xFF, 0xFE}, -2},
   };
   for (const Case& c : cases) {
     std::vector<UInt8> packet = c.data;
@@ -49,11 +51,19 @@ TEST(BBoxUSBReplies, FailedRepliesAndOtherCodesGiveNoValue) {
   reply.f_Data = nullptr;
   EXPECT_FALSE(USBBBoxReplyValue('?', &reply, &value));
   EXPECT_FALSE(USBBBoxReplyValue('?', nullptr, &value));
+  // Bytes beyond the packet's length are not read.
+  reply.f_Data = reinterpret_cast<char*>(packet);
+  reply.f_Length = 4;
+  EXPECT_FALSE(USBBBoxReplyValue('T', &reply, &value));
+  reply.f_Length = 3;
+  EXPECT_FALSE(USBBBoxReplyValue('P', &reply, &value));
   EXPECT_EQ(value, 7);
 }
 
 TEST(BBoxUSBReplies, PortLinesReadLowAsOne) {
   usbbbox_standin::Reset();
+  ASSERT_EQ(UseUSBBBoxRingBuffer(1), 0);
+  ASSERT_EQ(ExUSBBBoxInit(), 0);
   usbbbox_standin::SetReply({0, 0, 0x7F, 0xFE});
   char text[17];
   ASSERT_EQ(GetPortValue(text), 1);

@@ -1,5 +1,6 @@
 // The USB Button Box queries of expressions, against the box's stand-in
-// with scripted replies.
+// driver with scripted replies. The box starts stopped: the first query
+// starts it, which sends MSKSET and RESRTC first.
 #include <string>
 #include <vector>
 
@@ -19,12 +20,13 @@ TEST_F(ExprUsbQueries, RepliesBecomeLongIntegers) {
     const char* sent;
   };
   const std::vector<Case> cases = {
-      {"USBBBOXCOMM GetMsk", {0, 0, 0x01, 0x80}, 0x8001, "GETMSK"},
-      {"USBBBOXCOMM Getlog", {0, 0, 0xFE, 0xFF}, 256, "GETLOG"},
-      {"USBBBOXCOMM GetPx", {0, 0, 0x00, 0xFF}, 0xFF00, "GETPX"},
-      {"USBBBOXCOMM GetRtc", {0x00, 0x01, 0x02, 0x03, 0xAA, 0xBB, 0xCC, 0xDD}, 66051, "GETRTC"},
+      {"USBBBOXCOMM GetMsk", {0, 0, 0x01, 0x80}, 0x8001, "MSKSET RESRTC GETMSK"},
+      {"USBBBOXCOMM Getlog", {0, 0, 0xFE, 0xFF}, 256, "MSKSET RESRTC GETLOG"},
+      {"USBBBOXCOMM GetPx", {0, 0, 0x00, 0xFF}, 0xFF00, "MSKSET RESRTC GETPX"},
+      // Byte 0 is the packet's letter: the clock is data bytes 1 to 4.
+      {"USBBBOXCOMM GetRtc", {0, 0x00, 0x01, 0x02, 0x03, 0xAA, 0xBB, 0xCC}, 66051, "MSKSET RESRTC GETRTC"},
       // The clock's bytes are unsigned: the top bit is the value's sign bit.
-      {"usbbboxcomm getrtc", {0x80, 0x00, 0x00, 0x01}, -2147483647.0, "GETRTC"},
+      {"usbbboxcomm getrtc", {0, 0x80, 0x00, 0x00, 0x01}, -2147483647.0, "MSKSET RESRTC GETRTC"},
   };
   for (const Case& c : cases) {
     usbbbox_standin::Reset();
@@ -54,7 +56,7 @@ TEST_F(ExprUsbQueries, TheKeyIsReadOnceAndThePrefixBindsLooserThanComparisons) {
   EXPECT_EQ(NumberOf(r), 0);
   EXPECT_EQ(LastText(), "EMVMUSBF code 1");
   EXPECT_EQ(g_CurrentKey, 71);
-  EXPECT_EQ(usbbbox_standin::Sent(), "");
+  EXPECT_EQ(usbbbox_standin::Sent(), "MSKSET RESRTC") << "the start's commands, no query";
 }
 
 TEST_F(ExprUsbQueries, SerialInput) {
@@ -70,8 +72,8 @@ TEST_F(ExprUsbQueries, SerialInput) {
 }
 
 TEST_F(ExprUsbQueries, AStoppedClockIsStartedFirst) {
-  usbbbox_standin::SetReply({0, 0, 0, 7});
-  USB_BBOX_ClockStopped = 1;
+  usbbbox_standin::SetReply({0, 0, 0, 0, 7});
+  ASSERT_EQ(USB_BBOX_ClockStopped, 1);
   EXPECT_EQ(NumberOf(Eval("USBBBOXCOMM GetRtc")), 7);
   EXPECT_EQ(usbbbox_standin::ClockStarts(), 1);
   EXPECT_EQ(USB_BBOX_ClockStopped, 0);
@@ -85,18 +87,17 @@ TEST_F(ExprUsbQueries, QueriesWithoutAValueGiveZero) {
     std::function<void()> arrange;
     const char* text;
     const char* message;
+    size_t reports = 0;  // the box's own reports before the query's
   };
   const std::vector<Case> cases = {
       {"send fails", [] { usbbbox_standin::SetFailure(Failure::kSendFails); }, "USBBBOXCOMM GetMsk",
        "EMVMUSBF GETMSK"},
       {"negative length", [] { usbbbox_standin::SetFailure(Failure::kNegativeLength); }, "USBBBOXCOMM Getlog",
        "EMVMUSBF GETLOG"},
-      {"clock stays stopped",
-       [] {
-         USB_BBOX_ClockStopped = 1;
-         usbbbox_standin::SetClockStartFails(true);
-       },
-       "USBBBOXCOMM GetRtc", "EMVMUSBF GETRTC"},
+      // The box reports its failed start and then the query sent to a
+      // stopped box, before the query's own report.
+      {"clock stays stopped", [] { usbbbox_standin::SetClockStartFails(true); }, "USBBBOXCOMM GetRtc",
+       "EMVMUSBF GETRTC", 2},
       {"VCKGet", [] {}, "USBBBOXCOMM VCKGet", "EMVMUSBF VCKGET"},
       {"not a query", [] {}, "USBBBOXCOMM 5", "EMVMUSBF code 5"},
   };
@@ -109,7 +110,7 @@ TEST_F(ExprUsbQueries, QueriesWithoutAValueGiveZero) {
     ASSERT_NE(r, nullptr) << c.what;
     EXPECT_EQ(r->type, LONGINT) << c.what;
     EXPECT_EQ(NumberOf(r), 0) << c.what;
-    ASSERT_EQ(messages.count(), 1u) << c.what;
+    ASSERT_EQ(messages.count(), 1u + c.reports) << c.what;
     EXPECT_EQ(LastText(), std::string(c.message) + " (in When)") << c.what;
     EXPECT_EQ(messages.last().header, "Experiment Warning") << c.what;
   }

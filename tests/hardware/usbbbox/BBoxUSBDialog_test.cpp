@@ -1,0 +1,336 @@
+// The setup dialog's parts: the condition's keywords written and read
+// back, the remembered settings and their file, serial data, the port text
+// and the event loop's turn.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "USBBBoxTestSupport.h"
+#include "script/edit/EditInterface.h"
+#include "script/read/EntryTable.h"
+#include "script/values/AttribLocation.h"
+#include "script/values/TokenRead.h"
+#include "platform/graphics/Port.h"
+#include "shell/DCODParams.h"
+#include "toolkit/dialogs/DialogItems.h"
+
+namespace {
+
+using Bytes = std::vector<UInt8>;
+
+class USBBBoxDialogTest : public USBBBoxTest {
+ protected:
+  void SetUp() override {
+    USBBBoxTest::SetUp();
+    char name[] = "/tmp/usbbbox-prefs-XXXXXX";
+    prefs_ = ::mkdtemp(name);
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    savedConfig_ = old ? old : "";
+    hadConfig_ = old != nullptr;
+    ::setenv("XDG_CONFIG_HOME", prefs_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (condition_) TrashRef(condition_);
+    condition_ = nullptr;
+    if (hadConfig_)
+      ::setenv("XDG_CONFIG_HOME", savedConfig_.c_str(), 1);
+    else
+      ::unsetenv("XDG_CONFIG_HOME");
+    std::error_code ec;
+    std::filesystem::remove_all(prefs_, ec);
+    USBBBoxTest::TearDown();
+  }
+
+  void UseCondition(const std::string& condition) {
+    resp_ = "Resp::\r Condition: " + condition + "\r";
+    Script({"Exp1::\r Format: Original\r", resp_.c_str()}, "Exp1");
+    char name[] = "Resp";
+    condition_ = LocateAttrib(LocateEntry(name), "Condition");
+    ASSERT_NE(condition_, nullptr);
+    UntrashRef(condition_);
+  }
+  std::vector<std::string> Words() {
+    std::vector<std::string> words;
+    SInt16 count = 0;
+    TokenValue* toks = GetToksWithVersions(condition_, &count, nullptr);
+    for (SInt16 i = 0; toks && i < count; ++i) words.emplace_back(toks[i].result.string);
+    if (toks) FreeToks(toks, count);
+    return words;
+  }
+
+  std::string prefs_, savedConfig_, resp_;
+  bool hadConfig_ = false;
+  EntryRef* condition_ = nullptr;
+};
+
+TEST_F(USBBBoxDialogTest, TheConditionIsWrittenAsKeywordsAndReadBack) {
+  struct Case {
+    UInt32 mask;
+    SInt16 mode;
+    std::vector<std::string> words;
+  };
+  const std::vector<Case> cases = {
+      {0x05, 3, {"BUTTON1_BOTH", "BUTTON3_BOTH"}},
+      {0xFF, 2, {"ANY_UP"}},
+      {0x01000000, 1, {"NONE", "PORTA[00000001]"}},
+      {0x81030080, 1, {"BUTTON8", "PORTA[10000001]", "PORTB[00000011]"}},
+      {0x02, 0, {"NONE"}},
+  };
+  for (const Case& c : cases) {
+    UseCondition("BUTTON2 BUTTON4 BUTTON5 BUTTON6 ANY");
+    SetOurArgs(condition_, 'A', c.mode, c.mask);
+    EXPECT_EQ(Words(), c.words);
+    char port = 0;
+    SInt16 mode = -1;
+    UInt32 mask = 1;
+    ASSERT_EQ(GetOurArgs(condition_, &port, &mode, &mask), 1);
+    EXPECT_EQ(mask, c.mode ? c.mask : c.mask & 0xFFFF0000) << "buttons without a transition are none";
+    // NONE and the ports carry no transition.
+    if (c.mask & 0xFF && c.mode) {
+      EXPECT_EQ(mode, c.mode);
+    }
+    TrashRef(condition_);
+    condition_ = nullptr;
+  }
+  UseCondition("voice_both line4_off");
+  char port = 0;
+  SInt16 mode = 0;
+  UInt32 mask = 0;
+  ASSERT_EQ(GetOurArgs(condition_, &port, &mode, &mask), 1);
+  EXPECT_EQ(mask, 0x48u);
+  EXPECT_EQ(mode, 3) << ::testing::PrintToString(Words());
+}
+
+TEST_F(USBBBoxDialogTest, PortBitsAreWrittenMostSignificantFirst) {
+  char text[32] = "PORTA";
+  GetOurPorts(0x1281, text);
+  EXPECT_STREQ(text, "PORTA[10000001]");
+}
+
+TEST_F(USBBBoxDialogTest, TheSettingsFileKeepsTenSettings) {
+  for (int i = 1; i <= 11; ++i)
+    RememberUSBSetting(("setting " + std::to_string(i)).c_str(), static_cast<UInt32>(i), static_cast<SInt16>(i % 4));
+  ASSERT_EQ(USBSettings().size(), 10u);
+  EXPECT_EQ(USBSettings().front().text, "setting 2") << "the eleventh drops the first";
+  EXPECT_EQ(USBSettingShown(), 9);
+  RememberUSBSetting("a/b\rc\nd", 0x81000005, 3);
+  ASSERT_TRUE(SaveToPrefFile());
+  usbbbox_test::ResetDialogState();
+  GetLatestListValues();
+  ASSERT_EQ(USBSettings().size(), 10u);
+  EXPECT_EQ(USBSettings().back().text, "a/b c d") << "a text with \"/\" round-trips; line ends become blanks";
+  EXPECT_EQ(USBSettings().back().mask, 0x81000005u);
+  EXPECT_EQ(USBSettings().back().mode, 3);
+  std::ifstream file(USBSettingsPath());
+  std::string first;
+  std::getline(file, first);
+  EXPECT_EQ(first, "/3/3/setting 3");
+  struct stat st{};
+  ASSERT_EQ(::stat(USBSettingsPath().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(USBBBoxDialogTest, TheSettingsFileIsReadSafely) {
+  std::filesystem::create_directories(prefs_ + "/Mentova");
+  {
+    std::ofstream out(USBSettingsPath());
+    out << "/ff/2/" << std::string(400, 'x') << "\n/10\n\n7/1/plain\n";
+  }
+  GetLatestListValues();
+  ASSERT_EQ(USBSettings().size(), 3u);
+  EXPECT_EQ(USBSettings()[0].text.size(), 255u) << "cut at 255";
+  EXPECT_EQ(USBSettings()[1].mask, 0x10u);
+  EXPECT_EQ(USBSettings()[1].mode, 0) << "a missing mode is 0";
+  EXPECT_EQ(USBSettings()[2].text, "plain");
+
+  // A link in the file's place is neither read nor written through.
+  const std::string target = prefs_ + "/elsewhere";
+  { std::ofstream(target) << "/1/1/kept\n"; }
+  std::filesystem::remove(USBSettingsPath());
+  std::filesystem::create_symlink(target, USBSettingsPath());
+  GetLatestListValues();
+  EXPECT_TRUE(USBSettings().empty());
+  RememberUSBSetting("new", 1, 1);
+  ASSERT_TRUE(SaveToPrefFile());
+  std::ifstream kept(target);
+  std::string line;
+  std::getline(kept, line);
+  EXPECT_EQ(line, "/1/1/kept") << "the link's target is untouched";
+  EXPECT_FALSE(std::filesystem::is_symlink(USBSettingsPath()));
+}
+
+TEST_F(USBBBoxDialogTest, SerialDataIsCheckedThenSent) {
+  std::vector<UInt8> bytes;
+  EXPECT_TRUE(ParseUSBSerialText("65:66", &bytes));
+  EXPECT_EQ(bytes, (Bytes{65, 66}));
+  EXPECT_TRUE(ParseUSBSerialText(" 1 2:3 4 5 6 7", &bytes));
+  EXPECT_EQ(bytes, (Bytes{1, 2, 3, 4, 5, 6})) << "of seven numbers the first six";
+  for (const char* bad : {"0", "256", "a", "65:x", "", "12345"}) EXPECT_FALSE(ParseUSBSerialText(bad, &bytes)) << bad;
+
+  EXPECT_EQ(SendUSBSerialText("65:66"), "SerOut[ 65:66 ]");
+  EXPECT_EQ(Sent(), (std::vector<Bytes>{{'S', 2, 65, 66, 0, 0, 0, 0}}));
+  EXPECT_EQ(USBSerialLines(), std::vector<std::string>{"SerOut[ 65:66 ]"});
+  EXPECT_EQ(SendUSBSerialText("256"), "");
+  EXPECT_EQ(usb_fixture::Alerts(), std::vector<std::string>{"Data Input Error: Entered data is not valid"});
+  EXPECT_EQ(Sent().size(), 1u);
+  CloseUSBBBoxInterface();
+}
+
+TEST_F(USBBBoxDialogTest, ThePortTextAndTheLoopsTurn) {
+  ASSERT_TRUE(StartLayer());
+  usbbbox_standin::SetReply({0, 0, 0x7F, 0xFE});
+  char text[17];
+  ASSERT_EQ(GetPortValue(text), 1);
+  EXPECT_STREQ(text, "1000000000000001");
+  usbbbox_standin::DropReplies(1);
+  EXPECT_EQ(GetPortValue(text), 0);
+
+  // Closed, the dialog's turn only marks the graph fresh.
+  ProcesstheUSBDialog();
+  EXPECT_TRUE(USBDialogGraphFresh());
+  EXPECT_EQ(FrontWindow(), nullptr);
+}
+
+}  // namespace
+
+// ---- The dialog, driven by clicks -----------------------------------------------------------------
+
+namespace {
+
+std::vector<short>& Clicks() {
+  static std::vector<short> clicks;
+  return clicks;
+}
+InputDriver* driverInput = nullptr;
+
+// Clicks the next item once the dialog has handled the one before.
+std::vector<short>& Handled() {
+  static std::vector<short> handled;
+  return handled;
+}
+void ClickNext(DialogPtr dial, short handled) {
+  Handled().push_back(handled);
+  if (Clicks().empty()) return;
+  const short item = Clicks().front();
+  Clicks().erase(Clicks().begin());
+  Rect r{};
+  GetDItemRect(dial, item, &r);
+  Point p{static_cast<short>((r.top + r.bottom) / 2), static_cast<short>((r.left + r.right) / 2)};
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(dial);
+  LocalToGlobal(&p);
+  SetPort(saved);
+  driverInput->Click(p, 0, TickCount() + 2, 2);
+}
+
+class USBBBoxDialogRun : public USBBBoxDialogTest {
+ protected:
+  void SetUp() override {
+    USBBBoxDialogTest::SetUp();
+    driverInput = input.get();
+    usbbbox_dcod_test::SetItemHook(ClickNext);
+  }
+  void TearDown() override {
+    usbbbox_dcod_test::SetItemHook(nullptr);
+    Clicks().clear();
+    USBBBoxDialogTest::TearDown();
+  }
+  SInt16 Run(std::vector<short> clicks) {
+    Clicks() = std::move(clicks);
+    char title[] = "Condition";
+    DCODParams params{title, condition_, -5};
+    EXPECT_EQ(SendQORXInGroup(kModule, 0, 1, 'DCOD', 0, &params), kModule);
+    EXPECT_EQ(FrontWindow(), nullptr) << "the dialog is gone";
+    EXPECT_TRUE(Clicks().empty()) << "every click was handled";
+    Handled().clear();
+    return params.returnValue;
+  }
+};
+
+TEST_F(USBBBoxDialogRun, ClicksWriteTheCondition) {
+  UseCondition("NONE");
+  EXPECT_EQ(Run({21, 23, 39, 2}), 1);
+  EXPECT_EQ(Words(), (std::vector<std::string>{"BUTTON1_BOTH", "BUTTON3_BOTH"}));
+  EXPECT_TRUE(std::filesystem::exists(USBSettingsPath())) << "OK writes the settings file";
+
+  TrashRef(condition_);
+  condition_ = nullptr;
+  UseCondition("NONE");
+  EXPECT_EQ(Run({10, 1}), 0);
+  EXPECT_EQ(Words(), (std::vector<std::string>{"NONE", "PORTA[00000001]"}));
+
+  TrashRef(condition_);
+  condition_ = nullptr;
+  UseCondition("NONE");
+  EXPECT_EQ(Run({43, 2}), 1);
+  EXPECT_EQ(Words(), (std::vector<std::string>{"ANY", "PORTA[11111111]", "PORTB[11111111]"})) << "everything";
+  EXPECT_EQ(Run({43, 2}), 1);
+  EXPECT_EQ(Words(), std::vector<std::string>{"NONE"}) << "then nothing";
+}
+
+TEST_F(USBBBoxDialogRun, TryAndRememberSendsThePortsAndKeepsTheSetting) {
+  UseCondition("BUTTON1");
+  EXPECT_EQ(Run({10, 19, 46, 2}), 1);
+  EXPECT_EQ(Sent(), (std::vector<Bytes>{{'0', 0xFE}, {'2', 0xFE}}));
+  ASSERT_EQ(USBSettings().size(), 1u);
+  EXPECT_EQ(USBSettings()[0].text, "BUTTON1 PORTA[00000001] PORTB[00000001]");
+  EXPECT_EQ(USBSettings()[0].mask, 0x01010001u);
+  EXPECT_FALSE(USBBBoxBundleOpen()) << "the box the dialog opened is closed";
+}
+
+TEST_F(USBBBoxDialogRun, TheGraphRunsWhileTheDialogIsOpen) {
+  UseCondition("NONE");
+  static bool freshWhileOpen = true;
+  usbbbox_dcod_test::SetItemHook([](DialogPtr dial, short) {
+    ProcesstheUSBDialog();
+    ProcesstheUSBDialog();
+    freshWhileOpen = USBDialogGraphFresh();
+    ClickNext(dial, 0);
+  });
+  EXPECT_EQ(Run({2}), 1);
+  EXPECT_FALSE(freshWhileOpen);
+  EXPECT_FALSE(USBDialogGraphFresh()) << "until the loop's next turn";
+  ProcesstheUSBDialog();
+  EXPECT_TRUE(USBDialogGraphFresh());
+}
+
+TEST_F(USBBBoxDialogRun, TheClockIsReadWithoutThePollingThread) {
+  ASSERT_EQ(InitialiseUSBBBoxBundle(), 0);
+  usbbbox_standin::SetReply({0, 0, 0, 0x01, 0x02});
+  SDeviceData io{};
+  ASSERT_EQ(ReadUSBBBoxForCmd("GETRTC", &io), 0);
+  EXPECT_EQ(GetTimerValue(&io), 258);
+  usbbbox_standin::DropReplies(1);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ReadUSBBBoxForCmd("GETRTC", &io), -1) << "no 'T' packet";
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+  CloseUSBBBoxInterface();
+}
+
+TEST_F(USBBBoxDialogRun, TheArrowsShowTheRememberedSettings) {
+  RememberUSBSetting("BUTTON1", 0x01, 1);
+  RememberUSBSetting("BUTTON2_UP", 0x02, 2);
+  UseCondition("NONE");
+  static std::vector<SInt32> shown;
+  shown.clear();
+  usbbbox_dcod_test::SetItemHook([](DialogPtr dial, short item) {
+    if (item == 0) {
+      spincontrolFunction(nullptr, inDownButton);
+      shown.push_back(USBSettingShown());
+      spincontrolFunction(nullptr, inDownButton);  // no earlier one
+      shown.push_back(USBSettingShown());
+      spincontrolFunction(nullptr, inUpButton);
+      shown.push_back(USBSettingShown());
+    }
+    ClickNext(dial, item);
+  });
+  // A transition click writes the setting shown, with its mode.
+  EXPECT_EQ(Run({39, 39, 1}), 0);
+  EXPECT_EQ(shown, (std::vector<SInt32>{0, 0, 1}));
+  EXPECT_EQ(Words(), std::vector<std::string>{"BUTTON2_UP"});
+  EXPECT_EQ(USBSettingShown(), 1) << "Cancel shows the setting shown at opening";
+}
+
+}  // namespace
