@@ -37,13 +37,11 @@ constexpr SInt16 kNamePartSize = 256;  // 255 characters and the terminator
 const char* Keyword(SInt16 slot, const char* fallback) { return ConstantString(IMS_KEYWORDS, slot, fallback); }
 
 // The entry list as an array of references.
-SInt16 EntryCount() { return static_cast<SInt16>(inflength(entrylist) / static_cast<SInt32>(sizeof(EntryRef*))); }
-EntryRef** Entries() { return reinterpret_cast<EntryRef**>(inftext(entrylist)); }
-void PushEntry(EntryRef* ref) {
-  for (size_t i = 0; i < sizeof ref; ++i) infaddchar(entrylist, reinterpret_cast<const unsigned char*>(&ref)[i]);
-}
+SInt16 EntryCount() { return static_cast<SInt16>(entrylist.size()); }
+EntryRef** Entries() { return entrylist.data(); }
+void PushEntry(EntryRef* ref) { entrylist.push_back(ref); }
 void PopEntry() {
-  if (EntryCount() > 0) (*entrylist)->length -= static_cast<SInt32>(sizeof(EntryRef*));
+  if (!entrylist.empty()) entrylist.pop_back();
 }
 
 void Bump(infstr counts, SInt16 i) { ++reinterpret_cast<SInt16*>(inftext(counts))[i]; }
@@ -268,8 +266,7 @@ void ReleaseStimulusChains() {
 
 }  // namespace
 
-InheritRec* SetUpHighLevelInheritance(InheritRec* chain, infstr entries) {
-  (void)entries;
+InheritRec* SetUpHighLevelInheritance(InheritRec* chain) {
   if (preCountFactors)
     for (SInt16 i = 0; i < preCountFactors->count; ++i) {
       EntryRef* ref = static_cast<PreCountFactorization*>(GetFromList(preCountFactors, i))->entry;
@@ -337,8 +334,8 @@ SInt16 BuildOneFactorTrial(TrialType* trial, ExperimentType* exp) {
   if (!ChooseBlockAndCondition()) return 0;
 
   TrialHold hold;
-  zeroinf(entrylist);
-  hold.chain = SetUpHighLevelInheritance(nullptr, entrylist);
+  entrylist.clear();
+  hold.chain = SetUpHighLevelInheritance(nullptr);
 
   EntryRef* nameAttr = LocateAttribInFactorTable ? LocateAttribInFactorTable(conditionRef, "ConditionName") : nullptr;
   if (!nameAttr) nameAttr = FactFindAttribFromInfoList(Entries(), "ConditionName", EntryCount());

@@ -19,9 +19,9 @@ SInt16 BuildOneFactorTrial(TrialType* trial, ExperimentType* exp);
 // `tablesOnlyForConditionNames` from the experiment's "DataFields".
 void CheckConditionNameType();
 
-// The chain (most specific first) and `entries` (least specific first) of
-// the design levels above the trial's events.
-InheritRec* SetUpHighLevelInheritance(InheritRec* chain, infstr entries);
+// The chain (most specific first) and `entrylist` (least specific first)
+// of the design levels above the trial's events.
+InheritRec* SetUpHighLevelInheritance(InheritRec* chain);
 // The trial's name from `pattern` into `conditionname`: the text before
 // '<', the current level names separated by the text up to '>', then the
 // rest. Each part holds at most 255 characters.
