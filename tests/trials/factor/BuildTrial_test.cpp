@@ -99,6 +99,18 @@ TEST_F(BuildTrialTest, TheNameFollowsThePatternAndTheLevels) {
   }
 }
 
+TEST_F(BuildTrialTest, ALongNamePatternIsCutToItsParts) {
+  const std::string longText(400, 'p');
+  const std::string exp = "Exp::\r ConditionName: \"" + longText + "<" + longText + ">" + longText + "\"\r Factors: F G\r Events: E\r";
+  Open({exp.c_str(), "F::\r Levels: x\r", "G::\r Levels: y\r", "E::\r EventType: NULL\r"});
+  ASSERT_TRUE(Prepare());
+  Count();
+  ASSERT_TRUE(Build(1));
+  const std::string name = ConditionOf(0);
+  EXPECT_LE(name.size(), 3u * 255u + 2u);
+  EXPECT_EQ(name.substr(0, 5), "ppppp");
+}
+
 TEST_F(BuildTrialTest, EventsWithoutADeviceAndOmittedEvents) {
   Open({"Exp::\r Events: In Gone Shown\r MinLoadTime: 7\r", "In::\r EventType: INPUT\r",
         "Gone::\r Onset: Omit\r EventType: Text\r Stimulus: never\r", "Shown::\r Stimulus: hello\r Duration: 500\r"});
@@ -200,6 +212,7 @@ TEST_F(BuildTrialTest, StandardReuseAsksTheDeviceOnlyForANewStimulus) {
   Open({"Exp::\r Optimize: Standard\r Events: E\r", "E::\r Stimulus: word\r Color: red\r"});
   ASSERT_TRUE(Prepare());
   Count(3);
+  cellsChanged = 1;  // left by an earlier lookup: each event starts over
   ASSERT_TRUE(Build(2));
   EXPECT_EQ(DeviceLog("Oall").size(), 1u);
   EXPECT_EQ(DeviceLog("Onsa").size(), 1u) << "the second trial remade the stimulus from the first";
