@@ -135,7 +135,8 @@ class OpenedScript {
 
   // Locates every entry and reads its attributes: all of them, or only
   // those whose markers no longer hold. Answers the number of values read.
-  int64_t ReadAll(bool onlyChanged) {
+  // Kept out of line so a profiler can count each phase by its function.
+  [[gnu::noinline]] int64_t ReadAll(bool onlyChanged) {
     int64_t values = 0;
     char name[32];
     for (int i = 0; i < entries_; i++) {
@@ -163,7 +164,7 @@ class OpenedScript {
   }
 
   // Gives the middle entry's first attribute a new expression.
-  void EditMiddle() {
+  [[gnu::noinline]] void EditMiddle() {
     char name[32];
     std::snprintf(name, sizeof name, "E%d>>%s", entries_ / 2, kAttributes[0]);
     EntryRef* attr = LocateEntry(name);

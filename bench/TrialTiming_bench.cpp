@@ -5,9 +5,22 @@
 // a trials builder does, and then prepared (durations read, actions bound).
 // Reports microseconds per trial over 100 trials: the first (every string
 // and record new) and the median and maximum of all.
+//
+// Then the run: a compiled trial of 50 events, event k starting 10 k ms
+// after the trial start for 5 ms on a bench output device whose 'Oply'
+// reads the microsecond counter, run twenty times on the real clock, at
+// normal and real-time priority, idle and loaded. Reports each event's
+// lateness (its 'Oply' minus its scheduled onset, in microseconds) as
+// median, p99 and maximum, and the compile time per trial.
 #include <benchmark/benchmark.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -25,8 +38,13 @@
 #include "runtime/experiment/BuilderManager.h"
 #include "runtime/experiment/CompiledExperiment.h"
 #include "runtime/experiment/ExperimentLifeCycle.h"
+#include "runtime/devices/ODEVManager.h"
+#include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/ExtensionRegistry.h"
+#include "runtime/timer/MillisecondTimer.h"
+#include "runtime/timer/Timer.h"
 #include "runtime/trials/ActionLists.h"
+#include "runtime/trials/TrialLoop.h"
 #include "runtime/trials/TrialPreparation.h"
 #include "script/model/ScriptErrors.h"
 #include "script/read/EntryRefs.h"
@@ -40,6 +58,9 @@ namespace {
 
 constexpr int kEvents = 50;
 constexpr int kTrials = 100;
+constexpr int kSpacingMs = 10;
+constexpr int kShowMs = 5;
+constexpr int kRuns = 20;
 
 int messageCount = 0;
 short CountMessage(short* result, char*, short, char*) {
@@ -53,7 +74,8 @@ short CountMessage(short* result, char*, short, char*) {
 // condition and action entries they share.
 class BenchScript {
  public:
-  BenchScript() {
+  // `timed`: the run's trial "Run" of events R0 .. R49 on the bench device.
+  explicit BenchScript(bool timed = false) {
     const std::string path = std::string(MENTOVA_BUILD_DIR) + "/Mentova.rsrc";
     resFile_ = OpenResFilePath(path.c_str(), fsRdPerm);
     if (resFile_ > 0) LoadStringConstants();
@@ -64,6 +86,15 @@ class BenchScript {
     InitMiscZones();
     InitConfigFlags();
 
+    if (timed) {
+      std::string events;
+      for (int i = 0; i < kEvents; ++i) events += "^R" + std::to_string(i) + " ";
+      Add("Run", events);
+      for (int i = 0; i < kEvents; ++i)
+        Add("R" + std::to_string(i), "\r Onset: " + std::to_string(kSpacingMs * i) + " after start\r Duration: " +
+                                         std::to_string(kShowMs) + "\r Type: BenchOut\r");
+      return;
+    }
     std::string events;
     for (int i = 0; i < kEvents; ++i) events += "^E" + std::to_string(i) + " ";
     Add("Trial", events);
@@ -105,7 +136,7 @@ class BenchScript {
     if (EntryTableRec* rec = GetNewTablePos(name.c_str(), 1)) rec->entry = entry;
     EntryRef* ref = MakeEntryRef(entry, kSelfRef, nullptr, REG_REFERENCE);
     UntrashRef(ref);
-    if (name == "Trial") trial_ = ref;
+    if (name == "Trial" || name == "Run") trial_ = ref;
   }
 
   SInt16 resFile_ = -1;
@@ -151,15 +182,19 @@ bool CompileTrial(EntryRef* trialEntry, TrialType* trial) {
     EventRec rec{};
     rec.Name = AddToZYMList(Experiment.EventNames, GetEntryName(name, e), 1);
     rec.Tag = rec.EndRef = rec.ClearTypeIndex = -1;
-    rec.Type = -1;
+    EntryRef* type = LocateAttrib(e, "Type");
+    rec.Type = type ? ODEVNameToRef(Text(type).c_str()) : -1;
     rec.OnsetRef = AddToZYMList(Experiment.EventRefStrings, Text(LocateAttrib(e, "Onset")).c_str(), 1);
 
     zeroinf(indices);
     EntryRef* actions = LocateAttrib(e, "Actions");
     SInt16 count = 0;
-    TokenValue* toks = GetToksAndRefsWithVersions(actions, &count, nullptr);
-    ok = ReadStdActions(actions, toks, count, indices, nullptr, 0) != 0;
-    FreeToks(toks, count);
+    TokenValue* toks = nullptr;
+    if (actions) {
+      toks = GetToksAndRefsWithVersions(actions, &count, nullptr);
+      ok = ReadStdActions(actions, toks, count, indices, nullptr, 0) != 0;
+      FreeToks(toks, count);
+    }
 
     EntryRef* duration = LocateAttrib(e, "Duration");
     toks = GetToksAndRefsWithVersions(duration, &count, nullptr);
@@ -172,8 +207,9 @@ bool CompileTrial(EntryRef* trialEntry, TrialType* trial) {
       rec.DurationIndex = AddToZYMList(Experiment.EventRefStrings, Text(duration).c_str(), 1);
     }
     FreeToks(toks, count);
-    rec.ActionArrayIndex = AddBlockToZYMList(Experiment.ActionIndexArrays, inftext(indices),
-                                             static_cast<SInt16>(inflength(indices)), 1);
+    rec.ActionArrayIndex = inflength(indices) ? AddBlockToZYMList(Experiment.ActionIndexArrays, inftext(indices),
+                                                                  static_cast<SInt16>(inflength(indices)), 1)
+                                              : SInt16{-1};
     Qor_EventType event{};
     event.EventNumber = static_cast<SInt16>(i + 1);
     event.Rec = AddToZYMList(Experiment.EventRecs, &rec, 1);
@@ -225,6 +261,176 @@ void BM_CompileAndPrepareTrial(benchmark::State& state) {
   IMSCleanUp();
 }
 BENCHMARK(BM_CompileAndPrepareTrial)->Iterations(kTrials)->Unit(benchmark::kMicrosecond);
+
+// ---- The run ----------------------------------------------------------------------------
+
+// The microsecond counter at each 'Oply' of the run, by event number.
+std::vector<UInt64> onsetMicros;
+
+void BenchPlay(OPlayParams* p) {
+  const UInt64 now = MicrosecondsNow();
+  if (p->refNum >= 1 && p->refNum <= kEvents) onsetMicros[static_cast<size_t>(p->refNum)] = now;
+  *p->onset = static_cast<SInt32>(GetMillisecs());
+}
+void BenchClear(OClearParams* p) { *p->time = static_cast<SInt32>(GetMillisecs()); }
+
+// The bench output device: its stimulus reference is the event's number,
+// everything else is answered and ignored.
+SInt16 BenchOutMain(SInt32 msg, SInt16, void* params, SInt32) {
+  static CodeFuncPair table[] = {{kODEVPlay, reinterpret_cast<QORXProc>(BenchPlay)},
+                                 {kODEVClear, reinterpret_cast<QORXProc>(BenchClear)},
+                                 {0, nullptr}};
+  static SInt32 nextRef = 1;
+  switch (msg) {
+    case kQORXFunc:
+      *static_cast<CodeFuncPair**>(params) = table;
+      return 1;
+    case kQORXInit:
+      InitAllTables(params);
+      return 1;
+    case kODEVAlloc:
+      static_cast<OAllocParams*>(params)->refNum = nextRef++;
+      return 1;
+    case kQORXStringMessage:
+    case kQORXParseParams:
+      return 0;
+    default:
+      return 1;
+  }
+}
+
+// Busy threads on every core, for the loaded runs.
+class Load {
+ public:
+  explicit Load(bool on) {
+    if (!on) return;
+    const unsigned n = std::max(1u, std::thread::hardware_concurrency());
+    for (unsigned i = 0; i < n; ++i)
+      threads_.emplace_back([this] {
+        volatile UInt64 x = 0;
+        while (!stop_.load(std::memory_order_relaxed)) x = x + 1;
+      });
+  }
+  ~Load() {
+    stop_ = true;
+    for (std::thread& t : threads_) t.join();
+  }
+  Load(const Load&) = delete;
+  Load& operator=(const Load&) = delete;
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::vector<std::thread> threads_;
+};
+
+// What a run asks of the system: real-time priority when asked for and
+// granted, the least timer slack, and memory locked where permitted.
+class RunPriority {
+ public:
+  explicit RunPriority(bool realTime) {
+    prctl(PR_SET_TIMERSLACK, 1);
+    locked_ = mlockall(MCL_CURRENT | MCL_FUTURE) == 0;
+    if (!realTime) return;
+    sched_param param{};
+    param.sched_priority = std::min(sched_get_priority_max(SCHED_FIFO), 80);
+    granted_ = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+    if (!granted_) std::fprintf(stderr, "real-time priority refused; measuring at normal priority\n");
+  }
+  ~RunPriority() {
+    if (granted_) {
+      sched_param param{};
+      pthread_setschedparam(pthread_self(), SCHED_OTHER, &param);
+    }
+    if (locked_) munlockall();
+  }
+  RunPriority(const RunPriority&) = delete;
+  RunPriority& operator=(const RunPriority&) = delete;
+  bool granted() const { return granted_; }
+
+ private:
+  bool granted_ = false;
+  bool locked_ = false;
+};
+
+double At(const std::vector<double>& sorted, double fraction) {
+  if (sorted.empty()) return 0;
+  const size_t i = std::min(sorted.size() - 1, static_cast<size_t>(fraction * static_cast<double>(sorted.size())));
+  return sorted[i];
+}
+
+void BM_RunTrial(benchmark::State& state) {
+  BenchScript script(true);
+  if (!script.ok()) {
+    state.SkipWithError("the script could not be built (is Mentova.rsrc built?)");
+    return;
+  }
+  static bool registered = false;
+  if (!registered) qorx_test::AddTestingQORX("BenchOut(BOUT:ODEV)", BenchOutMain);
+  registered = true;
+  Init_ZYM_IMS();
+  ReadAvailableQorExtensions();
+  Experiment.Flags = 1;
+  ConnectIDEV("When", DONT_WARN);
+  IMS = InitZYMList(sizeof(TrialType), structure, 1);
+  TrialType* trial = static_cast<TrialType*>(NewItem(IMS));
+  trial->TrialNumber = 1;
+  TrialType built = *trial;
+  const UInt64 compileStart = MicrosecondsNow();
+  bool ok = CompileTrial(script.trial(), &built);
+  *static_cast<TrialType*>(GetFromList(IMS, 0)) = built;
+  ZYM_Init_Trials(IMS, 0, 1);
+  const double compileMicros = static_cast<double>(MicrosecondsNow() - compileStart);
+  TrialList = IMS;
+  for (SInt16 k = 1; k < kEvents + 1; ++k) {
+    auto* e = static_cast<Qor_EventType*>(GetFromList(Experiment.Events, static_cast<SInt16>(built.FirstEvent + k)));
+    e->Stimulus = k;
+  }
+  InitODEVs();
+
+  Load load(state.range(1) != 0);
+  RunPriority priority(state.range(0) != 0);
+  std::vector<double> lateness;
+  lateness.reserve(kRuns * kEvents);
+  for (auto _ : state) {
+    for (int run = 0; run < kRuns && ok; ++run) {
+      ZYM_Init_Trials(IMS, 0, 1);
+      onsetMicros.assign(kEvents + 1, 0);
+      tr = 0;
+      SInt32 t = static_cast<SInt32>(GetMillisecs());
+      run_trial(0, &t);
+      const auto* e0 = static_cast<Qor_EventType*>(GetFromList(Experiment.Events, built.FirstEvent));
+      const UInt32 start = static_cast<UInt32>(e0->ActualOnset + e0->ActualDuration);
+      for (int k = 0; k < kEvents; ++k) {
+        const UInt64 due = MillisecsToMicroseconds(start + static_cast<UInt32>(kSpacingMs * k));
+        const UInt64 at = onsetMicros[static_cast<size_t>(k + 1)];
+        if (!at) ok = false;
+        lateness.push_back(at > due ? static_cast<double>(at - due) : 0.0);
+      }
+    }
+  }
+  if (!ok || messageCount) state.SkipWithError("the trial did not run cleanly");
+  std::sort(lateness.begin(), lateness.end());
+  state.counters["median_us"] = At(lateness, 0.5);
+  state.counters["p99_us"] = At(lateness, 0.99);
+  state.counters["max_us"] = lateness.empty() ? 0 : lateness.back();
+  state.counters["compile_us"] = compileMicros;
+  state.counters["realtime"] = priority.granted() ? 1 : 0;
+  CloseODEVs();
+  DisconnectODEVs();
+  DisconnectIDEVs();
+  UnbindBuilderSlots();
+  CloseTrialZone();
+  TrialList = nullptr;
+  IMSCleanUp();
+}
+BENCHMARK(BM_RunTrial)
+    ->ArgNames({"realtime", "loaded"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

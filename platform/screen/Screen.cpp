@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 
 #include "platform/graphics/GDevice.h"
@@ -34,7 +35,22 @@ struct ScreenState {
   UInt64 frames = 0;
   FramePresentedProc frameProc = nullptr;
   void* frameRefCon = nullptr;
+  // Timed flushes: numbered from 1; each shown frame covers every flush
+  // up to its `upTo`, the most recent frames kept.
+  struct FrameShown {
+    UInt64 upTo;
+    UInt64 micros;
+  };
+  UInt64 flushSerial = 0;
+  std::deque<FrameShown> shownFrames;
+  // Headless: the frame waiting for its retrace.
+  bool framePending = false;
+  UInt64 pendingUpTo = 0;
+  UInt64 pendingAt = 0;
+  UInt32 refreshRate = 60;
 };
+
+constexpr size_t kShownFramesKept = 256;
 
 ScreenState& S() {
   static ScreenState state;
@@ -103,6 +119,38 @@ ScreenBackend& Backend() {
   return *s.backend;
 }
 
+bool Headless() { return Backend().Kind() == ScreenBackendKind::kHeadless; }
+
+void RecordShown(UInt64 upTo, UInt64 micros) {
+  std::deque<ScreenState::FrameShown>& frames = S().shownFrames;
+  frames.push_back({upTo, micros});
+  while (frames.size() > kShownFramesKept) frames.pop_front();
+}
+
+// The simulated display's first retrace strictly after `t`.
+UInt64 NextRetrace(UInt64 t) {
+  const UInt64 hz = S().refreshRate;
+  const UInt64 k = t * hz / 1000000 + 1;
+  return (k * 1000000 + hz - 1) / hz;
+}
+
+UInt64 PresentShown(const UInt64* at);
+
+// Headless: the pending frame is shown once the clock has passed its
+// retrace, stamped with the retrace. Runs before anything changes the
+// shown images, so the frame holds what was flushed before its retrace.
+void AdvancePresentation() {
+  ScreenState& s = S();
+  if (!s.framePending || MicrosecondsNow() < s.pendingAt) return;
+  s.framePending = false;
+  PresentShown(&s.pendingAt);
+  RecordShown(s.pendingUpTo, s.pendingAt);
+}
+
+// What a port drew, into the shown image of the screen it draws on; false
+// when it draws on none.
+bool FlushPort(CGrafPtr port, RgnHandle region);
+
 }  // namespace
 
 bool DisplayAvailable() {
@@ -142,6 +190,7 @@ void StopScreen() {
   EndFullScreenPresentation();
   s.backend.reset();
   s.shown.clear();
+  s.framePending = false;
 }
 
 ScreenBackendKind CurrentScreenBackend() {
@@ -149,6 +198,7 @@ ScreenBackendKind CurrentScreenBackend() {
 }
 
 void FlushScreenRegion(RgnHandle globalRgn) {
+  AdvancePresentation();
   ForgetStaleDevices();
   GDHandle main = GetMainDevice();
   if (!main) return;
@@ -179,10 +229,42 @@ void FlushScreenRect(const Rect* globalRect) {
   DisposeRgn(rgn);
 }
 
-void QDFlushPortBuffer(CGrafPtr port, RgnHandle region) {
-  if (!port) return;
+void QDFlushPortBuffer(CGrafPtr port, RgnHandle region) { FlushPort(port, region); }
+
+UInt64 QDFlushPortBufferTimed(CGrafPtr port, RgnHandle region) {
+  ScreenState& s = S();
+  AdvancePresentation();
+  if (!FlushPort(port, region)) return 0;
+  const UInt64 flush = ++s.flushSerial;
+  if (!Headless()) {
+    PresentScreen();
+    return flush;
+  }
+  if (!s.framePending) {
+    s.framePending = true;
+    s.pendingAt = NextRetrace(MicrosecondsNow());
+  }
+  s.pendingUpTo = flush;
+  return flush;
+}
+
+UInt64 FlushPresentationMicros(UInt64 flush) {
+  if (flush == 0) return 0;
+  AdvancePresentation();
+  for (const ScreenState::FrameShown& f : S().shownFrames)
+    if (f.upTo >= flush) return f.micros;
+  return 0;
+}
+
+void SetScreenRefreshRate(UInt32 hz) { S().refreshRate = hz ? hz : 60; }
+UInt32 ScreenRefreshRate() { return S().refreshRate; }
+
+namespace {
+
+bool FlushPort(CGrafPtr port, RgnHandle region) {
+  if (!port) return false;
   const PixelTarget pt = ResolveBits(&port->portBits);
-  if (!pt.base) return;
+  if (!pt.base) return false;
   for (GDHandle gd = GetDeviceList(); gd; gd = GetNextDevice(gd)) {
     const PixelTarget dt = ResolvePixMap((**gd).gdPMap);
     if (!dt.base || dt.rowBytes <= 0) continue;
@@ -196,15 +278,18 @@ void QDFlushPortBuffer(CGrafPtr port, RgnHandle region) {
     const int32_t dh = dt.bounds.left + col - pt.bounds.left;
     const int32_t dv = dt.bounds.top + row - pt.bounds.top;
     RgnHandle rgn = NewRgn();
-    if (!rgn) return;
+    if (!rgn) return false;
     if (region) CopyRgn(region, rgn);
     else RectRgn(rgn, &port->portRect);
     OffsetRgn(rgn, static_cast<int16_t>(dh), static_cast<int16_t>(dv));
     FlushScreenRegion(rgn);
     DisposeRgn(rgn);
-    return;
+    return true;
   }
+  return false;
 }
+
+}  // namespace
 
 // Whether every full-screen device is still in the device list.
 bool FullScreenDevicesLive() {
@@ -216,7 +301,11 @@ bool FullScreenDevicesLive() {
   return true;
 }
 
-UInt64 PresentScreen() {
+namespace {
+
+// Shows the shown images through the back end; `at`, when given, is the
+// time the frame counts as shown instead of the back end's answer.
+UInt64 PresentShown(const UInt64* at) {
   ScreenState& s = S();
   ForgetStaleDevices();
   // Screens replaced under a full-screen presentation end it.
@@ -235,9 +324,20 @@ UInt64 PresentScreen() {
     const ShownFrame frame{sh.xrgb.data(), sh.width * 4, sh.width, sh.height};
     s.lastPresent = Backend().Present(frame);
   }
+  if (at) s.lastPresent = *at;
   ++s.frames;
   if (s.frameProc) s.frameProc(s.lastPresent, s.frameRefCon);
   return s.lastPresent;
+}
+
+}  // namespace
+
+UInt64 PresentScreen() {
+  AdvancePresentation();
+  const UInt64 micros = PresentShown(nullptr);
+  // Headless, timed flushes keep to the simulated display's retraces.
+  if (!Headless()) RecordShown(S().flushSerial, micros);
+  return micros;
 }
 
 UInt64 LastPresentMicroseconds() { return S().lastPresent; }

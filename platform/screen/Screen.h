@@ -64,6 +64,20 @@ UInt64 PresentedFrameCount();
 using FramePresentedProc = void (*)(UInt64 micros, void* refCon);
 void SetFramePresentedProc(FramePresentedProc proc, void* refCon);
 
+// Presentation times. A timed flush copies what a port drew (as
+// QDFlushPortBuffer) and answers the flush's number; the frame carrying it
+// is shown at the next vertical retrace and nothing waits for it. With
+// SDL the frame is presented at once (the swap returns at the retrace);
+// headless, a display refreshing `ScreenRefreshRate` times a second is
+// simulated on the clock, its retraces at whole multiples of the period.
+// 0 when the port draws on no screen.
+UInt64 QDFlushPortBufferTimed(CGrafPtr port, RgnHandle region);
+// When the frame carrying flush `flush` was shown (MicrosecondsNow); 0
+// until it has been, and for flush 0.
+UInt64 FlushPresentationMicros(UInt64 flush);
+void SetScreenRefreshRate(UInt32 hz);  // headless; 60 unless set
+UInt32 ScreenRefreshRate();
+
 // Pixels as 0x00RRGGBB words, row after row.
 struct ScreenImage {
   int width = 0;

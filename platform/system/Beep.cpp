@@ -11,8 +11,10 @@ namespace {
 
 constexpr size_t kMaxRecorded = 1024;
 
-std::mutex g_mutex;
-std::deque<BeepRecord> g_beeps;
+// Beeps play on threads of their own, which may still run while the
+// program exits: the record and its lock are never destroyed.
+std::mutex& g_mutex = *new std::mutex;
+std::deque<BeepRecord>& g_beeps = *new std::deque<BeepRecord>;
 BeepPlayer* g_player = nullptr;
 
 void Sound(BeepRecord beep) {

@@ -31,6 +31,7 @@
 # slot 25: EMMK - clear type 0x80
 # slot 26: EMFCK - clear type 0x100
 # slot 27: EMNCK - clear type 0x200
+# slot 28: RTVOK - response-time option: the record goes to the variable only
 
 resource 'STR#' 10 "Run-time keywords"
   "NONE"  # 0 EMNK
@@ -61,4 +62,5 @@ resource 'STR#' 10 "Run-time keywords"
   "MASK"  # 25 EMMK
   "FORCE_CLEAR"  # 26 EMFCK
   "NO_CLEAR"  # 27 EMNCK
+  "VARIABLE_ONLY"  # 28 RTVOK
 end

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
 #include "foundations/system/ExpRandom.h"
@@ -13,6 +14,7 @@
 #include "script/model/ScriptStrings.h"
 #include "script/read/EntryTable.h"
 #include "script/values/AttribLocation.h"
+#include "script/values/TokenRead.h"
 #include "script/values/ValuePools.h"
 #include "shell/ExtensionCalls.h"
 #include "shell/ShellGlobals.h"
@@ -65,6 +67,32 @@ SInt16 DoDlogList(const char* name) {
   EntryRef* entry = copy[0] ? LocateEntry(copy) : nullptr;
   if (!entry) return 1;
   return RunDialog(entry, nullptr) ? 1 : 0;
+}
+
+SInt16 DlogList(EntryRef* entry) {
+  if (!entry) return 1;
+  SInt16 count = 0;
+  TokenValue* names = GetToksWithVersions(entry, &count, nullptr);
+  SInt16 result = 1;
+  for (SInt16 i = 0; names && i < count && result; ++i) {
+    char name[256];
+    std::snprintf(name, sizeof name, "%s", names[i].result.string ? names[i].result.string : "");
+    EntryRef* dialog = name[0] ? LocateEntry(name) : nullptr;
+    if (dialog && !RunDialog(dialog, nullptr)) result = 0;
+  }
+  if (names) FreeToks(names, count);
+  return result;
+}
+
+SInt16 FindInMenu(MenuHandle menu, ConstStr255Param item) {
+  if (!menu || !item) return 0;
+  const SInt16 count = CountMenuItems(menu);
+  for (SInt16 i = 1; i <= count; ++i) {
+    Str255 text;
+    GetMenuItemText(menu, i, text);
+    if (Pstricmp(text, item) == 0) return i;
+  }
+  return 0;
 }
 
 void CheckMemoryUsage(SInt16 nonmodal) {

@@ -1,14 +1,16 @@
-// The shell's services that the experiment run-time and the trials
-// builders call: the current experiment's entry, the random seed, dialog
-// lists, the memory check after a compile, the run window's defaults and
-// its monitor option.
+// The shell's services that the experiment run-time, the trials builders
+// and the toolkit call: the current experiment's entry, the random seed,
+// dialog lists, finding a menu item by its text, the memory check after a
+// compile, the run window's defaults and its monitor option.
 //
 // Minimal form until the shell's own work: the experiment menu stands as
 // the name of its current item, which tests set; the memory check, the
-// run window and the dialog lists are stand-ins whose calls tests can see.
+// run window and the dialog lists (through `RunDialog`'s stand-in) are stand-ins
+// whose calls tests can see.
 #pragma once
 
 #include "platform/base/Types.h"
+#include "platform/menus/Menu.h"
 #include "script/model/ZYMxConfigStructure.h"
 
 // The text of the experiment menu's item `CurrentInChange` ("" for none).
@@ -25,6 +27,14 @@ void CheckForRandomSeed();
 // Runs the dialog list of the entry `name`: 1 when there is no such entry
 // or the list was accepted, 0 when the user cancelled.
 SInt16 DoDlogList(const char* name);
+// Runs, in order, the dialogs of the entries that the tokens of `entry` (a
+// list attribute) name: 0 as soon as one of them is cancelled, else 1. A
+// token that names no entry is passed over.
+SInt16 DlogList(EntryRef* entry);
+
+// The number (from 1) of the first item of `menu` whose text equals the
+// length-prefixed `item` without regard to case; 0 when none does.
+SInt16 FindInMenu(MenuHandle menu, ConstStr255Param item);
 
 // The free-memory check after a compile: 0 allows minor alerts, -1 not.
 void CheckMemoryUsage(SInt16 nonmodal);

@@ -603,6 +603,48 @@ Ptr serveFrom(ExpZoneRec* z, SInt32 s, bool* missingMark) {
   return b;
 }
 
+// A lone fixed-size zone (a pool) serves the lowest free block, which the
+// search finds at its lower limit when there is one there, else its rest:
+// the block's header, or null when the search must run.
+Ptr servePool(ExpZoneRec* z, SInt32 s) {
+  if (s != z->fixedSize || z->next || chainOf(z)) return nullptr;
+  Ptr b = z->lowerLimit;
+  if (b < z->upperLimit) {
+    if (tag(b) >= 0) return nullptr;
+    markBlock(b, s, s);
+    z->lowerLimit = b + s + kZoneBlockOverhead;
+    return b;
+  }
+  if (zoneEnd(z) - z->upperLimit < s + kZoneBlockOverhead) return nullptr;
+  b = z->upperLimit;
+  markBlock(b, s, s);
+  z->upperLimit += s + kZoneBlockOverhead;
+  z->lowerLimit = z->upperLimit;
+  return b;
+}
+
+// Most blocks of a long-lived zone are cut from the untouched rest of its
+// chain's last zone: when no listed block anywhere and no earlier zone
+// serves `s` (the chain index knows), or a lone zone has no listed block,
+// that is where the search would end. The block's header, or null when the
+// search must run.
+Ptr cutFromLastRest(ExpZoneRec* thisZone, SInt32 s) {
+  ExpZoneRec* z = thisZone;
+  if (ChainIndex* c = chainOf(thisZone)) {
+    // From the first zone nothing serves when the tree's root says so.
+    size_t slot = thisZone->index->slot;
+    if (slot == 0 ? c->largest[1] >= s : firstServing(c, slot, s) >= 0) return nullptr;
+    z = c->zones[c->last];
+  } else if (thisZone->next || entryCount(thisZone) > thisZone->freeFreeItems) {
+    return nullptr;
+  }
+  if (z->fixedSize || zoneEnd(z) - z->upperLimit < s + kZoneBlockOverhead) return nullptr;
+  Ptr b = z->upperLimit;
+  markBlock(b, s, s);
+  z->upperLimit += s + kZoneBlockOverhead;
+  return b;
+}
+
 void releaseIndex(ExpZoneRec* z) {
   if (!z->index) return;
   leaveChain(z);
@@ -705,7 +747,10 @@ ExpZoneRec* SetCurExpZone(ExpZoneRec* rec) {
   return old;
 }
 
-LogicalAddress ExpZoneMalloc(ExpZoneRec* thisZone, SInt32 size) {
+namespace {
+
+// The whole search, with every check and report.
+[[gnu::noinline]] LogicalAddress mallocSearching(ExpZoneRec* thisZone, SInt32 size) {
   if (!thisZone) {
     zoneError("No memory zone to allocate from.");
     LMSetMemErr(memFullErr);
@@ -764,6 +809,22 @@ LogicalAddress ExpZoneMalloc(ExpZoneRec* thisZone, SInt32 size) {
     }
     z = z->next;
   }
+}
+
+}  // namespace
+
+// Most requests are served from the rest of the last zone, or from a
+// pool's lowest free block; they take the short way, every other request
+// the search.
+LogicalAddress ExpZoneMalloc(ExpZoneRec* thisZone, SInt32 size) {
+  if (thisZone && size > 0 && size <= kMaxPayload) {
+    SInt32 s = roundPayload(size);
+    if (s + kZoneBlockOverhead <= thisZone->size) {
+      Ptr b = thisZone->fixedSize ? servePool(thisZone, s) : cutFromLastRest(thisZone, s);
+      if (b) return b + 4;
+    }
+  }
+  return mallocSearching(thisZone, size);
 }
 
 short ExpZoneFree(ExpZoneRec* thisZone, LogicalAddress where) {

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "foundations/memory/MemoryLayer.h"
-#include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
 #include "platform/memory/Memory.h"
@@ -76,8 +75,6 @@ short replaceWith(infstr one, const char* two, SInt32 n) {
   return 1;
 }
 
-void freeOnCancel(LogicalAddress block) { Free(block); }
-
 void reportCreationFailure() {
   MsgPrint(GlobalString(sc_MEMORY_ERROR), 10, GlobalString(sc_OutOfMemory),
            ALLOW_EXIT + EXIT_DEFAULT, LogFP);
@@ -101,10 +98,15 @@ infstr newtypedinfstr(SInt16 initsize, SInt16 isHandleStorage) {
       return nullptr;
     }
     // The text block's failure may be answered with Cancel, which never
-    // comes back here: the master block must go with it.
-    PushCancelProc(freeOnCancel, master);
-    Ptr block = Malloc(kHeader + room);
-    PopCancelProc();
+    // comes back here: the master block must go with it. Strings are made
+    // often, so the unwinding frees it rather than a cancel procedure.
+    Ptr block = nullptr;
+    try {
+      block = Malloc(kHeader + room);
+    } catch (...) {
+      Free(master);
+      throw;
+    }
     if (!block) {
       Free(master);
       reportCreationFailure();

@@ -528,6 +528,7 @@ enum : short {
   EMMK = 25,
   EMFCK = 26,
   EMNCK = 27,
+  RTVOK = 28,
 };
 
 // Slots of IMS_KEYWORDS.
@@ -728,3 +729,31 @@ enum : short {
   EMVMNTL = 37,
   EMVMETL = 38,
 };
+
+// Items of the keyboard device's own list "KeyIDEV Strings" (not one of the
+// 21 lists). In a namespace: the mouse device's list has slots of the same
+// names.
+namespace key_strings {
+enum : short {
+  KIE = 0,   // header of the device's messages
+  CKE = 1,   // too many keys at once
+  AIK = 2,   // the any-key word
+  CMKN = 3,  // the names of the Command, Option and Control keys
+  OKN = 4,
+  CTKN = 5,
+  SBN = 6,  // the name of the space bar
+};
+}  // namespace key_strings
+
+// Items of the mouse device's own list "MouseIDEV Strings".
+namespace mouse_strings {
+enum : short {
+  MIE = 0,   // header of the device's messages
+  MCK = 1,   // the button going down (two words)
+  MCDK = 2,
+  MCUK = 3,  // the button going up
+  MMK = 4,   // the mouse moved
+  AIK = 5,   // any mouse input
+  MIK = 6,   // the word before a stimulus-port description
+};
+}  // namespace mouse_strings

@@ -3,6 +3,9 @@
 #include "runtime/extensions/RegistrationTables.h"
 
 #include "hardware/bbox/BBoxMain.h"
+#include "hardware/egi/NetStationMain.h"
+#include "hardware/serialcomm/SerialCommExtension.h"
+#include "hardware/tobii/TobiiEyeTracker.h"
 #include "runtime/extensions/ResidentModules.h"
 
 const QORXTestingEntry TestingQORXs[] = {
@@ -51,15 +54,15 @@ const QORXTestingEntry InCodeQORXs[] = {
     {nullptr, nullptr},
 };
 
-// The movie and hardware modules are registered by resource. None of them
-// is built into the program yet, so binding any of them fails with
-// `pe_frag_err`; each module puts its main here when it lands.
+// The movie and hardware modules are registered by resource and bound to
+// their mains here; one still to come has none, so binding it fails with
+// `pe_frag_err`.
 const QORXResidentMain ResidentQORXMains[] = {
     {"Movie", nullptr},
     {"BBox", BBoxMain},
     {"USBBBox", nullptr},
-    {"NetStation", nullptr},
-    {"SerialComm", nullptr},
-    {"Tobii", nullptr},
+    {"NetStation", NetStationMain},
+    {"SerialComm", SerialCommMain},
+    {"Tobii", TobiiMain},
     {nullptr, nullptr},
 };

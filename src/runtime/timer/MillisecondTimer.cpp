@@ -45,6 +45,11 @@ UInt64 MillisecsToMicroseconds(UInt32 ms) {
   return origin + (elapsed + static_cast<UInt64>(static_cast<SInt64>(ahead))) * 1000;
 }
 
+UInt32 millisecsAtMicroseconds(UInt64 micros) {
+  const UInt64 origin = start_microsecs.load(std::memory_order_acquire);
+  return static_cast<UInt32>(static_cast<SInt64>(micros - origin) / 1000);
+}
+
 void connectTimer(Ptr, SInt32* resolution, UInt32** millisecs) {
   if (timerConnected) {
     AssertFailure("!timerConnected", __LINE__, __FILE__);

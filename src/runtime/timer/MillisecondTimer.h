@@ -26,3 +26,7 @@ void setMillisecs(UInt32 ms);
 // 32-bit value at its nearest occurrence: a time within 2^31 ms before
 // the clock's reading gives a past deadline.
 UInt64 MillisecsToMicroseconds(UInt32 ms);
+// The clock at a counter reading (an input event's stamp): the low 32 bits
+// of the milliseconds from the origin, so a reading before the origin
+// gives a time before 0.
+UInt32 millisecsAtMicroseconds(UInt64 micros);

@@ -164,6 +164,11 @@ UInt32 GetMillisecs() { return clockGet.load(std::memory_order_acquire)(); }
 
 void SetMillisecs(UInt32 ms) { clockSet.load(std::memory_order_acquire)(ms); }
 
+UInt32 ClockAtMicroseconds(UInt64 micros, UInt32 pollTime) {
+  if (!micros || clockGet.load(std::memory_order_acquire) != getMillisecs) return pollTime;
+  return millisecsAtMicroseconds(micros);
+}
+
 void WaitTil(UInt32 time) {
   for (;;) {
     const TimerGetProc get = clockGet.load(std::memory_order_acquire);

@@ -71,6 +71,13 @@ UInt32 GetMillisecs();
 // Sets the clock so that it reads `ms` now.
 void SetMillisecs(UInt32 ms);
 
+// The clock at a counter reading `micros` (an input event's stamp), so a
+// response is timed by its event and not by the poll that found it. Exact
+// while the clock is the built-in timer's; another timer's clock is not
+// kept on the counter, and a stamp of 0 is none, so then `pollTime`, the
+// clock read by the poll, stands.
+UInt32 ClockAtMicroseconds(UInt64 micros, UInt32 pollTime);
+
 // Returns once the clock reads `time` or later (its 32-bit wrap
 // included), without yielding to the event loop: it sleeps to a margin
 // before the deadline and spins on the clock for the rest.

@@ -145,11 +145,15 @@ SInt16 fire_action(ActionQueueElem* action, const char* assertText) {
   return 1;
 }
 
+UInt32 NewActionWalk() {
+  static UInt32 walks = 0;
+  return ++walks;
+}
+
 SInt16 fire_matched_actions() {
   // A call may remove any action, the next one too, so after each call
   // the walk starts again from the head and skips what it has seen.
-  static UInt32 walks = 0;
-  const UInt32 walk = ++walks;
+  const UInt32 walk = NewActionWalk();
   SInt16 fired = 0;
   for (;;) {
     ActionQueueElem* a = AQueueHead;

@@ -125,6 +125,9 @@ SInt16 fire_action(ActionQueueElem* action, const char* assertText);
 // during each call. Actions removed by a call are not looked at again;
 // actions added by one are. The number of firings.
 SInt16 fire_matched_actions();
+// A fresh mark for a walk over the action queue that restarts from its
+// head after every call (`ActionQueueElem::visited`).
+UInt32 NewActionWalk();
 // The instance count after one firing: a positive n becomes -(n - 1), a
 // negative one moves toward 0, 0 and -32767 stay.
 SInt16 CountFiring(SInt16 instances);

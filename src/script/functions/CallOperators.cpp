@@ -174,7 +174,17 @@ bool IsOwnCode(SInt16 code) {
 
 }  // namespace
 
-bool IsBuiltinCode(SInt16 code) { return IsOwnCode(code) || IsListOperatorCode(code) || IsEditActionCode(code); }
+bool IsBuiltinCode(SInt16 code) {
+  // Asked several times for every token evaluated: the answers are kept.
+  static const struct Builtin {
+    bool is[kOpTypesCount] = {};
+    Builtin() {
+      for (SInt16 c = 0; c < kOpTypesCount; c++) is[c] = IsOwnCode(c) || IsListOperatorCode(c) || IsEditActionCode(c);
+    }
+  } builtin;
+  if (code >= 0 && code < kOpTypesCount) return builtin.is[code];
+  return IsOwnCode(code) || IsListOperatorCode(code) || IsEditActionCode(code);
+}
 
 bool FetchBuiltinOperands(SInt16 code, SInt16 type, char* token, EvalState& s, GrabRec* theRec) {
   TokenValue* ob = s.oneBuffer.values;

@@ -10,6 +10,7 @@
 // the script's memory zone.
 #pragma once
 
+#include <cstddef>
 #include <cstring>
 
 #include "foundations/files/FileRec.h"
@@ -130,14 +131,24 @@ struct InlineEntryType {
 
 // Operand records. Each operand is a token word and a type word, so a
 // compiled token is a tree whose leaves are literals.
+//
+// A record is either an operator's, which holds its one or two operands
+// and nothing behind them, or a parameter list, ended by an element of
+// type 0. Some codes are compiled both ways ('|' and "Map", '$' and
+// "Strlen", "f^" and "FileRef"), so the record says which it is: the
+// compiler sets `operands` of an operator's record to the number it
+// holds; in a parameter list every element has 0 there. The field sits in
+// what would otherwise be padding, so no record grows.
 struct UnaryOpType {
   char* only;
   SInt16 onlyType;
+  SInt16 operands = 0;
 };
 
 struct BinaryOpType {
   char* first;
   SInt16 firstType;
+  SInt16 operands = 0;
   char* second;
   SInt16 secondType;
 };
@@ -145,6 +156,7 @@ struct BinaryOpType {
 struct SublistOpType {
   char* first;
   SInt16 firstType;
+  SInt16 operands = 0;
   char* second;
   SInt16 secondType;
   SInt16 last;
@@ -155,9 +167,25 @@ struct SublistOpType {
 struct FileRefOpType {
   char* only;
   SInt16 onlyType;
+  SInt16 operands = 0;
   SInt32 cached;      // left unset by the compiler
   SInt16 fileIndex;   // -1 from the compiler
 };
+
+static_assert(sizeof(UnaryOpType) == 16 && sizeof(BinaryOpType) == 2 * sizeof(UnaryOpType) &&
+              offsetof(BinaryOpType, second) == sizeof(UnaryOpType));
+static_assert(offsetof(BinaryOpType, operands) == offsetof(UnaryOpType, operands) &&
+              offsetof(FileRefOpType, operands) == offsetof(UnaryOpType, operands));
+
+// How many operand elements a list-taking code's record holds: an
+// operator's record its `operands`, a parameter list every element up to
+// its end.
+inline SInt16 RecordParameters(const UnaryOpType* record) {
+  if (record[0].operands > 0) return record[0].operands;
+  SInt16 n = 0;
+  while (record[n].onlyType != 0) n++;
+  return n;
+}
 
 struct InlineType {
   char* name;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "foundations/lists/ListUtils.h"
 #include "foundations/lists/StringUtils.h"
@@ -15,6 +16,7 @@
 #include "script/read/ConfigOperators.h"
 #include "script/read/ConfigTokenize.h"
 #include "script/read/EntryTable.h"
+#include "script/read/FoldedNames.h"
 
 namespace {
 
@@ -54,22 +56,30 @@ void Fail(char** token, SInt16* type) {
   serious_error = 1;
 }
 
-// The token texts of a text, cut with `GetConfigTok`, with the scratch
-// buffer for compiling each; released on every way out, a cancel included.
+constexpr size_t kShortText = 40;
+constexpr size_t kListedAbove = 30000;
+
+// No token is longer than its text and one byte (a quote it closes), and
+// all of them with their NULs no longer than twice the text and one: the
+// store leaves room for one more whole token behind them.
+constexpr size_t StoreBytes(size_t len) { return 3 * len + 8; }
+
+// The token texts of a text, cut with `GetConfigTok`, handed out in order
+// each in a scratch buffer to be cut up; released on every way out, a
+// cancel included. The tokens go into one block, each behind the last,
+// with the scratch buffer after them: for a short text (a number, a name,
+// a small expression: most texts) a block inside this object, for a
+// longer one a block of the memory layer. A text so long that a token or
+// the count might pass what a list item holds goes through a list instead,
+// so that those limits hold as they always have.
 class TokenTexts {
  public:
   explicit TokenTexts(char* text) {
     // A failed allocation may cancel out of here, and no destructor runs
     // for an object that was never made.
     try {
-      SInt32 len = static_cast<SInt32>(std::strlen(text));
-      list_ = InitZYMList(0, Cstring, 4);
-      buffer_ = Malloc(len + 4);
-      if (!list_ || !buffer_) return;
-      char* at = text;
-      while ((at = GetConfigTok(at, buffer_)) != nullptr)
-        if (AddToZYMList(list_, buffer_, 0) < 0) return;
-      ok_ = true;
+      size_t len = std::strlen(text);
+      if (len > kListedAbove || !CutIntoBlock(text, len)) CutListed(text, len);
     } catch (...) {
       Release();
       throw;
@@ -80,24 +90,76 @@ class TokenTexts {
   TokenTexts& operator=(const TokenTexts&) = delete;
 
   bool ok() const { return ok_; }
-  SInt16 count() const { return list_ ? list_->count : 0; }
-  // Token `i` copied into the scratch buffer, ready to be cut up.
-  char* take(SInt16 i) {
-    std::strcpy(buffer_, static_cast<const char*>(GetFromList(list_, i)));
-    return buffer_;
+  SInt16 count() const { return count_; }
+  // The next token, copied into the scratch buffer.
+  char* next() {
+    if (list_) {
+      std::strcpy(scratch_, static_cast<const char*>(GetFromList(list_, cursor_++)));
+      return scratch_;
+    }
+    size_t n = std::strlen(store_ + at_) + 1;
+    std::memcpy(scratch_, store_ + at_, n);
+    at_ += n;
+    return scratch_;
   }
 
  private:
+  bool CutIntoBlock(char* text, size_t len) {
+    size_t storeBytes = StoreBytes(len);
+    if (len <= kShortText) {
+      store_ = local_;
+    } else {
+      block_ = Malloc(static_cast<SInt32>(storeBytes + len + 4));
+      if (!block_) return true;  // reported; not ok
+      store_ = block_;
+    }
+    scratch_ = store_ + storeBytes;
+    size_t used = 0;
+    SInt32 n = 0;
+    for (char* at = text;;) {
+      if (storeBytes - used < len + 4) return false;  // cannot happen; the list takes over
+      char* into = store_ + used;
+      at = GetConfigTok(at, into);
+      if (!at) break;
+      used += std::strlen(into) + 1;
+      n++;
+    }
+    count_ = static_cast<SInt16>(n);
+    ok_ = true;
+    return true;
+  }
+
+  void CutListed(char* text, size_t len) {
+    Release();
+    list_ = InitZYMList(0, Cstring, 4);
+    block_ = Malloc(static_cast<SInt32>(len) + 4);
+    scratch_ = block_;
+    if (!list_ || !block_) return;
+    char* at = text;
+    while ((at = GetConfigTok(at, scratch_)) != nullptr)
+      if (AddToZYMList(list_, scratch_, 0) < 0) return;
+    count_ = list_->count;
+    ok_ = true;
+  }
+
   void Release() {
     if (list_) KillList(list_);
-    if (buffer_) Free(buffer_);
+    if (block_) Free(block_);
     list_ = nullptr;
-    buffer_ = nullptr;
+    block_ = nullptr;
+    store_ = nullptr;
+    scratch_ = nullptr;
   }
 
   ZYMList list_ = nullptr;
-  char* buffer_ = nullptr;
+  char* block_ = nullptr;    // a block of the memory layer: tokens and scratch, or the list's scratch
+  char* store_ = nullptr;    // where the tokens are
+  char* scratch_ = nullptr;
+  SInt16 cursor_ = 0;
+  size_t at_ = 0;
+  SInt16 count_ = 0;
   bool ok_ = false;
+  char local_[StoreBytes(kShortText) + kShortText + 4];
 };
 
 // Keeps count of the compiler's recursion.
@@ -121,6 +183,11 @@ Root FindRoot(char* text) {
   long long depth = 0;
   long long best = 30000;
   for (SInt32 i = 0; text[i];) {
+    char plain = text[i];
+    if (plain != '"' && !IsSymbolChar(plain) && plain != ')' && plain != '}' && plain != ']') {
+      i++;  // neither an operator nor a quote or bracket
+      continue;
+    }
     if (text[i] == '"') {
       const char* close = std::strchr(text + i + 1, '"');
       if (!close) break;
@@ -129,8 +196,8 @@ Root FindRoot(char* text) {
     }
     char c = text[i];
     if (IsSymbolChar(c)) {
-      for (SInt16 row = 0; row < kOperatorCount; row++) {
-        if (ops1[row] != c || (ops2[row] && text[i + 1] != ops2[row])) continue;
+      for (SInt16 row = firstRowOf[static_cast<unsigned char>(c)]; row >= 0; row = nextRowOf[row]) {
+        if (ops2[row] && text[i + 1] != ops2[row]) continue;
         if (row == kRowItem && (i == 0 || DigitPrecedes(text, i))) continue;
         if (row == kRowMod && !text[i + 1]) continue;
         bool hasMod = mods[row] && text[i + 1 + (ops2[row] ? 1 : 0)] == mods[row];
@@ -161,15 +228,26 @@ Root FindRoot(char* text) {
   return root;
 }
 
+// Whether `text` is the keyword `word`, ignoring case; most literals differ
+// from it in their first letter already.
+bool IsKeywordText(const char* text, const char* word) {
+  return *word && FoldedNameChar(*text) == FoldedNameChar(*word) && stricmp_2(text, word) == 0;
+}
+
+// The keyword texts of the open `LiteralKeywordScope`s, while there are any.
+int keywordScopes = 0;
+const char* scopeThisOp = nullptr;
+const char* scopeOwnerOp = nullptr;
+
 void CompileLiteral(char** token, SInt16* type, char* text) {
-  const char* thisOp = ScriptKeyword(__THIS_OP);
-  const char* ownerOp = ScriptKeyword(__OWNER_OP);
-  if (*thisOp && stricmp_2(text, thisOp) == 0) {
+  const char* thisOp = keywordScopes ? scopeThisOp : ScriptKeyword(__THIS_OP);
+  const char* ownerOp = keywordScopes ? scopeOwnerOp : ScriptKeyword(__OWNER_OP);
+  if (IsKeywordText(text, thisOp)) {
     *token = nullptr;
     *type = tThis;
     return;
   }
-  if (*ownerOp && stricmp_2(text, ownerOp) == 0) {
+  if (IsKeywordText(text, ownerOp)) {
     *token = nullptr;
     *type = tOwner;
     return;
@@ -314,12 +392,15 @@ void CompileOperator(char** token, SInt16* type, char* text, SInt32 len, const R
     if (owner) owner->flags.o.labels = 1;
     return;
   }
+  // The record says that it is an operator's: a code that a function row
+  // shares reads the function's parameter list otherwise.
   if (opType[row] == optype_bin) {
     auto* bin = ZoneArray<BinaryOpType>(1);
     if (!bin) {
       Fail(token, type);
       return;
     }
+    bin->operands = 2;
     FillInToken(&bin->second, &bin->secondType, right, owner);
     FillInToken(&bin->first, &bin->firstType, left, owner);
     if (IsMultiValued(bin->firstType) || IsMultiValued(bin->secondType))
@@ -331,6 +412,7 @@ void CompileOperator(char** token, SInt16* type, char* text, SInt32 len, const R
       Fail(token, type);
       return;
     }
+    fileRef->operands = 1;
     fileRef->fileIndex = -1;
     FillInToken(&fileRef->only, &fileRef->onlyType, right, owner);
     *token = reinterpret_cast<char*>(fileRef);
@@ -340,6 +422,7 @@ void CompileOperator(char** token, SInt16* type, char* text, SInt32 len, const R
       Fail(token, type);
       return;
     }
+    uno->operands = 1;
     FillInToken(&uno->only, &uno->onlyType, right, owner);
     if (IsMultiValued(uno->onlyType)) code = static_cast<SInt16>(code + pDistribute);
     *token = reinterpret_cast<char*>(uno);
@@ -349,6 +432,14 @@ void CompileOperator(char** token, SInt16* type, char* text, SInt32 len, const R
 }
 
 }  // namespace
+
+LiteralKeywordScope::LiteralKeywordScope() {
+  if (keywordScopes++ > 0) return;
+  scopeThisOp = ScriptKeyword(__THIS_OP);
+  scopeOwnerOp = ScriptKeyword(__OWNER_OP);
+}
+
+LiteralKeywordScope::~LiteralKeywordScope() { keywordScopes--; }
 
 SInt16 DigitPrecedes(char* string, SInt32 pos) {
   for (SInt32 i = pos - 1; i >= 0 && !IsWordBreak(string[i]); i--)
@@ -389,6 +480,19 @@ SInt16 MultipleParams(UnaryOpType* unaries) {
   return unaries[1].onlyType != 0 || IsMultiValued(unaries[0].onlyType);
 }
 
+namespace {
+
+// The characters the balance test looks at; every other one it passes.
+struct BalanceChars {
+  bool is[256] = {};
+  constexpr BalanceChars() {
+    for (unsigned char c : {'"', '#', '(', ')', '[', ']', '{', '}'}) is[c] = true;
+  }
+};
+constexpr BalanceChars kBalanceChars;
+
+}  // namespace
+
 SInt16 CheckBalance(char* str, char* error_buffer) {
   int quotes = 0, parens = 0, brackets = 0, braces = 0;
   // Closing characters expected, above a bottom mark.
@@ -397,6 +501,7 @@ SInt16 CheckBalance(char* str, char* error_buffer) {
   expected[0] = 0;
   for (char* p = str; *p; p++) {
     char c = *p;
+    if (!kBalanceChars.is[static_cast<unsigned char>(c)]) continue;
     bool evenBraces = (braces & 1) == 0;
     if (c == '"' && evenBraces) {
       quotes ^= 1;
@@ -521,7 +626,7 @@ void FillMores(UnaryOpType** three, char* params, EntryType* owner) {
     return;
   }
   for (SInt16 i = 0; i < count; i++) {
-    FillInToken(&elements[i].only, &elements[i].onlyType, texts.take(i), owner);
+    FillInToken(&elements[i].only, &elements[i].onlyType, texts.next(), owner);
     if (serious_error) break;
   }
   *three = elements;
@@ -563,6 +668,7 @@ void BrackLitToMultCat(char** token, SInt16* type, char* buffer2, EntryType* own
 }
 
 SInt16 DoTokenList(EntryType* entry, char* inBuffer) {
+  LiteralKeywordScope keywords;
   serious_error = 0;
   if (!CheckBalance(inBuffer, err_msg)) {
     char balance[256];
@@ -587,7 +693,7 @@ SInt16 DoTokenList(EntryType* entry, char* inBuffer) {
     return 0;
   }
   for (SInt16 i = 0; i < count; i++) {
-    FillInToken(&entry->tokens[i], &entry->types[i], texts.take(i), entry);
+    FillInToken(&entry->tokens[i], &entry->types[i], texts.next(), entry);
     if (serious_error) return 0;
   }
   return 1;

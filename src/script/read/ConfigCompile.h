@@ -23,6 +23,17 @@ void FillInToken(char** token, SInt16* type, char* buffer2, EntryType* owner);
 void FillMores(UnaryOpType** three, char* params, EntryType* owner);
 void BrackLitToMultCat(char** token, SInt16* type, char* buffer2, EntryType* owner);
 
+// While one of these lives, the keywords a literal may be (this, owner)
+// are looked up once for everything compiled, not for every literal; they
+// cannot change during a compile. Nested ones change nothing.
+class LiteralKeywordScope {
+ public:
+  LiteralKeywordScope();
+  ~LiteralKeywordScope();
+  LiteralKeywordScope(const LiteralKeywordScope&) = delete;
+  LiteralKeywordScope& operator=(const LiteralKeywordScope&) = delete;
+};
+
 // 1 when quotes, parentheses, square brackets and braces balance; else 0
 // with a message in `error_buffer` (256 bytes). Parentheses and square
 // brackets nested deeper than `kMaxBracketDepth` count as unbalanced.

@@ -89,11 +89,28 @@ const char funcType[kFunctionCount] = {
 
 char opToType[kOpTypesCount];
 char symbolChar[128];
+SInt8 firstRowOf[128];
+SInt8 nextRowOf[kOperatorCount];
+SInt8 prefixRows[kOperatorCount];
+SInt16 prefixRowCount = 0;
+
+static_assert(kOperatorCount <= 127, "rows fit the row orders");
 
 void FillOperatorTables() {
+  for (SInt8& row : firstRowOf) row = -1;
+  SInt8 lastRowOf[128] = {};
+  prefixRowCount = 0;
   for (SInt16 row = 0; row < kOperatorCount; row++) {
+    auto c = static_cast<unsigned char>(ops1[row]);
     opToType[opCodes[row]] = opType[row];
-    symbolChar[static_cast<unsigned char>(ops1[row])] = 1;
+    symbolChar[c] = 1;
+    nextRowOf[row] = -1;
+    if (firstRowOf[c] < 0)
+      firstRowOf[c] = static_cast<SInt8>(row);
+    else
+      nextRowOf[lastRowOf[c]] = static_cast<SInt8>(row);
+    lastRowOf[c] = static_cast<SInt8>(row);
+    if (opType[row] == optype_uno) prefixRows[prefixRowCount++] = static_cast<SInt8>(row);
   }
   for (SInt16 row = 0; row < kFunctionCount; row++) opToType[funcCodes[row]] = funcType[row];
 }
@@ -118,13 +135,31 @@ bool IsMultiValued(SInt16 type) {
 
 static char FoldLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
+namespace {
+
+// The first row of each first letter (folded), -1 for none: the walk over
+// the rows passes every earlier group without a match and stops at the
+// first later one, so it may as well start at the name's own group.
+struct FunctionGroups {
+  SInt16 first[128];
+  FunctionGroups() {
+    for (SInt16& row : first) row = -1;
+    for (SInt16 row = kFunctionCount - 1; row >= 0; row--)
+      first[static_cast<unsigned char>(FoldLetter(funcs[row][0])) & 127] = row;
+  }
+};
+
+}  // namespace
+
 SInt16 FindFunctionRow(const char* name) {
   if (!name || !*name) return -1;
+  static const FunctionGroups groups;
   char first = FoldLetter(name[0]);
-  for (SInt16 row = 0; funcs[row]; row++) {
+  if (static_cast<unsigned char>(first) >= 128) return -1;
+  for (SInt16 row = groups.first[static_cast<unsigned char>(first)]; row >= 0 && funcs[row]; row++) {
     char rowFirst = FoldLetter(funcs[row][0]);
-    if (rowFirst == first && stricmp_2(funcs[row], name) == 0) return row;
-    if (static_cast<signed char>(rowFirst) > static_cast<signed char>(first)) break;
+    if (rowFirst != first) break;
+    if (stricmp_2(funcs[row], name) == 0) return row;
   }
   return -1;
 }

@@ -47,9 +47,18 @@ extern char opToType[kOpTypesCount];
 // Nonzero for every character that begins an operator row.
 extern char symbolChar[128];
 
-// Fills `opToType` and `symbolChar` from the tables. They start filled, so
-// the tokenizer is right before any entry table exists; calling this again
-// changes nothing.
+// The rows of each first character in table order, so that a match tries
+// only the rows of the character at hand: its first row (-1 for none) and
+// after each row the next of the same character (-1 after the last).
+extern SInt8 firstRowOf[128];
+extern SInt8 nextRowOf[kOperatorCount];
+// The prefix rows (one operand) in table order, and how many there are.
+extern SInt8 prefixRows[kOperatorCount];
+extern SInt16 prefixRowCount;
+
+// Fills `opToType`, `symbolChar` and the row orders from the tables. They
+// start filled, so the tokenizer is right before any entry table exists;
+// calling this again changes nothing.
 void FillOperatorTables();
 
 inline bool IsSymbolChar(char c) {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "foundations/memory/MemoryLayer.h"
@@ -22,6 +23,28 @@ bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 // "=>" and "@>" are tokens by themselves.
 bool StartsArrow(const char* s) { return (s[0] == '=' || s[0] == '@') && s[1] == '>'; }
 
+// The characters other than operator characters that end or shape a word:
+// the end, separators, ';' and quotes.
+struct WordStops {
+  bool is[256] = {};
+  constexpr WordStops() {
+    for (unsigned char c : {'\0', ' ', '\t', '\n', '\r', ',', ':', ';', '"'}) is[c] = true;
+  }
+};
+constexpr WordStops kWordStops;
+
+// A character that the scan of a word simply copies.
+bool IsPlainWordChar(char c) { return !kWordStops.is[static_cast<unsigned char>(c)] && !IsSymbolChar(c); }
+
+// The characters an expression level looks at besides its closing one.
+struct NestingChars {
+  bool is[256] = {};
+  constexpr NestingChars() {
+    for (unsigned char c : {'\0', '"', '(', '[', '{', '#'}) is[c] = true;
+  }
+};
+constexpr NestingChars kNestingChars;
+
 // Each level of `SkipNested` holds the closing character an expression
 // waits for, or this mark for literal text inside braces. A `what` of NUL
 // never reaches `SkipNested` (see `SkipTo`), so the mark is unambiguous.
@@ -35,8 +58,12 @@ char* SkipNested(char* s, char firstLevel) {
   std::string levels(1, firstLevel);
   for (;;) {
     char c = *s;
-    if (!c) return s;
     char level = levels.back();
+    if (level != kCurlyLevel && c != level && !kNestingChars.is[static_cast<unsigned char>(c)]) {
+      s++;
+      continue;
+    }
+    if (!c) return s;
     if (level == kCurlyLevel) {
       if (c == '}') {
         if (levels.size() == 1) return s;
@@ -101,10 +128,9 @@ SInt16 IsBinAfter(const char* s, char prev) {
   char c = s[0];
   if (!IsSymbolChar(c)) return 0;
   char next = s[1];
-  SInt16 row = 0;
-  for (; row < kOperatorCount; row++)
-    if (ops1[row] == c && (!ops2[row] || ops2[row] == next)) break;
-  if (row == kOperatorCount) return 0;
+  SInt16 row = firstRowOf[static_cast<unsigned char>(c)];
+  while (row >= 0 && ops2[row] && ops2[row] != next) row = nextRowOf[row];
+  if (row < 0) return 0;
   if (opType[row] != optype_bin) return row == kRowRefBehind ? 1 : 0;
   bool prevSep = IsBlankSeparator(prev);
   bool nextSep = IsBlankSeparator(next);
@@ -119,8 +145,8 @@ SInt16 IsBinAfter(const char* s, char prev) {
 bool StopsScan(const char* s) {
   char c = *s;
   if (!IsSymbolChar(c) || c == '-' || c == '+' || c == '.' || c == '%') return false;
-  for (SInt16 row = 0; row < kOperatorCount; row++) {
-    if (ops1[row] != c || opType[row] != optype_bin) continue;
+  for (SInt16 row = firstRowOf[static_cast<unsigned char>(c)]; row >= 0; row = nextRowOf[row]) {
+    if (opType[row] != optype_bin) continue;
     return !ops2[row] || ops2[row] == s[1];
   }
   return false;
@@ -146,7 +172,7 @@ char* SkipTo(char* string, char what) {
 
 char* SkipCurlies(char* string) { return SkipNested(string, kCurlyLevel); }
 
-char* StandardSkip(char* text) {
+char* SkipGroup(char* text) {
   switch (*text) {
     case 0:
       return text;
@@ -198,15 +224,18 @@ char* GetConfigTok(char* Str, char* Result) {
     }
     // Prefix operators written in front of an operand join the token.
     if (IsSymbolChar(startChar)) {
-      for (SInt16 row = 0; row < kOperatorCount; row++) {
-        if (opType[row] != optype_uno || row == kRowLitArrowAt) continue;
+      for (SInt16 k = 0; k < prefixRowCount; k++) {
+        SInt16 row = prefixRows[k];
+        if (row == kRowLitArrowAt) continue;
         if (s[0] != ops1[row] || (ops2[row] && s[1] != ops2[row])) continue;
         *r++ = *s++;
         if (ops2[row]) *r++ = *s++;
       }
     }
     while (*s && !IsSeparator(*s) && *s != ';' && !StartsArrow(s)) {
+      while (IsPlainWordChar(*s)) *r++ = *s++;
       char c = *s;
+      if (!c || IsSeparator(c) || c == ';' || StartsArrow(s)) break;
       if (c == '(' || c == '[' || c == '{') {
         char* end = (c == '{') ? SkipCurlies(s + 1) : SkipTo(s + 1, c == '(' ? ')' : ']');
         if (*end) end++;
@@ -262,8 +291,8 @@ char* BackUpOverAttribute(char* string, char* minimum) {
 
 SInt16 BreakOffInterface(char** inString, char** inHere, SInt32* attribOffset) {
   char* text = *inString;
-  char* p = text;
-  while (*p && *p != ':') p = StandardSkip(p);
+  char* p = PassToColonOrGroup(text);
+  while (*p && *p != ':') p = PassToColonOrGroup(StandardSkip(p));
   if (!*p) {
     *inHere = p;
     return 0;

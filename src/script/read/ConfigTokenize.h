@@ -13,6 +13,8 @@
 // walked without recursion, so no depth of brackets can exhaust the stack.
 #pragma once
 
+#include <initializer_list>
+
 #include "platform/base/Types.h"
 
 // Copies the next token of `Str` into `Result` and answers where the next
@@ -28,8 +30,28 @@ char* SkipTo(char* string, char what);
 // From just inside a '{': the matching '}', or the NUL.
 char* SkipCurlies(char* string);
 // Behind one lexical unit (at the closing bracket of a group, at the line
-// end of a comment); the NUL stays where it is.
-char* StandardSkip(char* text);
+// end of a comment); the NUL stays where it is. Most characters are a unit
+// of their own, so only a group, quote or comment is walked out of line.
+char* SkipGroup(char* text);
+inline char* StandardSkip(char* text) {
+  char c = *text;
+  if (c == 0 || c == '"' || c == '#' || c == '(' || c == '[' || c == '{') return SkipGroup(text);
+  return text + 1;
+}
+
+// The first colon, quote, comment or bracket group from `text` on, or its
+// NUL: what the walks over attribute text with `StandardSkip` stop at.
+struct ColonOrGroupChars {
+  bool is[256] = {};
+  constexpr ColonOrGroupChars() {
+    for (unsigned char c : {'\0', ':', '"', '#', '(', '[', '{'}) is[c] = true;
+  }
+};
+inline constexpr ColonOrGroupChars kColonOrGroupChars;
+inline char* PassToColonOrGroup(char* text) {
+  while (!kColonOrGroupChars.is[static_cast<unsigned char>(*text)]) text++;
+  return text;
+}
 
 // Nonzero when the operator at `Str` continues the token in front of it:
 // the operator row, or 1 for ".*". Reads the character before `Str`, which

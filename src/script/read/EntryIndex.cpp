@@ -7,12 +7,14 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "foundations/lists/StringUtils.h"
 #include "script/model/ScriptStrings.h"
 #include "script/read/EntryStrings.h"
+#include "script/read/FoldedNames.h"
 #include "script/read/ScriptFiles.h"
 
 namespace {
@@ -112,7 +114,7 @@ struct Index {
   SInt16 numLocations = 0;
   ScriptRec* script = nullptr;
 
-  std::unordered_map<std::string, std::vector<SInt16>> byName;
+  std::unordered_map<std::string, std::vector<SInt16>, FoldedNameHash, FoldedNameEqual> byName;
   std::vector<char*> seen;          // by entry index: the slot's content when read
   std::vector<std::string> filedAs;  // by entry index: its name, empty for none
   std::vector<SInt16> watched;      // new indexes whose slot held nothing yet
@@ -132,7 +134,7 @@ void NoteLayout() {
 void Unfile(SInt16 k) {
   std::string& name = entryIndex.filedAs[static_cast<size_t>(k)];
   if (name.empty()) return;
-  auto it = entryIndex.byName.find(name);
+  auto it = entryIndex.byName.find(std::string_view(name));
   if (it != entryIndex.byName.end()) {
     std::erase(it->second, k);
     if (it->second.empty()) entryIndex.byName.erase(it);
@@ -160,7 +162,9 @@ void Examine(SInt16 k) {
   }
   std::string name;
   if (IsConfigString(s) && ShortestName(s, &name)) {
-    entryIndex.byName[name].push_back(k);
+    auto it = entryIndex.byName.find(std::string_view(name));
+    if (it == entryIndex.byName.end()) it = entryIndex.byName.emplace(name, std::vector<SInt16>{}).first;
+    it->second.push_back(k);
     entryIndex.filedAs[at] = std::move(name);
   }
 }
@@ -220,7 +224,7 @@ template <typename Visit>
 void ForEachFiling(const char* keyword, size_t length, Visit visit) {
   for (size_t n = 1; n <= length; n++) {
     if (n < length && !EndsShorterName(keyword[n])) continue;
-    auto it = entryIndex.byName.find(FoldedName(keyword, n));
+    auto it = entryIndex.byName.find(std::string_view(keyword, n));
     if (it != entryIndex.byName.end()) visit(it->second);
   }
 }

@@ -30,7 +30,7 @@ bool IsMarkAt(const char* colon, SInt16 ext) {
 // Quoted strings and bracket groups are stepped over; inheritance comments
 // set `*mark` when it is given.
 char* NextMark(char* p, SInt16 ext, SInt16* mark) {
-  while (*p) {
+  while (*(p = PassToColonOrGroup(p))) {
     if (*p == ':' && IsMarkAt(p, ext)) return p;
     if (*p == '#' && mark) {
       if (StartsWithKeyword(p, __NHIER))
@@ -110,6 +110,7 @@ EntryType* EntryAlloc(const char* name) {
 }
 
 EntryType* MakeEntry(EntryType* entry, char* buffer, SInt16 line, SInt32 start_offset) {
+  LiteralKeywordScope keywords;  // for all its records
   entry->owner = nullptr;
   entry->listInfo = nullptr;
   entry->line = line;
@@ -138,7 +139,7 @@ SInt16 DoAttribList(EntryType* entry, char* text, SInt16 mark, SInt16 ext, SInt3
   // Counting pass: the marks, with the faults of their colons reported.
   SInt16 count = 0;
   bool hierComment = false;
-  for (char* p = text; *p;) {
+  for (char* p = PassToColonOrGroup(text); *p; p = PassToColonOrGroup(p)) {
     if (*p == '#' && StartsWithKeyword(p, __NHIER)) hierComment = true;
     if (*p == ':' && IsMarkAt(p, ext)) {
       if (count < kListMaxCount) count++;
@@ -160,8 +161,10 @@ SInt16 DoAttribList(EntryType* entry, char* text, SInt16 mark, SInt16 ext, SInt3
   for (SInt16 i = 0; i < count && *colon; i++) {
     char* valueStart = SkipMarkTail(colon, ext, nullptr);
     char* name = CutName(nameStart, colon);
-    if (stricmp_2(name, ScriptKeyword(__RESULT)) == 0 && *ScriptKeyword(__RESULT)) entry->flags.o.result = 1;
-    if (stricmp_2(name, ScriptKeyword(__EXT_RESULT)) == 0 && *ScriptKeyword(__EXT_RESULT)) entry->flags.o.xres = 1;
+    const char* result = ScriptKeyword(__RESULT);
+    const char* extResult = ScriptKeyword(__EXT_RESULT);
+    if (*result && stricmp_2(name, result) == 0) entry->flags.o.result = 1;
+    if (*extResult && stricmp_2(name, extResult) == 0) entry->flags.o.xres = 1;
     EntryType* attribute = EntryAlloc(name);
     if (!attribute) return 0;
     entry->attribs[i] = attribute;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "foundations/lists/ListUtils.h"
@@ -62,11 +63,14 @@ void FileBlock(EntryRefZone* zone) {
   }
 }
 
-// The block the last check found: most checks are of recent references.
+// The blocks the last two checks found: most checks are of recent
+// references, or of an entry's cached one and recent ones by turns.
 EntryRefZone* lastHeld = nullptr;
+EntryRefZone* earlierHeld = nullptr;
 
 void UnfileBlock(EntryRefZone* zone) {
   if (lastHeld == zone) lastHeld = nullptr;
+  if (earlierHeld == zone) earlierHeld = nullptr;
   if (blocksIndexed) blocksByAddress.erase(reinterpret_cast<uintptr_t>(&zone->slots[0]));
 }
 
@@ -79,10 +83,15 @@ bool HoldsAddress(const EntryRefZone* zone, const char* addr) {
 EntryRefZone* BlockHolding(const char* addr) {
   if (blocksIndexed) {
     if (lastHeld && HoldsAddress(lastHeld, addr)) return lastHeld;
+    if (earlierHeld && HoldsAddress(earlierHeld, addr)) {
+      std::swap(lastHeld, earlierHeld);
+      return lastHeld;
+    }
     auto it = blocksByAddress.upper_bound(reinterpret_cast<uintptr_t>(addr));
     if (it == blocksByAddress.begin()) return nullptr;
     EntryRefZone* zone = (--it)->second;
     if (!HoldsAddress(zone, addr)) return nullptr;
+    earlierHeld = lastHeld;
     lastHeld = zone;
     return zone;
   }
@@ -205,8 +214,11 @@ SInt16 CheckRefInZone(EntryRef* ref) {
   return 0;
 }
 
-SInt16 ValidRef(EntryRef* ref) {
-  if (!CheckRefInZone(ref) || !ref->b.valid) return 0;
+namespace {
+
+// `ValidRef` for a reference that has passed `CheckRefInZone`.
+SInt16 ValidCheckedRef(EntryRef* ref) {
+  if (!ref->b.valid) return 0;
   if (IsDisposingInline(ref)) {
     InlineEntryType* inl = InlineOf(ref);
     if (inl->source && inl->entry.version[0] != inl->source->version[0]) {
@@ -230,9 +242,14 @@ SInt16 ValidRef(EntryRef* ref) {
   return 1;
 }
 
+}  // namespace
+
+SInt16 ValidRef(EntryRef* ref) { return CheckRefInZone(ref) && ValidCheckedRef(ref) ? 1 : 0; }
+
+// Every evaluation validates its context: the address is checked once.
 SInt16 ValidateRef(EntryRef* ref) {
   if (!CheckRefInZone(ref)) return 0;
-  if (ValidRef(ref)) return 1;
+  if (ValidCheckedRef(ref)) return 1;
   ConfigErr = InvalidRef;
   ReportRefProblem(__cfs_BRE, 19);
   return 0;

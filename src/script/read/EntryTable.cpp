@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "script/read/DataFiles.h"
 #include "script/read/EntryIndex.h"
 #include "script/read/EntryStrings.h"
+#include "script/read/FoldedNames.h"
 #include "script/read/ScriptFiles.h"
 #include "script/values/AttribLocation.h"
 
@@ -61,18 +63,12 @@ SInt16 Hash(const char* name) {
 
 namespace {
 
-// The findable records by folded name, in the order they were filed, so
-// that a lookup by name walks no chain (the chains are long: the hash
-// takes few values). Off when it could not be kept; the chains then answer.
-std::unordered_map<std::string, std::vector<EntryTableRec*>> findableByName;
+// The findable records by name (ASCII case folded), in the order they were
+// filed, so that a lookup by name walks no chain (the chains are long: the
+// hash takes few values). Off when it could not be kept; the chains then
+// answer.
+std::unordered_map<std::string, std::vector<EntryTableRec*>, FoldedNameHash, FoldedNameEqual> findableByName;
 bool findableIndexed = false;
-
-std::string FoldedName(const char* name) {
-  std::string out(name);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
 
 void ForgetFindable(bool keep) {
   findableByName.clear();
@@ -82,7 +78,9 @@ void ForgetFindable(bool keep) {
 void FileFindable(EntryTableRec* rec, const char* name) {
   if (!findableIndexed || !rec->findable) return;
   try {
-    findableByName[FoldedName(name)].push_back(rec);
+    auto it = findableByName.find(std::string_view(name));
+    if (it == findableByName.end()) it = findableByName.emplace(std::string(name), std::vector<EntryTableRec*>{}).first;
+    it->second.push_back(rec);
   } catch (const std::bad_alloc&) {
     ForgetFindable(false);
   }
@@ -90,7 +88,7 @@ void FileFindable(EntryTableRec* rec, const char* name) {
 
 void UnfileFindable(EntryTableRec* rec, const char* name) {
   if (!findableIndexed || !rec->findable) return;
-  auto it = name ? findableByName.find(FoldedName(name)) : findableByName.end();
+  auto it = name ? findableByName.find(std::string_view(name)) : findableByName.end();
   if (it != findableByName.end() && std::erase(it->second, rec) > 0) {
     if (it->second.empty()) findableByName.erase(it);
     return;
@@ -121,7 +119,7 @@ bool NameMatches(const EntryTableRec* rec, const char* name) {
 EntryTableRec* FindFindable(const char* name) {
   if (!EntryTable) return nullptr;
   if (findableIndexed) {
-    auto it = findableByName.find(FoldedName(name));
+    auto it = findableByName.find(std::string_view(name));
     if (it == findableByName.end()) return nullptr;
     EntryTableRec* found = nullptr;
     int matches = 0;
@@ -270,37 +268,63 @@ EntryTableRec* GetNewTablePos(const char* name, SInt16 findable) {
   return rec;
 }
 
-SInt16 GetLine(char* keyword, infstr putHere, SInt32* start_offset) {
+namespace {
+
+// `GetLine` without the copy: where the entry's text starts in its slot.
+SInt16 FindLine(const char* keyword, const char** text, SInt32* start_offset) {
+  *text = nullptr;
   size_t klen = std::strlen(keyword);
   if (!klen || !ConfigStrings) return 0;
-  const char* text = nullptr;
   SInt16 slot = -1;
-  SInt16 index = EntryIndexLookup(keyword, klen, &text, &slot);
+  SInt16 index = EntryIndexLookup(keyword, klen, text, &slot);
+  if (!*text) return 0;
+  if (start_offset) *start_offset = static_cast<SInt32>(*text - ConfigStrings[slot]);
+  return index;
+}
+
+// Most entry texts are short; their copy to be parsed lives on the stack.
+constexpr size_t kShortEntryText = 512;
+
+}  // namespace
+
+SInt16 GetLine(char* keyword, infstr putHere, SInt32* start_offset) {
+  const char* text = nullptr;
+  SInt16 index = FindLine(keyword, &text, start_offset);
   if (!text) return 0;
-  if (start_offset) *start_offset = static_cast<SInt32>(text - ConfigStrings[slot]);
   if (putHere) infstrcpy(putHere, text);
   return index;
 }
 
 EntryType* LoadEntry(char* keyword, EntryType** tableEntry) {
   *tableEntry = nullptr;
-  infstr inf = newinfstr(1000);
-  if (!inf) return nullptr;
-  infshouldstay(inf);
   SInt32 offset = 0;
-  SInt16 index = GetLine(keyword, inf, &offset);
-  EntryType* result = nullptr;
-  if (index > 0) {
-    EntryType* entry = EntryAlloc(keyword);
-    if (entry) {
-      result = MakeEntry(entry, inftext(inf), index, offset);
-      if (result)
-        *tableEntry = entry;
-      else
-        FreeEntry(entry, 1);
-    }
+  const char* text = nullptr;
+  SInt16 index = FindLine(keyword, &text, &offset);
+  if (index <= 0) return nullptr;
+  // The parse cuts its text up: it gets a copy.
+  char local[kShortEntryText];
+  infstr inf = nullptr;
+  char* copy = local;
+  size_t len = std::strlen(text);
+  if (len < sizeof local) {
+    std::memcpy(local, text, len + 1);
+  } else {
+    inf = newinfstr(1000);
+    if (!inf) return nullptr;
+    infshouldstay(inf);
+    infstrcpy(inf, text);
+    copy = inftext(inf);
   }
-  tossinfstr(inf);
+  EntryType* result = nullptr;
+  EntryType* entry = EntryAlloc(keyword);
+  if (entry) {
+    result = MakeEntry(entry, copy, index, offset);
+    if (result)
+      *tableEntry = entry;
+    else
+      FreeEntry(entry, 1);
+  }
+  if (inf) tossinfstr(inf);
   return result;
 }
 
@@ -661,18 +685,14 @@ SInt16 contentlen(SInt16* content) {
   return n;
 }
 
-// The operand kind that decides how a token's record is released: the
-// operator table first, then the function table; -1 when neither has it.
-// An infix record reads as two operand elements.
-static_assert(offsetof(BinaryOpType, second) == sizeof(UnaryOpType) &&
-              sizeof(BinaryOpType) == 2 * sizeof(UnaryOpType));
-
-static int ReleaseKind(SInt16 code) {
+// Whether a token of this code owns an operand record: a code of the
+// operator or the function table; other codes own nothing here.
+static bool OwnsOperandRecord(SInt16 code) {
   for (SInt16 row = 0; row < kOperatorCount; row++)
-    if (opCodes[row] == code) return opType[row];
+    if (opCodes[row] == code) return true;
   for (SInt16 row = 0; row < kFunctionCount; row++)
-    if (funcCodes[row] == code) return funcType[row];
-  return -1;
+    if (funcCodes[row] == code) return true;
+  return false;
 }
 
 void ReleaseTokenType(char* token, SInt16 type) {
@@ -708,19 +728,12 @@ void ReleaseTokenType(char* token, SInt16 type) {
     default:
       break;
   }
-  int kind = ReleaseKind(code);
-  if (kind < 0) return;
+  if (!OwnsOperandRecord(code)) return;
+  // The record says how many operands it holds: an operator's its count,
+  // a parameter list (a function call of any kind) every one to its end.
   auto* ops = reinterpret_cast<UnaryOpType*>(token);
-  if (kind == optype_uno) {
-    ReleaseTokenType(ops[0].only, ops[0].onlyType);
-  } else if (kind == optype_bin) {
-    // A function call of this kind holds a parameter array, which may end
-    // before a second operand: never read past its end element.
-    ReleaseTokenType(ops[0].only, ops[0].onlyType);
-    if (ops[0].onlyType) ReleaseTokenType(ops[1].only, ops[1].onlyType);
-  } else {
-    for (UnaryOpType* op = ops; op->onlyType; op++) ReleaseTokenType(op->only, op->onlyType);
-  }
+  SInt16 n = RecordParameters(ops);
+  for (SInt16 i = 0; i < n; i++) ReleaseTokenType(ops[i].only, ops[i].onlyType);
   ExpFree(token);
 }
 

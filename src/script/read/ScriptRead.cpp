@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -107,6 +108,88 @@ const char* LeafName(const FileRec* file) {
   return leaf;
 }
 
+// A file held in memory whole and read by lines as `Qor_Fgets` reads the
+// file itself: the reader takes a file in bulk, not a character at a time.
+// Passed to `CLoadFromDisk` as its stream, as a TEXT pseudo-file is.
+struct HeldFile {
+  char* data;
+  size_t length;
+  size_t pos;
+};
+
+HeldFile* Held(FILE* f) { return reinterpret_cast<HeldFile*>(f); }
+
+char* HeldGets(char* out, int size, FILE* f) {
+  HeldFile* h = Held(f);
+  if (size < 2) {
+    if (size == 1) out[0] = 0;
+    return nullptr;
+  }
+  size_t room = static_cast<size_t>(size - 1);
+  size_t left = h->length - h->pos;
+  const char* from = h->data + h->pos;
+  size_t most = left < room ? left : room;
+  // The first line end within reach: a CR, or an LF before it.
+  const void* cr = std::memchr(from, '\r', most);
+  size_t n = cr ? static_cast<size_t>(static_cast<const char*>(cr) - from) : most;
+  if (const void* lf = std::memchr(from, '\n', n)) n = static_cast<size_t>(static_cast<const char*>(lf) - from);
+  if (n < most) {
+    // The line end goes with the line; a CR takes its LF when there is room.
+    n++;
+    if (from[n - 1] == '\r' && n < room && n < left && from[n] == '\n') n++;
+  }
+  std::memcpy(out, from, n);
+  out[n] = 0;
+  h->pos += n;
+  return n > 0 ? out : nullptr;
+}
+
+void HeldMove(FILE* f, SInt32 offset) {
+  HeldFile* h = Held(f);
+  if (offset < 0 && static_cast<size_t>(-static_cast<SInt64>(offset)) > h->pos)
+    h->pos = 0;
+  else
+    h->pos = static_cast<size_t>(static_cast<SInt64>(h->pos) + offset);
+  if (h->pos > h->length) h->pos = h->length;
+}
+
+// Memory asked for without a report: the caller has another way.
+Ptr QuietMalloc(size_t size) {
+  if (size > static_cast<size_t>(INT32_MAX)) return nullptr;
+  SInt16 saved = allocationFailureOK;
+  allocationFailureOK = 1;
+  Ptr p = Malloc(static_cast<SInt32>(size));
+  allocationFailureOK = saved;
+  return p;
+}
+
+// The rest of `f` in one block of the memory layer, NUL behind it; null
+// when no block can be had. A read error ends the text, as it ends the
+// character reader.
+char* ReadRest(FILE* f, size_t expected, size_t* length) {
+  size_t capacity = expected + 1;
+  char* block = QuietMalloc(capacity + 1);
+  if (!block) return nullptr;
+  size_t used = 0;
+  for (;;) {
+    used += std::fread(block + used, 1, capacity - used, f);
+    if (used < capacity) break;
+    // The file grew since it was measured: room for more.
+    char* larger = capacity <= static_cast<size_t>(INT32_MAX / 4) ? QuietMalloc(2 * capacity + 1) : nullptr;
+    if (!larger) {
+      Free(block);
+      return nullptr;
+    }
+    std::memcpy(larger, block, used);
+    Free(block);
+    block = larger;
+    capacity *= 2;
+  }
+  block[used] = 0;
+  *length = used;
+  return block;
+}
+
 SInt16 ReadFromFile(FILE* f, SInt16 canUpdate, FileRec* fileRec, infstr Result) {
   struct stat st{};
   ReadKey key{};
@@ -123,7 +206,18 @@ SInt16 ReadFromFile(FILE* f, SInt16 canUpdate, FileRec* fileRec, infstr Result) 
   SInt16 go = CheckFileVersion(f, fileRec->name, canUpdate);
   if (go) {
     std::rewind(f);
-    CLoadFromDisk(f, Result, Qor_Fgets, fmove);
+    HeldFile held{nullptr, 0, 0};
+    held.data = ReadRest(f, st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0, &held.length);
+    if (held.data) {
+      PushCancelProc(FreeText, held.data);
+      CLoadFromDisk(reinterpret_cast<FILE*>(&held), Result, HeldGets, HeldMove);
+      PopCancelProc();
+      Free(held.data);
+    } else {
+      // No block for the whole file: it is read a character at a time.
+      std::rewind(f);
+      CLoadFromDisk(f, Result, Qor_Fgets, fmove);
+    }
   }
   PopCancelProc();
   CloseReadFile(f);
@@ -242,15 +336,16 @@ char* Qor_Fgets(char* o_pcData, int in_sMaxLength, FILE* in_pStream) {
     if (in_sMaxLength == 1) o_pcData[0] = 0;
     return nullptr;
   }
+  // The stream is the reader's alone, on one thread: no lock per character.
   int n = 0;
   while (n < in_sMaxLength - 1) {
-    int c = std::getc(in_pStream);
+    int c = getc_unlocked(in_pStream);
     if (c == EOF) break;
     o_pcData[n++] = static_cast<char>(c);
     if (c == '\n') break;
     if (c == '\r') {
       if (n < in_sMaxLength - 1) {
-        int d = std::getc(in_pStream);
+        int d = getc_unlocked(in_pStream);
         if (d == '\n')
           o_pcData[n++] = '\n';
         else if (d != EOF)
@@ -263,10 +358,16 @@ char* Qor_Fgets(char* o_pcData, int in_sMaxLength, FILE* in_pStream) {
   return n > 0 ? o_pcData : nullptr;
 }
 
+namespace {
+
+bool StartsWithEither(const char* line, const char* one, const char* two) {
+  return (one[0] && startsWith(line, one)) || (two[0] && startsWith(line, two));
+}
+
+}  // namespace
+
 SInt16 IsIncludeLine(const char* line) {
-  const char* one = ScriptKeyword(__NINCLUDE);
-  const char* two = ScriptKeyword(__NRINCLUDE);
-  return static_cast<SInt16>((one[0] && startsWith(line, one)) || (two[0] && startsWith(line, two)));
+  return StartsWithEither(line, ScriptKeyword(__NINCLUDE), ScriptKeyword(__NRINCLUDE)) ? 1 : 0;
 }
 
 SInt16 LookForColons(const char* searchMe, SInt16* quoteState) {
@@ -372,6 +473,17 @@ void CLoadFromDisk(FILE* f, infstr Result, ConfigGetProc get, ConfigMoveProc mov
     return;
   }
   SInt16 quoteState = 0;
+  // The keyword texts, looked up for the lines of the file at once, and
+  // again behind an include, which may have done anything.
+  const char* includeOne = nullptr;
+  const char* includeTwo = nullptr;
+  const char* noAppend = nullptr;
+  auto lookUpKeywords = [&] {
+    includeOne = ScriptKeyword(__NINCLUDE);
+    includeTwo = ScriptKeyword(__NRINCLUDE);
+    noAppend = ScriptKeyword(__NO_INCL_PSH);
+  };
+  lookUpKeywords();
   while (get(r.buffer, size, f)) {
     char* line = r.buffer;
     size_t len = std::strlen(line);
@@ -385,14 +497,13 @@ void CLoadFromDisk(FILE* f, infstr Result, ConfigGetProc get, ConfigMoveProc mov
       if (!r.buffer) break;
       continue;
     }
-    const char* noAppend = ScriptKeyword(__NO_INCL_PSH);
     if (line[0] == '#' && noAppend[0] && startsWith(line, noAppend)) noAutoAppends = 1;
 
     bool include = false;
     bool cut;
     if (!quoteState && line[0] == '#' && line[1] == '>') {
       cut = true;
-    } else if (!quoteState && IsIncludeLine(line)) {
+    } else if (!quoteState && StartsWithEither(line, includeOne, includeTwo)) {
       cut = include = true;
     } else {
       cut = LookForColons(line, &quoteState) != 0;
@@ -406,7 +517,9 @@ void CLoadFromDisk(FILE* f, infstr Result, ConfigGetProc get, ConfigMoveProc mov
       AddToArray(Result, nullptr, 0);
       FileRec file;
       // The recursion reads into its own buffers; this line stays put.
-      if (FigureIncludeFile(&file, line) == noErr && CLoadFromFile(&file, Result)) continue;
+      bool read = FigureIncludeFile(&file, line) == noErr && CLoadFromFile(&file, Result);
+      lookUpKeywords();
+      if (read) continue;
       ConfigErr = IncludeNotFound;
       ArraySet(Result, slot, kFailedIncludeMark);
       AddToArray(Result, nullptr, 0);

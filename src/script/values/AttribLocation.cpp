@@ -17,6 +17,7 @@
 #include "script/read/EntryRefs.h"
 #include "script/read/EntryStrings.h"
 #include "script/read/EntryTable.h"
+#include "script/read/FoldedNames.h"
 #include "script/read/ScriptFiles.h"
 #include "script/values/ReferenceOperators.h"
 #include "script/values/TokenRead.h"
@@ -75,8 +76,10 @@ const char* NextSeparator(const char* path) {
   return nullptr;
 }
 
+// Most attributes passed differ from the step in their first letter.
 bool NameIs(const EntryType* attrib, const char* step) {
-  return attrib->name && stricmp_2(attrib->name, step) == 0;
+  return attrib->name && FoldedNameChar(attrib->name[0]) == FoldedNameChar(step[0]) &&
+         stricmp_2(attrib->name, step) == 0;
 }
 
 bool IsAncestorAttrib(const EntryType* attrib) { return attrib->name && attrib->name[0] == '@'; }

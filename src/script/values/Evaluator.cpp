@@ -221,8 +221,53 @@ bool HasOperation(SInt16 code) {
 
 SInt16 EvalDepth() { return evalDepth; }
 
+namespace {
+
+// A plain integer of up to nine digits, which `strtof` would read as the
+// float nearest to it, as a conversion gives it too; false for anything
+// else (a sign alone, more digits, a fraction, an exponent, a hex prefix,
+// leading blanks, a negative zero), which `strtof` reads.
+bool ReadPlainInteger(const char* text, float* out) {
+  const char* p = text;
+  bool negative = *p == '-';
+  if (*p == '-' || *p == '+') p++;
+  SInt32 n = 0;
+  int digits = 0;
+  for (; *p >= '0' && *p <= '9'; p++) {
+    if (++digits > 9) return false;
+    n = n * 10 + (*p - '0');
+  }
+  if (digits == 0 || *p == '.' || *p == 'e' || *p == 'E' || *p == 'x' || *p == 'X') return false;
+  if (negative && n == 0) return false;
+  *out = static_cast<float>(negative ? -n : n);
+  return true;
+}
+
+// What "%f" and `PrettyNumber` make of an integral value: its digits.
+// False for a value that is not integral or too large to know exactly.
+bool IntegerText(double value, char* out) {
+  if (!(value > -1e15 && value < 1e15) || std::trunc(value) != value) return false;
+  auto n = static_cast<long long>(value);
+  char digits[24];
+  int k = 0;
+  unsigned long long u = n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+  do {
+    digits[k++] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u);
+  char* o = out;
+  if (std::signbit(value)) *o++ = '-';
+  while (k) *o++ = digits[--k];
+  *o = 0;
+  return true;
+}
+
+}  // namespace
+
 float ReadFloat(const char* text) {
   if (!text) return 0.0f;
+  float plain;
+  if (ReadPlainInteger(text, &plain)) return plain;
   char* end = nullptr;
   float number = std::strtof(text, &end);
   return end == text ? 0.0f : number;
@@ -337,8 +382,11 @@ void PrettyNumber(char* number) {
 void ConfigNumberToString(double numberValue, infstr infbuf) {
   char text[400];
   if (numberValue < 10000000000.0) {
-    std::snprintf(text, sizeof text, "%f", numberValue);
-    PrettyNumber(text);
+    // Most numbers of a script are whole; they need no formatting.
+    if (!IntegerText(numberValue, text)) {
+      std::snprintf(text, sizeof text, "%f", numberValue);
+      PrettyNumber(text);
+    }
   } else {
     std::snprintf(text, sizeof text, "%e", numberValue);
   }

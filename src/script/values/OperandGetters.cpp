@@ -19,7 +19,6 @@
 #include "script/model/VersionMarkers.h"
 #include "script/read/ConfigOperators.h"
 #include "script/read/EntryRefs.h"
-#include "script/read/ScriptFiles.h"
 #include "script/values/Evaluator.h"
 #include "script/values/TokenRead.h"
 #include "script/values/ValuePools.h"
@@ -73,66 +72,12 @@ void OperandsOf(char* token, char kind, Operand* first, Operand* second) {
   if (kind == optype_bin && first->type != 0) *second = {elements[1].only, elements[1].onlyType};
 }
 
-// The parameters of a list-taking code, at most `limit` of them.
-SInt16 ParameterCount(UnaryOpType* params, SInt16 limit) {
-  SInt16 n = 0;
-  while (n < limit && params[n].onlyType != 0) n++;
-  return n;
-}
-
-constexpr SInt16 kNoLimit = 32767;
-constexpr SInt32 kElementBytes = static_cast<SInt32>(sizeof(UnaryOpType));
-
-// The bytes of the record an operator row compiles, for every code that a
-// function row shares with another layout ('|' and "Map", '$' and "Strlen",
-// "f^" and "FileRef"); 0 for the other codes. The operator's record holds
-// its operands and no end element, the function's is a parameter list.
-class SharedLayouts {
- public:
-  SharedLayouts() {
-    for (SInt16 row = 0; row < kOperatorCount; row++) {
-      char kind = opType[row];
-      if (kind != optype_uno && kind != optype_bin) continue;
-      SInt16 code = opCodes[row];
-      for (SInt16 f = 0; f < kFunctionCount; f++) {
-        if (funcCodes[f] != code || funcType[f] == optype_uno || funcType[f] == optype_bin) continue;
-        size_t bytes = row == kRowFileRef ? sizeof(FileRefOpType)
-                       : kind == optype_bin ? sizeof(BinaryOpType)
-                                            : sizeof(UnaryOpType);
-        operatorBytes_[code] = static_cast<SInt32>(bytes);
-      }
-    }
-  }
-  SInt32 OperatorBytes(SInt16 code) const { return code > 0 && code < kOpTypesCount ? operatorBytes_[code] : 0; }
-
- private:
-  SInt32 operatorBytes_[kOpTypesCount] = {};
-};
-
-// The bytes of the zone block that holds `token`, 0 when no zone of the
-// current chain or of the open script holds it.
-SInt32 RecordBlockBytes(char* token) {
-  SInt32 bytes = curExpZone ? CheckAllocInExpZone(curExpZone, token, 0) : 0;
-  if (bytes <= 0 && currentScript && currentScript->zone && currentScript->zone != curExpZone)
-    bytes = CheckAllocInExpZone(currentScript->zone, token, 0);
-  return bytes > 0 ? bytes : 0;
-}
-
-// How many elements of a list-taking code's record may be read. An inline
-// token's name part is its one parameter. For a shared code the elements
-// an operator record holds can be read in both layouts; more only when the
-// record's block holds a list of more parameters than the operator has
-// operands, with its end element: two elements beyond the operator's, which
-// an operator record never fills even with the bytes a zone adds to it.
-SInt16 ParameterLimit(char* token, SInt16 code) {
+// The parameters of a list-taking code's record: an inline token's name
+// part is its one parameter; an operator's record (of a code a function row
+// shares) holds its operands and no end element.
+SInt16 ParameterCount(char* token, SInt16 code) {
   if (code == tInline || code == tInlineRef) return 1;
-  static const SharedLayouts shared;
-  SInt32 operatorBytes = shared.OperatorBytes(code);
-  if (operatorBytes == 0) return kNoLimit;
-  SInt32 held = operatorBytes / kElementBytes;
-  SInt32 block = RecordBlockBytes(token);
-  if (block >= (held + 2) * kElementBytes) return static_cast<SInt16>(block / kElementBytes);
-  return static_cast<SInt16>(held);
+  return RecordParameters(reinterpret_cast<UnaryOpType*>(token));
 }
 
 // A collect list lent from the pool and given back on every way out; when
@@ -249,7 +194,7 @@ bool CollectAll(TokenValue** one, TokenValue** two, TokenValue* oneBuffer, Token
   }
   if (!one) return true;
   auto* params = reinterpret_cast<UnaryOpType*>(token);
-  SInt16 count = ParameterCount(params, ParameterLimit(token, code));
+  SInt16 count = ParameterCount(token, code);
   if (!collect.StartSlot(scratch, getInfo, inRec)) return false;
   for (SInt16 k = 0; k < count; k++) {
     if (k == 0 && getFirstAddress) ssf->getAddress = 1;

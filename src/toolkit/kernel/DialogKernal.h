@@ -13,7 +13,10 @@
 // Command-keys, freeing), KernalAsync.cpp (the modeless window),
 // KernalState.h (live dialog states, closing), KernalAttributes.h (reading
 // the attributes), PartKinds.h (the protocol of the part kinds),
-// FieldParts.h (the fields kind), ValueChecks.h.
+// FieldParts.h (the fields kind), ValueChecks.h, ChoiceParts.h (the
+// buttons, check-box, pop-up and list kinds); its caller, the standard
+// dialog set (StandardDialogSet.h), and the watch-cursor extension
+// (WatchCursorExtension.h) live beside it.
 #pragma once
 
 #include "foundations/lists/ListUtils.h"

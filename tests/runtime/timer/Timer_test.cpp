@@ -175,6 +175,30 @@ TEST_F(TimerTest, ATimerWithoutClockProceduresIsReadThroughItsCounter) {
   EXPECT_EQ(GetMillisecs(), 77u);
 }
 
+TEST_F(TimerTest, AnEventStampIsTimedOnTheBuiltInClockAndByThePollOnOthers) {
+  ConnectTimer("Macintosh");
+  theTimer.start();
+  const UInt64 origin = MicrosecondsNow();
+  clock_test::AdvanceMicroseconds(1'250 * kMs);
+  struct Case {
+    SInt64 stamp;  // from the start; 0 is no stamp
+    UInt32 clock;
+  } cases[] = {{1'234'567, 1234}, {999, 0}, {1'250'000, 1250}, {0, 77}, {-5'000, 0xFFFFFFFBu}};
+  for (const Case& c : cases) {
+    const UInt64 micros = c.stamp ? origin + static_cast<UInt64>(c.stamp) : 0;
+    EXPECT_EQ(ClockAtMicroseconds(micros, 77), c.clock) << c.stamp;
+  }
+  DisconnectTimer();
+
+  for (const char* other : {"Reader", "Counter"}) {
+    auto counter = std::make_unique<UInt32>(0);
+    CounterTimer::counter = counter.get();
+    ConnectTimer(other);
+    EXPECT_EQ(ClockAtMicroseconds(origin + 1'234'567, 77), 77u) << other << ": not on the counter";
+    DisconnectTimer();
+  }
+}
+
 TEST_F(TimerTest, WaitTilOfAPastTimeReadsTheClockOnce) {
   ConnectTimer("Reader");
   const UInt32 now = GetMillisecs();

@@ -46,6 +46,7 @@
 #include "toolkit/dialogs/OpenDialogs.h"
 #include "toolkit/kernel/DialogKernal.h"
 #include "toolkit/kernel/FieldParts.h"
+#include "toolkit/windows/RefWindows.h"
 
 namespace kernal_fixture {
 
@@ -268,6 +269,8 @@ class KernalTest : public ScriptFileTest {
         const short saved = loadedState;
         KernalInfo* info = GetKernalInfo(w);
         WindowProcRec* rec = WindowProcs(w);
+        // A reference window left registered would outlive the script.
+        RefWindowClosed(w);
         DeregisterWindow(w);
         RemoveWindowFromMenu(w);
         FreeAllStructures(info);

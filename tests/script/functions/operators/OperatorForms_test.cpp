@@ -137,4 +137,25 @@ TEST_F(OperatorFormsTest, AFunctionOfTwoOperandsReadsNoFurtherThanItsParameterLi
   EXPECT_EQ(functions, 5);
 }
 
+// Releasing a record frees every operand it holds, whichever form it was
+// compiled from: an operator's record its one or two, a parameter list
+// every parameter, however many a function of that code usually takes.
+TEST_F(OperatorFormsTest, ReleasingAnEntryGivesBackEveryParameterOfEitherForm) {
+  const char* texts[] = {
+      "Map(a b c)", "Strlen(a b)", "FileRef(a b)", "Div(7 2 9)", "StripEndChars(abc 1 2 3)",
+      "a | b", "$a", "f^a", "Map(a Strlen(b c d) FileRef(e f) $g)",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    const int before = zone.AllocatedBlocks();
+    EntryType* entry = EntryAlloc("E");
+    std::string copy(text);
+    ASSERT_EQ(MakeEntry(entry, copy.data(), -1, 0), entry);
+    EXPECT_GT(zone.AllocatedBlocks(), before);
+    FreeEntry(entry, 1);
+    EXPECT_EQ(zone.AllocatedBlocks(), before);
+  }
+  EXPECT_EQ(messages.count(), 0u);
+}
+
 }  // namespace

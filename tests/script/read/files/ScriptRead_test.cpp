@@ -2,6 +2,7 @@
 // lines, quoted runs, includes and their marks, auto-appended scripts and
 // TEXT resources.
 #include <cstring>
+#include <random>
 
 #include "ScriptFileFixture.h"
 #include "editor/ScriptEditorHooks.h"
@@ -96,6 +97,54 @@ TEST_F(ScriptFileTest, LinesLongerThan32KAreReadWhole) {
   Write("main.txt", Script({"A:: " + value, "B:: 1"}));
   ASSERT_NE(Open("main.txt"), nullptr);
   EXPECT_EQ(Slots(), (Strings{Header(), "A:: " + value + "\r", "B:: 1\r", kNull}));
+}
+
+// A script file is read into memory whole and cut into lines there; every
+// file must give the strings the character reader gives: line ends of each
+// kind, a CR at a buffer's last place, long lines, NULs, open quotes.
+TEST_F(ScriptFileTest, AFileReadWholeGivesWhatTheCharacterReaderGives) {
+  std::vector<std::string> bodies = {
+      "A:: 1\rB:: 2\n",
+      "A:: 1\r\nB:: 2\r\n\r\n\n\r",
+      "A::" + std::string(495, 'x') + "\r\nB:: 1",
+      "A::" + std::string(494, 'x') + "\r\nB:: 1\r",
+      "A::" + std::string(1500, 'y') + "\nB:: 1",
+      std::string("A:: a\0b\rB:: 2\r", 14),
+      "A:: \"open\r quote:: still\"\rB:: 3",
+      "A:: " + std::string(100000, 'v') + "\r\n",
+      "",
+      "no entry here",
+  };
+  std::mt19937 random(11);
+  const char alphabet[] = "ab::  \r\r\n\"#>x";
+  for (int i = 0; i < 30; i++) {
+    std::string body;
+    while (body.size() < 3000) {
+      if (random() % 200 == 0) body += std::string(400 + random() % 1200, 'z');
+      body += alphabet[random() % (sizeof alphabet - 1)];
+    }
+    bodies.push_back(body);
+  }
+  UseScratchZone();
+  for (const std::string& body : bodies) {
+    SCOPED_TRACE(testing::PrintToString(body.substr(0, 60)));
+    Write("main.txt", Header() + body);
+    ScriptRec* s = Open("main.txt");
+    ASSERT_NE(s, nullptr);
+    const Strings whole = Slots();
+    Close(s);
+
+    FILE* f = std::fopen((dir + "/main.txt").c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    SetCurExpZone(scratch);
+    infstr result = newinfstr(500);
+    CLoadFromDisk(f, result, Qor_Fgets, fmove);
+    std::fclose(f);
+    Strings byCharacter;
+    for (SInt32 k = 0; k < ArrayCount(result); k++) byCharacter.push_back(SlotText(ArrayAt(result, k)));
+    tossinfstr(result);
+    EXPECT_EQ(whole, byCharacter);
+  }
 }
 
 // Lines one by one through the line reader, with the buffer size given.

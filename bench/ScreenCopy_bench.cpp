@@ -1,0 +1,56 @@
+// The timed copy that shows a stimulus: a full-screen 1920 x 1080 image in
+// a 32-bit off-screen world copied to the screen with SCopyBits, its
+// rectangle flushed for presentation at once, on the headless back end.
+// Reports milliseconds per copy (median of the repetitions; the goal is
+// under 2).
+#include <benchmark/benchmark.h>
+
+#include "platform/graphics/Drawing.h"
+#include "platform/graphics/GDevice.h"
+#include "platform/graphics/GWorld.h"
+#include "platform/graphics/Port.h"
+#include "platform/graphics/TransferModes.h"
+#include "platform/screen/Screen.h"
+#include "stimuli/screen/TimedCopy.h"
+
+namespace {
+
+constexpr SInt16 kWidth = 1920;
+constexpr SInt16 kHeight = 1080;
+
+void BM_TimedCopyFullScreen(benchmark::State& state) {
+  InitGraf(&qd.thePort);
+  SetVirtualScreens({VirtualScreen{Rect{0, 0, kHeight, kWidth}, 32}});
+  StartScreen(ScreenBackendChoice::kHeadless);
+  CGrafPort port{};
+  OpenCPort(&port);
+  SetPort(reinterpret_cast<GrafPtr>(&port));
+  const Rect all{0, 0, kHeight, kWidth};
+  GWorldPtr world = nullptr;
+  if (NewGWorld(&world, 32, &all, nullptr, nullptr, 0) != noErr) {
+    state.SkipWithError("no off-screen world");
+    return;
+  }
+  CGrafPtr saved;
+  GDHandle device;
+  GetGWorld(&saved, &device);
+  SetGWorld(world, nullptr);
+  const RGBColor grey{30000, 40000, 50000};
+  RGBForeColor(&grey);
+  PaintRect(&all);
+  SetGWorld(saved, device);
+
+  SInt32 onset = 0;
+  for (auto _ : state) {
+    SCopyBits(GetPortBitMapForCopyBits(world), GetPortBitMapForCopyBits(&port), &all, &all, srcCopy, nullptr, &onset);
+    benchmark::DoNotOptimize(onset);
+  }
+  DisposeGWorld(world);
+  CloseCPort(&port);
+  StopScreen();
+}
+BENCHMARK(BM_TimedCopyFullScreen)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,101 @@
+// The four screen type switches and their lists. Each type keeps a list
+// of stimuli, one of attribute sets and one of pairs (stimulus, attribute
+// set); the reference number the run-time keeps is the pair's index.
+// Every attribute set begins with its label (an index in
+// `Screen_StringList`, -1 for none) and holds its port.
+//
+// A switch answers FUNC with its 'Oply'/'Oclr' table, 'Ocon'/'Odcn' with
+// its connected bit and default duration, 'Oini'/'Ofre' by making and
+// killing its lists, SMSG and PGPP through its own procedure table and
+// then the screen's; other output-device messages leave `retVal` 1 and
+// anything it does not serve sets it 0.
+//
+// Early form: the records hold what the main reads (label, port, the
+// prepared form, the sub-stimulus mark); play and clear only stamp the
+// clock. The text, picture, document and paste-board types complete them.
+#pragma once
+
+#include "foundations/lists/ListUtils.h"
+#include "platform/base/Types.h"
+#include "platform/graphics/GWorld.h"
+#include "platform/textedit/TextEdit.h"
+#include "runtime/extensions/QORX.h"
+#include "stimuli/screen/OffscreenBuffers.h"
+#include "stimuli/screen/ScreenODEV.h"
+
+struct TextAttributes {
+  SInt16 label;
+  SInt16 port;
+};
+struct TextandAttribsPair {
+  SInt16 stim;
+  SInt16 attribs;
+  OffscrBitMap bits;  // loaded when it has a buffer
+  UInt8 is_substim : 1;
+};
+
+struct PICTAttributes {
+  SInt16 label;
+  SInt16 port;
+};
+struct PICTandAttribsPair {
+  SInt16 stim;
+  SInt16 attribs;
+  GWorldPtr gWorld;  // loaded when present
+  UInt8 is_substim : 1;
+};
+
+// Documents, key sequences and paragraphs share the text attribute sets.
+struct DocandAttribsPair {
+  SInt16 stim;
+  SInt16 attribs;  // index in Text_AttributesList
+  TEHandle te;     // loaded when present
+  UInt8 is_substim : 1;
+};
+
+struct PBoardAttributes {
+  SInt16 label;
+  SInt16 port;
+};
+struct PBoardandAttribsPair {
+  SInt16 stim;
+  SInt16 attribs;
+  GWorldPtr gWorld;  // loaded when present
+  UInt8 is_substim : 1;
+};
+
+extern ZYMList Text_StimulusList, Text_AttributesList, TextandAttribsPairList;
+extern ZYMList PICT_StimulusList, PICT_AttributesList, PICTandAttribsPairList;
+extern ZYMList Doc_StimulusList, DocandAttribsPairList;
+extern ZYMList PBoard_StimulusList, PBoard_AttributesList, PBoardandAttribsPairList;
+
+// Each is called with the main's arguments and leaves its answer in `retVal`.
+void TextSwitching(SInt32 procRef, SInt16 paramc, void* params, SInt32 ID);
+void PICTSwitching(SInt32 procRef, SInt16 paramc, void* params, SInt32 ID);
+void DocSwitching(SInt32 procRef, SInt16 paramc, void* params, SInt32 ID);
+void PasteBoardSwitching(SInt32 procRef, SInt16 paramc, void* params, SInt32 ID);
+
+// The script procedure "ShowDoc". Early form: nothing is shown; the
+// document type completes it.
+void ShowDoc(char* text);
+
+namespace screen_internal {
+
+// What a type switch needs of its type for the shared messages.
+struct ScreenTypeInfo {
+  CodeFuncPair* directTable;       // {'Oply', 'Oclr'}
+  const CustomProcType* ownProcs;  // the type's own procedures, or null
+  const char* defaultDuration;
+  // Made at 'Oini' when missing and killed at 'Ofre': the stimuli (texts),
+  // then record lists of the given sizes; a null slot is none.
+  ZYMList* stimuli;
+  ZYMList* records[2];
+  SInt16 recordSizes[2];
+  void (*setConnected)(bool on);
+};
+
+// The shared part of every type switch: the messages the early form
+// serves. Sets `retVal` 0 for a message it does not serve.
+void ScreenTypeSwitch(const ScreenTypeInfo& type, SInt32 procRef, void* params);
+
+}  // namespace screen_internal
