@@ -95,7 +95,8 @@ EntryRef* FactFindAttribFromInfoList(EntryRef** entries, const char* name, SInt1
   if (count <= 0) return nullptr;
   QuietReads quiet;
   EntryRef* last = entries[count - 1];
-  g_ListUsedYes = Attrib(last, "Factors") || Attrib(last, "FactorTable") ? 1 : 0;
+  // Table experiments keep their factors under "Tables": those advance too.
+  g_ListUsedYes = Attrib(last, "Factors") || Attrib(last, "FactorTable") || Attrib(last, "Tables") ? 1 : 0;
   for (SInt16 i = static_cast<SInt16>(count - 1); i >= 0; --i)
     if (EntryRef* attr = Attrib(entries[i], name)) return attr;
   return nullptr;

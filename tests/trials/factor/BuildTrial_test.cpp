@@ -288,3 +288,30 @@ TEST_F(BuildTrialTest, TheSameSeedGivesTheSameOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TableExperimentTest : FactorBuildTest {};
+
+// A table experiment written by hand keeps its factors under "Tables":
+// its crossings advance every trial, so each cell comes once and the run
+// ends when the tables have no trials left.
+TEST_F(TableExperimentTest, TrialsFollowTheCellsAndTheRunEnds) {
+  Open({"Exp::\r Format: Factor2\r Templates: One\r Cycles: 1\r", "One::\r Tables: Cross\r Events: E\r",
+        "Cross::\r Tables: Color Size\r",
+        "Color::\r Levels: red green\r", "Size::\r Levels: big small\r", "E::\r EventType: NULL\r"});
+  ASSERT_TRUE(Prepare());
+  char info[256] = "";
+  char mode[256] = "";
+  factor::FactDoGetConsoleDef(info, mode, nullptr);
+  EXPECT_EQ(std::string(mode), "Mode: Table (set table repeat)");
+  ASSERT_EQ(Count(), 4);
+  ASSERT_TRUE(Build(4));
+  std::vector<std::string> names = Conditions();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"green big", "green small", "red big", "red small"}));
+  EXPECT_EQ(Count(), 4) << "the count after the fourth trial ends the run";
+  EXPECT_EQ(messages.count(), 0u) << (messages.count() ? messages.last().text : "");
+}
+
+}  // namespace
