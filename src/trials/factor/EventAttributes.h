@@ -2,9 +2,10 @@
 // value lists, attribute-source lists (inheritance chains) and reference
 // lists, and the small pools those lists come from.
 //
-// Partial form until the trial build's work: the pools are here; the
-// procedures answer nothing (no list is handed out yet) and take back what
-// they are given.
+// A value list holds strings, an attribute-source list one inheritance
+// chain per value (one share each, given back with the list), a reference
+// list the references of one attribute; whatever a device takes it hands
+// back through 'BDWV', 'BDWS' or 'BDWR'.
 #pragma once
 
 #include "foundations/lists/ListUtils.h"

@@ -83,7 +83,7 @@ void CreateStorage() {
   endReinsertTrials = InitZYMList(sizeof(SInt16), structure, 5);
   funcIndices = newinfstr(20);
   tokenInf = newinfstr(50);
-  entrylist = newinfstr(50);
+  entrylist.clear();
   conditionname = newinfstr(50);
   optimized = newinfstr(50);
   nooptimized = newinfstr(50);
@@ -127,7 +127,8 @@ void DestroyStorage() {
   KillIf(endReinsertTrials);
   TossIf(funcIndices);
   TossIf(tokenInf);
-  TossIf(entrylist);
+  entrylist.clear();
+  entrylist.shrink_to_fit();
   TossIf(conditionname);
   TossIf(optimized);
   TossIf(nooptimized);

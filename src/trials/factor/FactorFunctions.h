@@ -2,8 +2,9 @@
 // Block, Group, Trial, RunMode), its actions (NextCrossing, RerunTrial,
 // QuitBlock) and the messages that name and prepare them ('SMSG', 'PGPP').
 //
-// Minimal form until their own work: no name is given a code, so no script
-// reaches them; each procedure gives no value and does nothing.
+// Script functions give values only while trials are built for a run or a
+// preview; tags live for one trial build. Actions act on the block and
+// condition of the trial built last.
 #pragma once
 
 #include "platform/base/Types.h"
@@ -37,6 +38,14 @@ struct EventAttribMemory {
   void* result;
   SInt16 free_;
 };
+// The stored value of tag `name`: with `count` its tokens into
+// `*(void**)result` and their number; without, its text copied into
+// `result` (256 bytes). 0 after the report when it is missing or of the
+// other form.
+SInt16 MatchOldAttrib(EntryRef* event, const char* name, SInt16* count, void* result, EntryRef* source);
+// Releases the tags of the trial built (their values when the builder
+// owns them) and empties the list; at the end of every trial build.
+void FreeMatches();
 // 0 when the two tags have the same name, without regard to case.
 SInt16 CompareTagNames(const void* a, const void* b);
 

@@ -115,6 +115,23 @@ void GenericAllFactorizations(RecordsProc operation) {
   });
 }
 
+SInt32 AllLevelsFactorCount() {
+  SInt32 n = 0;
+  EachLevel(true, [&](void* recs, SInt16 count) {
+    n += ComputeFactorizationFactorCount(recs, count);
+    return false;
+  });
+  return n;
+}
+
+SInt16* AllLevelValues(LevelsProc operation, SInt16* levels) {
+  EachLevel(true, [&](void* recs, SInt16 count) {
+    levels = operation(recs, count, levels);
+    return levels == nullptr;
+  });
+  return levels;
+}
+
 void ZeroFactorsUsed() { GenericAllFactorizations(ZeroFactorsUsedFlag); }
 
 void RememberUsedListForms() { GenericAllFactorizations(RememberAllUsedListForms); }

@@ -28,6 +28,10 @@ EntryRef* GenericLocateAttribInFactorTable(EntryRef* entry, const char* name);
 void DoAllCrossings();
 void GenericAllFactorizations(RecordsProc operation);
 void ZeroFactorsUsed();
+// The number of factors over every level, and one level-value operation
+// over every level in order (none as soon as it answers none).
+SInt32 AllLevelsFactorCount();
+SInt16* AllLevelValues(LevelsProc operation, SInt16* levels);
 void RememberUsedListForms();
 // The list forms the trial used advance once each; the list is emptied.
 void AccessUsedListForms();

@@ -50,7 +50,7 @@ infstr nestedFactorStack = nullptr;
 ZYMList usedListForms = nullptr;
 
 ZYMList factorEventNames = nullptr;
-infstr entrylist = nullptr;
+std::vector<EntryRef*> entrylist;
 infstr conditionname = nullptr;
 ZYMList tokensForODEV = nullptr;
 ZYMList evtInfos = nullptr;

@@ -7,6 +7,8 @@
 // only the engine that made them looks inside.
 #pragma once
 
+#include <vector>
+
 #include "foundations/lists/ListUtils.h"
 #include "foundations/memory/InfiniteString.h"
 #include "platform/base/Types.h"
@@ -148,7 +150,9 @@ extern infstr nestedFactorStack;  // SInt16 indexes into nestedFactors
 extern ZYMList usedListForms;     // engine record pointers
 
 extern ZYMList factorEventNames;
-extern infstr entrylist;
+// The entries of the trial being built, least specific first; an array
+// of its own, as pointers need their alignment.
+extern std::vector<EntryRef*> entrylist;
 extern infstr conditionname;
 extern ZYMList tokensForODEV;
 extern ZYMList evtInfos;

@@ -7,6 +7,9 @@
 
 #include "runtime/experiment/BuilderManager.h"
 #include "script/values/AttribLocation.h"
+#include "foundations/memory/MemoryLayer.h"
+#include "trials/factor/FactorEngine.h"
+#include "trials/factor/FactorLevels.h"
 #include "trials/factor/FactorScript.h"
 #include "trials/factor/FactorStrings.h"
 
@@ -44,6 +47,96 @@ SInt16 ConstantCompare(const void* event, const void* record) {
   }
 }
 
+SInt16 FindConstant(EntryRef* event, SInt16* eventRec, SInt32* stimulus) {
+  if (!constantList) return 0;
+  ConstantRecord key{};
+  key.ref = event;
+  for (SInt16 i = 0; i < constantList->count; ++i) {
+    auto* rec = static_cast<ConstantRecord*>(GetFromList(constantList, i));
+    if (ConstantCompare(&key, rec) == 0) {
+      *eventRec = rec->eventRec;
+      *stimulus = rec->eventStimulus;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+SInt16 RecordConstant(EntryRef* event, SInt16 eventRec, SInt32 stimulus) {
+  const char* token = Token(Attrib(event, "Constant"), 0);
+  if (!token || !std::strcmp(token, "0") || SameText(token, "FALSE")) return 0;
+  ConstantRecord rec{};
+  rec.ref = event;
+  rec.eventRec = eventRec;
+  rec.eventStimulus = stimulus;
+  if (SameText(token, "Block")) {
+    rec.constType = block_constant;
+    rec.typeEntry = blockRef;
+  } else if (SameText(token, "Trial")) {
+    rec.constType = cond_constant;
+    rec.typeEntry = conditionRef;
+  }
+  if (constantList && AddToZYMList(constantList, &rec, 0) >= 0) {
+    Share(rec.ref);
+    Share(rec.typeEntry);
+  }
+  ReleaseVersionMarkers(&eventVm);
+  return 1;
+}
+
+SInt16 ComputeBlockLevelCount(BlockDef*) {
+  const SInt32 n = AllLevelsFactorCount();
+  return static_cast<SInt16>(n > 32767 ? 32767 : n);
+}
+
+SInt16 IsReusable(EntryRef* event, const OptimizeRecord* record) {
+  if (!ReferenceSameEntry(record->event, event) || record->condition != currentCondition) return 1;
+  if (record->levelCount != ComputeBlockLevelCount(currentDef)) return 1;
+  if (record->levelCount > 0 && !AllLevelValues(CheckLevelsSame, record->levels)) return 1;
+  return SameVersions(record->vm) ? 0 : 1;
+}
+
+void SetUsedListUsedFlags(SInt16* levels) {
+  if (levels) AllLevelValues(SetUsedListUsed, levels);
+}
+
+SInt16 EventParsedAlready(EntryRef* event, BlockDef* def, SInt32* stimulus) {
+  if (!def || !def->optimizeRecs) return -1;
+  for (SInt16 i = 0; i < def->optimizeRecs->count; ++i) {
+    auto* rec = static_cast<OptimizeRecord*>(GetFromList(def->optimizeRecs, i));
+    if (IsReusable(event, rec) != 0) continue;
+    *stimulus = rec->stimulus;
+    SetUsedListUsedFlags(rec->levels);
+    return rec->eventRecord;
+  }
+  return -1;
+}
+
+void MakeOptimizeRec(BlockDef* def, EntryRef* event, SInt16 record, SInt32 stimulus, VersionMarker* vm) {
+  if (!def->optimizeRecs) def->optimizeRecs = InitZYMList(sizeof(OptimizeRecord), structure, 5);
+  OptimizeRecord rec{};
+  rec.event = event;
+  rec.condition = currentCondition;
+  rec.eventRecord = record;
+  rec.stimulus = stimulus;
+  rec.vm = vm;
+  rec.levelCount = ComputeBlockLevelCount(def);
+  if (rec.levelCount > 0) {
+    rec.levels = reinterpret_cast<SInt16*>(Malloc(static_cast<SInt32>(rec.levelCount) * 2));
+    if (!rec.levels || !AllLevelValues(MakeLevelsSame, rec.levels)) {
+      if (rec.levels) Free(rec.levels);
+      ReleaseVersionMarkers(&rec.vm);
+      return;
+    }
+  }
+  if (!def->optimizeRecs || AddToZYMList(def->optimizeRecs, &rec, 0) < 0) {
+    if (rec.levels) Free(rec.levels);
+    ReleaseVersionMarkers(&rec.vm);
+    return;
+  }
+  Share(event);
+}
+
 void FreeConstants() {
   if (!constantList) return;
   for (SInt16 i = 0; i < constantList->count; ++i) {
@@ -60,6 +153,7 @@ void FreeOptimizeRec(BlockDef* def) {
     auto* rec = static_cast<OptimizeRecord*>(GetFromList(def->optimizeRecs, i));
     Unshare(rec->event);
     ReleaseVersionMarkers(&rec->vm);
+    if (rec->levels) Free(rec->levels);
   }
   KillList(def->optimizeRecs);
   def->optimizeRecs = nullptr;
