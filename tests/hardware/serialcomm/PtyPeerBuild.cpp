@@ -1,2 +1,0 @@
-// The pty peer, built into this folder's test program.
-#include "hardware/PtyPeer.cpp"
