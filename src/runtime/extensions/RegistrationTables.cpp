@@ -7,6 +7,7 @@
 #include "hardware/serialcomm/SerialCommExtension.h"
 #include "hardware/tobii/TobiiEyeTracker.h"
 #include "runtime/extensions/ResidentModules.h"
+#include "stimuli/movie/MovieDevice.h"
 
 const QORXTestingEntry TestingQORXs[] = {
     {"MouseState(MOSs:DCOD)", MouseMain},
@@ -58,7 +59,7 @@ const QORXTestingEntry InCodeQORXs[] = {
 // their mains here; one still to come has none, so binding it fails with
 // `pe_frag_err`.
 const QORXResidentMain ResidentQORXMains[] = {
-    {"Movie", nullptr},
+    {"Movie", Movie_Main},
     {"BBox", BBoxMain},
     {"USBBBox", nullptr},
     {"NetStation", NetStationMain},
