@@ -132,7 +132,10 @@ void CompileSet(const std::string& text, Items* items) {
     const int code = SET_Desc_A[row].code;
     bool good = false;
     if (code == MOVIE_RATE || code == MOVIE_VOLUME || code == MOVIE_REPEAT) {
-      ExprElem* expr = expr_parse(f.value.c_str(), EM_Variables);
+      // The expression reader has no sign of its own: a leading minus
+      // (a backward rate) is read as a difference from 0.
+      const std::string value = f.value[0] == '-' ? "0" + f.value : f.value;
+      ExprElem* expr = expr_parse(value.c_str(), EM_Variables);
       good = expr && items->Int(code);
       if (good) items->Raw(reinterpret_cast<Ptr>(expr));
     } else {

@@ -116,7 +116,7 @@ TEST_F(MovieDo, SetChangesVolumeAndRateInTheMoviesDirection) {
   const TimeValue before = m->slotTimeAfter;
   Run(100);
   EXPECT_NEAR(m->slotTimeAfter - before, 200, 2) << "twice the speed";
-  ASSERT_TRUE(Do({"SET", "clip1", "Rate=-65536 Volume=101"}));
+  ASSERT_TRUE(Do({"SET", "clip1", "Rate=-65536 Volume=101"})) << LastText();
   EXPECT_EQ(GetMovieRate(m->MvMovie), 131072) << "the other direction is ignored";
   EXPECT_EQ(GetMovieVolume(m->MvMovie), 100);
   ASSERT_TRUE(Do({"SET", "clip1", "Time=s:3"}));

@@ -3,6 +3,7 @@
 // playing and clearing in the experiment window, and damaged files.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <random>
 
 #include "MovieModuleTestSupport.h"
@@ -167,8 +168,10 @@ TEST_F(MovieModuleTest, ScaleXSpansThePortsWidthAndRatesAndRepeatsFollowTheAttri
   EXPECT_EQ(Stim(scaled)->MvBounds.left, port.left);
   EXPECT_EQ(Stim(scaled)->MvBounds.right, port.right);
 
+  // Rate and repeats are not compared: events that differ only in them
+  // share a record, so each here differs in its volume too.
   FakeSource back;
-  back.Set("MovieRate", {"-65536"});
+  back.Set("MovieRate", {"-65536"}).Set("Volume", {"10"});
   const SInt32 backwards = AllocMovie(back);
   ASSERT_TRUE(Load(backwards));
   Play(backwards);
@@ -177,7 +180,7 @@ TEST_F(MovieModuleTest, ScaleXSpansThePortsWidthAndRatesAndRepeatsFollowTheAttri
   Clear(backwards);
 
   FakeSource twice;
-  twice.Set("Repeat", {"2"});
+  twice.Set("Repeat", {"2"}).Set("Volume", {"20"});
   const SInt32 ref = AllocMovie(twice);
   ASSERT_TRUE(Load(ref));
   Play(ref);
@@ -277,8 +280,8 @@ TEST_F(MovieModuleTest, UnloadingKeepsTheTagAndTheNextTrialReopensTheMovie) {
 
 namespace {
 
-// The movie's "Volume" reaches the audio device: 50 is 100/256 of the
-// track's own level (ffmpeg's sine is an eighth of full scale).
+// The movie's "Volume" reaches the audio device: 50 is half of 100, and
+// 100 is 200/256 of the track's own level.
 TEST_F(MovieModuleTest, TheSoundTrackIsHeardAtTheMoviesVolume) {
   const std::string tone = movie_test::MakeMovie("tone440.mov",
                                                  "-f lavfi -i color=c=black:s=16x16:r=10:d=1 "
@@ -286,24 +289,29 @@ TEST_F(MovieModuleTest, TheSoundTrackIsHeardAtTheMoviesVolume) {
                                                  "-c:v qtrle -c:a pcm_s16be -shortest");
   ASSERT_FALSE(tone.empty());
   Connect();
-  audio_test::UseHeadlessAudio(44100);
-  SetMovieSoundSink(AudioMovieSoundSink());
-  FakeSource half;
-  half.Set("Volume", {"50"});
-  const SInt32 ref = Alloc({BareName(tone)}, half);
-  ASSERT_TRUE(Load(ref)) << LastText();
-  Play(ref);
-  for (int k = 0; k < 400; ++k) {
-    audio_test::AdvanceAndRender(1000);
-    PollIDEVs();
+  std::map<int, float> peaks;
+  for (int volume : {100, 50}) {
+    audio_test::UseHeadlessAudio(44100);
+    SetMovieSoundSink(AudioMovieSoundSink());
+    FakeSource a;
+    a.Set("Volume", {std::to_string(volume)});
+    const SInt32 ref = Alloc({BareName(tone)}, a);
+    ASSERT_TRUE(Load(ref)) << LastText();
+    Play(ref);
+    for (int k = 0; k < 400; ++k) {
+      audio_test::AdvanceAndRender(1000);
+      PollIDEVs();
+    }
+    Clear(ref);
+    UnloadODEVitem(ref, type_);
+    SetMovieSoundSink(nullptr);
+    for (float s : audio_test::PlayedSamples()) peaks[volume] = std::max(peaks[volume], std::fabs(s));
   }
-  Clear(ref);
-  UnloadODEVitem(ref, type_);
-  SetMovieSoundSink(nullptr);
-  float peak = 0;
-  for (float s : audio_test::PlayedSamples()) peak = std::max(peak, std::fabs(s));
-  const float expected = 0.125f * 100.0f / 256.0f;
-  EXPECT_NEAR(peak, expected, expected * 0.02f);
+  // ffmpeg's sine is an eighth of full scale, a mono track shared by the
+  // two channels at 1/sqrt(2) each.
+  const float full = 0.125f / std::sqrt(2.0f);
+  EXPECT_NEAR(peaks[50], full * 100.0f / 256.0f, full * 0.01f);
+  EXPECT_NEAR(peaks[100], full * 200.0f / 256.0f, full * 0.01f);
   EXPECT_EQ(messages.count(), 0u) << LastText();
 }
 
