@@ -134,6 +134,20 @@ TEST_F(MovieConditions, DoneFiresOncePerFinishAndTheDurationIsWrittenOnce) {
   EXPECT_EQ(Count(done), 2);
 }
 
+// Processed twice a poll, the second step would see no time pass and no
+// "At" would ever match.
+TEST_F(MovieConditions, AMoviePlayedAgainWhileQueuedIsProcessedOnceAPoll) {
+  const SInt32 ref = Tagged("clip1");
+  const Ptr at = Watch("At clip1 s:1");
+  Play(ref);
+  Run(100);
+  Play(ref);
+  ASSERT_NE(movie_module::QHead, nullptr);
+  EXPECT_EQ(movie_module::QHead->next, nullptr);
+  Run(1100);
+  EXPECT_EQ(Count(at), 1);
+}
+
 TEST_F(MovieConditions, AConditionOnATagNotYetAllocatedStartsToMatchOnceItIs) {
   const Ptr done = Watch("Done later");
   Run(5);

@@ -29,9 +29,11 @@ TEST_F(MovieModuleTest, TheRegistrationConnectsTheOutputAndInputDevice) {
 
 TEST_F(MovieModuleTest, MainAnswersOnlyItsOwnMessages) {
   EXPECT_EQ(Movie_Main(kQORXInit, 2, nullptr, kMovieModuleID), 0) << "only version 1";
-  for (SInt32 msg : std::initializer_list<SInt32>{kODEVFree, kODEVMakeStimRefNum, kODEVResume, kODEVSuspend, kODEVTrialEnd})
+  const SInt32 nothing[] = {kODEVFree, kODEVMakeStimRefNum, kODEVResume, kODEVSuspend, kODEVTrialEnd};
+  for (SInt32 msg : nothing)
     EXPECT_EQ(Movie_Main(msg, 0, nullptr, kMovieModuleID), 1) << CodeText(msg);
-  for (SInt32 msg : {SInt32{kODEVQuickToDisk}, SInt32{kODEVQuickFromDisk}, SInt32{kODEVReadableToDisk}, SInt32{'Junk'}})
+  const SInt32 refused[] = {kODEVQuickToDisk, kODEVQuickFromDisk, kODEVReadableToDisk, 'Junk'};
+  for (SInt32 msg : refused)
     EXPECT_EQ(Movie_Main(msg, 0, nullptr, kMovieModuleID), 0) << CodeText(msg);
 }
 
