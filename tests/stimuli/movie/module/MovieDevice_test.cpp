@@ -318,3 +318,72 @@ TEST_F(MovieModuleTest, TheSoundTrackIsHeardAtTheMoviesVolume) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MovieModuleTest, ANewStimulusTakesTheOldOnesPlaceVolumeAndFlagsButNotItsTag) {
+  Connect();
+  FakeSource a;
+  a.Set("Volume", {"30"}).Set("flags", {"SCALE_Y"}).Set("MovieTag", {"clip1"}).Set("Repeat", {"2"});
+  const SInt32 old = AllocMovie(a);
+  ASSERT_GE(old, 0);
+  const std::string other = movie_test::MakeMovie("green.mov", "-f lavfi -i color=c=green:s=32x32:r=10:d=1 -c:v qtrle");
+  ASSERT_FALSE(other.empty());
+  ZYMList content = InitZYMList(0, Cstring, 2);
+  AddToZYMList(content, BareName(other).c_str(), 0);
+  SInt32 fresh = -1;
+  ASSERT_TRUE(Completes([&] { fresh = NewStimOldAttribs(type_, old, content); })) << LastText();
+  ASSERT_GE(fresh, 0);
+  EXPECT_NE(fresh, old);
+  const MMovieStr* m = Stim(fresh);
+  EXPECT_EQ(m->volume_user, 30);
+  EXPECT_EQ(m->flags.scale_y, 1u);
+  EXPECT_EQ(m->stimPort, Stim(old)->stimPort);
+  EXPECT_STREQ(m->tag, "");
+  EXPECT_EQ(m->repeat, 1);
+  char text[kStimStringSize];
+  EXPECT_EQ(std::string(SplitStimRefNum(type_, fresh, nullptr, text)), BareName(other));
+
+  const struct {
+    int texts;
+    const char* message;
+  } cases[] = {{2, "A movie event has too many stimuli."}, {0, "No movie specified for movie event."}};
+  for (const auto& c : cases) {
+    ZYMList list = InitZYMList(0, Cstring, 2);
+    for (int i = 0; i < c.texts; ++i) AddToZYMList(list, BareName(other).c_str(), 0);
+    messages.clear();
+    EXPECT_FALSE(Completes([&] { NewStimOldAttribs(type_, old, list); }));
+    EXPECT_EQ(LastText(), c.message);
+    KillList(list);
+  }
+  KillList(content);
+}
+
+TEST_F(MovieModuleTest, SuspendingStopsThePlayingMoviesAndClosingClosesThem) {
+  Connect();
+  const SInt32 ref = AllocMovie();
+  ASSERT_TRUE(Load(ref));
+  Play(ref);
+  Run(500);
+  MMovieStr* m = Stim(ref);
+  ISuspendProc();
+  EXPECT_EQ(m->runningStatus, MOVIE_IS_STOPPED);
+  const TimeValue at = GetMovieTime(m->MvMovie, nullptr);
+  Run(300);
+  EXPECT_EQ(GetMovieTime(m->MvMovie, nullptr), at);
+  IResumeProc();
+  EXPECT_EQ(m->runningStatus, MOVIE_IS_RUNNING);
+  Run(300);
+  EXPECT_GT(GetMovieTime(m->MvMovie, nullptr), at);
+
+  CloseODEVs();
+  EXPECT_EQ(movie_module::QHead, nullptr);
+  EXPECT_EQ(m->MvMovie, nullptr) << "a queued movie is closed with the device";
+  EXPECT_EQ(ExperimentWindow.window, nullptr);
+  DisconnectODEVs();
+  EXPECT_EQ(movie_module::movieStimList, nullptr);
+  EXPECT_EQ(movie_module::strings, nullptr);
+  EXPECT_EQ(messages.count(), 0u) << LastText();
+}
+
+}  // namespace
