@@ -35,6 +35,16 @@ TEST_F(MovieModuleTest, MainAnswersOnlyItsOwnMessages) {
   const SInt32 refused[] = {kODEVQuickToDisk, kODEVQuickFromDisk, kODEVReadableToDisk, 'Junk'};
   for (SInt32 msg : refused)
     EXPECT_EQ(Movie_Main(msg, 0, nullptr, kMovieModuleID), 0) << CodeText(msg);
+
+  // The output device's twelve rows, then the action's and the input
+  // device's.
+  InitializeStruct init{};
+  ASSERT_EQ(Movie_Main(kQORXInit, 1, &init, kMovieModuleID), 1);
+  CodeFuncPair* table = nullptr;
+  ASSERT_EQ(Movie_Main(kQORXFunc, 0, &table, kMovieModuleID), 1);
+  std::string codes;
+  for (const CodeFuncPair* row = table; row && row->msgCode; ++row) codes += CodeText(row->msgCode);
+  EXPECT_EQ(codes, "OplyOclrOallOconOdcnOiniOclsOlodOuldOsplOnsaOts SMSGPGPPMOVI" + std::string(kIDEVMessageCodes));
 }
 
 TEST_F(MovieModuleTest, AllocationReadsTheAttributesAndSharesEqualEvents) {
