@@ -8,6 +8,7 @@
 #include "hardware/tobii/TobiiEyeTracker.h"
 #include "hardware/usbbbox/BBoxUSBMain.h"
 #include "runtime/extensions/ResidentModules.h"
+#include "stimuli/movie/MovieDevice.h"
 
 const QORXTestingEntry TestingQORXs[] = {
     {"MouseState(MOSs:DCOD)", MouseMain},
@@ -59,7 +60,7 @@ const QORXTestingEntry InCodeQORXs[] = {
 // their mains here; one still to come has none, so binding it fails with
 // `pe_frag_err`.
 const QORXResidentMain ResidentQORXMains[] = {
-    {"Movie", nullptr},
+    {"Movie", Movie_Main},
     {"BBox", BBoxMain},
     {"USBBBox", BBoxUSBMain},
     {"NetStation", NetStationMain},

@@ -12,6 +12,7 @@
 #include "platform/files/ForkIO.h"
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
+#include "stimuli/movie/MovieDevice.h"
 
 namespace {
 
@@ -339,9 +340,9 @@ TEST_F(ResourceRegistryTest, AResourceIsFoundBeforeTheInCodeModuleAndItsDataIsNo
 }
 
 TEST_F(ResourceRegistryTest, OnlyResidentModulesAreBoundAndTheDataIsNeverRun) {
-  OpenFile("chain.rsrc", {{128, "Key(KEY :IDEV)"}, {129, "Movie(MOOV:ODEV)"}});
+  OpenFile("chain.rsrc", {{128, "Key(KEY :IDEV)"}, {129, "USBBBox(USBB:ODEV)"}});
   ReadAvailableQorExtensions();
-  for (const char* name : {"Key", "Movie"}) {
+  for (const char* name : {"Key", "USBBBox"}) {
     EXPECT_EQ(LoadQORX(name, 0), 0) << name;
     EXPECT_EQ(GetQORXError(), pe_frag_err) << name;
     const QORX rec = Record(name);
@@ -349,6 +350,13 @@ TEST_F(ResourceRegistryTest, OnlyResidentModulesAreBoundAndTheDataIsNeverRun) {
     EXPECT_EQ(rec.code, nullptr) << name << ": the data is let go again";
     EXPECT_EQ(rec.main, nullptr) << name;
   }
+}
+
+TEST(ResidentModules, TheMovieRegistrationIsBoundToTheMovieModule) {
+  LogicalAddress connID = nullptr;
+  QORXMain main = nullptr;
+  EXPECT_EQ(GetQORXFragment(nullptr, 0, "Movie", &connID, &main), pe_no_error);
+  EXPECT_EQ(main, Movie_Main);
 }
 
 TEST_F(ResourceRegistryTest, ASendThatMustNotLoadReachesNoResourceModuleThatWasNeverLoaded) {
