@@ -1,6 +1,9 @@
 // The engine road: loading once, durations, volume and channels as the
 // headless device played them, clearing, the time queue.
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
 
 #include "SoundDeviceSupport.h"
 
@@ -151,6 +154,42 @@ TEST_F(SoundPlayback, UnloadKeepsWhatTheSetKeepsAndFreeReleasesEverything) {
   EXPECT_EQ(Sound_PairList, nullptr);
   EXPECT_EQ(Sound_StringList, nullptr);
   EXPECT_EQ(Sound_ResFileList, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Paths of any length reach the engine.
+TEST_F(SoundPlayback, AFileDeepInsideLongFolderNamesLoads) {
+  std::string folder = dir_.File("");
+  for (int i = 0; i < 6; ++i) folder += std::string(60, static_cast<char>('a' + i)) + "/";
+  std::filesystem::create_directories(folder);
+  ASSERT_GT(folder.size(), 300u);
+  const std::vector<uint8_t> tone = sound_fixtures::Aiff16(1, 4410, kRate, [](uint32_t, uint16_t) { return 100; });
+  {
+    std::ofstream out(folder + "deep.aiff", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(tone.data()), static_cast<std::streamsize>(tone.size()));
+  }
+  folder.pop_back();
+  ASSERT_EQ(GetPOSIXFolderID(folder, &defaultVRefNum, &defaultProjectDir), noErr);
+  const SInt32 ref = Alloc("", "deep.aiff");
+  EXPECT_EQ(Load(ref, -7), 100);
+  EXPECT_NE(StimOf(ref).pSoundData, nullptr);
+  EXPECT_EQ(messages.count(), 0u) << LastText();
+}
+
+TEST_F(SoundPlayback, ClosingStopsEverySound) {
+  Tone("t.aiff", 44100);
+  const SInt32 ref = Alloc("", "t.aiff");
+  Load(ref);
+  Play(ref);
+  Render(5);
+  ODEVparams p{};
+  Send('Ocls', &p);
+  EXPECT_EQ(PairAt(ref).playing, 0);
+  EXPECT_EQ(SoundFP, nullptr);
+  EXPECT_EQ(messages.count(), 0u) << LastText();
 }
 
 }  // namespace
