@@ -213,8 +213,7 @@ void Sound_StimAttribAlloc(ODEVparams* params) {
     }
     Sound_CheckFileType(&stim);
   }
-  const SInt16 named = Sound_AttribAlloc(alloc.attribs, &set);
-  (void)named;
+  Sound_AttribAlloc(alloc.attribs, &set);
   alloc.refNum = AddStimAndAttribs(&stim, &set);
 }
 

@@ -157,14 +157,13 @@ void LoadSound6(Sound_t* stim, SInt32* duration, SInt32* SoundLength) {
   if (SoundLength) *SoundLength = stim->durMsec;
 }
 
-void QueueAfterPlay(const SoundandAttribsPair* pair, const Sound_t* stim, SInt16 index) {
+void QueueAfterPlay(const Sound_t* stim, SInt16 index) {
   if (stim->cues)
     for (SInt16 i = 0; i < stim->cues->count; ++i) {
       const auto* cue = static_cast<const CuePoint*>(GetFromList(stim->cues, i));
       addQueueItem(cue->time, cue->name, CUE, index);
     }
   if (!use_plaintalk) addQueueItem(stim->durMsec, stim->Label >= 0 ? stim->Label : stim->filename, END, index);
-  (void)pair;
 }
 
 }  // namespace
@@ -320,7 +319,7 @@ void playSoundStim(OPlayParams* params) {
     result = PlaySound6(pair, params->onset);
   else
     result = PlaySound(pair, params->onset);
-  if (result == 0) QueueAfterPlay(pair, stim, static_cast<SInt16>(params->refNum));
+  if (result == 0) QueueAfterPlay(stim, static_cast<SInt16>(params->refNum));
 }
 
 void clear_sound(SoundandAttribsPair* pair) {
