@@ -70,6 +70,11 @@ TEST_F(SoundDesigner, BadLabelsAndResourcesAreRefused) {
   Sd2("none.sd2", {});
   Sd2("size.sd2", {{"Intro", 0, 500}}, "two");
   Sd2("zero.sd2", {{"Intro", 0, 500}}, "0");
+  // A region cut short by the end of its resource.
+  std::vector<uint8_t> cut = Regions({{"Intro", 0, 500}});
+  cut.resize(18 + 40);
+  File("cut.sd2", Pattern(2000), 'Sd2f',
+       Fork({{'STR ', 1000, PStr("2")}, {'STR ', 1001, PStr("44100")}, {'STR ', 1002, PStr("1")}, {'ddRL', 1000, cut}}));
   struct Case {
     const char* label;
     const char* file;
@@ -81,6 +86,7 @@ TEST_F(SoundDesigner, BadLabelsAndResourcesAreRefused) {
       {"Intro", "long.sd2", "Error getting sound label Intro from file long.sd2 {SND04}", 2},
       {"Intro", "back.sd2", "Error getting sound label Intro from file back.sd2 {SND04}", 2},
       {"Intro", "none.sd2", "Error getting sound label Intro from file none.sd2 {SND04}", 2},
+      {"Intro", "cut.sd2", "Error getting sound label Intro from file cut.sd2 {SND04}", 2},
       {"Intro", "past.sd2", "Load Error: Unable to read sound Intro from file past.sd2 {SND05}", 0},
       {"Intro", "size.sd2", "Load Error: Unable to get STR  resource from size.sd2 {SND06}", 0},
       {"Intro", "zero.sd2", "Load Error: Unable to get STR  resource from zero.sd2 {SND06}", 0},
@@ -118,7 +124,7 @@ class ClassicRoad : public SoundDeviceTest {
     return v;
   }
   // A SoundEdit Pro file of three tracks with one label on track 3.
-  void Pro(const std::string& name, uint8_t rateCode, int lengthByte = -1) {
+  void Pro(const std::string& name, uint8_t rateCode, int lengthByte = -1, size_t track2Size = 12) {
     std::vector<uint8_t> label(46, 0);
     Put32(&label, 0, 10);
     Put32(&label, 4, 60);
@@ -127,7 +133,11 @@ class ClassicRoad : public SoundDeviceTest {
     File(name, Pattern(3000), 'jB1 ',
          Fork({{'INFO', 1000, Info(rateCode)},
                {'INFO', 1001, Track(1000, 0)},
-               {'INFO', 1002, Track(800, 0)},
+               {'INFO', 1002, [&] {
+                  std::vector<uint8_t> t = Track(800, 0);
+                  t.resize(track2Size);
+                  return t;
+                }()},
                {'INFO', 1003, Track(500, 100)},
                {'LABS', 1001, label}}));
   }
@@ -168,6 +178,7 @@ TEST_F(ClassicRoad, ASoundEditLabelAndTheWholeFile) {
 TEST_F(ClassicRoad, RefusedFilesAndLabels) {
   Pro("rate.sep", 5);
   Pro("long.sep", 1, 200);
+  Pro("short.sep", 1, -1, 6);  // track 2's record ends before its offset field
   File("s.sd2", Pattern(10), 'Sd2f', Fork({{'STR ', 1000, PStr("2")}}));
   struct Case {
     const char* label;
@@ -177,6 +188,7 @@ TEST_F(ClassicRoad, RefusedFilesAndLabels) {
   const Case cases[] = {
       {"Beat", "rate.sep", "Load Error: Unable to get INFO resource from rate.sep {SND06}"},
       {"Beat", "long.sep", "Error getting sound label Beat from file long.sep {SND04}"},
+      {"Beat", "short.sep", "Error getting sound label Beat from file short.sep {SND04}"},
       {"", "s.sd2", "Insufficient hardware or system software to play Sound Designer or SoundEdit Pro Files {SND11}"},
   };
   for (const Case& c : cases) {
