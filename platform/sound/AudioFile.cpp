@@ -1,5 +1,5 @@
 // Audio files: the open file's descriptor and layout, its properties and
-// packet reads.
+// packet reads. A file that is not AIFF may be a Sound Designer II file.
 #include "platform/sound/AudioFile.h"
 
 #include <fcntl.h>
@@ -11,6 +11,7 @@
 #include <new>
 
 #include "platform/sound/AiffReader.h"
+#include "platform/sound/Sd2Reader.h"
 #include "platform/sound/SoundBytes.h"
 
 struct OpaqueAudioFileID {
@@ -77,7 +78,8 @@ OSStatus AudioFileOpen(const FSRef* ref, SInt8 permissions, AudioFileTypeID, Aud
   }
   f->fd = fd;
   f->size = static_cast<UInt64>(st.st_size);
-  const OSStatus err = AiffParse(FileSource(fd, f->size), &f->layout);
+  OSStatus err = AiffParse(FileSource(fd, f->size), &f->layout);
+  if (err == kAudioFileUnsupportedFileTypeError) err = Sd2Parse(ref->path, f->size, &f->layout);
   if (err != noErr) {
     close(fd);
     delete f;

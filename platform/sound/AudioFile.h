@@ -1,7 +1,8 @@
 // The audio file service: file references made from paths, and audio files
 // opened for reading with their properties and packet reads.
 //
-// Only AIFF and AIFC files are read (see AiffReader.h). An open file reads
+// AIFF and AIFC files are read (see AiffReader.h), and the data fork of
+// Sound Designer II files (Sd2Reader.h). An open file reads
 // through pread, so one file may be read from several threads at once; it
 // must not be closed while another thread still reads it.
 #pragma once
@@ -45,7 +46,7 @@ enum : AudioFilePropertyID {
 
 // Opens the file for reading (the only permission served); the type hint
 // is not needed. kAudioFileUnsupportedFileTypeError for a file that is not
-// AIFF or AIFC, kAudioFileInvalidFileError for a damaged one.
+// AIFF, AIFC or Sound Designer II, kAudioFileInvalidFileError for a damaged one.
 OSStatus AudioFileOpen(const FSRef* ref, SInt8 permissions, AudioFileTypeID fileTypeHint, AudioFileID* file);
 OSStatus AudioFileClose(AudioFileID file);
 
