@@ -22,8 +22,9 @@ bool SamePos(const PositionRecord& a, const PositionRecord& b) {
          a.h_rel == b.h_rel && a.v_align == b.v_align && a.h_align == b.h_align;
 }
 
-// SCR22 or SCR23 for `count` values; false when the count is one.
-bool RefuseCount(SInt16 count, const char* context) {
+// SCR22 or SCR23 for `count` values, with the entry of `source` when
+// given; false when the count is one.
+bool RefuseCount(SInt16 count, Ptr source) {
   char text[128];
   if (count > 1)
     std::snprintf(text, sizeof text, "%s event type takes only one stimulus. {SCR22}", "Text");
@@ -31,7 +32,7 @@ bool RefuseCount(SInt16 count, const char* context) {
     std::snprintf(text, sizeof text, "No stimulus specified for %s type event.{SCR23}", "Text");
   else
     return false;
-  ScreenODEVError(text, 0, kCancelOnly, context);
+  ScreenODEVError(text, 0, kCancelOnly, source ? GetErrorContext(kErrorContextSource, source, 0) : nullptr);
   return true;
 }
 
@@ -135,7 +136,7 @@ SInt32 CheckForMatch(const char* stimulus, const TextAttributes* attrib_set) {
 }
 
 SInt16 Text_StimAttribAlloc(OAllocParams* params) {
-  if (RefuseCount(params->count, GetErrorContext(kErrorContextSource, params->attribs, 0))) return 1;
+  if (RefuseCount(params->count, params->attribs)) return 1;
   TextAttributes set;
   Text_SetUpDefaultAttribs(&set);
   Text_AttribAlloc(params->attribs, &set);

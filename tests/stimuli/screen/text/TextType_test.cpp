@@ -1,6 +1,7 @@
 // The text type's answers: pairs and their sharing, the attribute
 // readers, the device messages, its script procedures and its errors.
 #include <cstdio>
+#include <cstring>
 
 #include "TextTestSupport.h"
 #include "runtime/extensions/ResidentModules.h"
@@ -128,13 +129,14 @@ TEST_F(TextType, InitialisingWritesItsLogLineInScreenDebugMode) {
 }
 
 TEST_F(TextType, ACountOtherThanOneIsRefusedWithTheEventsEntry) {
+  GetClosestEntryName = [](ZYMList, SInt16, char* buffer) { std::strcpy(buffer, "Probe"); };
   FakeSource source;
   Alloc(source, std::vector<std::string>{"a", "b"});
   Alloc(source, std::vector<std::string>{});
   const std::vector<std::string> texts = MessageTexts();
   ASSERT_EQ(texts.size(), 2u);
-  EXPECT_EQ(texts[0].rfind("Text event type takes only one stimulus. {SCR22}\r\rEntry: ", 0), 0u) << texts[0];
-  EXPECT_EQ(texts[1].rfind("No stimulus specified for Text type event.{SCR23}\r\rEntry: ", 0), 0u) << texts[1];
+  EXPECT_EQ(texts[0], "Text event type takes only one stimulus. {SCR22}\r\rEntry: Probe");
+  EXPECT_EQ(texts[1], "No stimulus specified for Text type event.{SCR23}\r\rEntry: Probe");
   EXPECT_EQ(TextandAttribsPairList->count, 0) << "no pair was made";
 }
 
