@@ -30,18 +30,18 @@
 struct TextAttributes {
   SInt16 label;
   SInt16 port;
-  PositionRecord pos;
-  SInt16 font;  // 0: the system font
-  SInt16 size;  // points; 16 bits, so 144 stays 144
-  UInt8 face;
-  UInt8 mode;  // transfer mode of the copy to the screen
-  UInt8 mask;  // mask character, 0 for none
-  SInt16 feature;
-  float degradation[2];  // fore, back; negative is off
-  UInt16 default_color;  // 1: the window's default colour, 0: `color`
-  RGBColor color;
-  SInt16 flip;     // NOT_FLIPPED, FLIP_VERTICAL, FLIP_HORIZONTAL or both
-  SInt16 newline;  // the text built before this set's ended with a new line
+  PositionRecord pos{};
+  SInt16 font = 0;   // 0: the system font
+  SInt16 size = 0;   // points; 16 bits, so 144 stays 144
+  UInt8 face = 0;
+  UInt8 mode = 0;  // transfer mode of the copy to the screen
+  UInt8 mask = 0;  // mask character, 0 for none
+  SInt16 feature = 0;
+  float degradation[2]{};  // fore, back; negative is off
+  UInt16 default_color = 0;  // 1: the window's default colour, 0: `color`
+  RGBColor color{};
+  SInt16 flip = 0;     // NOT_FLIPPED, FLIP_VERTICAL, FLIP_HORIZONTAL or both
+  SInt16 newline = 0;  // the text built before this set's ended with a new line
 };
 struct PaletteSwitcherStim;
 struct TextandAttribsPair {

@@ -19,7 +19,7 @@ class TextUpdate : public TextTest {
  protected:
   void SetUp() override {
     TextTest::SetUp();
-    Script({"Quoted::\r Stimulus: \"a@b\"\r", "Varied::\r Stimulus: x@y\r"}, nullptr);
+    Script({"Quoted::\r Stimulus: \"a@Words\"\r", "Varied::\r Stimulus: @Words\r", "Words:: hello\r"}, nullptr);
     Trial({"Quoted", "Varied"});
     Init_EM_Variables();
     ASSERT_NE(EM_Variables, nullptr);
@@ -81,7 +81,8 @@ TEST_F(TextUpdate, OnlyAnAtSignOutsideQuotesRebuildsTheText) {
   runningEvent = 1;
   UpdateEMStimulus(&shown);
   ASSERT_NE(shown, ref);
-  EXPECT_EQ(TextOfPair(Pair(shown)), CurrentValue("Varied"));
+  EXPECT_STREQ(TextOfPair(Pair(shown)), "hello");
+  EXPECT_EQ(CurrentValue("Varied"), "hello");
   EXPECT_EQ(Pair(shown).attribs, Pair(ref).attribs) << "the old set";
   EXPECT_NE(Pair(shown).bits.baseAddr, nullptr) << "built at once";
   EXPECT_EQ(Pair(ref).bits.baseAddr, nullptr) << "the old image is released";
