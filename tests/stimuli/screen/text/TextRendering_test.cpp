@@ -11,6 +11,7 @@
 #include "platform/system/Beep.h"
 #include "platform/time/Clock.h"
 #include "runtime/timer/Timer.h"
+#include "stimuli/screen/ImageEffects.h"
 
 namespace {
 
@@ -241,6 +242,72 @@ TEST_F(TextRendering, AFailedOneBitWorldBeepsOnceAndTheTextStillShows) {
   const Point start = TextLastStart();
   EXPECT_EQ(text_end_pos, (Point{start.v, static_cast<SInt16>(start.h + 30)})) << "drawn directly";
   EXPECT_FALSE(AllWhite(Rect{static_cast<SInt16>(start.v - 9), start.h, start.v, static_cast<SInt16>(start.h + 30)}));
+}
+
+}  // namespace
+
+namespace {
+
+class TextParts : public TextRendering {};
+
+TEST_F(TextParts, APasteBoardMarksDrawsAndReadsItsTextParts) {
+  TextAttributes set = Monaco9(DRAW_MASKED);
+  set.mask = '*';
+  set.pos.inX = 10;
+  set.pos.h_pos = 0;
+  set.pos.h_rel = 0;
+  set.pos.inY = 20;
+  set.pos.v_pos = 0;
+  set.pos.v_rel = 0;
+  set.pos.v_align = 0;
+  set.pos.h_align = 0;
+  const SInt32 ref = CheckForMatch("HELLO", &set);
+  Load(ref);
+
+  ScreenSubStimParams part{ref, nullptr, nullptr, nullptr, 0};
+  TextSwitching('sIss', 0, &part, 'TEXT');
+  EXPECT_EQ(Pair(ref).is_substim, 1);
+
+  ScreenStimParams image{ref, {}};
+  TextSwitching('gtst', 0, &image, 'TEXT');
+  const TextandAttribsPair& mask = Pair(Pair(ref).mask);
+  EXPECT_EQ(image.bit_map.baseAddr, mask.bits.baseAddr) << "drawn masked: the mask's image";
+
+  const Rect area{0, 0, 60, 80};
+  GWorldPtr board = nullptr;
+  ASSERT_EQ(NewGWorld(&board, 32, &area, nullptr, nullptr, 0), noErr);
+  SInt32 at = -1;
+  part = ScreenSubStimParams{ref, board, nullptr, &at, 0};
+  TextSwitching('ds2b', 0, &part, 'TEXT');
+  EXPECT_EQ(at, static_cast<SInt32>(GetMillisecs()));
+  const PixelTarget t = ResolvePixMap(GetGWorldPixMap(board));
+  const std::vector<uint32_t> want = ImageAsPixels(mask.bits);
+  std::vector<uint32_t> got;
+  const SInt16 top = static_cast<SInt16>(20 - mask.text_base);
+  for (int v = top; v < top + mask.bits.bounds.bottom; ++v)
+    for (int h = 10; h < 10 + mask.bits.bounds.right; ++h) got.push_back(GetPixelValue(t, h, v) & 0xFFFFFF);
+  EXPECT_EQ(got, want) << "the mask characters, in the board's world";
+  EXPECT_TRUE(AllWhite(Rect{0, 0, 60, 80})) << "nothing reached the window";
+  DisposeGWorld(board);
+}
+
+TEST_F(TextParts, AFlippedImageIsTheImageMirrored) {
+  TextAttributes plain = Monaco9();
+  TextAttributes flipped = Monaco9();
+  flipped.flip = FLIP_VERTICAL;
+  const SInt32 a = CheckForMatch("HELLO", &plain);
+  const SInt32 b = CheckForMatch("HELLO", &flipped);
+  Load(a);
+  Load(b);
+  const std::vector<uint32_t> up = ImageAsPixels(Pair(a).bits);
+  const std::vector<uint32_t> down = ImageAsPixels(Pair(b).bits);
+  // Flipping widens a one-bit image to whole bytes; the letters keep their columns.
+  const int w = Pair(a).bits.bounds.right, h = Pair(a).bits.bounds.bottom, wd = Pair(b).bits.bounds.right;
+  ASSERT_EQ(Pair(b).bits.bounds.bottom, h);
+  ASSERT_GE(wd, w);
+  for (int v = 0; v < h; ++v)
+    for (int x = 0; x < w; ++x)
+      ASSERT_EQ(down[static_cast<size_t>(v) * wd + x], up[static_cast<size_t>(h - 1 - v) * w + x]) << v << "," << x;
 }
 
 }  // namespace
