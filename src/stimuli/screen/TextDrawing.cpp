@@ -62,6 +62,12 @@ class WindowPort {
   GrafPtr saved_;
 };
 
+// A reference number the type never gave out shows nothing, yet the
+// run-time still gets a time to go on from.
+void StampOnly(SInt32* time) {
+  if (time) *time = static_cast<SInt32>(GetMillisecs());
+}
+
 }  // namespace
 
 void draw_text_stim_to_bitmap(SInt32 refNum, const BitMap* bit_map, RgnHandle maskRgn, SInt16 row, SInt16 col,
@@ -119,7 +125,7 @@ void DrawTextStimulus(SInt32 refNum, GWorldPtr gWorld, RgnHandle, SInt32* act_st
 
 void playTextStim(OPlayParams* params) {
   const TextandAttribsPair* pair = TextPair(params->refNum);
-  if (!pair) return;
+  if (!pair) return StampOnly(params->onset);
   const TextAttributes set = *TextSet(pair->attribs);
   WindowPort window;
   if (ExperimentWindow.flags.stim_port_mode == EVENT_PORTS) DrawStimPort(set.port, nullptr);
@@ -128,7 +134,7 @@ void playTextStim(OPlayParams* params) {
 
 void clearTextStim(OClearParams* params) {
   const TextandAttribsPair* pair = TextPair(params->refNum);
-  if (!pair) return;
+  if (!pair) return StampOnly(params->time);
   const TextAttributes set = *TextSet(pair->attribs);
   const SInt16 mask = pair->mask;
   WindowPort window;
