@@ -21,16 +21,37 @@
 #include "platform/textedit/TextEdit.h"
 #include "runtime/extensions/QORX.h"
 #include "stimuli/screen/OffscreenBuffers.h"
+#include "stimuli/screen/ScreenParsers.h"
 #include "stimuli/screen/ScreenODEV.h"
 
+// One text attribute set; two sets are equal when every field is. `port`
+// stays second, where every type's set keeps it, so the port of any set
+// is read at one place.
 struct TextAttributes {
   SInt16 label;
   SInt16 port;
+  PositionRecord pos{};
+  SInt16 font = 0;   // 0: the system font
+  SInt16 size = 0;   // points; 16 bits, so 144 stays 144
+  UInt8 face = 0;
+  UInt8 mode = 0;  // transfer mode of the copy to the screen
+  UInt8 mask = 0;  // mask character, 0 for none
+  SInt16 feature = 0;
+  float degradation[2]{};  // fore, back; negative is off
+  UInt16 default_color = 0;  // 1: the window's default colour, 0: `color`
+  RGBColor color{};
+  SInt16 flip = 0;     // NOT_FLIPPED, FLIP_VERTICAL, FLIP_HORIZONTAL or both
+  SInt16 newline = 0;  // the text built before this set's ended with a new line
 };
+struct PaletteSwitcherStim;
 struct TextandAttribsPair {
   SInt16 stim;
   SInt16 attribs;
-  OffscrBitMap bits;  // loaded when it has a buffer
+  SInt16 text_base;  // image top to baseline
+  SInt16 mask;       // the pair drawing the mask characters, -1 for none
+  SInt16 x, y;       // start point, experiment coordinates
+  OffscrBitMap bits;  // the one-bit image, loaded when it has a buffer
+  PaletteSwitcherStim* switcher_stim;  // null unless palette switching is on
   UInt8 is_substim : 1;
 };
 
@@ -99,3 +120,19 @@ struct ScreenTypeInfo {
 void ScreenTypeSwitch(const ScreenTypeInfo& type, SInt32 procRef, void* params);
 
 }  // namespace screen_internal
+
+// 'gtst': the image of the pair `refNum` (its mask's when drawn masked).
+struct ScreenStimParams {
+  SInt32 refNum;
+  BitMap bit_map;  // out
+};
+
+// 'dp2b' and 'ds2b' from a paste board: the part `refNum` drawn into
+// `gWorld`; the clear flag is in the low 16 bits of `flags`.
+struct ScreenSubStimParams {
+  SInt32 refNum;
+  GWorldPtr gWorld;
+  RgnHandle clipRgn;
+  SInt32* time;
+  SInt32 flags;
+};

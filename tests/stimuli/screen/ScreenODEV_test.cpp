@@ -187,7 +187,8 @@ TEST_F(ScreenODEVTest, EachTypeHandsOverItsPlayAndClearAndRefusesWhatItDoesNotSe
     EXPECT_GE(onset, 0);
     ODEVparams p{};
     EXPECT_EQ(Send('Ocls', &p, id), 1) << "nothing to do is no failure";
-    EXPECT_EQ(Send('Omks', &p, id), 0);
+    // Text makes reference numbers from attribute sets; the others do not yet.
+    EXPECT_EQ(Send('Omks', &p, id), id == 'TEXT' ? 1 : 0);
   }
   EXPECT_EQ(messages.count(), 0u);
 }
