@@ -34,14 +34,24 @@ struct TextandAttribsPair {
   UInt8 is_substim : 1;
 };
 
+// Sets and pairs are compared byte for byte: make them cleared.
 struct PICTAttributes {
   SInt16 label;
-  SInt16 port;
+  SInt16 port;  // where every screen type keeps it
+  SInt8 mode;   // transfer mode of the copy to the window
+  SInt16 feature;
+  SInt16 depth;
+  SInt16 flip;
+  struct {
+    float fore, back;  // negative: none
+  } degradation;
 };
+struct PaletteSwitcherStim;
 struct PICTandAttribsPair {
   SInt16 stim;
   SInt16 attribs;
   GWorldPtr gWorld;  // loaded when present
+  PaletteSwitcherStim* switcher_stim;  // only while palette switching holds it
   UInt8 is_substim : 1;
 };
 
@@ -99,3 +109,13 @@ struct ScreenTypeInfo {
 void ScreenTypeSwitch(const ScreenTypeInfo& type, SInt32 procRef, void* params);
 
 }  // namespace screen_internal
+
+// The block of 'sIss', 'dp2b' and 'ds2b', which a paste board sends each
+// part's type: five words, pointers at the host's size.
+struct PBoardSubStimParams {
+  SInt32 refNum;
+  GWorldPtr gWorld;    // the board's world
+  RgnHandle clipRgn;   // null: the part's port's
+  SInt32* time;        // receives the copy's time, or null
+  SInt32 flags;        // low 16 bits: DrawPICTStimulus's flags
+};
