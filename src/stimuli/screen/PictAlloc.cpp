@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "foundations/lists/StringUtils.h"
+#include "foundations/messages/Messages.h"
 #include "runtime/experiment/BuilderManager.h"
 #include "runtime/experiment/CompiledExperiment.h"
 #include "stimuli/screen/ExperimentWindow.h"

@@ -2,6 +2,7 @@
 // and the play and clear the run-time calls directly.
 #include <cstdio>
 
+#include "foundations/messages/Messages.h"
 #include "runtime/devices/ODEVManager.h"
 #include "runtime/timer/Timer.h"
 #include "shell/ShellGlobals.h"

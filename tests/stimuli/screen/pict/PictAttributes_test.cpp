@@ -51,7 +51,7 @@ TEST_F(PictAttributes, AResourceOfTheNameComesBeforeAFile) {
   Write("both", std::string(512, 'h') + TinyPicture());  // paints nothing
 
   FakeSource attrs;
-  attrs.Set("Port", {"10 8 10 4 0"});
+  SetPort(attrs, "10 8 10 4 0");
   const SInt32 ref = Alloc("both", attrs);
   const int before = OpenDescriptors();
   ASSERT_TRUE(Load(ref));
@@ -99,12 +99,12 @@ TEST_F(PictAttributes, ALabelledSetIsReusedWholeByALaterEvent) {
   FakeSource first;
   first.Set("AttributeSetLabel", {"big"});
   first.Set("Flip", {"vertical"});
-  first.Set("Port", {"10 50 10 50 0"});
+  SetPort(first, "10 50 10 50 0");
   const SInt32 a = Alloc("p1", first);
   FakeSource second;
   second.Set("AttributeSetLabel", {"big"});
   second.Set("Flip", {"horizontal"});
-  second.Set("Port", {"300 20 300 20 0"});
+  SetPort(second, "300 20 300 20 0");
   const SInt32 b = Alloc("p2", second);
   EXPECT_EQ(Pair(a).attribs, Pair(b).attribs);
   EXPECT_EQ(Set(b).flip, 1);

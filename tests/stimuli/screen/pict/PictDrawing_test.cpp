@@ -14,7 +14,7 @@ class PictDrawing : public PictTest {
     ASSERT_EQ(r.right - r.left, src.width);
     ASSERT_EQ(r.bottom - r.top, src.height);
     FakeSource attrs;
-    attrs.Set("Port", {("40 " + std::to_string(src.width) + " 60 " + std::to_string(src.height) + " 0")});
+    SetPort(attrs, ("40 " + std::to_string(src.width) + " 60 " + std::to_string(src.height) + " 0"));
     attrs.Set("Feature", {features});
     attrs.Set("Depth", {"32"});
     const SInt32 ref = Alloc(name, attrs);
@@ -22,9 +22,11 @@ class PictDrawing : public PictTest {
     ASSERT_TRUE(Load(ref));
     ASSERT_NE(Pair(ref).gWorld, nullptr);
     Play(ref);
+    const ScreenImage shown = WindowImage();
+    const Point o = ExperimentWindow.origin;
     for (int v = 0; v < src.height; ++v)
       for (int h = 0; h < src.width; ++h)
-        ASSERT_EQ(WindowPixel(r.left + h, r.top + v), src.At(h, v)) << name << " " << features << " at " << h << "," << v;
+        ASSERT_EQ(shown.At(r.left + h + o.h, r.top + v + o.v), src.At(h, v)) << name << " " << features << " at " << h << "," << v;
     Unload(ref);
   }
 };
@@ -46,7 +48,7 @@ TEST_F(PictDrawing, ToolPicturesEqualTheirSourcesStreamedAndKept) {
 TEST_F(PictDrawing, ActualSizeIsCentredOnThePortAndCutAtItsEdges) {
   MagickPict(TwoColours(), "two.pict");
   FakeSource attrs;
-  attrs.Set("Port", {"100 200 100 100 0"});
+  SetPort(attrs, "100 200 100 100 0");
   attrs.Set("Feature", {"PICT_ACTUAL_SIZE"});
   const SInt32 ref = Alloc("two.pict", attrs);
   const Rect port = Set(ref).port >= 0 ? PortAt(Set(ref).port).rect : Rect{};
@@ -66,7 +68,7 @@ TEST_F(PictDrawing, ActualSizeIsCentredOnThePortAndCutAtItsEdges) {
   Image big = ManyColours();
   MagickPict(big, "many.pict");
   FakeSource small;
-  small.Set("Port", {"300 10 300 6 0"});
+  SetPort(small, "300 10 300 6 0");
   small.Set("Feature", {"PICT_ACTUAL_SIZE"});
   const SInt32 cut = Alloc("many.pict", small);
   ASSERT_TRUE(Load(cut));
@@ -90,7 +92,7 @@ TEST_F(PictDrawing, WithoutActualSizeThePictureIsScaledToThePort) {
     for (int h = 4; h < 8; ++h) halves.px[static_cast<size_t>(v * 8 + h)] = 0x0000FF;
   MagickPict(halves, "halves.pict");
   FakeSource attrs;
-  attrs.Set("Port", {"50 32 50 16 0"});
+  SetPort(attrs, "50 32 50 16 0");
   const SInt32 ref = Alloc("halves.pict", attrs);
   ASSERT_TRUE(Load(ref));
   const Rect r = PortAt(Set(ref).port).rect;

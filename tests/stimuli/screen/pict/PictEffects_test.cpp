@@ -10,7 +10,7 @@ class PictEffects : public PictTest {
   // Loads `name` in a 16 x 8 port with the attributes; the world.
   GWorldPtr Loaded(const std::string& name, std::vector<std::pair<std::string, std::string>> attributes) {
     FakeSource attrs;
-    attrs.Set("Port", {"20 16 20 8 0"});
+    SetPort(attrs, "20 16 20 8 0");
     for (auto& [k, v] : attributes) attrs.Set(k, {v});
     const SInt32 ref = Alloc(name, attrs);
     EXPECT_GE(ref, 0);

@@ -13,7 +13,7 @@ class PictErrors : public PictTest {
   std::string LoadFails(const std::string& name, const char* features, bool* loaded = nullptr) {
     messages.clear();
     FakeSource attrs;
-    attrs.Set("Port", {"20 30 20 30 0"});
+    SetPort(attrs, "20 30 20 30 0");
     if (features) attrs.Set("Feature", {features});
     const SInt32 ref = Alloc(name, attrs);
     if (ref < 0) return "no reference";
@@ -31,10 +31,13 @@ TEST_F(PictErrors, MissingShortAndDamagedPicturesAreReportedAndLeaveNothingBehin
   Write("300.pict", std::string(300, 'x'));
   Write("522.pict", good.substr(0, 522));
   Write("cut.pict", good.substr(0, good.size() - 40));
-  std::string bigFrame = good;
-  bigFrame[512] = '\x7F';  // the size word claims more than the file holds
-  bigFrame[512 + 8] = '\x7F';  // and a frame far beyond the data
-  Write("frame.pict", bigFrame);
+  // A version 1 picture whose exact size runs past the file's bytes.
+  Write("size.pict", std::string(512, 'h') + std::string("\x01\x00\x00\x00\x00\x00\x00\x0A\x00\x14\x11\x01", 12));
+  // A version 2 comment whose length runs past the file's bytes.
+  Write("oplen.pict", std::string(512, 'h') +
+                          std::string("\x00\x00\x00\x00\x00\x00\x00\x05\x00\x11\x00\x11\x02\xFF"
+                                      "\x00\xA1\x00\x01\x7F\xFF", 20) +
+                          std::string(10, '\x01') + std::string("\x00\xFF", 2));
 
   struct Case {
     const char* name;
@@ -52,8 +55,10 @@ TEST_F(PictErrors, MissingShortAndDamagedPicturesAreReportedAndLeaveNothingBehin
       {"522.pict", "KEEP_PICT", read("522.pict")},
       {"cut.pict", nullptr, read("cut.pict")},
       {"cut.pict", "KEEP_PICT", read("cut.pict")},
-      {"frame.pict", nullptr, read("frame.pict")},
-      {"frame.pict", "KEEP_PICT", read("frame.pict")},
+      {"size.pict", nullptr, read("size.pict")},
+      {"size.pict", "KEEP_PICT", read("size.pict")},
+      {"oplen.pict", nullptr, read("oplen.pict")},
+      {"oplen.pict", "KEEP_PICT", read("oplen.pict")},
   };
   const int before = OpenDescriptors();
   for (const Case& c : cases) {
@@ -120,7 +125,9 @@ TEST_F(PictErrors, MutatedPicturesRunClean) {
     }
     Write("m.pict", bytes);
     const std::string text = LoadFails("m.pict", i % 4 < 2 ? nullptr : "KEEP_PICT");
-    if (!text.empty()) EXPECT_EQ(text, "Error reading PICT \"m.pict\" {SCR06}") << i;
+    if (!text.empty()) {
+      EXPECT_EQ(text, "Error reading PICT \"m.pict\" {SCR06}") << i;
+    }
     Send('Ofre');
     Send('Oini');
   }

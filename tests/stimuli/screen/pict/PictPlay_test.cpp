@@ -11,7 +11,7 @@ class PictPlay : public PictTest {
   SInt32 RedIn(const char* port) {
     MagickPict(Solid(16, 8, 0xFF0000), "red.pict");
     FakeSource attrs;
-    attrs.Set("Port", {port});
+    SetPort(attrs, port);
     return Alloc("red.pict", attrs);
   }
 };
@@ -66,7 +66,7 @@ TEST_F(PictPlay, APairMadeWithoutLoadingIsLoadedAtPlay) {
 
   // A missing picture played unloaded copies nothing.
   FakeSource attrs;
-  attrs.Set("Port", {"500 16 500 8 0"});
+  SetPort(attrs, "500 16 500 8 0");
   const SInt32 gone = Alloc("gone.pict", attrs);
   const Rect g = PortAt(Set(gone).port).rect;
   messages.clear();

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "foundations/memory/MemoryLayer.h"
+#include "foundations/system/ExpRandom.h"
 #include "platform/files/FileSpec.h"
 #include "platform/graphics/PixMap.h"
 #include "platform/time/Clock.h"
@@ -46,6 +49,10 @@ class PictTest : public ScreenTest {
     savedDir_ = defaultProjectDir;
     defaultVRefNum = vol_;
     defaultProjectDir = fsRtDirID;
+    if (!globalRandom) {
+      globalRandom = ExpNewRandom(45);
+      ownRandom_ = true;
+    }
     FakeSource none;
     Open(none);
     Send('Oini');
@@ -59,6 +66,10 @@ class PictTest : public ScreenTest {
     std::filesystem::remove_all(dir_);
     screen_test::ResetScreenODEV();
     clock_test::UseRealClock();
+    if (ownRandom_) {
+      Free(reinterpret_cast<Ptr>(globalRandom));
+      globalRandom = nullptr;
+    }
     ScreenTest::TearDown();
   }
 
@@ -67,10 +78,20 @@ class PictTest : public ScreenTest {
     return ScreenODEVmain(msg, 0, p ? p : &none, 'PICT');
   }
 
-  // A port from "h width v height border".
-  SInt16 PortFrom(const char* text) {
+  // The attribute "Port" from "left width top height border", placed by
+  // its top left corner.
+  static void SetPort(FakeSource& s, const std::string& text) {
+    std::vector<std::string> values;
+    for (size_t at = 0; at < text.size();) {
+      const size_t end = std::min(text.find(' ', at), text.size());
+      values.push_back(text.substr(at, end - at));
+      at = end + 1;
+    }
+    s.Set("Port", values, {{"AlignmentPoint", "left top"}});
+  }
+  SInt16 PortFrom(const std::string& text) {
     FakeSource s;
-    s.Set("Port", {text});
+    SetPort(s, text);
     return Port(s);
   }
 
@@ -131,10 +152,11 @@ class PictTest : public ScreenTest {
   const PICTandAttribsPair& Pair(SInt32 ref) { return *PICTPair(ref); }
   const PICTAttributes& Set(SInt32 ref) { return *PICTSet(PICTPair(ref)); }
 
-  // The window's pixel at an experiment point.
+  // The window's pixel at an experiment point (one screen).
   static uint32_t WindowPixel(int h, int v) {
-    return ScreenPixel(h + ExperimentWindow.origin.h, v + ExperimentWindow.origin.v);
+    return WindowImage().At(h + ExperimentWindow.origin.h, v + ExperimentWindow.origin.v);
   }
+  static ScreenImage WindowImage() { return ReadDeviceImage(GetMainDevice()); }
 
   // A pixel of a 32-bit world at a point of its bounds, 0x00RRGGBB.
   static uint32_t WorldPixel(GWorldPtr world, int h, int v) {
@@ -197,7 +219,9 @@ class PictTest : public ScreenTest {
   static Image Solid(int w, int h, uint32_t c) { return Image{w, h, std::vector<uint32_t>(size_t(w * h), c)}; }
 
   // A version 1 picture of a 10 x 20 frame that paints nothing.
-  static std::string TinyPicture() { return std::string("\x00\x0B\x00\x00\x00\x00\x00\x0A\x00\x14\xFF", 11); }
+  static std::string TinyPicture() {
+    return std::string("\x00\x0D\x00\x00\x00\x00\x00\x0A\x00\x14\x11\x01\xFF", 13);
+  }
 
   static int OpenDescriptors() {
     int n = 0;
@@ -206,6 +230,7 @@ class PictTest : public ScreenTest {
   }
 
   std::string dir_;
+  bool ownRandom_ = false;
   SInt16 vol_ = 0;
   SInt16 savedVol_ = 0;
   SInt32 savedDir_ = 0;
