@@ -41,6 +41,7 @@ constexpr SInt64 kHeader = static_cast<SInt64>(kPictFileHeaderSize);
 constexpr SInt64 kSmallest = kHeader + static_cast<SInt64>(kPictHeaderSize);
 
 int g_reads = 0;
+SInt64 g_streamed = 0;  // bytes GetPICTDataFromDisk took from files
 
 // What a load holds until it ends, given back by `LoadAbandoned`.
 struct LoadState {
@@ -183,6 +184,7 @@ void GetPICTDataFromDisk(void* dataPtr, SInt16 byteCount) {
   const SInt64 take = !PICTfile || g_load.readFailed ? 0 : (want < g_load.fileLeft ? want : g_load.fileLeft);
   size_t got = take > 0 ? std::fread(out, 1, static_cast<size_t>(take), PICTfile) : 0;
   g_load.fileLeft -= static_cast<SInt64>(got);
+  g_streamed += static_cast<SInt64>(got);
   if (static_cast<SInt64>(got) < want) {
     std::memset(out + got, 0, static_cast<size_t>(want) - got);
     g_load.readFailed = true;
@@ -341,5 +343,9 @@ void DrawPICTStimulus(SInt32 refNum, GWorldPtr gWorld, RgnHandle clipRgn, SInt32
 
 namespace pict_test {
 int PictureReads() { return g_reads; }
-void ResetPictureReads() { g_reads = 0; }
+void ResetPictureReads() {
+  g_reads = 0;
+  g_streamed = 0;
+}
+SInt64 StreamedBytes() { return g_streamed; }
 }  // namespace pict_test

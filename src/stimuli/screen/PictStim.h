@@ -79,4 +79,6 @@ namespace pict_test {
 // Pictures read from resources or files since the last reset.
 int PictureReads();
 void ResetPictureReads();
+// Bytes the picture-reading procedure took from files since the reset.
+SInt64 StreamedBytes();
 }  // namespace pict_test

@@ -73,6 +73,20 @@ TEST_F(PictErrors, MissingShortAndDamagedPicturesAreReportedAndLeaveNothingBehin
   EXPECT_EQ(LoadFails("good.pict", "KEEP_PICT"), "");
 }
 
+TEST_F(PictErrors, StreamingReadsThePictureAndNeitherPastItNorPastTheFile) {
+  MagickPict(ManyColours(), "many.pict");
+  const std::string good = ReadBack("many.pict");
+  Write("tail.pict", good + std::string(5000, '\xA1'));
+  EXPECT_EQ(LoadFails("tail.pict", nullptr), "");
+  // The renderer ends at the end opcode, the file's last two bytes here.
+  EXPECT_EQ(pict_test::StreamedBytes(), static_cast<SInt64>(good.size() - 522));
+
+  Write("short.pict", good.substr(0, good.size() - 300));
+  pict_test::ResetPictureReads();
+  EXPECT_NE(LoadFails("short.pict", nullptr), "");
+  EXPECT_EQ(pict_test::StreamedBytes(), static_cast<SInt64>(good.size() - 300 - 522)) << "up to the end, not past";
+}
+
 TEST_F(PictErrors, AKeptPictureIsNotKeptWhenItsLoadFails) {
   MagickPict(TwoColours(), "good.pict");
   const std::string good = ReadBack("good.pict");

@@ -50,18 +50,21 @@ TEST_F(PictPlay, TheOnsetIsTheClockAtTheCopyAndClearErasesThePortTimed) {
 
 TEST_F(PictPlay, APairMadeWithoutLoadingIsLoadedAtPlay) {
   const SInt32 first = RedIn("300 16 300 8 0");
+  MagickPict(Solid(16, 8, 0x0000FF), "blue.pict");
+  ASSERT_TRUE(Load(first));
   ZYMList content = InitZYMList(0, Cstring, 2);
-  AddToZYMList(content, "red.pict", 0);
+  AddToZYMList(content, "blue.pict", 0);
   ODEVparams nsa{};
   nsa.newStimOldAttribs = {first, content};
   ASSERT_EQ(Send('Onsa', &nsa), 1);
   KillList(content);
   const SInt32 made = nsa.newStimOldAttribs.refNum;
-  EXPECT_EQ(made, first) << "the same picture and set is the same pair";
+  ASSERT_NE(made, first);
+  EXPECT_EQ(Pair(made).attribs, Pair(first).attribs);
   ASSERT_EQ(Pair(made).gWorld, nullptr);
   const Rect r = PortAt(Set(made).port).rect;
   Play(made);
-  EXPECT_EQ(WindowPixel(r.left + 3, r.top + 3), kRed);
+  EXPECT_EQ(WindowPixel(r.left + 3, r.top + 3), 0x0000FFu);
   EXPECT_NE(Pair(made).gWorld, nullptr);
 
   // A missing picture played unloaded copies nothing.
