@@ -66,6 +66,7 @@ TEST_F(PictErrors, MissingShortAndDamagedPicturesAreReportedAndLeaveNothingBehin
     EXPECT_EQ(LoadFails(c.name, c.features, &loaded), c.text) << c.name << " " << (c.features ? c.features : "");
     EXPECT_FALSE(loaded) << "a failed load leaves the pair unloaded: " << c.name;
     EXPECT_EQ(messages.count() ? messages.last().header : "", "Screen Manager Error");
+    EXPECT_EQ(messages.count() ? messages.last().defaultCode : 0, MSG_CANCEL) << "Cancel only";
     EXPECT_EQ(OpenDescriptors(), before) << "no file left open: " << c.name;
     EXPECT_EQ(PICTfile, nullptr);
   }
