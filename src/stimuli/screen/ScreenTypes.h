@@ -55,14 +55,24 @@ struct TextandAttribsPair {
   UInt8 is_substim : 1;
 };
 
+// Sets and pairs are compared byte for byte: make them cleared.
 struct PICTAttributes {
   SInt16 label;
-  SInt16 port;
+  SInt16 port;  // where every screen type keeps it
+  SInt8 mode;   // transfer mode of the copy to the window
+  SInt16 feature;
+  SInt16 depth;
+  SInt16 flip;
+  struct {
+    float fore, back;  // negative: none
+  } degradation;
 };
+struct PaletteSwitcherStim;
 struct PICTandAttribsPair {
   SInt16 stim;
   SInt16 attribs;
   GWorldPtr gWorld;  // loaded when present
+  PaletteSwitcherStim* switcher_stim;  // only while palette switching holds it
   UInt8 is_substim : 1;
 };
 
@@ -127,8 +137,10 @@ struct ScreenStimParams {
   BitMap bit_map;  // out
 };
 
-// 'dp2b' and 'ds2b' from a paste board: the part `refNum` drawn into
-// `gWorld`; the clear flag is in the low 16 bits of `flags`.
+// 'sIss', 'dp2b' and 'ds2b' from a paste board: the part `refNum` drawn
+// into `gWorld` (pointers at the host's size); a null `clipRgn` is the
+// part's port's, a null `time` takes no time; the low 16 bits of `flags`
+// are the part type's drawing flags.
 struct ScreenSubStimParams {
   SInt32 refNum;
   GWorldPtr gWorld;
