@@ -23,6 +23,7 @@ double StartOnce(const std::string& program, const std::string& home) {
     unsetenv("WAYLAND_DISPLAY");
     setenv("HOME", home.c_str(), 1);
     unsetenv("XDG_CONFIG_HOME");
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // a sanitized build ends through exit()
     execl(program.c_str(), program.c_str(), "--quit-when-idle", static_cast<char*>(nullptr));
     _exit(127);
   }

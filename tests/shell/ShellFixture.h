@@ -22,6 +22,8 @@
 #include "platform/files/FileSpec.h"
 #include "platform/graphics/GDevice.h"
 #include "platform/memory/Memory.h"
+#include "platform/menus/Menu.h"
+#include "platform/menus/MenuBar.h"
 #include "platform/graphics/Port.h"
 #include "platform/resources/Resources.h"
 #include "platform/screen/Screen.h"
@@ -52,6 +54,13 @@ class ShellTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    // The shell's menus stay in the bar for the program's life.
+    for (SInt16 id = 299; id <= 306; ++id) {
+      if (MenuHandle menu = GetMenuHandle(id)) {
+        DeleteMenu(id);
+        DisposeMenu(menu);
+      }
+    }
     if (SettingsResource > 0) CloseResFile(SettingsResource);
     SettingsResource = -1;
     HomeResource = -1;

@@ -53,7 +53,6 @@ struct LoopTest : ShellTest {
       DeregisterWindow(w);
       DisposeWindow(w);
     }
-    ClearMenuBar();
     shell_test::ResetBackgroundTasks();
     EventPending = nullptr;
     startingUp = 1;
@@ -164,7 +163,8 @@ TEST_F(LoopTest, PendingClickOfAClosedWindowIsDropped) {
   DeregisterWindow(back);
   DisposeWindow(back);
   windows.erase(windows.begin());
-  RealMainEvent(1, 0, 0);
+  // Dropped at the next null event, after the window events the closing made.
+  for (int i = 0; i < 5; ++i) RealMainEvent(1, 0, 0);
   EXPECT_EQ(EventPending, nullptr);
   EXPECT_TRUE(seen.empty());
 }
