@@ -88,6 +88,38 @@ TEST_F(StartupTest, WithoutTheTextNothingIsShownOrWritten) {
   EXPECT_EQ(Get1Resource('smsg', 128), nullptr);
 }
 
+TEST_F(StartupTest, MandatoryMessageStaysUpWithoutWaiting) {
+  DoMandatoryStartupMessage();
+  EXPECT_EQ(mandStartDial, nullptr) << "nothing without the text";
+  OpenResources(appDir + "/text.rsrc", "resource 'TEXT' 301 \"Mandatory Startup Message\"\n  \"Read me.\"\nend\n");
+  DoMandatoryStartupMessage();
+  ASSERT_NE(mandStartDial, nullptr);
+  EXPECT_TRUE(IsWindowVisible(mandStartDial));
+  const Rect r = mandStartDial->portRect;
+  EXPECT_EQ(r.bottom - r.top, 340 - 100) << "its drawing area is 100 pixels shorter than the template";
+  DisposeDialog(mandStartDial);
+  mandStartDial = nullptr;
+}
+
+TEST_F(StartupTest, QuitExitsWithZeroAndAFatalErrorWithOne) {
+  shell_test::SetExitThrows(true);
+  for (int fatal = 0; fatal < 2; ++fatal) {
+    OpenSettings();
+    int status = -1;
+    try {
+      if (fatal)
+        MentovaFatalExit();
+      else
+        MentovaExit(0);
+    } catch (const shell_test::ExitRequest& exit) {
+      status = exit.status;
+    }
+    EXPECT_EQ(status, fatal) << "fatal " << fatal;
+    EXPECT_EQ(SettingsResource, -1) << "the settings file is closed";
+  }
+  shell_test::SetExitThrows(false);
+}
+
 TEST_F(StartupTest, ScanWithoutAnExtensionsFolder) {
   OpenMentovaExtensions(AppVRefNum);
   EXPECT_EQ(shell_test::StartupIconsDrawn(), (std::vector<SInt32>{Icon(145)}));
