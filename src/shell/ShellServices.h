@@ -12,6 +12,8 @@
 #include "platform/base/Types.h"
 #include "platform/menus/Menu.h"
 #include "script/model/ZYMxConfigStructure.h"
+// The free-memory check after a compile, which callers reach through here.
+#include "shell/MemoryCheck.h"
 
 // The text of the experiment menu's item `CurrentInChange` ("" for none).
 extern char currentExperimentName[256];
@@ -36,8 +38,6 @@ SInt16 DlogList(EntryRef* entry);
 // length-prefixed `item` without regard to case; 0 when none does.
 SInt16 FindInMenu(MenuHandle menu, ConstStr255Param item);
 
-// The free-memory check after a compile is shell/MemoryCheck.h.
-#include "shell/MemoryCheck.h"
 
 // The run window's default trial count for a run (0) or a practice run;
 // 1 while there is no run window (tests set others).

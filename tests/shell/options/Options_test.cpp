@@ -47,8 +47,6 @@ struct OptionsTest : ShellTest {
   }
 };
 
-short OptionRecord::*const kNoShort = nullptr;
-
 TEST_F(OptionsTest, EveryFieldSitsAtItsOffset) {
   struct Case {
     size_t offset;
@@ -104,7 +102,6 @@ TEST_F(OptionsTest, EveryFieldSitsAtItsOffset) {
   unsigned char back[kOptionRecordSize];
   OptionsToBytes(rec, back);
   EXPECT_EQ(std::memcmp(back, bytes.data(), sizeof back), 0);
-  (void)kNoShort;
 }
 
 TEST_F(OptionsTest, ShortRecordTakesTheDefaultsForTheMissingFieldsAndIsWrittenBack) {

@@ -13,7 +13,9 @@
 #include "platform/files/FinderInfo.h"
 #include "platform/menus/MenuBar.h"
 #include "script/read/ScriptFiles.h"
+#include "runtime/extensions/ExtensionRegistry.h"
 #include "shell/AppleEvents.h"
+#include "shell/ExtensionCalls.h"
 #include "shell/Console.h"
 #include "shell/EventLoop.h"
 #include "shell/ScriptsAndProjects.h"
@@ -203,6 +205,22 @@ end
     }
     UseResFile(ApplicationResource);
   }
+}
+
+TEST_F(StartupTest, RegistrationsInExtensionFilesBindOnlyToModulesOfTheProgram) {
+  const std::string ext = appDir + "/" + ConstantString(ZYM_SHELL_KEYWORDS, __sgc_qorext, "?");
+  std::filesystem::create_directories(ext);
+  // Bytes that would be machine code, were anything to run them.
+  WriteResources(ext + "/Foreign", "resource 'QorX' 128 \"Foreign(FRGN)\"\n  hex 31C0C3\nend\n");
+  const SInt16 before = CurResFile();
+  OpenMentovaExtensions(AppVRefNum);
+  ReadAvailableQorExtensions();
+  messages.clear();
+  EXPECT_NE(QORXNameToID("Foreign"), 0) << "the registration is read";
+  EXPECT_EQ(LoadQORX("Foreign", 0), 0) << "but binds to nothing";
+  const SInt16 top = CurResFile();
+  if (top != before) CloseResFile(top);
+  ResetExtensionCalls();
 }
 
 TEST_F(StartupTest, ScriptHandedInAtLaunchIsLoaded) {
