@@ -1,15 +1,27 @@
-// The program's entry point. Until the application shell exists it starts
-// the platform layer, opens the application's resource file, reports on
-// standard output what that file holds, and exits.
+// The program's entry point: it opens the application's resource file,
+// starts the screen and audio back ends and the window layer, and hands
+// over to the shell's life cycle, which never returns. Paths on the
+// command line are the documents handed in at launch; `--list-resources`
+// only reports what the resource file holds; `--quit-when-idle` quits at
+// the first idle pass (for timing the start and for tests).
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/dialogs/Dialog.h"
+#include "platform/files/FileSpec.h"
 #include "platform/files/ForkIO.h"
 #include "platform/resources/Resources.h"
+#include "platform/screen/Screen.h"
+#include "platform/sound/AudioDevice.h"
+#include "platform/windows/Window.h"
+#include "shell/EventLoop.h"
 #include "shell/ShellGlobals.h"
+#include "shell/Startup.h"
 
 namespace {
 
@@ -37,18 +49,9 @@ std::string TypeText(ResType type) {
   return s;
 }
 
-}  // namespace
-
-int main() {
-  std::printf("Mentova: platform started.\n");
-  const std::string path = FindApplicationResources();
-  const SInt16 ref = OpenResFilePath(path.c_str(), fsRdPerm);
-  if (ref < 0) {
-    std::fprintf(stderr, "Mentova: cannot open the application's resources %s (error %d).\n", path.c_str(),
-                 ResError());
-    return 1;
-  }
-  ApplicationResource = ref;
+// `--list-resources`: what the application's resource file holds, by type,
+// for checking a build without starting the program.
+int ListResources(const std::string& path) {
   std::printf("Resources loaded from %s:\n", path.c_str());
   int total = 0;
   const SInt16 types = Count1Types();
@@ -60,7 +63,49 @@ int main() {
     std::printf("  '%s' %d\n", TypeText(type).c_str(), count);
   }
   std::printf("%d types, %d resources.\n", types, total);
-  CloseResFile(ref);
-  ApplicationResource = 0;
   return 0;
+}
+
+// Documents are named from where the program was started, before the
+// application's folder becomes the current one.
+std::string Absolute(const char* path) {
+  char resolved[PATH_MAX];
+  return ::realpath(path, resolved) ? std::string(resolved) : std::string(path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool list = false;
+  std::vector<std::string> documents;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--list-resources")
+      list = true;
+    else if (std::string(argv[i]) == "--quit-when-idle")
+      quitWhenIdle = 1;
+    else
+      documents.push_back(Absolute(argv[i]));
+  }
+
+  const std::string path = FindApplicationResources();
+  const SInt16 ref = OpenResFilePath(path.c_str(), fsRdPerm);
+  if (ref < 0) {
+    std::fprintf(stderr, "Mentova: cannot open the application's resources %s (error %d).\n", path.c_str(),
+                 ResError());
+    return 1;
+  }
+  ApplicationResource = ref;
+  if (list) return ListResources(path);
+  // The application's folder is that of its resource file.
+  SInt16 vRefNum = 0;
+  SInt32 dirID = 0;
+  if (GetPOSIXFolderID(path.substr(0, path.rfind('/')), &vRefNum, &dirID) == noErr)
+    HSetVol(nullptr, vRefNum, dirID);
+
+  StartScreen(ScreenBackendChoice::kAuto);
+  StartAudio(AudioBackendChoice::kAuto);
+  InitWindows();
+  InitDialogs(nullptr);
+  FillVelmarEnvFromSystem();
+  MentovaMain(documents);
 }

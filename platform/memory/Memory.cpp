@@ -427,12 +427,17 @@ constexpr Size kPlenty = 0x40000000;  // 1 GiB: the host heap is not the limit
 }
 Size FreeMem() { return kPlenty; }
 Size FreeMemSys() { return kPlenty; }
-Size MaxBlock() { return kPlenty; }
+// A test may pretend the heap is short, so low-memory paths can be shown.
+static std::atomic<Size> g_maxBlockOverride{0};
+Size MaxBlock() {
+  const Size forced = g_maxBlockOverride.load();
+  return forced > 0 ? forced : kPlenty;
+}
 Size MaxMem(Size* grow) {
   if (grow) *grow = 0;
   return kPlenty;
 }
-Size CompactMem(Size) { return kPlenty; }
+Size CompactMem(Size) { return MaxBlock(); }
 void PurgeMem(Size) { setErr(noErr); }
 void PurgeSpace(Size* total, Size* contig) {
   if (total) *total = kPlenty;
@@ -469,4 +474,5 @@ void FailNthAllocation(int n) { g_failCountdown.store(n > 0 ? n : 0); }
 void SetMoveOnResize(bool move) { g_moveOnResize.store(move); }
 bool MoveOnResize() { return g_moveOnResize.load(); }
 long LiveBlocks() { return g_liveBlocks.load(); }
+void SetLargestFreeBlock(Size bytes) { g_maxBlockOverride.store(bytes > 0 ? bytes : 0); }
 }  // namespace memory_test

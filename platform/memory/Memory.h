@@ -94,4 +94,6 @@ void SetMoveOnResize(bool move);
 bool MoveOnResize();
 // Blocks currently allocated by this layer (handles and pointers).
 long LiveBlocks();
+// MaxBlock and CompactMem answer `bytes` until set back to 0.
+void SetLargestFreeBlock(Size bytes);
 }  // namespace memory_test

@@ -337,6 +337,11 @@ class SdlBackend : public ScreenBackend, public EventSource {
       case SDL_QUIT: closeRequested_ = true; break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
+        // The program is suspended while none of its windows has the focus.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          const UInt32 resume = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ? static_cast<UInt32>(resumeFlag) : 0u;
+          PostEventAt(osEvt, (static_cast<UInt32>(suspendResumeMessage) << 24) | resume, MicrosecondsNow());
+        }
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
           if (FullScreenWindow* fw = FullScreenOf(e.window.windowID)) {
             fw->Draw();

@@ -1,6 +1,7 @@
 // The shell's globals read by the lower subsystems.
 #include "shell/ShellGlobals.h"
 
+#include "foundations/files/FileRec.h"
 #include "platform/graphics/GDevice.h"
 #include "platform/system/Gestalt.h"
 
@@ -24,3 +25,16 @@ void FillVelmarEnvFromSystem() {
 short break_hit = 0;
 short CurrentInChange = 0;
 short run_one_trial_flag = 0;
+
+short looplooploop = 1;
+short startingUp = 1;
+short MentovaInBackground = 0;
+short changeToThisExperiment = 0;
+short cancel_autoload = 0;
+WindowPtr mandStartDial = nullptr;
+UInt32 mandStartTime = 0;
+SInt32& AppParentDirID = AppDirID;
+FileRec SettingsRes{};
+short SettingsResource = -1;
+InfStrRec** extension_icons = nullptr;
+ZYMListStruct* extension_file_names = nullptr;

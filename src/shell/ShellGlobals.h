@@ -1,14 +1,15 @@
-// Globals of the application shell that the other subsystems read.
-//
-// Least form: only the fields the lower subsystems use so far, with the
-// values a shell that has loaded nothing would hold; the shell's own
-// issues fill them at start-up and as scripts and projects come and go.
-// The shell's services that the run-time calls are in ShellServices.h.
+// Globals of the application shell: the options, the run environment, what
+// is loaded, the settings and home resource files, the start-up lists and
+// the flags of the event loop. Start-up (shell/Startup.h) fills them; the
+// scripts and projects set `loadedState` and the home file as they come
+// and go. The shell's services that the run-time calls are in
+// ShellServices.h.
 #pragma once
 
 #include <cstdio>
 
 #include "platform/base/Types.h"
+#include "platform/windows/Window.h"
 
 // How relative file names are resolved (`options.defPathNames`).
 enum : short {
@@ -18,15 +19,63 @@ enum : short {
   PATH_QOR = 3,   // the application's folder
 };
 
+// The user's options, stored as 'OPTN' (132 bytes, big-endian, see
+// shell/Options.h). Every field sits at its stored offset, so the record and
+// the stored bytes match field for field.
 struct OptionRecord {
-  short safetyLevel = 3;        // 0 to 3; messages below it are only logged
-  short rememWindows = 0;       // nonzero: dialog and window places are remembered
+  short autoSave = 0;            // 1 idle save, 2 save at close and run; -1, -2 off, keeping the mode
+  short interactiveEdit = 0;     // the current script's window is live
+  SInt32 historicalNUseless = 0;
+  short safetyLevel = 3;         // 0 to 3; messages below it are only logged
+  short interactiveScroll = 0;
+  short imsFileFormat = 0;       // 1 or 2
+  char defFileName[32] = {};     // at most 31 characters
+  short wrapAround = 0;
+  short extraClick = 0;          // a click that brings a back window forward is delivered too
+  short trialCountOverride = 0;
+  short openNewPage = 0;
+  short saveExpInfo = 0;         // a compiled experiment file keeps its own experiment information
+  short useIMSVolumeRef = 0;     // a compiled file's names resolve on its own volume
+  short shortMenusOn = 0;
+  short backgroundTimebar = 0;   // progress displays may run behind; off: memory check after every compile
+  short extraOptionE = 0;
+  short caseSensitiveSearch = 0;
+  short matchWordSearch = 0;
+  short switchToEditor = 0;
+  short autoTab = 0;
+  short typeSuspendTime = 0;     // seconds of typing pause for the loop's idle work
+  short builderOn = 0;
   short defPathNames = PATH_FULL;
-  short saveExpInfo = 0;        // a compiled experiment file keeps its own experiment information
-  short useIMSVolumeRef = 0;    // a compiled file's names resolve on its own volume
-  short backgroundTimebar = 0;  // progress displays may run behind; off: memory check after every compile
-  short showTrialCount = 0;     // progress texts show the trial count
+  short rememWindows = 0;        // nonzero: dialog and window places are remembered
+  short sortAlphab = 0;
+  short askObjName = 0;
+  short extraOption1 = 0;
+  short teWrapDefault = 0;
+  short showTrialCount = 0;      // progress texts show the trial count
+  short tempTimeStep = 0;        // 0 is read as 1
+  short showFactors = 0;
+  short displayVert = 0;
+  short designModeOn = 0;
+  short fixedTrashCan = 0;
+  short paletteOpen = 0;
+  short paletteMagnet = 0;
+  short eventsDisplayed = 0;
+  short usePalette = 0;
+  short hierarchyOpen = 0;
+  short nameChangePause = 0;
+  short switchToConnect = 0;
+  short factorTableOpen = 0;
+  short blockStyleIcons = 0;
+  short helpSearchText = 0;
+  short tableChooserOpen = 0;
+  short noQuickChange = 0;
+  short standardEditorKeys = 0;
+  short extraOption_k = 0;
+  short extraOption_l = 0;
+  short extraOption_m = 0;
 };
+constexpr SInt32 kOptionRecordSize = 132;
+static_assert(sizeof(OptionRecord) == kOptionRecordSize);
 
 // What the system told about itself: filled at start-up and refreshed by
 // `SysEnvirons` (runtime/devices/SysEnvirons.h).
@@ -101,3 +150,31 @@ void FillVelmarEnvFromSystem();
 extern short break_hit;           // a run was broken; the run window clears it before each run
 extern short CurrentInChange;     // 1-based item of the current experiment in the experiment menu; 0 none
 extern short run_one_trial_flag;  // the shell runs one trial
+
+// ---- Life cycle and start-up ------------------------------------------------
+
+struct FileRec;
+struct ZYMListStruct;
+struct InfStrRec;
+
+extern short looplooploop;            // the main loop runs while nonzero
+extern short startingUp;              // 1 until the start-up work has run
+extern short MentovaInBackground;     // 1 while the application is in the background
+// A shell request for the next plain pass of the event loop: a positive
+// experiment number, -1 revert, -2 open a script or project, -3 re-initialise.
+extern short changeToThisExperiment;
+extern short cancel_autoload;         // Option was held during the extensions scan
+extern WindowPtr mandStartDial;       // the mandatory start-up message, or null
+extern UInt32 mandStartTime;          // ticks when it was shown
+extern SInt32& AppParentDirID;        // the application's folder ID (`AppDirID`)
+
+// The settings file, its open resource file (-1 when not open).
+extern FileRec SettingsRes;
+extern short SettingsResource;
+
+// `autoAppendList`, the script texts appended to every script read, is the
+// script reader's (script/read/ScriptFiles.h); start-up fills it.
+// Icon codes (resource file in the high half, id in the low half) drawn at
+// start-up, and the names of the extensions folder's files.
+extern InfStrRec** extension_icons;
+extern ZYMListStruct* extension_file_names;

@@ -24,8 +24,6 @@ SInt16 runWindowMonitorOption = 0;
 
 namespace {
 
-SInt32 memoryChecks = 0;
-SInt16 lastMemoryCheck = 0;
 // The run window's default counts for a run and a practice run.
 SInt16 defaultTrials[2] = {1, 1};
 
@@ -95,23 +93,15 @@ SInt16 FindInMenu(MenuHandle menu, ConstStr255Param item) {
   return 0;
 }
 
-void CheckMemoryUsage(SInt16 nonmodal) {
-  ++memoryChecks;
-  lastMemoryCheck = nonmodal;
-}
-
 SInt16 GetDefTrials(SInt16 practice) { return defaultTrials[practice ? 1 : 0]; }
 
 void MonitorWasClosed() { runWindowMonitorOption = 0; }
 
 namespace shell_test {
-SInt32 MemoryCheckCount() { return memoryChecks; }
-SInt16 LastMemoryCheck() { return lastMemoryCheck; }
 void ResetShellServices() {
   currentExperimentName[0] = 0;
   CurrentInChange = 0;
-  memoryChecks = 0;
-  lastMemoryCheck = 0;
+  ResetMemoryCheckCalls();
   runWindowMonitorOption = 0;
   defaultTrials[0] = defaultTrials[1] = 1;
 }

@@ -4,14 +4,16 @@
 // compile, the run window's defaults and its monitor option.
 //
 // Minimal form until the shell's own work: the experiment menu stands as
-// the name of its current item, which tests set; the memory check, the
-// run window and the dialog lists (through `RunDialog`'s stand-in) are stand-ins
-// whose calls tests can see.
+// the name of its current item, which tests set; the run window and the
+// dialog lists (through `RunDialog`'s stand-in) are stand-ins whose calls
+// tests can see.
 #pragma once
 
 #include "platform/base/Types.h"
 #include "platform/menus/Menu.h"
 #include "script/model/ZYMxConfigStructure.h"
+// The free-memory check after a compile, which callers reach through here.
+#include "shell/MemoryCheck.h"
 
 // The text of the experiment menu's item `CurrentInChange` ("" for none).
 extern char currentExperimentName[256];
@@ -36,8 +38,6 @@ SInt16 DlogList(EntryRef* entry);
 // length-prefixed `item` without regard to case; 0 when none does.
 SInt16 FindInMenu(MenuHandle menu, ConstStr255Param item);
 
-// The free-memory check after a compile: 0 allows minor alerts, -1 not.
-void CheckMemoryUsage(SInt16 nonmodal);
 
 // The run window's default trial count for a run (0) or a practice run;
 // 1 while there is no run window (tests set others).
@@ -49,9 +49,6 @@ void MonitorWasClosed();
 extern SInt16 runWindowMonitorOption;
 
 namespace shell_test {
-// How often `CheckMemoryUsage` ran, and with what it was called last.
-SInt32 MemoryCheckCount();
-SInt16 LastMemoryCheck();
 // Back to no current experiment and no recorded calls.
 void ResetShellServices();
 // The defaults `GetDefTrials` answers until the next reset.

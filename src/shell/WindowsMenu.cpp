@@ -18,6 +18,16 @@ void AddWindowToMenu(WindowPtr wind) {
 
 void RemoveWindowFromMenu(WindowPtr wind) { std::erase(Listed(), wind); }
 
+short menusGrayed = 0;
+short editEnabled = 0;
+
+void ModalizeMenus(short gray) { menusGrayed = gray ? 1 : 0; }
+void SetEditMenuModalEnabled() {}
+short EditMenuModalMatches() { return 1; }
+void CheckMenusEnabled() {}
+void CheckEditMenuEnables(WindowPtr, void*, short) {}
+short HandleClearKey(short) { return 0; }
+
 namespace shell_test {
 
 const std::vector<WindowPtr>& WindowsInMenu() { return Listed(); }

@@ -65,7 +65,7 @@ TEST_F(ApplicationFile, StringListsAreThere) {
 }
 
 TEST_F(ApplicationFile, ProgramStartsAndReportsWhatItLoaded) {
-  const std::string program = std::string(MENTOVA_BUILD_DIR) + "/app/mentova";
+  const std::string program = std::string(MENTOVA_BUILD_DIR) + "/app/mentova --list-resources";
   FILE* out = popen(program.c_str(), "r");
   ASSERT_NE(out, nullptr);
   std::string text;

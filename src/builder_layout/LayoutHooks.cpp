@@ -1,0 +1,5 @@
+// Hooks of the graphic layout (neutral form, see the header).
+#include "builder_layout/LayoutHooks.h"
+
+void RestorePaletteTraps() {}
+void CloseGraphicLayoutWindow(WindowPtr) {}

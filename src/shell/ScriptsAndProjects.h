@@ -1,0 +1,43 @@
+// Opening and closing the loaded script or project, setting up an empty
+// script, and a file handed to the program.
+//
+// Minimal form until scripts and projects get their own work: a script is
+// read with the script reader and becomes the loaded script; a project is
+// not opened yet (reported); closing frees the script. No experiment is
+// made current, no dialog runs and no autosave question is asked.
+#pragma once
+
+#include "foundations/files/FileRec.h"
+#include "platform/base/Types.h"
+
+struct ScriptRec;
+
+// The script read by `OpenAScript`, or null.
+extern ScriptRec* loadedScript;
+// Set by `ZYMInitialize` while the loaded script is the empty, untitled one.
+extern short untitledScript;
+
+// Reads `file` as the script: 1 and `loadedState` script_loaded when read;
+// 0 and nothing loaded otherwise.
+short OpenAScript(FileRec* file);
+// Opens `file` as a project: not supported yet, reported; 0.
+short OpenAProject(FileRec* file);
+// Closes what is loaded: 1 closed (or nothing was loaded), 0 refused.
+// `ask` nonzero would ask about unsaved changes.
+short CloseScriptOrProject(short ask);
+// Sets up the empty, untitled script when nothing is loaded.
+void ZYMInitialize();
+// A file handed in (the command line, 'odoc', `autoOpenFile`): a script
+// becomes the loaded script, in place of what was loaded. `ask` nonzero
+// would ask first. 1 when it was opened.
+short HandlePassedInFile(FileRec* file, SInt16 type, short ask);
+
+// The shell requests of the event loop.
+// Makes experiment `which` (1-based) current: sets `CurrentInChange`.
+void NewChangeExp(short which);
+// Closes the script for a revert: 1 when closed.
+short CloseUp();
+// Asks for a script or project and opens it: not offered yet (reported).
+void OpenScriptOrProject();
+// Reads the loaded script again.
+void ReinitScript();

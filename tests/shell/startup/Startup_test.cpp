@@ -1,0 +1,279 @@
+// Start-up: the once-per-version message, the extensions folder scan and
+// its icons, the start-up work with a script handed in, and the program
+// itself started and quit headless.
+#include "shell/Startup.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "foundations/lists/ListUtils.h"
+#include "platform/events/InputDriver.h"
+#include "platform/files/FinderInfo.h"
+#include "platform/menus/MenuBar.h"
+#include "script/read/ScriptFiles.h"
+#include "runtime/extensions/ExtensionRegistry.h"
+#include "shell/AppleEvents.h"
+#include "shell/ExtensionCalls.h"
+#include "shell/Console.h"
+#include "shell/EventLoop.h"
+#include "shell/ScriptsAndProjects.h"
+#include "shell/SettingsFile.h"
+#include "shell/ShellFixture.h"
+
+namespace {
+
+constexpr UInt8 kKeyReturn = 36;
+
+struct StartupTest : ShellTest {
+  void SetUp() override {
+    ShellTest::SetUp();
+    LoadApplication();
+    StartDesktop();
+    shell_test::ResetStartup();
+  }
+  void TearDown() override {
+    CloseScriptOrProject(0);
+    if (autoAppendList) KillList(autoAppendList);
+    autoAppendList = nullptr;
+    if (extension_file_names) KillList(extension_file_names);
+    extension_file_names = nullptr;
+    shell_test::ResetStartup();
+    ShellTest::TearDown();
+  }
+  void OpenSettings() {
+    SettingsRes = FileRec{};
+    SetDefaultPrefFile();
+    SettingsResource = SetUpSettingsResource(&SettingsRes, MakePreferenceFile);
+    ASSERT_GT(SettingsResource, 0);
+  }
+  SInt32 Icon(SInt16 id) const { return (static_cast<SInt32>(ApplicationResource) << 16) | id; }
+  static std::vector<std::string> FileNames() {
+    std::vector<std::string> out;
+    for (SInt16 i = 0; extension_file_names && i < extension_file_names->count; ++i)
+      out.push_back(static_cast<char*>(GetFromList(extension_file_names, i)));
+    return out;
+  }
+  static std::vector<std::string> Appended() {
+    std::vector<std::string> out;
+    for (SInt16 i = 0; autoAppendList && i < autoAppendList->count; ++i)
+      out.push_back(static_cast<FileRec*>(GetFromList(autoAppendList, i))->name);
+    return out;
+  }
+};
+
+TEST_F(StartupTest, StartupMessageShowsOncePerVersion) {
+  OpenSettings();
+  OpenResources(appDir + "/text.rsrc", "resource 'TEXT' 300 \"Startup Message\"\n  \"Welcome.\"\nend\n");
+  InputDriver input;
+  for (int round = 0; round < 2; ++round) {
+    input.PressKey(kKeyReturn);
+    DoStartupMessage();
+    EXPECT_EQ(shell_test::StartupMessagesShown(), 1) << "round " << round;
+  }
+  UseResFile(SettingsResource);
+  Handle shown = Get1Resource('smsg', 128);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(GetHandleSize(shown), 50);
+  char version[256];
+  GetVersionNumber(version);
+  EXPECT_STRNE(version, "");
+  EXPECT_STREQ(*shown, version);
+}
+
+TEST_F(StartupTest, WithoutTheTextNothingIsShownOrWritten) {
+  OpenSettings();
+  DoStartupMessage();
+  EXPECT_EQ(shell_test::StartupMessagesShown(), 0);
+  UseResFile(SettingsResource);
+  EXPECT_EQ(Get1Resource('smsg', 128), nullptr);
+}
+
+TEST_F(StartupTest, MandatoryMessageStaysUpWithoutWaiting) {
+  DoMandatoryStartupMessage();
+  EXPECT_EQ(mandStartDial, nullptr) << "nothing without the text";
+  OpenResources(appDir + "/text.rsrc", "resource 'TEXT' 301 \"Mandatory Startup Message\"\n  \"Read me.\"\nend\n");
+  DoMandatoryStartupMessage();
+  ASSERT_NE(mandStartDial, nullptr);
+  EXPECT_TRUE(IsWindowVisible(mandStartDial));
+  const Rect r = mandStartDial->portRect;
+  EXPECT_EQ(r.bottom - r.top, 340 - 100) << "its drawing area is 100 pixels shorter than the template";
+  DisposeDialog(mandStartDial);
+  mandStartDial = nullptr;
+}
+
+TEST_F(StartupTest, QuitExitsWithZeroAndAFatalErrorWithOne) {
+  shell_test::SetExitThrows(true);
+  for (int fatal = 0; fatal < 2; ++fatal) {
+    OpenSettings();
+    int status = -1;
+    try {
+      if (fatal)
+        MentovaFatalExit();
+      else
+        MentovaExit(0);
+    } catch (const shell_test::ExitRequest& exit) {
+      status = exit.status;
+    }
+    EXPECT_EQ(status, fatal) << "fatal " << fatal;
+    EXPECT_EQ(SettingsResource, -1) << "the settings file is closed";
+  }
+  shell_test::SetExitThrows(false);
+}
+
+TEST_F(StartupTest, ScanWithoutAnExtensionsFolder) {
+  OpenMentovaExtensions(AppVRefNum);
+  EXPECT_EQ(shell_test::StartupIconsDrawn(), (std::vector<SInt32>{Icon(145)}));
+  EXPECT_TRUE(FileNames().empty());
+  EXPECT_EQ(Appended().front(), ConstantString(ZYM_SHELL_KEYWORDS, __sgc_QorStdLib, "?"));
+  EXPECT_EQ(static_cast<FileRec*>(GetFromList(autoAppendList, 0))->vRefNum, -1);
+}
+
+TEST_F(StartupTest, OptionHeldCancelsTheAutoload) {
+  InputDriver input;
+  input.KeyDown(58);
+  OpenMentovaExtensions(AppVRefNum);
+  input.KeyUp(58);
+  EXPECT_EQ(cancel_autoload, 1);
+  EXPECT_EQ(shell_test::StartupIconsDrawn().back(), Icon(139));
+  OpenSettings();
+  EXPECT_EQ(CheckForAutoload(), 0);
+}
+
+TEST_F(StartupTest, ExtensionsFolderEntries) {
+  const std::string ext = appDir + "/" + ConstantString(ZYM_SHELL_KEYWORDS, __sgc_qorext, "?");
+  struct Case {
+    const char* what;
+    bool subfolder;
+    bool files;
+    bool movie;
+  };
+  const Case cases[] = {
+      {"empty", false, false, false},
+      {"subfolders only", true, false, true},
+      {"files", false, true, true},
+  };
+  for (const Case& c : cases) {
+    shell_test::ResetStartup();
+    std::filesystem::remove_all(ext);
+    std::filesystem::create_directories(ext);
+    if (c.subfolder) std::filesystem::create_directories(ext + "/inner");
+    if (c.files) {
+      WriteFile(ext + "/lib.txt", "Entry: Y\r");
+      FInfo info{};
+      info.fdType = 'TEXT';
+      info.fdCreator = 'vlmr';
+      SetPOSIXFinderInfo(ext + "/lib.txt", &info);
+      WriteResources(ext + "/Icons", R"(resource 'STR#' 200 "Startup Icons"
+  "Mine"
+end
+resource 'ics#' 400 "Mine"
+  hex 0000000000000000000000000000000000000000000000000000000000000000
+  hex FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF
+end
+resource 'TEXT' 401 "Script.Extra"
+  "Entry: Z\r"
+end
+)");
+    }
+    if (autoAppendList) KillList(autoAppendList);
+    if (extension_file_names) KillList(extension_file_names);
+    extension_file_names = nullptr;
+    const SInt16 before = CurResFile();
+    OpenMentovaExtensions(AppVRefNum);
+    const auto names = FileNames();
+    const bool movie = std::find(names.begin(), names.end(), "Movie") != names.end();
+    EXPECT_EQ(movie, c.movie) << c.what;
+    EXPECT_EQ(shell_test::StartupIconsDrawn().front(), Icon(136)) << c.what;
+    if (c.files) {
+      EXPECT_NE(std::find(names.begin(), names.end(), "lib.txt"), names.end());
+      EXPECT_NE(std::find(names.begin(), names.end(), "Icons"), names.end());
+      const auto appended = Appended();
+      EXPECT_NE(std::find(appended.begin(), appended.end(), "lib.txt"), appended.end());
+      EXPECT_NE(std::find(appended.begin(), appended.end(), "Script.Extra"), appended.end());
+      ASSERT_EQ(shell_test::StartupIconsDrawn().size(), 2u);
+      EXPECT_EQ(shell_test::StartupIconsDrawn()[1] & 0xFFFF, 400);
+      // The extension's file stays open in the chain.
+      const SInt16 top = CurResFile();
+      if (top != before) {
+        CloseResFile(top);
+      } else {
+        Handle h = GetNamedResource('TEXT', PStr("Script.Extra"));
+        if (h) CloseResFile(HomeResFile(h));
+      }
+    }
+    UseResFile(ApplicationResource);
+  }
+}
+
+TEST_F(StartupTest, RegistrationsInExtensionFilesBindOnlyToModulesOfTheProgram) {
+  const std::string ext = appDir + "/" + ConstantString(ZYM_SHELL_KEYWORDS, __sgc_qorext, "?");
+  std::filesystem::create_directories(ext);
+  // Bytes that would be machine code, were anything to run them.
+  WriteResources(ext + "/Foreign", "resource 'QorX' 128 \"Foreign(FRGN)\"\n  hex 31C0C3\nend\n");
+  const SInt16 before = CurResFile();
+  OpenMentovaExtensions(AppVRefNum);
+  ReadAvailableQorExtensions();
+  messages.clear();
+  EXPECT_NE(QORXNameToID("Foreign"), 0) << "the registration is read";
+  EXPECT_EQ(LoadQORX("Foreign", 0), 0) << "but binds to nothing";
+  const SInt16 top = CurResFile();
+  if (top != before) CloseResFile(top);
+  ResetExtensionCalls();
+}
+
+TEST_F(StartupTest, ScriptHandedInAtLaunchIsLoaded) {
+  OpenSettings();
+  HomeResource = SettingsResource;
+  const std::string script = std::string("#Mentova Script ") + GlobalString(sc_Version) + "\rEntry: X\r";
+  WriteFile(appDir + "/exp.txt", script);
+  InstallAEProcs();
+  PostLaunchEvent({appDir + "/exp.txt"});
+  for (int i = 0; i < 10 && startingUp; ++i) RealMainEvent(1, 0, 1);
+  EXPECT_EQ(startingUp, 0);
+  EXPECT_EQ(loadedState, script_loaded);
+  ASSERT_NE(ConsoleWindow, nullptr);
+  Str255 title;
+  GetWTitle(ConsoleWindow, title);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(title + 1), title[0]), "Console");
+  EXPECT_STREQ(ConsoleScriptName(), "exp.txt");
+  EXPECT_NE(GetMenuHandle(300), nullptr) << "the menu bar is up";
+  EXPECT_EQ(messages.count(), 0u);
+}
+
+TEST_F(StartupTest, LaunchWithoutDocumentsSetsUpTheEmptyScript) {
+  OpenSettings();
+  HomeResource = SettingsResource;
+  InstallAEProcs();
+  PostLaunchEvent({});
+  for (int i = 0; i < 10 && startingUp; ++i) RealMainEvent(1, 0, 1);
+  EXPECT_EQ(startingUp, 0);
+  EXPECT_EQ(loadedState, none_loaded);
+  EXPECT_EQ(untitledScript, 1);
+  // The options came from the settings file.
+  EXPECT_EQ(options.tempTimeStep, 1);
+}
+
+// The program itself, headless in a fresh home: it starts, opens the
+// script given, reaches its idle loop and quits with status 0.
+TEST_F(StartupTest, ProgramStartsHeadlessAndQuitsCleanly) {
+  const std::string script = std::string("#Mentova Script ") + GlobalString(sc_Version) + "\rEntry: X\r";
+  WriteFile(appDir + "/exp.txt", script);
+  // The program ends through exit(), leaving what lives as long as it does,
+  // so the leak check at exit is left out.
+  const std::string command = "cd '" + appDir + "' && env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0" +
+                              " HOME='" + home + "' '" + MENTOVA_BUILD_DIR +
+                              "/app/mentova' --quit-when-idle exp.txt 2>&1";
+  FILE* out = popen(command.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string text;
+  char buf[256];
+  while (fgets(buf, sizeof buf, out)) text += buf;
+  const int status = pclose(out);
+  ASSERT_TRUE(WIFEXITED(status)) << text;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+  EXPECT_TRUE(std::filesystem::exists(prefDir + "/" + ConstantString(ZYM_SHELL_MESSAGES, __sgm_resfil, "?")));
+}
+
+}  // namespace
