@@ -168,13 +168,13 @@ TEST_F(FilterTest, ANameThatLoadsNothingIsReportedOkGoesOnAndCancelCancels) {
   EXPECT_EQ(Connected(), std::vector<std::string>{"F1"});
   CleanUpDataFilters();
 
-  messages.clear();
-  messages.setOnMessage(nullptr);
+  const MsgPrintHook capture = MsgPrintStartHook;
   MsgPrintStartHook = [](short* result, char*, short, char*) -> short {
     if (result) *result = MSG_CANCEL;
     return 1;
   };
   EXPECT_FALSE(Completes([] { ConnectExperimentDataFilters(ExperimentEntry()); }));
+  MsgPrintStartHook = capture;
 }
 
 TEST_F(FilterTest, AFilterThatDoesNotAnswerTheOpeningCancelsTheRun) {
@@ -205,6 +205,10 @@ TEST_F(FilterTest, QueriesOutsideTheTrialsAndEventsGiveNullOrZero) {
     char buf[kStimStringSize];
     EXPECT_STREQ(DataGetEventStimString(t, e, buf), "");
   }
+  EXPECT_STREQ(DataGetEventName(1, 1), "Target");
+  EXPECT_EQ(DataGetEventName(1, 2), nullptr);
+  EXPECT_EQ(DataGetEventName(3, 0), nullptr);
+  EXPECT_EQ(messages.count(), 0u) << "no run-time error for a filter's question";
   EXPECT_EQ(DataGetConditionString(2), nullptr);
   EXPECT_EQ(DataGetNumEvents(0), 0);
   EXPECT_EQ(GetVariableName(4000), nullptr);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundations/files/FileRec.h"
@@ -29,11 +30,13 @@
 namespace data_test {
 
 struct EventSpec {
+  EventSpec(std::string n, SInt32 on = 0, SInt32 dur = 0, std::string t = "", SInt16 ty = -1)
+      : name(std::move(n)), onset(on), duration(dur), tag(std::move(t)), type(ty) {}
   std::string name;
-  SInt32 onset = 0;  // from the trial's start; 0 for an event that never started
-  SInt32 duration = 0;
+  SInt32 onset;  // from the trial's start; 0 for an event that never started
+  SInt32 duration;
   std::string tag;
-  SInt16 type = -1;  // output device, -1 none
+  SInt16 type;  // output device, -1 none
 };
 
 }  // namespace data_test

@@ -91,7 +91,7 @@ TEST_F(StdDataTest, TheHeaderBlockGivesStartSeedRestsDevicesAndTimer) {
   Experiment.StartDate = DateTimeRec{2024, 3, 5, 9, 7, 2, 3};
   Experiment.NumRests = 10;
   Experiment.RestPeriod = 3000;
-  Experiment1(" DataFile: data.txt\r");
+  Experiment1(" DataFile: \"data.txt\"\r");
   EXPECT_TRUE(Run({}));
   const std::string expected = std::string("\r\r") + std::string(80, '*') + "\r" +
                                "\rMentova started:\t 3/05/24   9:07:02" + "\rScript file:  exp.txt" +
@@ -133,7 +133,7 @@ TEST_F(StdDataTest, DataFieldsSwitchTheColumnsInEitherCase) {
   const SInt16 label = AddToZYMList(Experiment.ParamStrings, "left", 0);
   for (const Case& c : cases) {
     std::filesystem::remove(disk + "/Exp/data.txt");
-    Experiment1(std::string(" DataFile: data.txt\r") + c.attributes);
+    Experiment1(std::string(" DataFile: \"data.txt\"\r") + c.attributes);
     ASSERT_TRUE(Run({Response(1, 300, label)})) << c.attributes;
     const std::vector<std::string> table = Table();
     ASSERT_EQ(table.size(), 2u) << c.attributes;
@@ -146,7 +146,7 @@ TEST_F(StdDataTest, NoResponseTimeQuotedStimuliAndNoHeader) {
   const SInt16 type = static_cast<SInt16>(ODEVNameToRef("Text1"));
   ASSERT_GE(type, 0);
   AddTrial("c1", {{"Target", 20, 0, "", type}});
-  Experiment1(" DataFile: data.txt\r DataFields: Stimulus\r");
+  Experiment1(" DataFile: \"data.txt\"\r DataFields: Stimulus\r");
   Output(4).stimText = "red square";
   ASSERT_TRUE(Run({Response(1, 0)}));
   std::vector<std::string> table = Table();
@@ -161,7 +161,7 @@ TEST_F(StdDataTest, NoResponseTimeQuotedStimuliAndNoHeader) {
   EXPECT_EQ(table[1], "1\tc1\tdot\t250\t\t") << "cut at the bar, no space, no quotes";
 
   std::filesystem::remove(disk + "/Exp/data.txt");
-  Experiment1(" DataFile: data.txt\r DataFields: no_header summary_stats\r");
+  Experiment1(" DataFile: \"data.txt\"\r DataFields: no_header summary_stats\r");
   ASSERT_TRUE(Run({Response(1, 250)}));
   const std::vector<std::string> lines = Lines();
   ASSERT_GE(lines.size(), 3u);
@@ -171,7 +171,7 @@ TEST_F(StdDataTest, NoResponseTimeQuotedStimuliAndNoHeader) {
 }
 
 TEST_F(StdDataTest, ADataVariableThatDoesNotExistCancelsTheRun) {
-  Experiment1(" DataFile: data.txt\r DataVariables: Missing\r");
+  Experiment1(" DataFile: \"data.txt\"\r DataVariables: Missing\r");
   EXPECT_FALSE(Run({}));
   ASSERT_EQ(messages.count(), 1u);
   EXPECT_EQ(messages.last().text,
@@ -184,7 +184,7 @@ TEST_F(StdDataTest, TheButtonBoxPortColumnHasAHeadingWheneverRecordsCarryIt) {
   usbbbox_standin::SetReply({0, 0, 0xFF, 0xFE});
   Experiment.Flags = 0x1000;
   AddTrial("c1", {{"Target", 20}});
-  Experiment1(" DataFile: data.txt\r");
+  Experiment1(" DataFile: \"data.txt\"\r");
   ASSERT_TRUE(Run({Response(1, 300)}));
   std::vector<std::string> table = Table();
   ASSERT_EQ(table.size(), 2u);
@@ -212,7 +212,7 @@ TEST_F(StdDataTest, ATableWithAwkwardTextsReadsBackUnchangedWithPythonsCsvModule
   const std::vector<std::string> stims = {"a\tb", "he said \"no\"", "caf\x8e"};  // Mac Roman e-acute
   const std::vector<std::string> keys = {"12\tA", "13\tB", "14\tC"};
   const std::vector<std::string> mice = {"1\t5\t6", "0\t7\t8", "1\t9\t10"};
-  Experiment1(" DataFile: data.txt\r DataFields: stimulus\r");
+  Experiment1(" DataFile: \"data.txt\"\r DataFields: stimulus\r");
   ASSERT_TRUE(Run({Response(1, 300), Response(2, 0), Response(3, 320)}, [&](size_t i) {
     Output(4).stimText = stims[i];
     Input(1).dataText = keys[i];
@@ -249,7 +249,7 @@ TEST_F(StdDataTest, StatisticsCountOnlyCompleteTrialsThatRan) {
   AddTrial("c1", {{"A", 200, 60}, {"B", 300, 70}});
   AddTrial("c1", {{"A", 1, 1}, {"B", 1, 1}}, 1000, TRIAL_NOT_RUN);
   AddTrial("c1", {{"A", 5, 5}});                            // fewer events
-  Experiment1(" DataFile: data.txt\r DataFields: summary_stats full_stats no_header\r");
+  Experiment1(" DataFile: \"data.txt\"\r DataFields: summary_stats full_stats no_header\r");
   ASSERT_TRUE(Run({}));
   const std::vector<std::string> expected = {
       "\t",
@@ -281,7 +281,7 @@ TEST_F(StdDataTest, StatisticsCountOnlyCompleteTrialsThatRan) {
 
 TEST_F(StdDataTest, WithoutACountableTrialTheSummarySaysSo) {
   AddTrial("c1", {{"A", 100, 50}}, 1000, TRIAL_NOT_RUN);
-  Experiment1(" DataFile: data.txt\r DataFields: summary_stats no_header\r");
+  Experiment1(" DataFile: \"data.txt\"\r DataFields: summary_stats no_header\r");
   ASSERT_TRUE(Run({}));
   const std::vector<std::string> lines = Lines();
   ASSERT_FALSE(lines.empty());
@@ -292,7 +292,7 @@ TEST_F(StdDataTest, WithoutACountableTrialTheSummarySaysSo) {
 
 TEST_F(StdDataTest, RunsAppendToOneFileWithItsTypeAndCreator) {
   AddTrial("c1", {{"A", 100}});
-  Experiment1(" DataFile: data.txt\r DataFileCreator: ab\r");
+  Experiment1(" DataFile: \"data.txt\"\r DataFileCreator: ab\r");
   ASSERT_TRUE(Run({Response(1, 300)}));
   const std::string first = Read("Exp/data.txt");
   ASSERT_TRUE(Run({Response(1, 301)}));
@@ -369,7 +369,7 @@ TEST_F(StdDataTest, ADataFileThatCannotBeOpenedIsReportedBeforeTheDialog) {
 
 TEST_F(StdDataTest, AWriteFailingAtTheThirdRecordCancelsAndKeepsEverythingBefore) {
   for (int t = 0; t < 3; ++t) AddTrial("c1", {{"A", 100}});
-  Experiment1(" DataFile: data.txt\r");
+  Experiment1(" DataFile: \"data.txt\"\r");
   ASSERT_TRUE(Run({Response(1, 200)}));
   const std::string earlier = Read("Exp/data.txt");
   EXPECT_FALSE(Run({Response(1, 301), Response(2, 302), Response(3, 303)}, [](size_t i) {
@@ -385,7 +385,7 @@ TEST_F(StdDataTest, AWriteFailingAtTheThirdRecordCancelsAndKeepsEverythingBefore
 
 TEST_F(StdDataTest, AFlushThatFailsIsReportedAsAFullDisk) {
   AddTrial("c1", {{"A", 100}});
-  Experiment1(" DataFile: data.txt\r");
+  Experiment1(" DataFile: \"data.txt\"\r");
   // Write, flush of the header; write, flush of the headings; the final flush of 'Dopn'.
   std_dfil_test::FailNthWrite(2);
   EXPECT_FALSE(Run({Response(1, 200)}));
@@ -396,7 +396,7 @@ TEST_F(StdDataTest, AFlushThatFailsIsReportedAsAFullDisk) {
 TEST_F(StdDataTest, TheFullDeviceIsReportedAndCancels) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   std_dfil_test::OpenPathInstead("/dev/full");
-  Experiment1(" DataFile: data.txt\r");
+  Experiment1(" DataFile: \"data.txt\"\r");
   EXPECT_FALSE(Run({}));
   ASSERT_GE(messages.count(), 1u);
   EXPECT_EQ(messages.all()[0].text, kFull);
@@ -405,7 +405,7 @@ TEST_F(StdDataTest, TheFullDeviceIsReportedAndCancels) {
 
 TEST_F(StdDataTest, AnAlmostFullVolumeWarnsAndContinueGoesOn) {
   volume_space_test::SetFreeBytes(kDataVolumeLowBytes - 1);
-  Experiment1(" DataFile: data.txt\r");
+  Experiment1(" DataFile: \"data.txt\"\r");
   EXPECT_FALSE(Run({})) << "Cancel is the default";
   ASSERT_EQ(messages.count(), 1u);
   EXPECT_EQ(messages.last().text,
@@ -413,24 +413,24 @@ TEST_F(StdDataTest, AnAlmostFullVolumeWarnsAndContinueGoesOn) {
   EXPECT_EQ(messages.last().header, "Data Output Warning");
   EXPECT_EQ(messages.last().icon, 7);
 
+  const MsgPrintHook capture = MsgPrintStartHook;
   MsgPrintStartHook = [](short* result, char*, short, char*) -> short {
     if (result) *result = MSG_OK;
     return 1;
   };
   EXPECT_TRUE(Run({}));
   EXPECT_FALSE(Read("Exp/data.txt").empty());
+  MsgPrintStartHook = capture;
 
   volume_space_test::SetFreeBytes(kDataVolumeLowBytes);
   messages.clear();
-  MsgPrintStartHook = nullptr;
-  MessageCapture again;
   EXPECT_TRUE(Run({}));
-  EXPECT_EQ(again.count(), 0u) << "exactly the threshold is enough";
+  EXPECT_EQ(messages.count(), 0u) << "exactly the threshold is enough";
 }
 
 TEST_F(StdDataTest, AVolumeThatCannotBeAskedIsReported) {
   volume_space_test::SetFreeBytes(std::nullopt, ioErr);
-  Experiment1(" DataFile: data.txt\r");
+  Experiment1(" DataFile: \"data.txt\"\r");
   EXPECT_FALSE(Run({}));
   ASSERT_EQ(messages.count(), 1u);
   EXPECT_EQ(messages.last().text, "Error -36 getting info on data file volume.");
