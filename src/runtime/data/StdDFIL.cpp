@@ -38,6 +38,7 @@
 #include "runtime/timer/Timer.h"
 #include "script/edit/EditInterface.h"
 #include "script/model/ScriptErrors.h"
+#include "script/read/EntryTable.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
 #include "script/values/ValuesToText.h"
@@ -187,9 +188,18 @@ bool ForEachReferenced(EntryRef* exp, const char* name, F each) {
   EntryRef* attrib = exp ? LocateAttrib(exp, name) : nullptr;
   if (!attrib) return false;
   SInt16 count = 0;
-  TokenValue* refs = GetRefsWithVersions(attrib, &count, nullptr);
-  for (SInt16 i = 0; refs && i < count; ++i)
-    if (refs[i].flags == reference_tok_info && refs[i].result.ref) each(refs[i].result.ref);
+  TokenValue* refs = GetToksAndRefsWithVersions(attrib, &count, nullptr);
+  for (SInt16 i = 0; refs && i < count; ++i) {
+    EntryRef* entry = nullptr;
+    if (refs[i].flags == reference_tok_info) {
+      entry = refs[i].result.ref;
+    } else if (refs[i].flags == string_tok_info && refs[i].result.string) {
+      // A plain name stands for the entry of that name.
+      std::string name = refs[i].result.string;
+      entry = LocateEntry(name.data());
+    }
+    if (entry) each(entry);
+  }
   if (refs) FreeToks(refs, count);
   return true;
 }
