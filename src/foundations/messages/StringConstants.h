@@ -757,3 +757,72 @@ enum : short {
   MIK = 6,   // the word before a stimulus-port description
 };
 }  // namespace mouse_strings
+
+// Items of EM_DATA_STRINGS used by the data-filter manager.
+namespace em_data_strings {
+enum : short {
+  DFMH = 5,  // header of the manager's messages
+  DFNF = 6,  // a filter that does not answer 'Dopn'
+  DFNL = 7,  // a "DataFilters" name that loads nothing
+};
+}  // namespace em_data_strings
+
+// Items of the standard data file's own lists: texts ("StdDFIL Strings")
+// and the "DataFields" keywords ("StdDFIL Keywords"), in upper case as
+// they are searched for in the upper-cased attribute.
+namespace stddfil_strings {
+enum : short {
+  SDDVNM = 0,  // a "DataVariables" name that is no variable (one %s)
+  SDTRH = 1,   // column headings
+  SDRH = 2,
+  SDCH = 3,
+  SDSH = 4,
+  SDEH = 5,
+  SDPUBH = 6,
+  SDRBH = 7,
+  SDDH = 8,
+  SDRTH = 9,
+  SDOH = 10,
+  SDRLH = 11,
+  SDTH = 12,
+  SDBD = 13,
+  SDSTSH = 14,  // the statistics
+  SDEVH = 15,
+  SDAOH = 16,
+  SDADH = 17,
+  SDNTAH = 18,
+  SDTTAH = 19,
+  SDTTRH = 20,
+  SDDN = 21,
+  SDNAK = 22,  // written for a response time of 0
+  SDNTFM = 23,
+  SDDOE = 24,  // header of the data file's errors
+  SDDOW = 25,  // header of its warnings
+  SDOPE = 26,  // "DataFile" could not be opened (one %.200s)
+  SDSAVE = 27,  // the save dialog's prompt
+  SDPROP = 28,  // the proposed name (one %s)
+  SDUNOP = 29,  // the chosen file could not be opened (one %.200s)
+  SDLOG = 30,   // the LOG line (one %s)
+  SDFULL = 31,  // a failed write or flush
+  SDVOLF = 32,  // almost no room left (one %s)
+  SDVOLE = 33,  // a volume query failed (one %hd)
+  SDCONT = 34,  // the title of the warning's OK button
+};
+}  // namespace stddfil_strings
+
+namespace stddfil_keywords {
+enum : short {
+  RULDFK = 0,
+  SDFK = 1,
+  ETDFK = 2,
+  PUBDFK = 3,
+  RBDFK = 4,
+  DDFK = 5,
+  RTDFK = 6,
+  RLDFK = 7,
+  ODFK = 8,
+  TSDFK = 9,
+  FTSDFK = 10,
+  NHDFK = 11,
+};
+}  // namespace stddfil_keywords

@@ -73,7 +73,20 @@ SInt16 DataGetNumEvents(SInt16 t) {
   return rec ? rec->NumEvents : 0;
 }
 
-char* DataGetEventName(SInt16 t, SInt16 e) { return EventName(Trial(t), e); }
+char* DataGetEventName(SInt16 t, SInt16 e) {
+  switch (e) {
+    case kEventRefTrialEnd:
+    case kEventRefForceOne:
+    case kEventRefForceAll:
+    case kEventRefUnknown:
+      return EventName(Trial(t), e);  // the keyword of the reference
+    default:
+      break;
+  }
+  // A filter asking about an event that is not there gets null, not a run-time error.
+  if (e < 0 || e >= DataGetNumEvents(t)) return nullptr;
+  return EventName(Trial(t), e);
+}
 
 const char* DataFindEventName(SInt16 t, SInt16 e) {
   if (e < 0 || e >= DataGetNumEvents(t)) return "";

@@ -1,7 +1,8 @@
 // The data queries: what data filters and device modules read of the
 // compiled experiment about trials, events, responses and variables. `t` is
 // a trial number counted from 1, `e` an event of that trial (0 its start
-// event); the queries do not check them.
+// event); a trial or event that does not exist gives null, 0 or "", so a
+// filter's question never stops a run.
 //
 // Also, at the end, the trial lookups these readers need from the
 // preparation of compiled trials, declared as that work declares them.
@@ -18,6 +19,8 @@ SInt16 DataGetConditionNum(SInt16 t);
 SInt16 DataGetTrialStatus(SInt16 t);
 // The number of events of trial t, its start event included.
 SInt16 DataGetNumEvents(SInt16 t);
+// The event's name, the keyword of a special reference, or null for an
+// event the trial does not have.
 char* DataGetEventName(SInt16 t, SInt16 e);
 // The same for messages about a trial's event: "" for a trial or event
 // that does not exist, which is not reported.
