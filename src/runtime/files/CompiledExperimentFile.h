@@ -7,6 +7,10 @@
 // cancelling "Incorrect IMS file: ..." naming the failed read. Items are
 // decoded field by field from their packed big-endian layouts, and nothing
 // address-valued is taken from the file.
+//
+// Until the experiment attributes and their initialisation exist, the
+// file's own experiment information is always kept (as with the option
+// `saveExpInfo` on) and the record is made `Experiment` as read.
 #pragma once
 
 #include <cstdio>
