@@ -174,19 +174,23 @@ ZYMList RestoreTextList(const unsigned char* bytes, SInt32 size, Kind kind, ZYML
 
 ZYMList RestoreRecords(const unsigned char* a, SInt32 size, Kind kind, SInt16 packed, ZYMList expected,
                        const char** failed) {
-  if (ArchiveLength(a, size, false) != size || S32(a) != kListArchiveHeaderLength) {
+  if (size < kArchiveFixedBytes || S32(a) != kListArchiveHeaderLength) {
     *failed = "list length";
     return nullptr;
   }
-  SInt32 count = S16(a + 4);
   UInt16 flags = static_cast<UInt16>(static_cast<UInt16>(S16(a + 6)) >> 10);
-  SInt32 itemSize = S16(a + 12);
-  SInt32 open = S16(a + 28);
-  SInt32 itemBytes = S32(a + 30);
   if (flags & (LIST_FLAG_TEXT_STORE | LIST_FLAG_CSTRINGS)) {
     *failed = "list kind";
     return nullptr;
   }
+  if (ArchiveLength(a, size, false) != size) {
+    *failed = "list length";
+    return nullptr;
+  }
+  SInt32 count = S16(a + 4);
+  SInt32 itemSize = S16(a + 12);
+  SInt32 open = S16(a + 28);
+  SInt32 itemBytes = S32(a + 30);
   if (itemSize != packed && itemSize != packed + (packed & 1)) {
     *failed = "item size";
     return nullptr;

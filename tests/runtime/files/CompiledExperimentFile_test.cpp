@@ -31,8 +31,18 @@ struct FileTest : DeviceTest {
     DeviceTest::TearDown();
   }
 
+  // A fresh experiment, as each run of a file starts with.
+  static void Fresh() {
+    if (TrialList && !IMS) IMS = TrialList;
+    TrialList = nullptr;
+    DisconnectODEVs();
+    IMSCleanUp();
+    Init_ZYM_IMS();
+  }
+
   // Reads the bytes as a file inside a shelter; the trial list or null.
   ZYMList Read(const Bytes& bytes) {
+    Fresh();
     FILE* f = std::tmpfile();
     if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
     ZYMList result = nullptr;
@@ -217,9 +227,10 @@ TEST_F(FileTest, BadIndicesAndSizesAreRefusedNamingWhatFailed) {
       {"log_file", [](FileImage& i) { i.logFile = 2; }},
       {"instruction_file", [](FileImage& i) { i.instruction = -2; }},
       {"Name", [](FileImage& i) { i.eventRecs = Records(25, {EventRecord({}), EventRecord({.name = 2})}); }},
-      {"OnsetRef", [](FileImage& i) { i.eventRecs = Records(25, {EventRecord({.onsetRef = 5})}); }},
-      {"DurationIndex", [](FileImage& i) { i.eventRecs = Records(25, {EventRecord({.durationIndex = 1})}); }},
-      {"Type", [](FileImage& i) { i.eventRecs = Records(25, {EventRecord({.type = 0})}); }},
+      {"OnsetRef", [](FileImage& i) { i.eventRecs = Records(25, {EventRecord({}), EventRecord({.onsetRef = 5})}); }},
+      {"DurationIndex",
+       [](FileImage& i) { i.eventRecs = Records(25, {EventRecord({}), EventRecord({.durationIndex = 1})}); }},
+      {"Type", [](FileImage& i) { i.eventRecs = Records(25, {EventRecord({}), EventRecord({.type = 0})}); }},
       {"event Rec", [](FileImage& i) { i.events = Records(23, {ims_file::Event(0, 0, 9, 0)}); }},
       {"Condition",
        [](FileImage& i) { i.trialRecs = Records(11, {ims_file::TrialRecord(0, 1, 0, -1)}); }},
@@ -234,7 +245,11 @@ TEST_F(FileTest, BadIndicesAndSizesAreRefusedNamingWhatFailed) {
       {"list length", [](FileImage& i) { i.eventNames.push_back(0); }},
       {"list kind", [](FileImage& i) { i.conditionNames = ims_file::IndexArrays({}); }},
       {"list kind", [](FileImage& i) { i.events = ims_file::Strings({"x"}); }},
-      {"index array", [](FileImage& i) { i.actionIndexArrays = ims_file::Strings({"x"}); }},
+      {"index array",
+       [](FileImage& i) {
+         i.actionIndexArrays = ims_file::IndexArrays({{0}});
+         ims_file::Set16(i.actionIndexArrays, 42, 1);  // a block of one byte
+       }},
       {"output device", [](FileImage& i) { i.devices = {"Nothing"}; }},
   };
   for (const Case& c : cases) {
@@ -255,9 +270,6 @@ TEST_F(FileTest, EveryTruncationIsRefused) {
     EXPECT_EQ(Read(cut), nullptr) << n;
     ASSERT_EQ(messages.count(), 1u) << n;
     EXPECT_TRUE(IsRefusal(messages.last().text)) << n << ": " << messages.last().text;
-    DisconnectODEVs();
-    IMSCleanUp();
-    Init_ZYM_IMS();
   }
 }
 
@@ -283,13 +295,7 @@ TEST_F(FileTest, MutatedFilesAreRefusedOrReadWhole) {
     if (!result) {
       ASSERT_EQ(messages.count(), 1u) << "seed " << seed;
       EXPECT_TRUE(IsRefusal(messages.last().text)) << "seed " << seed << ": " << messages.last().text;
-    } else {
-      IMS = result;
     }
-    TrialList = nullptr;
-    DisconnectODEVs();
-    IMSCleanUp();
-    Init_ZYM_IMS();
   }
 }
 
