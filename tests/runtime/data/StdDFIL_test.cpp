@@ -8,6 +8,7 @@
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/InterfaceHelpers.h"
 #include "foundations/system/ExpRandom.h"
+#include "hardware/usbbbox/BBoxUSBLibrary.h"
 #include "hardware/usbbbox/BBoxUSBStandIn.h"
 #include "platform/files/FileChooser.h"
 #include "runtime/timer/Timer.h"
@@ -182,6 +183,9 @@ TEST_F(StdDataTest, ADataVariableThatDoesNotExistCancelsTheRun) {
 TEST_F(StdDataTest, TheButtonBoxPortColumnHasAHeadingWheneverRecordsCarryIt) {
   usbbbox_standin::Reset();
   usbbbox_standin::SetReply({0, 0, 0xFF, 0xFE});
+  // The box runs while the run records its port, as its input device
+  // starts it.
+  ASSERT_EQ(ExUSBBBoxInit(), 0);
   Experiment.Flags = 0x1000;
   AddTrial("c1", {{"Target", 20}});
   Experiment1(" DataFile: \"data.txt\"\r");
@@ -197,6 +201,7 @@ TEST_F(StdDataTest, TheButtonBoxPortColumnHasAHeadingWheneverRecordsCarryIt) {
   table = Table();
   ASSERT_EQ(table.size(), 2u);
   EXPECT_EQ(table[1], "1\tc1\t300\t\tN/A\t");
+  ExUSBBBoxEnd();
   usbbbox_standin::Reset();
 }
 

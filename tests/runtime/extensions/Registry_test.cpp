@@ -339,9 +339,9 @@ TEST_F(ResourceRegistryTest, AResourceIsFoundBeforeTheInCodeModuleAndItsDataIsNo
 }
 
 TEST_F(ResourceRegistryTest, OnlyResidentModulesAreBoundAndTheDataIsNeverRun) {
-  OpenFile("chain.rsrc", {{128, "Key(KEY :IDEV)"}, {129, "USBBBox(USBB:ODEV)"}});
+  OpenFile("chain.rsrc", {{128, "Key(KEY :IDEV)"}, {129, "Elsewhere(ELSW:ODEV)"}});
   ReadAvailableQorExtensions();
-  for (const char* name : {"Key", "USBBBox"}) {
+  for (const char* name : {"Key", "Elsewhere"}) {
     EXPECT_EQ(LoadQORX(name, 0), 0) << name;
     EXPECT_EQ(GetQORXError(), pe_frag_err) << name;
     const QORX rec = Record(name);
