@@ -46,6 +46,8 @@ void LoadWatchFrames() {
       if (CursorFromBytes(reinterpret_cast<const uint8_t*>(*h), static_cast<size_t>(GetHandleSize(h)), &c))
         watchFrames[i] = c;
     }
+    // The frame is copied; its resource need not stay loaded.
+    if (h) ReleaseResource(h);
   }
   framesLoaded = true;
 }

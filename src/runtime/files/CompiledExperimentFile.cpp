@@ -220,7 +220,9 @@ ZYMList read_bin_IMS(FILE* f) {
 
   // The set-up lists tell each archive's kind; each is replaced as read.
   // Each set-up list moves to the local record before its read replaces
-  // it, so a cancel part way frees each list once.
+  // it, so a cancel part way frees each list once. The trial list is
+  // declared first, so that it outlives the holder that may free it.
+  ZYMList trials = nullptr;
   HeldLists held;
   for (int i = 0; i < kFileLists; ++i) {
     ZYMList* field = FileList(loc, i);
@@ -241,7 +243,7 @@ ZYMList read_bin_IMS(FILE* f) {
   }
 
   // Decoded against an empty list of its kind.
-  ZYMList trials = InitZYMList(sizeof(TrialType), structure, 10);
+  trials = InitZYMList(sizeof(TrialType), structure, 10);
   held.lists.push_back(&trials);
   if (!trials) {
     Refuse("trial list memory");
