@@ -728,6 +728,11 @@ enum : short {
   EMVMUSBF = 36,
   EMVMNTL = 37,
   EMVMETL = 38,
+  EMVMNVTD = 39,
+  EMVMUGCAT = 40,
+  EMVMUMTD = 41,
+  EMVMUWV = 42,
+  EMVMDVD = 43,
 };
 
 // Items of the keyboard device's own list "KeyIDEV Strings" (not one of the
