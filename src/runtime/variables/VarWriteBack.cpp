@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundations/lists/ListUtils.h"
+#include "foundations/memory/ExpZone.h"
 #include "foundations/messages/Messages.h"
 #include "runtime/variables/VarMessages.h"
 #include "runtime/variables/VarScriptAccess.h"
@@ -104,7 +105,8 @@ void WriteVarToScript(Variable* var) {
   EntryRef* entry = nullptr;
   {
     MaskBits quiet(kQuietEntryNotFound, true);
-    entry = FindEntry(name.data(), 1);
+    // Without the script's memory there is no script to find it in.
+    if (curExpZone) entry = FindEntry(name.data(), 1);
   }
   if (!entry) {
     char text[400];
