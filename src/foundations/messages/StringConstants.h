@@ -442,6 +442,7 @@ enum : short {
   EMGMRM = 3,
   EMGMBRM = 4,
   EMGMRE = 5,
+  EMGMNDF = 6,
 };
 
 // Slots of EM_EVENT_MESSAGES.
