@@ -30,3 +30,7 @@ void CleanUpDataFilters() {
   DataFilters = nullptr;
   DataFilterNames = nullptr;
 }
+
+void OpenDataFilters() {}
+
+void CloseDataFilters() { CleanUpDataFilters(); }

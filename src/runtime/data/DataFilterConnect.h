@@ -21,5 +21,9 @@ extern ZYMList DataFilterNames;
 // Loads and holds the filter `name`: 1, or 0 without a message when it is
 // null or no extension of that name loads.
 SInt32 ConnectDataFilter(const char* name);
+// 'Dopn' and 'Dcls' to the connected filters: nothing is sent until the
+// data-filter manager's own work.
+void OpenDataFilters();
+void CloseDataFilters();
 // Gives back every hold and destroys both lists.
 void CleanUpDataFilters();
