@@ -47,9 +47,15 @@ WindowPtr frontBeforeTrials = nullptr;
 // The batch's current time, which `run_trial` and the rests move on.
 SInt32 currentTime = 0;
 
-void LogLine(short slot, const char* arg) {
+void LogTitleLine(short slot, const char* title) {
   if (!LogFP) return;
-  std::fprintf(LogFP, ConstantString(EM_IO_MESSAGES, slot, ""), arg);
+  std::fprintf(LogFP, ConstantString(EM_IO_MESSAGES, slot, ""), title);
+  std::fflush(LogFP);
+}
+
+void LogCountLine(short slot, int count) {
+  if (!LogFP) return;
+  std::fprintf(LogFP, ConstantString(EM_IO_MESSAGES, slot, ""), count);
   std::fflush(LogFP);
 }
 
@@ -118,7 +124,7 @@ SInt16 InitExperiment() {
   Experiment.Status = 0;
   InitFunctionTable();
   const short slot = (VelmarEnv.expMode & CHECK_MODE) ? EMIOMECL : (VelmarEnv.expMode & RUN_MODE) ? EMIOMERL : EMIOMEPL;
-  LogLine(slot, LogTitle());
+  LogTitleLine(slot, LogTitle());
   OpenDataFilters();
 
   if (!EM_ResFileList) EM_ResFileList = InitZYMList(sizeof(SInt16), structure, 2);
@@ -138,7 +144,7 @@ SInt16 CloseExperiment() {
   GetTime(&Experiment.EndDate);
   CloseDataFilters();
   MonitorManager(nullptr, resetMonitor);
-  LogLine(EMIOMNTRL, nullptr);
+  LogCountLine(EMIOMNTRL, TrialList ? TrialList->count : 0);
   Close_EM_ResFiles();
   CloseTrialZone();
   if (EM_debrief) show_document(nullptr, Experiment.debrief_file, 0, 0);
