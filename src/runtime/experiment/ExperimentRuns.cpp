@@ -214,9 +214,10 @@ SInt16 DoGeneralRunTrials(SInt16 oneAtATime, SInt16 count, SInt16* toIMSB, Entry
   PopCancelProc();
   EndIMSBBuildSet();
   if (result < 0) return 0;
-  // The run window adds this to its next start: every trial now in the
-  // list up to the last one started.
-  return static_cast<SInt16>(result + caughtUp);
+  // The run window adds this to its start trial for the next run, so the
+  // trials built to catch up (already before the start) must not count.
+  (void)caughtUp;
+  return result;
 }
 
 }  // namespace
