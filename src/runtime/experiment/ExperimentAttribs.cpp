@@ -23,6 +23,7 @@
 #include "shell/ShellServices.h"
 
 SInt16 totalTrialsToRun = 0;
+SInt16 experimentFlagsDecoded = 0;
 
 namespace {
 
@@ -80,6 +81,7 @@ void ReadLogName() {
 
 void ReinstateAttribs(EntryRef* entry) {
   MaskBits quiet(kQuietAttribNotFound, true);
+  experimentFlagsDecoded = 0;
   char flags[kFlagTextSize + 1];
   if (AttribsToBuffer(entry, Keyword(IMSEXFK), flags, sizeof flags)) {
     // The buffer follows each token with a blank.

@@ -7,6 +7,10 @@
 #include "platform/base/Types.h"
 #include "script/model/ZYMxConfigStructure.h"
 
+// Set once `Experiment.Flags` holds decoded flag bits rather than an index
+// in `FlagStrings` (as after a compiled file was read); `ReinstateAttribs`
+// clears it.
+extern SInt16 experimentFlagsDecoded;
 // The trial count of the current run (what "NumRestPeriods" divides).
 extern SInt16 totalTrialsToRun;
 // The length that `Experiment.Title` holds, the terminator not counted.

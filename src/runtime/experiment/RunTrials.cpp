@@ -23,6 +23,7 @@
 #include "runtime/devices/ODEVManager.h"
 #include "runtime/experiment/CompiledExperiment.h"
 #include "runtime/experiment/Documents.h"
+#include "runtime/experiment/ExperimentAttribs.h"
 #include "runtime/experiment/ExperimentLifeCycle.h"
 #include "runtime/experiment/RunControl.h"
 #include "runtime/monitors/MonitorManager.h"
@@ -59,15 +60,20 @@ void LogCountLine(short slot, int count) {
   std::fflush(LogFP);
 }
 
-// `Flags` holds a flag-text index until decoded; bits stay bits.
+// `Flags` holds a flag-text index until decoded; bits already decoded
+// must not be read as an index.
 void DecodeFlags() {
-  if (Experiment.Flags < 0 || !Experiment.FlagStrings || Experiment.Flags >= Experiment.FlagStrings->count) return;
-  const std::string text = static_cast<const char*>(GetFromList(Experiment.FlagStrings, Experiment.Flags));
+  if (experimentFlagsDecoded) return;
+  experimentFlagsDecoded = 1;
+  const SInt16 index = Experiment.Flags;
+  // Without a flag text the defaults hold, as with an empty one.
   Experiment.Flags = 1;
+  if (index < 0 || !Experiment.FlagStrings || index >= Experiment.FlagStrings->count) return;
+  const std::string text = static_cast<const char*>(GetFromList(Experiment.FlagStrings, index));
   set_flags(text.c_str(), &Experiment.Flags, EXPERIMENT_FLAGS);
 }
 
-SInt16 FlagBits() { return Experiment.Flags < 0 ? 0 : Experiment.Flags; }
+SInt16 FlagBits() { return experimentFlagsDecoded ? Experiment.Flags : SInt16{0}; }
 
 // The experiment's resource files open read-only: nothing here writes them.
 void OpenResourceFiles() {

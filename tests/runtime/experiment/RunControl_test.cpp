@@ -151,17 +151,25 @@ TEST_F(RunControl, DocumentsAreForRealRunsWithoutTheNoDocumentsFlag) {
     Script({"Exp::\r"}, "Exp");
     VelmarEnv.expMode = c.expMode;
     Experiment.Flags = -1;
+    experimentFlagsDecoded = 0;
     Experiment.instruction_file = 0;
     Experiment.debrief_file = 0;
     ASSERT_TRUE(Completes([] { InitExperiment(); }));
     EXPECT_EQ(EM_show_instructions, c.shows) << c.expMode;
     EXPECT_EQ(EM_debrief, c.shows) << c.expMode;
   }
+  EXPECT_EQ(Experiment.Flags, 1);  // no flag text: the defaults
+
+  // Bits decoded already (a compiled file's) stay bits, even where they
+  // would also be an index of some flag text.
+  for (int i = 0; i < 20; ++i) AddToZYMList(Experiment.FlagStrings, "ShowCursor", 0);
   Experiment.Flags = kExpFlagNoDocuments;
+  experimentFlagsDecoded = 1;
   VelmarEnv.expMode = RUN_MODE;
-  // Already decoded bits stay bits.
   ASSERT_TRUE(Completes([] { InitExperiment(); }));
+  EXPECT_EQ(Experiment.Flags, kExpFlagNoDocuments);
   EXPECT_EQ(EM_show_instructions, 0);
+  experimentFlagsDecoded = 0;
 }
 
 }  // namespace
