@@ -40,6 +40,11 @@
 # slot 36: EMVMUSBF - a USB Button Box query without a value; the command
 # slot 37: EMVMNTL - a number literal beyond 32 bits; its text
 # slot 38: EMVMETL - an expression too long or nested too deeply; the expression
+# slot 39: EMVMNVTD - a declared variable without "type"; the entry's name
+# slot 40: EMVMUGCAT - an array type without a readable "count"; the extended name
+# slot 41: EMVMUMTD - a type description that names nothing; the extended name
+# slot 42: EMVMUWV - write-back found no entry of the variable's name; the name
+# slot 43: EMVMDVD - a declared variable whose name is taken; the name
 
 resource 'STR#' 19 "Run-time variable messages"
   "TrialNum"  # 0 EMVMTNVN
@@ -81,4 +86,9 @@ resource 'STR#' 19 "Run-time variable messages"
   "The USB Button Box gave no value for %.100s; 0 is used."  # 36 EMVMUSBF
   "The number %.100s is too large."  # 37 EMVMNTL
   "The expression is too long or nested too deeply: \"%.200s\"."  # 38 EMVMETL
+  "No variable type declared for \n%s"  # 39 EMVMNVTD
+  "Unable to get count for array type %s"  # 40 EMVMUGCAT
+  "Unable to make type definition from: \r %s"  # 41 EMVMUMTD
+  "Unable to write variable \"%s\" to script: No such entry."  # 42 EMVMUWV
+  "The variable \"%.100s\" is declared twice."  # 43 EMVMDVD
 end

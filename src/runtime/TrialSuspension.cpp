@@ -1,28 +1,24 @@
-// SuspendTrials / ResumeTrials: early form (no devices, no run-time clock
-// yet); the suspension flag, the saved clock and ticks behave as they will.
+// SuspendTrials / ResumeTrials: the suspension flag, the saved clock and
+// the devices' suspension.
 #include "runtime/TrialSuspension.h"
 
 #include "platform/events/Events.h"
 #include "platform/time/Clock.h"
+#include "runtime/devices/IDEVManager.h"
+#include "runtime/devices/ODEVManager.h"
+#include "runtime/timer/Timer.h"
 #include "shell/ShellGlobals.h"
 
-namespace {
-
-SInt32 suspendedMillisecs = 0;  // 0: no clock was running
-UInt32 suspendedTicks = 0;
-
-// The run-time's millisecond clock; none runs until the run-time exists.
-SInt32 GetRunClock() { return 0; }
-void SetRunClock(SInt32) {}
-
-}  // namespace
+UInt32 savedMillisecs = 0;
+UInt32 trialsSuspendTime = 0;
 
 short SuspendTrials() {
   if (VelmarEnv.suspendSys != 0) return 1;
   VelmarEnv.suspendSys = 1;
-  suspendedMillisecs = GetRunClock();
-  suspendedTicks = TickCount();
-  // The connected input and output devices are suspended here.
+  savedMillisecs = GetMillisecs();
+  trialsSuspendTime = TickCount();
+  SuspendIDEVs();
+  SuspendODEVs();
   FlushEvents(everyEvent, 0);
   return 1;
 }
@@ -30,12 +26,9 @@ short SuspendTrials() {
 short ResumeTrials() {
   if (VelmarEnv.suspendSys != 1) return 1;
   VelmarEnv.suspendSys = 0;
-  // The input and output devices are resumed here.
-  if (suspendedMillisecs != 0) {
-    // 50/3 milliseconds a tick.
-    const UInt32 elapsed = TickCount() - suspendedTicks;
-    SetRunClock(suspendedMillisecs + static_cast<SInt32>(elapsed * 50 / 3));
-  }
-  suspendedMillisecs = 0;
+  ResumeIDEVs();
+  ResumeODEVs();
+  if (savedMillisecs != 0) SetMillisecs(savedMillisecs + static_cast<UInt32>(TicksToMillisecs(TickCount() - trialsSuspendTime)));
+  savedMillisecs = 0;
   return 1;
 }

@@ -442,6 +442,7 @@ enum : short {
   EMGMRM = 3,
   EMGMBRM = 4,
   EMGMRE = 5,
+  EMGMNDF = 6,
 };
 
 // Slots of EM_EVENT_MESSAGES.
@@ -728,6 +729,11 @@ enum : short {
   EMVMUSBF = 36,
   EMVMNTL = 37,
   EMVMETL = 38,
+  EMVMNVTD = 39,
+  EMVMUGCAT = 40,
+  EMVMUMTD = 41,
+  EMVMUWV = 42,
+  EMVMDVD = 43,
 };
 
 // Items of the keyboard device's own list "KeyIDEV Strings" (not one of the

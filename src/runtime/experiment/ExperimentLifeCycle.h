@@ -2,15 +2,50 @@
 // suspension, end; with the run control's per-trial memory zone and the
 // position of the running trial.
 //
-// Minimal form until the life cycle's own work: the trial list the trial
-// loop works on, `ZYM_Init_Trials` (which the builder manager calls after
-// building), the trial zone and `tr`. Opening, running, suspending and
-// ending come with that work.
+// Opening is `ZYM_Start_Experiment`; each press of Run is
+// `GeneralRunTrials`; `ZYM_End_Experiment` closes it. Compiled files are
+// run elsewhere.
 #pragma once
 
 #include "foundations/lists/ListUtils.h"
 #include "foundations/memory/ExpZone.h"
+#include "foundations/messages/TimeBar.h"
 #include "platform/base/Types.h"
+#include "platform/dialogs/Dialog.h"
+#include "platform/textedit/TextEdit.h"
+#include "script/model/ZYMxConfigStructure.h"
+
+// Trials whose building waits for the instruction document.
+struct ExtrPreCompileRec {
+  SInt16 startHere;
+  SInt16 count;  // 0: none
+  SInt16 addEndTrial;
+};
+extern ExtrPreCompileRec ExtrPreCompile;
+extern SInt16 deleteTextLength;
+
+// Opens the current experiment: lists, builder, attributes and
+// connections, the experiment's initialisation. Nonzero when open.
+SInt16 ZYM_Start_Experiment();
+// One run of `count` trials (-1: as the builder counts) from list index
+// `startTrialNum`: the trials started plus any built to catch up; 0 when
+// a cancel unwound it.
+SInt16 GeneralRunTrials(SInt16 oneAtATime, SInt16 count, SInt16* toIMSB, EntryRef* entry, SInt16 startTrialNum);
+SInt16 ZYM_Resume_Experiment(SInt16 get_attribs);
+SInt16 ZYM_Run_Trials(ZYMList trials, SInt16 index, SInt16 count);
+SInt16 ZYM_Suspend_Experiment();
+SInt16 ZYM_End_Experiment();
+SInt16 ZYM_Experiment_End_Func();
+// Builds the deferred trials while the instruction document is up; 0
+// when building failed.
+SInt16 ZYM_Instruction_Precompile(TEHandle text, DialogPtr dial);
+// The progress bar's event procedure while deferred trials are built.
+short CheckForKeyToShowTB(TimeBarRec* tb);
+
+// The texts deferred building puts into the instruction document.
+inline constexpr char kWhenDoneText[] = "\rClick or hit any key when done...";
+inline constexpr char kPleaseWaitText[] = "\rPlease wait...";
+inline constexpr char kToBeginText[] = "\rClick or hit any key to begin...";
 
 // The trial list the trial loop and the per-trial preparation read.
 extern ZYMList TrialList;

@@ -260,7 +260,10 @@ TEST_F(VarTable, SetVarValueGoesThroughTheText) {
   SetVarValue(EM_Variables, "w", &big, LONGINT);
   EXPECT_EQ(g_VarWriteBackCalls, calls + 1);
   EXPECT_EQ(*static_cast<SInt32*>(EM_Variables[w].value), 123456);
-  EXPECT_EQ(messages.count(), 0u);
+  // No script holds an entry "w": the write-back warns and goes on.
+  ASSERT_EQ(messages.count(), 1u);
+  EXPECT_EQ(messages.last().header, "Experiment Warning");
+  messages.clear();
 
   Declare("pt", POINT_TYPE);
   ExprElem* e = Compile("77");
