@@ -76,7 +76,7 @@ TEST_F(ExperimentAttribs, DataFiltersThatDoNotLoadWarnAndTheOpeningGoesOn) {
   EXPECT_TRUE(Filters().empty());
   ASSERT_EQ(messages.count(), 1u);
   EXPECT_EQ(messages.last().header, "Data Filter Manager");
-  EXPECT_EQ(messages.last().text, "No data filter named \"Missing\" could be loaded.");
+  EXPECT_EQ(messages.last().text, "No data filter named \"Missing\" could be loaded: it will record nothing in this run.");
 }
 
 TEST_F(ExperimentAttribs, TitleLogNameAndDocuments) {

@@ -32,6 +32,10 @@ class ExperimentRun : public LoopTest {
  protected:
   void SetUp() override {
     LoopTest::SetUp();
+    // A data filter that takes every record: the runs here write no file.
+    Module(6).handles = {'Dopn', 'Ddat', 'Dcls'};
+    qorx_test::AddTestingQORX("Tally(TALY)", ModuleMain<6>);
+    ReadAvailableQorExtensions();
     for (CodeFuncPair& row : Module(0).rows) {
       if (row.msgCode == 'BB1T') row.Func = builder_test::P(NotedBuild);
       if (row.msgCode == 'BCNT') row.Func = builder_test::P(CountingTrials);
@@ -56,7 +60,7 @@ class ExperimentRun : public LoopTest {
   bool open = false;
 
   void Start(const std::string& attrs) {
-    const std::string exp = "Exp::\r Format: Tester\r Timer: Macintosh\r InputDevices: Keys\r" + attrs;
+    const std::string exp = "Exp::\r Format: Tester\r Timer: Macintosh\r InputDevices: Keys\r DataFilters: Tally\r" + attrs;
     Script({exp.c_str(), "Trial::\r Events: E1\r", "E1::\r Type: Out\r Duration: 50\r"}, "Exp");
     open = ZYM_Start_Experiment() != 0;
     ASSERT_TRUE(open) << ::testing::PrintToString(Texts());
