@@ -129,14 +129,16 @@ TEST_F(TimerTest, OtherThreadsReadTheClockAsTheMainThreadSetsIt) {
   std::atomic<int> odd{0};
   std::thread reader([&] {
     while (!done.load()) {
+      // The clock runs on while the main thread is away, so a reading may
+      // pass a setting a little; a torn one would be far from both.
       const UInt32 ms = GetMillisecs();
-      if (ms != 1000 && ms != 5000) odd.fetch_add(1);
+      if (ms - 1000u >= 100u && ms - 5000u >= 100u) odd.fetch_add(1);
     }
   });
   for (int i = 0; i < 20000; ++i) SetMillisecs(i % 2 ? 5000 : 1000);
   done.store(true);
   reader.join();
-  EXPECT_EQ(odd.load(), 0) << "every reading is one of the clocks set";
+  EXPECT_EQ(odd.load(), 0) << "every reading follows one of the clocks set";
 }
 
 TEST_F(TimerTest, WaitTilLandsOnItsDeadline) {
