@@ -5,6 +5,7 @@
 
 #include <strings.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -52,6 +53,7 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr SInt32 kReplyWaitMicros = 5000;
+std::atomic<SInt32> replyWaitMicros{kReplyWaitMicros};
 constexpr SInt32 kClockReadWaitMillis = 100;
 constexpr size_t kSerialTextSize = 37;
 
@@ -379,7 +381,7 @@ SInt16 USBBBoxComm(const char* in_Command, SDeviceData* io_Data) {
     // A busy wait: the reply comes within a few hundred microseconds.
     const auto start = SteadyClock::now();
     while (!ReplyArrived(before, row.f_Response)) {
-      if (SteadyClock::now() - start > std::chrono::microseconds(kReplyWaitMicros)) {
+      if (SteadyClock::now() - start > std::chrono::microseconds(replyWaitMicros.load())) {
         result = -1;
         break;
       }
@@ -544,3 +546,5 @@ void USBBBoxRecordPacket(const SDeviceData& packet, UInt64 stampMicros) {
   }
   BBoxRingPut(&usbRing, {static_cast<SInt16>(state), usbChangeTime});
 }
+
+void usbbbox_test::SetReplyWait(SInt32 micros) { replyWaitMicros.store(micros); }

@@ -151,3 +151,9 @@ void DisplayUSBBBoxError(SInt16 error_num, const char* func_name, SInt32 data);
 void USBBBoxRecordPacket(const SDeviceData& packet, UInt64 stampMicros);
 // The sequence number of the last packet published.
 UInt64 USBBBoxPacketSequence();
+
+namespace usbbbox_test {
+// How long a query waits for its reply (5 ms in the program); tests on a
+// loaded machine wait longer, and the time-out test sets it back.
+void SetReplyWait(SInt32 micros);
+}  // namespace usbbbox_test

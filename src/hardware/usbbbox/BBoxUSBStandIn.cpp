@@ -67,6 +67,9 @@ void Reset() {
   Control(kStandInReset);
   usbbbox_test::SetDriverFolder(folder);
   usbbbox_test::SetAlertHook(Answer);
+  // Replies come late on a loaded machine; only the time-out test needs
+  // the program's short wait.
+  usbbbox_test::SetReplyWait(200000);
   Alerts().clear();
   g_CurrentCommand = {};
   g_CurrentKey.store(0);

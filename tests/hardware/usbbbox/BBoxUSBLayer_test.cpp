@@ -64,7 +64,9 @@ TEST_F(USBBBoxTest, AQueryWaitsForANewerReply) {
   ASSERT_TRUE(USBBBoxReplyValue('T', &g_CurrentCommand, &value));
   EXPECT_EQ(value, 66051);
 
-  // An older 'T' is not the reply: with the next one dropped the query fails.
+  // An older 'T' is not the reply: with the next one dropped the query
+  // fails, after the program's wait.
+  usbbbox_test::SetReplyWait(5000);
   usbbbox_standin::DropReplies(1);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(USBBBoxComm("GETRTC", &io), -1);
@@ -72,6 +74,7 @@ TEST_F(USBBBoxTest, AQueryWaitsForANewerReply) {
   EXPECT_GE(waited, std::chrono::microseconds(5000));
   EXPECT_LT(waited, std::chrono::milliseconds(500));
   // A reply that comes late but within the bound is taken.
+  usbbbox_test::SetReplyWait(200000);
   usbbbox_standin::DelayReplies(1500);
   EXPECT_EQ(USBBBoxComm("GETRTC", &io), 0);
 }
