@@ -2,3 +2,6 @@
 #include "shell/AboutBox.h"
 
 void TovrandRemoveTraps() {}
+
+// Nothing to show until the about box is built.
+void DoAboutEasterEggs() {}
