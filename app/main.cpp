@@ -19,9 +19,9 @@
 #include "platform/screen/Screen.h"
 #include "platform/sound/AudioDevice.h"
 #include "platform/windows/Window.h"
-#include "shell/EventLoop.h"
-#include "shell/ShellGlobals.h"
-#include "shell/Startup.h"
+#include "shell/events/EventLoop.h"
+#include "shell/startup/ShellGlobals.h"
+#include "shell/startup/Startup.h"
 
 namespace {
 

@@ -27,8 +27,8 @@
 #include "script/read/EntryRefs.h"
 #include "script/read/EntryTable.h"
 #include "script/values/ValuePools.h"
-#include "shell/ShellGlobals.h"
-#include "shell/ShellServices.h"
+#include "shell/startup/ShellGlobals.h"
+#include "shell/services/ShellServices.h"
 
 namespace {
 

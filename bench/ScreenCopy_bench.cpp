@@ -11,7 +11,7 @@
 #include "platform/graphics/Port.h"
 #include "platform/graphics/TransferModes.h"
 #include "platform/screen/Screen.h"
-#include "stimuli/screen/TimedCopy.h"
+#include "stimuli/screen/drawing/TimedCopy.h"
 
 namespace {
 

@@ -41,8 +41,8 @@
 #include "script/read/ScriptFiles.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
-#include "shell/DefaultPaths.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/DefaultPaths.h"
+#include "shell/startup/ShellGlobals.h"
 
 namespace {
 

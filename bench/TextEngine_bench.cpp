@@ -18,7 +18,7 @@
 #include "platform/graphics/text/FontMap.h"
 #include "platform/screen/Screen.h"
 #include "platform/windows/Window.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 #include "toolkit/text/MentovaTextEdit.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "runtime/devices/IDEVManager.h"
 #include "runtime/devices/ODEVManager.h"
 #include "runtime/timer/Timer.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 UInt32 savedMillisecs = 0;
 UInt32 trialsSuspendTime = 0;

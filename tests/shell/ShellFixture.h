@@ -29,7 +29,7 @@
 #include "platform/screen/Screen.h"
 #include "platform/time/Clock.h"
 #include "platform/windows/Window.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 class ShellTest : public ::testing::Test {
  protected:

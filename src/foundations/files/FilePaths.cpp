@@ -10,7 +10,7 @@
 #include "foundations/files/FileRec.h"
 #include "platform/files/Files.h"
 #include "platform/text/PascalStrings.h"
-#include "shell/DefaultPaths.h"
+#include "shell/startup/DefaultPaths.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
 #include "platform/memory/Memory.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 ExpZoneRec* curExpZone = nullptr;
 SInt16 expZoneCount = 0;

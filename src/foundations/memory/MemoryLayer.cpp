@@ -14,7 +14,7 @@
 #include "foundations/messages/Messages.h"
 #include "foundations/system/ExpRandom.h"
 #include "platform/memory/Memory.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 
 ExpZoneRec* globalPtrZone = nullptr;

@@ -6,7 +6,7 @@
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/Messages.h"
 #include "platform/memory/Memory.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 ZYMList CancelProcList = nullptr;
 void (*DoCancelProc)() = nullptr;

@@ -15,7 +15,7 @@
 #include "platform/graphics/Drawing.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/MacRoman.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 short oldFrontResFile = 0;
 

@@ -19,7 +19,7 @@
 #include "platform/text/PascalStrings.h"
 #include "platform/windows/Window.h"
 #include "runtime/TrialSuspension.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 #include "toolkit/dialogs/DialogUtils.h"
 #include "toolkit/drawing/IconFamilies.h"
 #include "toolkit/drawing/OffscreenRedraw.h"

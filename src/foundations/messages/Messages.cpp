@@ -10,7 +10,7 @@
 #include "foundations/messages/MessageDialog.h"
 #include "platform/memory/Memory.h"
 #include "runtime/TrialSuspension.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 char err_msg[256];
 MsgPrintHook MsgPrintStartHook = nullptr;

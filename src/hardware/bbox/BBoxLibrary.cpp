@@ -17,7 +17,7 @@
 #include "platform/time/Clock.h"
 #include "platform/time/Wait.h"
 #include "runtime/timer/Timer.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 bbox_setup bbox = {'A', bbox_STOP_1, bbox_ODD_PARITY, 8, 19200, 0, 0};
 SInt16 ClockStopped = 1;

@@ -21,8 +21,8 @@
 #include "runtime/extensions/ResidentModules.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
-#include "shell/ShellGlobals.h"
-#include "shell/ShellServices.h"
+#include "shell/startup/ShellGlobals.h"
+#include "shell/services/ShellServices.h"
 
 char** bboxStringList = nullptr;
 SInt32 BBoxInitValue = 7;

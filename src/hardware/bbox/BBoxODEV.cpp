@@ -11,7 +11,7 @@
 #include "runtime/devices/SysEnvirons.h"
 #include "runtime/experiment/BuilderManager.h"
 #include "runtime/timer/Timer.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 namespace {
 

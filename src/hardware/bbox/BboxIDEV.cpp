@@ -14,7 +14,7 @@
 #include "platform/resources/Resources.h"
 #include "runtime/devices/IDEVManager.h"
 #include "runtime/devices/SysEnvirons.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 BBoxStatusType BBoxStatusRec;
 ZYMList BBoxMaskList = nullptr;

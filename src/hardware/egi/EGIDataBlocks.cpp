@@ -14,7 +14,7 @@
 #include "runtime/devices/IDEVManager.h"
 #include "runtime/devices/ODEVManager.h"
 #include "runtime/extensions/QORX.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 char RLFieldValuePairsSep = '#', RLFieldValueSep = '>', RLFieldValueSepToNS = '>';
 int RLUseFragmentation = 0;

@@ -23,7 +23,7 @@
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/timer/Timer.h"
 #include "script/model/TokenValue.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 UInt32 dataFlags = 0;
 

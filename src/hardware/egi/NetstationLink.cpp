@@ -13,7 +13,7 @@
 #include "platform/dialogs/StandardAlert.h"
 #include "platform/text/PascalStrings.h"
 #include "platform/time/Clock.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 int gSerialHandle = -1;
 SInt16 InRefNum = 0;

@@ -19,7 +19,7 @@
 #include "runtime/experiment/CompiledExperiment.h"
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/timer/Timer.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "runtime/variables/VarTypes.h"
 #include "runtime/variables/VarValues.h"
 #include "script/model/TokenValue.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 int g_TobiiSwitchedOn = 1;
 int g_TobiiSocket = -1;

@@ -12,7 +12,7 @@
 #include "hardware/usbbbox/BBoxUSBMain.h"
 #include "platform/resources/Resources.h"
 #include "runtime/devices/IDEVManager.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 USB_BBoxStatusType USBBBoxStatusRec;
 ZYMList USBBBoxMaskList = nullptr;

@@ -22,7 +22,7 @@
 #include "platform/time/Clock.h"
 #include "runtime/timer/Timer.h"
 #include "runtime/variables/VarTable.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 SInt16 USB_BBOX_ClockStopped = 1;
 std::atomic<bool> g_bUSBMyExInit{false};

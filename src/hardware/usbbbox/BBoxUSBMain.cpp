@@ -23,7 +23,7 @@
 #include "runtime/extensions/ResidentModules.h"
 #include "runtime/trials/EventLookup.h"
 #include "runtime/trials/TrialAccess.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 char** USBbboxStringList = nullptr;
 SInt32 USBBBoxInitValue = 7;

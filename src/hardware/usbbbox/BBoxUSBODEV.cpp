@@ -12,7 +12,7 @@
 #include "hardware/usbbbox/BBoxUSBMain.h"
 #include "runtime/experiment/BuilderManager.h"
 #include "runtime/timer/Timer.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "script/values/TokenRead.h"
 #include "script/values/ValuePools.h"
 #include "foundations/system/ExpRandom.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 ZYMList dfils = nullptr;
 ZYMList dfilNames = nullptr;

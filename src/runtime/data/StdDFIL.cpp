@@ -42,8 +42,8 @@
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
 #include "script/values/ValuesToText.h"
-#include "shell/DefaultPaths.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/DefaultPaths.h"
+#include "shell/startup/ShellGlobals.h"
 
 using namespace stddfil_strings;
 using namespace stddfil_keywords;

@@ -16,7 +16,7 @@
 #include "runtime/extensions/ExtensionRegistry.h"
 #include "runtime/variables/EMVariables.h"
 #include "runtime/variables/VarTypes.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 ZYMList idevs = nullptr;
 SInt16 IDEVsCorrectState = IDEV_connected;

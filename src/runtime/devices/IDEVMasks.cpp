@@ -6,7 +6,7 @@
 #include "foundations/messages/StringConstants.h"
 #include "runtime/devices/IDEVManager.h"
 #include "runtime/extensions/ExtensionMessages.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 using idev_internal::At;
 using idev_internal::IndexOf;

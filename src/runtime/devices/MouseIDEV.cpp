@@ -21,10 +21,10 @@
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/ResidentModules.h"
 #include "runtime/timer/Timer.h"
-#include "shell/ShellGlobals.h"
-#include "stimuli/screen/ScreenWorld.h"
-#include "stimuli/screen/SharedTokenizer.h"
-#include "stimuli/screen/StimPorts.h"
+#include "shell/startup/ShellGlobals.h"
+#include "stimuli/screen/window/ScreenWorld.h"
+#include "stimuli/screen/device/SharedTokenizer.h"
+#include "stimuli/screen/window/StimPorts.h"
 
 using namespace mouse_strings;
 

@@ -12,7 +12,7 @@
 #include "runtime/experiment/CompiledExperiment.h"
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/ExtensionRegistry.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 ZYMList odevs = nullptr;
 SInt16 ODEVsCorrectState = ODEV_connected;

@@ -20,7 +20,7 @@
 #include "script/read/EntryRefs.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 ZYMList evals = nullptr;
 ScriptState lastExecuteTime{0};

@@ -1,10 +1,10 @@
 // The classic system-environment query, answered from the platform's
 // capability table. Devices call it when they connect to refresh
-// `theWorld` (stimuli/screen/ScreenWorld.h).
+// `theWorld` (stimuli/screen/window/ScreenWorld.h).
 #pragma once
 
 #include "platform/base/Types.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 // Fills the colour, machine, system, keyboard, network-driver and FPU
 // fields of `the_Rec`; leaves `environsVersion`, `processor` and

@@ -14,7 +14,7 @@
 #include "runtime/variables/EMVariables.h"
 #include "runtime/variables/VarTypes.h"
 #include "runtime/variables/VarValues.h"
-#include "stimuli/screen/ScreenWorld.h"
+#include "stimuli/screen/window/ScreenWorld.h"
 
 ZYMList VarMaskList = nullptr;
 ZYMList VarStringList = nullptr;

@@ -9,8 +9,8 @@
 #include "runtime/experiment/BuilderManager.h"
 #include "runtime/experiment/ExperimentLifeCycle.h"
 #include "script/read/EntryRefs.h"
-#include "shell/ShellGlobals.h"
-#include "shell/ShellServices.h"
+#include "shell/startup/ShellGlobals.h"
+#include "shell/services/ShellServices.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "runtime/extensions/ExtensionRegistry.h"
 #include "script/model/ScriptErrors.h"
 #include "script/values/AttribLocation.h"
-#include "shell/ShellGlobals.h"
-#include "shell/ShellServices.h"
+#include "shell/startup/ShellGlobals.h"
+#include "shell/services/ShellServices.h"
 
 SInt32 interId = 0;
 SInt16 IMSBInited = 0;

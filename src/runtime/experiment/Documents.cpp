@@ -15,10 +15,10 @@
 #include "platform/windows/Window.h"
 #include "runtime/experiment/CompiledExperiment.h"
 #include "runtime/experiment/ExperimentLifeCycle.h"
-#include "stimuli/screen/DocumentStyles.h"
-#include "stimuli/screen/RunTimeWindows.h"
+#include "stimuli/screen/document/DocumentStyles.h"
+#include "stimuli/screen/window/RunTimeWindows.h"
 #include "toolkit/dialogs/OpenDialogs.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 DialogPtr documentDialog = nullptr;
 TEHandle documentText = nullptr;

@@ -19,8 +19,8 @@
 #include "script/read/EntryTable.h"
 #include "script/read/ScriptFiles.h"
 #include "script/values/AttribLocation.h"
-#include "shell/ShellGlobals.h"
-#include "shell/ShellServices.h"
+#include "shell/startup/ShellGlobals.h"
+#include "shell/services/ShellServices.h"
 
 SInt16 totalTrialsToRun = 0;
 SInt16 experimentFlagsDecoded = 0;

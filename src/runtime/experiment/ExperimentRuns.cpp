@@ -30,8 +30,8 @@
 #include "runtime/variables/EMVariables.h"
 #include "script/model/ScriptErrors.h"
 #include "script/values/AttribLocation.h"
-#include "shell/ShellGlobals.h"
-#include "shell/ShellServices.h"
+#include "shell/startup/ShellGlobals.h"
+#include "shell/services/ShellServices.h"
 #include "toolkit/windows/WindowPrepare.h"
 
 ExtrPreCompileRec ExtrPreCompile{};

@@ -6,7 +6,7 @@
 #include "foundations/messages/StringConstants.h"
 #include "platform/events/Events.h"
 #include "runtime/timer/Timer.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 SInt16 RunStartTrialNum = 0;
 SInt16 RunNumTrials = 0;

@@ -34,9 +34,9 @@
 #include "runtime/trials/TrialPreparation.h"
 #include "runtime/variables/VarScriptAccess.h"
 #include "runtime/variables/VarTable.h"
-#include "shell/ShellGlobals.h"
-#include "shell/ShellServices.h"
-#include "stimuli/screen/ExperimentWindow.h"
+#include "shell/startup/ShellGlobals.h"
+#include "shell/services/ShellServices.h"
+#include "stimuli/screen/window/ExperimentWindow.h"
 
 SInt16 EM_show_instructions = 0;
 SInt16 EM_debrief = 0;

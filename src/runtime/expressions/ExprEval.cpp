@@ -9,7 +9,7 @@
 #include "runtime/variables/VarMessages.h"
 #include "runtime/variables/VarTypes.h"
 #include "runtime/variables/VarValues.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 Stack* EM_expr_eval_stack = nullptr;
 Variable scratch_table[kScratchRecords];

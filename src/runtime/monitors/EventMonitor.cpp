@@ -13,7 +13,7 @@
 #include "runtime/trials/EventLookup.h"
 #include "runtime/trials/FunctionTable.h"
 #include "runtime/trials/Scheduler.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 using namespace monitor_internal;
 

@@ -11,8 +11,8 @@
 #include "platform/graphics/Region.h"
 #include "platform/graphics/TransferModes.h"
 #include "platform/graphics/text/FontMap.h"
-#include "shell/ShellServices.h"
-#include "stimuli/screen/RunTimeWindows.h"
+#include "shell/services/ShellServices.h"
+#include "stimuli/screen/window/RunTimeWindows.h"
 
 const char* const EventStatusStrings[9] = {"ON DECK", "LOADED",  "ON QUEUE", "RUNNING", "SHOWING",
                                            "MASKED",  "CLEARED", "ABORTED",  "ENDED"};

@@ -8,7 +8,7 @@
 #include "runtime/variables/EMVariables.h"
 #include "runtime/variables/VarTable.h"
 #include "runtime/variables/VarTypes.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 using namespace monitor_internal;
 

@@ -14,7 +14,7 @@
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/ExtensionRegistry.h"
 #include "runtime/timer/MillisecondTimer.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 Timer theTimer = {};
 SInt32 theTimerID = kQORXFirstTaker;

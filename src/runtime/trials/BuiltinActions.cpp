@@ -15,7 +15,7 @@
 #include "runtime/variables/EMVariables.h"
 #include "runtime/variables/VarTypes.h"
 #include "runtime/variables/VarValues.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 using namespace action_support;
 using namespace trial_access;

@@ -21,7 +21,7 @@
 #include "runtime/trials/TrialPreparation.h"
 #include "runtime/variables/EMVariables.h"
 #include "runtime/variables/VarTable.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 using namespace trial_access;
 

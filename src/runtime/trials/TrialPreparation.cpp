@@ -16,7 +16,7 @@
 #include "runtime/trials/TrialAccess.h"
 #include "runtime/trials/TrialMessages.h"
 #include "runtime/variables/EMVariables.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 using namespace trial_access;
 

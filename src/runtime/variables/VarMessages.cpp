@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "foundations/messages/Messages.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 const char* VarMessage(short slot) { return ConstantString(EM_VARIABLE_MESSAGES, slot, ""); }
 

@@ -19,7 +19,7 @@
 #include "script/values/TokenRead.h"
 #include "script/values/TokenReadInternal.h"
 #include "script/values/ValuePools.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "script/edit/ScriptWrite.h"
 #include "script/model/ScriptStrings.h"
 #include "script/read/ScriptFiles.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "script/values/OperandGetters.h"
 #include "script/values/TokenRead.h"
 #include "script/values/ValuePools.h"
-#include "shell/ExtensionCalls.h"
+#include "shell/services/ExtensionCalls.h"
 
 namespace {
 

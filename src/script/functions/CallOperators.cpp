@@ -26,7 +26,7 @@
 #include "script/values/ReferenceOperators.h"
 #include "script/values/TokenRead.h"
 #include "script/values/ValuePools.h"
-#include "shell/ExtensionCalls.h"
+#include "shell/services/ExtensionCalls.h"
 
 extern SInt16 scriptOperationsFlag;
 

@@ -20,7 +20,7 @@
 #include "script/values/AttribLocation.h"
 #include "script/values/OperandGetters.h"
 #include "script/values/TokenRead.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/time/DateTime.h"
 #include "script/model/ScriptStrings.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 SInt16 serious_error = 0;
 SInt16 ConfigErr = 0;

@@ -16,7 +16,7 @@
 #include "script/read/EntryStrings.h"
 #include "script/read/EntryTable.h"
 #include "script/read/ScriptFiles.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 ChangesRecord changesStack[kChangesStackSize] = {};
 SInt16 changesStackIndex = -1;

@@ -15,7 +15,7 @@
 #include "script/read/EntryIndex.h"
 #include "script/read/EntryRefs.h"
 #include "script/read/ScriptFiles.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 void (*EntryStringsCorrectEntry)(EntryType* top, SInt16 force_entry_name) = nullptr;
 

@@ -22,7 +22,7 @@
 #include "script/values/ReferenceOperators.h"
 #include "script/values/TokenRead.h"
 #include "script/values/ValuesToText.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 SInt16 AttribHierFlag = 0;
 SInt16 referencesMayBeInvalid = 0;

@@ -22,7 +22,7 @@
 #include "script/values/OperandGetters.h"
 #include "script/values/TokenRead.h"
 #include "script/values/ValuePools.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 SInt16 realSHALLOW = 0;
 SInt16 callByValueInline = 0;

@@ -22,7 +22,7 @@
 #include "script/values/Evaluator.h"
 #include "script/values/TokenRead.h"
 #include "script/values/ValuePools.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 TokenValue* stackBuffer = nullptr;
 

@@ -18,7 +18,7 @@
 #include "script/read/ScriptFiles.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/ValuePools.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "runtime/variables/EMVariables.h"
 #include "runtime/variables/VarTypes.h"
 #include "runtime/variables/VarValues.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 #include "stimuli/movie/MovieDevice.h"
 
 const tMovieWord Action_Desc_A[] = {

@@ -16,7 +16,7 @@
 #include "runtime/timer/Timer.h"
 #include "runtime/trials/EventLookup.h"
 #include "stimuli/movie/MovieDevice.h"
-#include "stimuli/screen/ExperimentWindow.h"
+#include "stimuli/screen/window/ExperimentWindow.h"
 
 using namespace movie_module;
 

@@ -6,7 +6,7 @@
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/Messages.h"
 #include "runtime/extensions/ExtensionMessages.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 #include "stimuli/movie/MovieActions.h"
 #include "stimuli/movie/MovieDevice.h"
 

@@ -18,9 +18,9 @@
 #include "runtime/experiment/CompiledExperiment.h"
 #include "runtime/timer/Timer.h"
 #include "stimuli/movie/MovieDevice.h"
-#include "stimuli/screen/ExperimentWindow.h"
-#include "stimuli/screen/ScreenColors.h"
-#include "stimuli/screen/StimPorts.h"
+#include "stimuli/screen/window/ExperimentWindow.h"
+#include "stimuli/screen/window/ScreenColors.h"
+#include "stimuli/screen/window/StimPorts.h"
 
 using namespace movie_module;
 

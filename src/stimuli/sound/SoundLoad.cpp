@@ -10,7 +10,7 @@
 #include "platform/time/Clock.h"
 #include "platform/time/Wait.h"
 #include "runtime/timer/Timer.h"
-#include "stimuli/screen/ScreenWorld.h"
+#include "stimuli/screen/window/ScreenWorld.h"
 #include "stimuli/sound/SoundODEV.h"
 
 // SoundEdit rate codes 1 to 4, 16.16 fixed.

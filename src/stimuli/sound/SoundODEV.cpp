@@ -11,9 +11,9 @@
 #include "runtime/experiment/BuilderManager.h"
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/ResidentModules.h"
-#include "shell/ShellGlobals.h"
-#include "stimuli/screen/ScreenODEV.h"
-#include "stimuli/screen/ScreenWorld.h"
+#include "shell/startup/ShellGlobals.h"
+#include "stimuli/screen/device/ScreenODEV.h"
+#include "stimuli/screen/window/ScreenWorld.h"
 #include "stimuli/sound/SoundStuff.h"
 
 Boolean use_plaintalk = false;

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 pAccessManager SoundStuffAccess = nullptr;
 pRequestManager RequestManager = nullptr;

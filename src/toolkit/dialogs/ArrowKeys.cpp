@@ -1,7 +1,7 @@
 // Arrow key codes by machine type.
 #include "toolkit/dialogs/ArrowKeys.h"
 
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "platform/graphics/Port.h"
 #include "platform/graphics/TransferModes.h"
 #include "platform/memory/Memory.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 #include "toolkit/dialogs/DialogFocus.h"
 #include "toolkit/dialogs/DialogItems.h"
 #include "toolkit/drawing/ColorDepth.h"

@@ -7,7 +7,7 @@
 #include "platform/dialogs/Dialog.h"
 #include "platform/graphics/Port.h"
 #include "platform/time/Clock.h"
-#include "shell/EventLoop.h"
+#include "shell/events/EventLoop.h"
 #include "toolkit/dialogs/KeyFilter.h"
 
 ZYMModalFilterProcPtr ZYMModalFilterProc = nullptr;

@@ -13,7 +13,7 @@
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
 #include "platform/windows/Window.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 #include "toolkit/dialogs/DialogPopups.h"
 #include "toolkit/dialogs/TextUndo.h"
 #include "toolkit/dialogs/WindowPosition.h"

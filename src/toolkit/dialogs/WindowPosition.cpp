@@ -4,7 +4,7 @@
 #include "platform/graphics/Geometry.h"
 #include "platform/screen/AvailableArea.h"
 #include "platform/windows/Window.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "platform/graphics/GDevice.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Port.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 #include "toolkit/drawing/OffscreenRedraw.h"
 
 namespace {

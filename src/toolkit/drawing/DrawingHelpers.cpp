@@ -6,7 +6,7 @@
 #include "platform/graphics/Drawing.h"
 #include "platform/graphics/Port.h"
 #include "platform/graphics/TransferModes.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 namespace {
 

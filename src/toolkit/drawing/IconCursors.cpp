@@ -11,7 +11,7 @@
 #include "platform/graphics/icons/IconResources.h"
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 #include "toolkit/drawing/ColorDepth.h"
 #include "toolkit/drawing/IconFamilies.h"
 #include "toolkit/drawing/IconResourceScope.h"

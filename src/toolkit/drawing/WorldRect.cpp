@@ -6,7 +6,7 @@
 #include "platform/graphics/GDevice.h"
 #include "platform/graphics/Port.h"
 #include "platform/windows/Window.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "foundations/messages/Messages.h"
 #include "script/edit/EditInterface.h"
 #include "script/values/TokenRead.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 #include "toolkit/dialogs/DialogItems.h"
 #include "toolkit/kernel/KernalAttributes.h"
 

@@ -12,7 +12,7 @@
 #include "script/edit/EditInterface.h"
 #include "script/read/EntryRefs.h"
 #include "script/values/TokenRead.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 #include "toolkit/dialogs/DialogItems.h"
 #include "toolkit/kernel/DialogKernal.h"
 #include "toolkit/kernel/FieldParts.h"

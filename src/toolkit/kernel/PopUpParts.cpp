@@ -11,7 +11,7 @@
 #include "platform/menus/MenuBar.h"
 #include "platform/windows/Window.h"
 #include "script/values/TokenRead.h"
-#include "shell/ShellServices.h"
+#include "shell/services/ShellServices.h"
 #include "toolkit/dialogs/DialogItems.h"
 #include "toolkit/drawing/PopUpMenus.h"
 #include "toolkit/kernel/ChoiceParts.h"

@@ -11,7 +11,7 @@
 #include "platform/graphics/Region.h"
 #include "platform/graphics/text/TextDrawing.h"
 #include "platform/memory/Memory.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 #include "toolkit/text/MTEInternal.h"
 
 MTEHandle* MTEs = nullptr;

@@ -2,8 +2,8 @@
 #include "toolkit/windows/DefaultPath.h"
 
 #include "platform/files/FileSpec.h"
-#include "shell/DefaultPaths.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/DefaultPaths.h"
+#include "shell/startup/ShellGlobals.h"
 
 SInt16 scriptDefaultVRefNum = 0;
 SInt32 scriptDefaultDirID = 0;

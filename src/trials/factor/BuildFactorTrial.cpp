@@ -18,7 +18,7 @@
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
 #include "script/values/ValuePools.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 #include "trials/factor/BlockChoice.h"
 #include "trials/factor/FactorBuilder.h"
 #include "trials/factor/FactorEngine.h"

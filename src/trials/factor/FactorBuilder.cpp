@@ -11,7 +11,7 @@
 #include "runtime/experiment/BuilderManager.h"
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/ResidentModules.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 #include "trials/factor/BlockTree.h"
 #include "trials/factor/BuildFactorTrial.h"
 #include "trials/factor/EventAttributes.h"

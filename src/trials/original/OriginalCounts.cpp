@@ -7,7 +7,7 @@
 #include "runtime/experiment/BuilderManager.h"
 #include "script/edit/EditInterface.h"
 #include "script/values/TokenRead.h"
-#include "shell/ShellServices.h"
+#include "shell/services/ShellServices.h"
 #include "trials/factor/FactorScript.h"
 #include "trials/original/OriginalStrings.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "foundations/messages/Messages.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 #include "trials/factor/FactorStrings.h"
 
 namespace factor {

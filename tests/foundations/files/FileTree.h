@@ -15,7 +15,7 @@
 #include "foundations/files/FileRec.h"
 #include "platform/files/Files.h"
 #include "platform/text/PascalStrings.h"
-#include "shell/DefaultPaths.h"
+#include "shell/startup/DefaultPaths.h"
 
 struct FileTree : ::testing::Test {
   std::string disk, other;

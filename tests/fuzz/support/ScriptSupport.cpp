@@ -21,7 +21,7 @@
 #include "script/read/ScriptFiles.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
-#include "shell/DefaultPaths.h"
+#include "shell/startup/DefaultPaths.h"
 #include "support/FuzzSupport.h"
 
 namespace fuzz {

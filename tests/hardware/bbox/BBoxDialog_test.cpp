@@ -10,7 +10,7 @@
 #include "script/read/EntryTable.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
-#include "shell/DCODParams.h"
+#include "shell/services/DCODParams.h"
 #include "toolkit/dialogs/DialogItems.h"
 
 namespace {

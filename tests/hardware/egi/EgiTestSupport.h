@@ -26,7 +26,7 @@
 #include "runtime/devices/DeviceTestSupport.h"
 #include "runtime/experiment/RunControl.h"
 #include "runtime/variables/EMVariables.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 namespace egi_test {
 

@@ -25,7 +25,7 @@
 #include "runtime/experiment/ExperimentTestSupport.h"
 #include "runtime/variables/EMVariables.h"
 #include "runtime/variables/VarTypes.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 namespace tobii_test {
 

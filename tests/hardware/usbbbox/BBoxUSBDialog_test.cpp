@@ -12,7 +12,7 @@
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
 #include "platform/graphics/Port.h"
-#include "shell/DCODParams.h"
+#include "shell/services/DCODParams.h"
 #include "toolkit/dialogs/DialogItems.h"
 
 namespace {

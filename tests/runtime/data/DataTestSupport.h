@@ -23,8 +23,8 @@
 #include "runtime/data/StdDFIL.h"
 #include "runtime/devices/DeviceTestSupport.h"
 #include "runtime/experiment/ExperimentLifeCycle.h"
-#include "shell/DefaultPaths.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/DefaultPaths.h"
+#include "shell/startup/ShellGlobals.h"
 #include "toolkit/windows/DefaultPath.h"
 
 namespace data_test {

@@ -4,7 +4,7 @@
 // query it refreshes on connecting.
 #include "DeviceTestSupport.h"
 #include "runtime/devices/SysEnvirons.h"
-#include "stimuli/screen/ScreenWorld.h"
+#include "stimuli/screen/window/ScreenWorld.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "runtime/devices/IDEVManager.h"
 #include "runtime/experiment/ExperimentAttribs.h"
 #include "runtime/timer/Timer.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "script/model/ScriptErrors.h"
 #include "script/read/EntryRefs.h"
 #include "script/values/ValuePools.h"
-#include "shell/ShellServices.h"
+#include "shell/services/ShellServices.h"
 
 namespace builder_test {
 

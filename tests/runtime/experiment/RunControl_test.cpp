@@ -12,7 +12,7 @@
 #include "runtime/experiment/RunControl.h"
 #include "runtime/experiment/RunTrials.h"
 #include "runtime/timer/Timer.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 namespace {
 

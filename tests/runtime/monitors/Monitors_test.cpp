@@ -14,8 +14,8 @@
 #include "runtime/variables/EMVariables.h"
 #include "runtime/variables/VarTable.h"
 #include "runtime/variables/VarTypes.h"
-#include "shell/ShellGlobals.h"
-#include "shell/ShellServices.h"
+#include "shell/startup/ShellGlobals.h"
+#include "shell/services/ShellServices.h"
 
 namespace {
 

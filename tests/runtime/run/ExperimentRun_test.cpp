@@ -9,7 +9,7 @@
 #include "runtime/experiment/ExperimentLifeCycle.h"
 #include "runtime/experiment/RunTrials.h"
 #include "runtime/trials/LoopTestSupport.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // One pass of the event loop: shell requests wait for a plain pass,
 // Command-keys in modal passes, the replayed click, the loop's own keys,
 // idle order, autosave after a failure, and a quit a window refuses.
-#include "shell/EventLoop.h"
+#include "shell/events/EventLoop.h"
 
 #include <string>
 #include <vector>
@@ -10,11 +10,11 @@
 #include "platform/events/InputDriver.h"
 #include "platform/menus/MenuBar.h"
 #include "script/read/ScriptFiles.h"
-#include "shell/BackgroundTasks.h"
-#include "shell/Menus.h"
-#include "shell/ScriptsAndProjects.h"
+#include "shell/events/BackgroundTasks.h"
+#include "shell/menus/Menus.h"
+#include "shell/scripts/ScriptsAndProjects.h"
 #include "shell/ShellFixture.h"
-#include "shell/Startup.h"
+#include "shell/startup/Startup.h"
 
 namespace {
 

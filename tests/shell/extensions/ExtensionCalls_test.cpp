@@ -1,7 +1,7 @@
 // The shell's dialog and extension-result calls as the script engine sees
 // them: which module and message a dialog gets, and how extension results
 // are bound through the extension registry, refused, reported and aged.
-#include "shell/ExtensionCalls.h"
+#include "shell/services/ExtensionCalls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The list library as the shell sets it up: records from a fixed-size zone,
 // stores from the memory layer, errors ending in the fatal-error message.
-#include "shell/ListLibrarySetup.h"
+#include "shell/startup/ListLibrarySetup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The options record: its stored layout, loading (creating a missing
 // record, completing a short one, reading odd values) and saving.
-#include "shell/Options.h"
+#include "shell/startup/Options.h"
 
 #include <cstring>
 

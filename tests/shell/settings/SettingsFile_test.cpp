@@ -1,7 +1,7 @@
 // The settings file: found next to the application or in the preferences
 // folder, made when missing, never replaced when it exists but will not
 // open; and the autoload record read at start.
-#include "shell/SettingsFile.h"
+#include "shell/startup/SettingsFile.h"
 
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -11,7 +11,7 @@
 #include <map>
 
 #include "platform/files/FinderInfo.h"
-#include "shell/ScriptsAndProjects.h"
+#include "shell/scripts/ScriptsAndProjects.h"
 #include "shell/ShellFixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Start-up: the once-per-version message, the extensions folder scan and
 // its icons, the start-up work with a script handed in, and the program
 // itself started and quit headless.
-#include "shell/Startup.h"
+#include "shell/startup/Startup.h"
 
 #include <sys/wait.h>
 
@@ -14,12 +14,12 @@
 #include "platform/menus/MenuBar.h"
 #include "script/read/ScriptFiles.h"
 #include "runtime/extensions/ExtensionRegistry.h"
-#include "shell/AppleEvents.h"
-#include "shell/ExtensionCalls.h"
-#include "shell/Console.h"
-#include "shell/EventLoop.h"
-#include "shell/ScriptsAndProjects.h"
-#include "shell/SettingsFile.h"
+#include "shell/events/AppleEvents.h"
+#include "shell/services/ExtensionCalls.h"
+#include "shell/scripts/Console.h"
+#include "shell/events/EventLoop.h"
+#include "shell/scripts/ScriptsAndProjects.h"
+#include "shell/startup/SettingsFile.h"
 #include "shell/ShellFixture.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Background tasks and the free-memory check.
-#include "shell/BackgroundTasks.h"
+#include "shell/events/BackgroundTasks.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "foundations/memory/MessageCapture.h"
 #include "foundations/messages/constants/AppStringLists.h"
 #include "platform/memory/Memory.h"
-#include "shell/MemoryCheck.h"
+#include "shell/events/MemoryCheck.h"
 
 namespace {
 

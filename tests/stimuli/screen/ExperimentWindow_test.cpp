@@ -2,7 +2,7 @@
 // and from the current experiment, the choice of screens, the coordinate
 // system, and the life cycle of set-up, opening, suspension, resumption,
 // closing and shut-down.
-#include "stimuli/screen/ExperimentWindow.h"
+#include "stimuli/screen/window/ExperimentWindow.h"
 
 #include "ScreenTestSupport.h"
 #include "platform/graphics/text/FontMap.h"

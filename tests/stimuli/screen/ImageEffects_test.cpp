@@ -2,7 +2,7 @@
 // numbers a degradation draws, the widening and mirroring of one-bit maps,
 // pixel maps of 4 and 8 bits, the refusal of deep maps, and rows wider
 // than the old row-byte fields.
-#include "stimuli/screen/ImageEffects.h"
+#include "stimuli/screen/drawing/ImageEffects.h"
 
 #include <gtest/gtest.h>
 

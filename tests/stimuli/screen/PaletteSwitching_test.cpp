@@ -1,12 +1,12 @@
 // Palette switching: the block allocator's splits and merges, images
 // rebuilt with white among their colours, and a stimulus's block shown and
 // hidden by animation on an 8-bit screen. The mode itself stays off.
-#include "stimuli/screen/PaletteSwitching.h"
+#include "stimuli/screen/drawing/PaletteSwitching.h"
 
 #include "ScreenTestSupport.h"
 #include "platform/graphics/GWorld.h"
 #include "platform/graphics/Palette.h"
-#include "stimuli/screen/OffscreenBuffers.h"
+#include "stimuli/screen/window/OffscreenBuffers.h"
 
 namespace {
 

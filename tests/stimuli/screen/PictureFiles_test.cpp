@@ -1,6 +1,6 @@
 // Pictures by name: a named 'PICT' resource, else a picture file whose
 // first 512 bytes are a header; files too short to hold a picture.
-#include "stimuli/screen/PictureFiles.h"
+#include "stimuli/screen/picture/PictureFiles.h"
 
 #include <filesystem>
 #include <fstream>

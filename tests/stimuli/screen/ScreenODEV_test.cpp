@@ -2,7 +2,7 @@
 // type switch and its refusal of other types, connecting two types,
 // per-trial port drawing, the script procedures with their parameter
 // cells, and the port of an event.
-#include "stimuli/screen/ScreenODEV.h"
+#include "stimuli/screen/device/ScreenODEV.h"
 
 #include <cstdio>
 #include <tuple>
@@ -11,7 +11,7 @@
 #include "runtime/devices/ODEVManager.h"
 #include "runtime/extensions/ResidentModules.h"
 #include "runtime/trials/TrialAccess.h"
-#include "stimuli/screen/ScreenTypes.h"
+#include "stimuli/screen/device/ScreenTypes.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The attribute parsers of screen stimuli: position tokens, positions,
 // faces, transfer modes, colours, depths and feature keywords.
-#include "stimuli/screen/ScreenParsers.h"
+#include "stimuli/screen/device/ScreenParsers.h"
 
 #include "ScreenTestSupport.h"
-#include "stimuli/screen/Features.h"
-#include "stimuli/screen/SharedTokenizer.h"
+#include "stimuli/screen/device/Features.h"
+#include "stimuli/screen/device/SharedTokenizer.h"
 
 namespace {
 

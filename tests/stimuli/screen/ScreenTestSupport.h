@@ -23,12 +23,12 @@
 #include "platform/graphics/PixelAccess.h"
 #include "platform/screen/Screen.h"
 #include "runtime/experiment/ExperimentTestSupport.h"
-#include "stimuli/screen/ExperimentWindow.h"
-#include "stimuli/screen/MouseLines.h"
-#include "stimuli/screen/RunTimeWindows.h"
-#include "stimuli/screen/ScreenColors.h"
-#include "stimuli/screen/StimPorts.h"
-#include "stimuli/screen/WorkPorts.h"
+#include "stimuli/screen/window/ExperimentWindow.h"
+#include "stimuli/screen/window/MouseLines.h"
+#include "stimuli/screen/window/RunTimeWindows.h"
+#include "stimuli/screen/window/ScreenColors.h"
+#include "stimuli/screen/window/StimPorts.h"
+#include "stimuli/screen/window/WorkPorts.h"
 #include "toolkit/drawing/WorldRect.h"
 
 inline std::ostream& operator<<(std::ostream& os, const Rect& r) {

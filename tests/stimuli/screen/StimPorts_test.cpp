@@ -2,11 +2,11 @@
 // port text, their geometry, the reports of impossible sizes, the sharing
 // of equal definitions, drawing, erasing and emptying, and the off-screen
 // buffers made over them.
-#include "stimuli/screen/StimPorts.h"
+#include "stimuli/screen/window/StimPorts.h"
 
 #include "ScreenTestSupport.h"
 #include "platform/graphics/CopyBits.h"
-#include "stimuli/screen/SharedTokenizer.h"
+#include "stimuli/screen/device/SharedTokenizer.h"
 
 namespace {
 

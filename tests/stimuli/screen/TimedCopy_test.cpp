@@ -1,7 +1,7 @@
 // Timed copies and erases: the stamp is the clock before the pixels
 // change, and the presentation time beside it is the simulated display's
 // next retrace, 0 until then and for copies that reach no screen.
-#include "stimuli/screen/TimedCopy.h"
+#include "stimuli/screen/drawing/TimedCopy.h"
 
 #include "ScreenTestSupport.h"
 #include "platform/graphics/CopyBits.h"

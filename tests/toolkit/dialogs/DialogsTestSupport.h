@@ -31,7 +31,7 @@
 #include "platform/textedit/TextEdit.h"
 #include "platform/time/Clock.h"
 #include "platform/windows/Window.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 #include "toolkit/dialogs/DialogFocus.h"
 #include "toolkit/dialogs/DialogItems.h"
 #include "toolkit/dialogs/DialogLists.h"

@@ -27,7 +27,7 @@
 #include "platform/screen/Screen.h"
 #include "platform/time/Clock.h"
 #include "platform/windows/Window.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 #include "toolkit/drawing/OffscreenRedraw.h"
 #include "toolkit/drawing/WindowRedraw.h"
 

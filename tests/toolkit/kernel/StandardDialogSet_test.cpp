@@ -6,8 +6,8 @@
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/ExtensionRegistry.h"
 #include "runtime/extensions/ResidentModules.h"
-#include "shell/DCODParams.h"
-#include "shell/ExtensionCalls.h"
+#include "shell/services/DCODParams.h"
+#include "shell/services/ExtensionCalls.h"
 #include "toolkit/kernel/StandardDialogSet.h"
 #include "toolkit/windows/RefWindows.h"
 

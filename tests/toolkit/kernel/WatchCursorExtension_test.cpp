@@ -7,7 +7,7 @@
 #include "foundations/messages/ErrorRecovery.h"
 #include "runtime/extensions/ExtensionRegistry.h"
 #include "runtime/extensions/ResidentModules.h"
-#include "shell/ExtensionCalls.h"
+#include "shell/services/ExtensionCalls.h"
 #include "toolkit/kernel/WatchCursorExtension.h"
 
 namespace {

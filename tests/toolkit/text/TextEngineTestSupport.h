@@ -27,7 +27,7 @@
 #include "platform/textedit/TextEdit.h"
 #include "platform/time/Clock.h"
 #include "platform/windows/Window.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 #include "toolkit/text/MTEInternal.h"
 #include "toolkit/text/MentovaTextEdit.h"
 

@@ -8,8 +8,8 @@
 
 #include "WindowsTestSupport.h"
 #include "platform/files/FileSpec.h"
-#include "shell/DefaultPaths.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/DefaultPaths.h"
+#include "shell/startup/ShellGlobals.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "platform/text/PascalStrings.h"
 #include "platform/time/Clock.h"
 #include "platform/windows/Window.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 class AppFixture : public ::testing::Test {
  protected:

@@ -13,7 +13,7 @@
 #include "platform/graphics/Port.h"
 #include "platform/time/Clock.h"
 #include "platform/windows/Window.h"
-#include "shell/EventLoop.h"
+#include "shell/events/EventLoop.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "foundations/messages/WindowRegistry.h"
 #include "foundations/messages/messages/AppFixture.h"
 #include "platform/screen/Screen.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 #include "toolkit/dialogs/DialogUtils.h"
 
 namespace {

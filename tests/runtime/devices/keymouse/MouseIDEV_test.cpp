@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "KeyMouseTestSupport.h"
-#include "stimuli/screen/ExperimentWindow.h"
-#include "stimuli/screen/StimPorts.h"
+#include "stimuli/screen/window/ExperimentWindow.h"
+#include "stimuli/screen/window/StimPorts.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "script/model/ScriptStrings.h"
 #include "script/values/ValuePools.h"
 #include "script/values/evaluator/EvaluatorTestSupport.h"
-#include "shell/ExtensionCalls.h"
+#include "shell/services/ExtensionCalls.h"
 
 struct FunctionsTest : EvaluatorTest {
   void SetUp() override {

@@ -19,7 +19,7 @@
 #include "script/read/datafiles/DataFolderFixture.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/evaluator/EvaluatorTestSupport.h"
-#include "shell/DefaultPaths.h"
+#include "shell/startup/DefaultPaths.h"
 
 namespace {
 

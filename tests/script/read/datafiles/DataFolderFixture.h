@@ -16,7 +16,7 @@
 #include "platform/files/FileSpec.h"
 #include "platform/files/Files.h"
 #include "script/read/DataFiles.h"
-#include "shell/DefaultPaths.h"
+#include "shell/startup/DefaultPaths.h"
 
 template <class Base>
 struct WithDataFolder : Base {

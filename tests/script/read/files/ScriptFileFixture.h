@@ -29,8 +29,8 @@
 #include "script/read/EntryStrings.h"
 #include "script/read/EntryTable.h"
 #include "script/read/ScriptFiles.h"
-#include "shell/DefaultPaths.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/DefaultPaths.h"
+#include "shell/startup/ShellGlobals.h"
 
 // One message as `MsgPrint` got it.
 struct SeenMessage {

@@ -8,7 +8,7 @@
 #include "platform/files/FileSpec.h"
 #include "script/model/ScriptStrings.h"
 #include "script/read/ScriptFiles.h"
-#include "shell/DefaultPaths.h"
+#include "shell/startup/DefaultPaths.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "runtime/devices/DeviceTestSupport.h"
 #include "runtime/trials/TrialAccess.h"
 #include "runtime/variables/VarTable.h"
-#include "shell/DefaultPaths.h"
+#include "shell/startup/DefaultPaths.h"
 #include "stimuli/movie/MovieActions.h"
 #include "stimuli/movie/MovieDevice.h"
 #include "stimuli/screen/ScreenTestSupport.h"

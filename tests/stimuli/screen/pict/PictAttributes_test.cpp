@@ -3,7 +3,7 @@
 // resource before a file of the same name; the reference-number services.
 #include "PictTestSupport.h"
 #include "platform/resources/Resources.h"
-#include "stimuli/screen/Features.h"
+#include "stimuli/screen/device/Features.h"
 
 namespace {
 

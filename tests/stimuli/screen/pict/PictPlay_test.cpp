@@ -2,7 +2,7 @@
 // clear a timed erase of the port; pairs made without 'Olod' are loaded at
 // play; connecting, the LOG line at initialisation, and paste-board parts.
 #include "PictTestSupport.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 namespace {
 

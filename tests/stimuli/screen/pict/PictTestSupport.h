@@ -22,10 +22,10 @@
 #include "platform/time/Clock.h"
 #include "runtime/extensions/ResidentModules.h"
 #include "runtime/timer/Timer.h"
-#include "shell/DefaultPaths.h"
-#include "stimuli/screen/PictStim.h"
+#include "shell/startup/DefaultPaths.h"
+#include "stimuli/screen/picture/PictStim.h"
 #include "stimuli/screen/ScreenTestSupport.h"
-#include "stimuli/screen/TimedCopy.h"
+#include "stimuli/screen/drawing/TimedCopy.h"
 
 // Pixels of a source image, 0x00RRGGBB, row by row.
 struct Image {

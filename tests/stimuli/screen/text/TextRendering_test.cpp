@@ -11,7 +11,7 @@
 #include "platform/system/Beep.h"
 #include "platform/time/Clock.h"
 #include "runtime/timer/Timer.h"
-#include "stimuli/screen/ImageEffects.h"
+#include "stimuli/screen/drawing/ImageEffects.h"
 
 namespace {
 

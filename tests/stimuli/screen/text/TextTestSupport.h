@@ -9,10 +9,10 @@
 #include "../ScreenTestSupport.h"
 #include "platform/graphics/text/FontMap.h"
 #include "runtime/devices/ODEVManager.h"
-#include "stimuli/screen/Features.h"
-#include "stimuli/screen/ScreenODEV.h"
-#include "stimuli/screen/TextStimulus.h"
-#include "stimuli/screen/TimedCopy.h"
+#include "stimuli/screen/device/Features.h"
+#include "stimuli/screen/device/ScreenODEV.h"
+#include "stimuli/screen/text/TextStimulus.h"
+#include "stimuli/screen/drawing/TimedCopy.h"
 
 class TextTest : public ScreenTest {
  protected:

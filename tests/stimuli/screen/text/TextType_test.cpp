@@ -5,8 +5,8 @@
 
 #include "TextTestSupport.h"
 #include "runtime/extensions/ResidentModules.h"
-#include "shell/ShellGlobals.h"
-#include "stimuli/screen/ImageEffects.h"
+#include "shell/startup/ShellGlobals.h"
+#include "stimuli/screen/drawing/ImageEffects.h"
 
 namespace {
 

@@ -1,7 +1,0 @@
-// The about box's hooks (minimal form, see the header).
-#include "shell/AboutBox.h"
-
-void TovrandRemoveTraps() {}
-
-// Nothing to show until the about box is built.
-void DoAboutEasterEggs() {}

@@ -1,0 +1,112 @@
+// The shell's services for the run-time (minimal form, see the header).
+#include "shell/services/ShellServices.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "foundations/lists/StringUtils.h"
+#include "foundations/messages/Messages.h"
+#include "foundations/messages/StringConstants.h"
+#include "foundations/system/ExpRandom.h"
+#include "platform/system/Beep.h"
+#include "platform/time/Clock.h"
+#include "script/model/ScriptErrors.h"
+#include "script/model/ScriptStrings.h"
+#include "script/read/EntryTable.h"
+#include "script/values/AttribLocation.h"
+#include "script/values/TokenRead.h"
+#include "script/values/ValuePools.h"
+#include "shell/services/ExtensionCalls.h"
+#include "shell/startup/ShellGlobals.h"
+
+char currentExperimentName[256] = "";
+SInt16 runWindowMonitorOption = 0;
+
+namespace {
+
+// The run window's default counts for a run and a practice run.
+SInt16 defaultTrials[2] = {1, 1};
+
+}  // namespace
+
+EntryRef* GetCurExpEntry(SInt16 mode) {
+  char name[sizeof currentExperimentName];
+  std::snprintf(name, sizeof name, "%s", CurrentInChange > 0 ? currentExperimentName : "");
+  if (CurrentInChange > 0 && !name[0]) SysBeep(10);
+  EntryRef* entry = name[0] ? LocateEntry(name) : nullptr;
+  if (!entry && mode >= 0) {
+    char text[sizeof err_msg];
+    std::snprintf(text, sizeof text, ConstantString(ZYM_SHELL_MESSAGES, __sgm_ednte, "%s"), name);
+    MsgPrint(ScriptMessage(__cfs_SE), 0, text, NORMAL_OPTIONS, LogFP);
+  }
+  return entry;
+}
+
+void CheckForRandomSeed() {
+  SInt32 seed = static_cast<SInt32>(TickCount());
+  if (EntryRef* entry = GetCurExpEntry(-1)) {
+    const char* keyword = ConstantString(ZYM_SHELL_KEYWORDS, __sgc_rands, "");
+    const UInt8 saved = flagMask[0];
+    flagMask[0] = static_cast<UInt8>(flagMask[0] | kQuietAttribNotFound);
+    const char* text = *keyword ? GetAttribTok(entry, keyword, 0) : nullptr;
+    flagMask[0] = saved;
+    SInt32 given = 0;
+    if (text && std::sscanf(text, GlobalString(sc_LONG_NUMBER_READ), &given) == 1) seed = given;
+  }
+  if (scriptRandom)
+    ExpSeedRandom(scriptRandom, seed);
+  else
+    scriptRandom = ExpNewRandom(seed);
+}
+
+SInt16 DoDlogList(const char* name) {
+  char copy[256];
+  std::snprintf(copy, sizeof copy, "%s", name ? name : "");
+  EntryRef* entry = copy[0] ? LocateEntry(copy) : nullptr;
+  if (!entry) return 1;
+  return RunDialog(entry, nullptr) ? 1 : 0;
+}
+
+SInt16 DlogList(EntryRef* entry) {
+  if (!entry) return 1;
+  SInt16 count = 0;
+  TokenValue* names = GetToksWithVersions(entry, &count, nullptr);
+  SInt16 result = 1;
+  for (SInt16 i = 0; names && i < count && result; ++i) {
+    char name[256];
+    std::snprintf(name, sizeof name, "%s", names[i].result.string ? names[i].result.string : "");
+    EntryRef* dialog = name[0] ? LocateEntry(name) : nullptr;
+    if (dialog && !RunDialog(dialog, nullptr)) result = 0;
+  }
+  if (names) FreeToks(names, count);
+  return result;
+}
+
+SInt16 FindInMenu(MenuHandle menu, ConstStr255Param item) {
+  if (!menu || !item) return 0;
+  const SInt16 count = CountMenuItems(menu);
+  for (SInt16 i = 1; i <= count; ++i) {
+    Str255 text;
+    GetMenuItemText(menu, i, text);
+    if (Pstricmp(text, item) == 0) return i;
+  }
+  return 0;
+}
+
+SInt16 GetDefTrials(SInt16 practice) { return defaultTrials[practice ? 1 : 0]; }
+
+void MonitorWasClosed() { runWindowMonitorOption = 0; }
+
+namespace shell_test {
+void ResetShellServices() {
+  currentExperimentName[0] = 0;
+  CurrentInChange = 0;
+  ResetMemoryCheckCalls();
+  runWindowMonitorOption = 0;
+  defaultTrials[0] = defaultTrials[1] = 1;
+}
+void SetDefTrials(SInt16 run, SInt16 practice) {
+  defaultTrials[0] = run;
+  defaultTrials[1] = practice;
+}
+}  // namespace shell_test

@@ -1,0 +1,56 @@
+// The shell's services that the experiment run-time, the trials builders
+// and the toolkit call: the current experiment's entry, the random seed,
+// dialog lists, finding a menu item by its text, the memory check after a
+// compile, the run window's defaults and its monitor option.
+//
+// Minimal form until the shell's own work: the experiment menu stands as
+// the name of its current item, which tests set; the run window and the
+// dialog lists (through `RunDialog`'s stand-in) are stand-ins whose calls
+// tests can see.
+#pragma once
+
+#include "platform/base/Types.h"
+#include "platform/menus/Menu.h"
+#include "script/model/ZYMxConfigStructure.h"
+// The free-memory check after a compile, which callers reach through here.
+#include "shell/events/MemoryCheck.h"
+
+// The text of the experiment menu's item `CurrentInChange` ("" for none).
+extern char currentExperimentName[256];
+
+// The entry of the current experiment, or null; with `mode` 0 or more a
+// missing entry is reported (`__sgm_ednte` under `__cfs_SE`), with -1 not.
+EntryRef* GetCurExpEntry(SInt16 mode);
+
+// Seeds the script's random generator from the current experiment's seed
+// attribute (`__sgc_rands`), else from the tick count.
+void CheckForRandomSeed();
+
+// Runs the dialog list of the entry `name`: 1 when there is no such entry
+// or the list was accepted, 0 when the user cancelled.
+SInt16 DoDlogList(const char* name);
+// Runs, in order, the dialogs of the entries that the tokens of `entry` (a
+// list attribute) name: 0 as soon as one of them is cancelled, else 1. A
+// token that names no entry is passed over.
+SInt16 DlogList(EntryRef* entry);
+
+// The number (from 1) of the first item of `menu` whose text equals the
+// length-prefixed `item` without regard to case; 0 when none does.
+SInt16 FindInMenu(MenuHandle menu, ConstStr255Param item);
+
+
+// The run window's default trial count for a run (0) or a practice run;
+// 1 while there is no run window (tests set others).
+SInt16 GetDefTrials(SInt16 practice);
+
+// Turns the run window's monitor option off.
+void MonitorWasClosed();
+// The run window's monitor option, as `MonitorWasClosed` leaves it.
+extern SInt16 runWindowMonitorOption;
+
+namespace shell_test {
+// Back to no current experiment and no recorded calls.
+void ResetShellServices();
+// The defaults `GetDefTrials` answers until the next reset.
+void SetDefTrials(SInt16 run, SInt16 practice);
+}  // namespace shell_test
