@@ -7,7 +7,6 @@
 # slot 3: EMGMRM - rest text
 # slot 4: EMGMBRM - break question
 # slot 5: EMGMRE - run record allocation failed
-# slot 6: EMGMNDF - none of the named data filters loads
 
 resource 'STR#' 5 "Run-time general messages"
   "Experiment Error"  # 0 EMGME
@@ -16,5 +15,4 @@ resource 'STR#' 5 "Run-time general messages"
   "Take a short rest. The experiment goes on in a moment."  # 3 EMGMRM
   "The experiment was interrupted. Continue or stop it?"  # 4 EMGMBRM
   "Not enough memory for the trial's run records."  # 5 EMGMRE
-  "None of the data filters in \"DataFilters\" could be loaded, so this experiment records no data."  # 6 EMGMNDF
 end

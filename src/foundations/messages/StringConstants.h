@@ -442,7 +442,6 @@ enum : short {
   EMGMRM = 3,
   EMGMBRM = 4,
   EMGMRE = 5,
-  EMGMNDF = 6,
 };
 
 // Slots of EM_EVENT_MESSAGES.

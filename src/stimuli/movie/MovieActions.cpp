@@ -56,10 +56,7 @@ constexpr const char* kWarning = "Movie warning";
 
 template <typename... Args>
 void Warn(const char* format, Args... args) {
-  // Sized to the text, so a long file name is never cut off.
-  std::vector<char> text(static_cast<size_t>(std::snprintf(nullptr, 0, format, args...)) + 1);
-  std::snprintf(text.data(), text.size(), format, args...);
-  MsgPrint(kWarning, 2, text.data(), ALLOW_CANCEL + CANCEL_DEFAULT, LogFP);
+  MsgPrint(kWarning, 2, MovieText(format, args...).c_str(), ALLOW_CANCEL + CANCEL_DEFAULT, LogFP);
 }
 
 struct Field {

@@ -11,6 +11,9 @@
 // ("MovieDo").
 #pragma once
 
+#include <cstdio>
+#include <string>
+
 #include "foundations/lists/ListUtils.h"
 #include "platform/base/Types.h"
 #include "runtime/devices/ODEVManager.h"
@@ -88,6 +91,14 @@ SInt16 GetTimeFromString(const char* str, SInt32* time, const char* delimiters);
 
 // The module's reports: MsgPrint with only Cancel, which cancels the run.
 void MovieError(const char* header, SInt16 icon, const char* text, bool logged);
+
+// A report's text, sized to what it holds so a long file name is never cut off.
+template <typename... Args>
+std::string MovieText(const char* format, Args... args) {
+  std::string text(static_cast<size_t>(std::snprintf(nullptr, 0, format, args...)), '\0');
+  std::snprintf(text.data(), text.size() + 1, format, args...);
+  return text;
+}
 
 // Output procedures (blocks), and the two the manager calls directly.
 SInt16 OConnectProc(SInt16, void* params, SInt32);

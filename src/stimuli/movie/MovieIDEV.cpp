@@ -3,7 +3,6 @@
 // the actions waiting on them, and the poll that tests them and advances
 // every queued movie, at most once a millisecond.
 #include <cstdio>
-#include <vector>
 #include <cstring>
 #include <string>
 
@@ -27,10 +26,7 @@ constexpr size_t kMaxConditionLength = 299;
 
 template <typename... Args>
 void ConditionError(const char* format, Args... args) {
-  // Sized to the text, so a long file name is never cut off.
-  std::vector<char> text(static_cast<size_t>(std::snprintf(nullptr, 0, format, args...)) + 1);
-  std::snprintf(text.data(), text.size(), format, args...);
-  MovieError(kConditionError, 0, text.data(), true);
+  MovieError(kConditionError, 0, MovieText(format, args...).c_str(), true);
 }
 
 tMovieMask* Mask(SInt32 index) {

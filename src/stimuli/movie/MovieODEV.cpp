@@ -3,7 +3,6 @@
 // loading (opening and preparing), playing and clearing, and the run queue
 // of playing movies that the input device's poll advances.
 #include <cstdio>
-#include <vector>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -35,10 +34,7 @@ void Report(const char* text) { MovieError(kMovieError, 0, text, true); }
 
 template <typename... Args>
 void Reportf(const char* format, Args... args) {
-  // Sized to the text, so a long file name is never cut off.
-  std::vector<char> text(static_cast<size_t>(std::snprintf(nullptr, 0, format, args...)) + 1);
-  std::snprintf(text.data(), text.size(), format, args...);
-  Report(text.data());
+  Report(MovieText(format, args...).c_str());
 }
 
 // One attribute's text into `buffer`; false when the attribute is absent.
