@@ -17,7 +17,7 @@
 #include "platform/files/ForkIO.h"
 #include "platform/resources/Resources.h"
 #include "platform/screen/Screen.h"
-#include "platform/sound/AudioDevice.h"
+#include "platform/sound/output/AudioDevice.h"
 #include "platform/windows/Window.h"
 #include "shell/events/EventLoop.h"
 #include "shell/startup/ShellGlobals.h"

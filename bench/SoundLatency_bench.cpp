@@ -24,9 +24,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sound/AudioCapture.h"
-#include "platform/sound/AudioDevice.h"
-#include "platform/sound/HeadlessAudio.h"
+#include "platform/sound/output/AudioCapture.h"
+#include "platform/sound/output/AudioDevice.h"
+#include "platform/sound/output/HeadlessAudio.h"
 #include "platform/time/Clock.h"
 #include "stimuli/sound/SoundData.h"
 #include "stimuli/sound/SoundStuff.h"

@@ -1,7 +1,7 @@
 // The system beep and named system sounds. Every request is recorded, so
 // the headless back end (and tests) can tell what was sounded; a player
 // installed by the sound back end makes it heard (StartAudio installs the
-// one of platform/sound/SystemSounds.h).
+// one of platform/sound/channels/SystemSounds.h).
 #pragma once
 
 #include <string>

@@ -1,5 +1,5 @@
 # The Factor builder's own texts: 'STR#' 4101 "Factor builder strings".
-# Item n is slot n (the fs_ slots of src/trials/factor/FactorStrings.h);
+# Item n is slot n (the fs_ slots of src/trials/factor/module/FactorStrings.h);
 # the order of the items is what binds them to the code.
 #
 # slot 0: fs_OLD_HEADER - header of script errors, old factor engine

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sound/HeadlessAudio.h"
+#include "platform/sound/output/HeadlessAudio.h"
 #include "runtime/timer/Timer.h"
 #include "stimuli/sound/SoundData.h"
 #include "stimuli/sound/SoundStuff.h"

@@ -17,7 +17,7 @@
 #include "foundations/messages/Messages.h"
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
-#include "platform/sound/SoundManager.h"
+#include "platform/sound/channels/SoundManager.h"
 #include "platform/system/Beep.h"
 #include "platform/text/PascalStrings.h"
 

@@ -15,7 +15,7 @@
 #include "platform/files/FileSpec.h"
 #include "platform/files/ForkIO.h"
 #include "platform/resources/Resources.h"
-#include "platform/sound/SystemSounds.h"
+#include "platform/sound/channels/SystemSounds.h"
 #include "platform/windows/Window.h"
 #include "runtime/TrialSuspension.h"
 #include "runtime/data/DFILs.h"

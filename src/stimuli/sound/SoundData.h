@@ -13,10 +13,10 @@
 
 #include "foundations/system/AccessManager.h"
 #include "foundations/system/RequestManager.h"
-#include "platform/sound/AudioConverter.h"
-#include "platform/sound/AudioDevice.h"
-#include "platform/sound/AudioFile.h"
-#include "platform/sound/AudioUnit.h"
+#include "platform/sound/output/AudioConverter.h"
+#include "platform/sound/output/AudioDevice.h"
+#include "platform/sound/files/AudioFile.h"
+#include "platform/sound/output/AudioUnit.h"
 
 enum _AUD_STATUS : SInt32 {
   _AUD_STOPPED = 0,

@@ -10,7 +10,7 @@
 #include "platform/files/FileSpec.h"
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
-#include "platform/sound/SoundFileFork.h"
+#include "platform/sound/files/SoundFileFork.h"
 #include "stimuli/sound/SoundODEV.h"
 
 FILE* SoundFP = nullptr;

@@ -17,7 +17,7 @@
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
 #include "script/values/ValuesToText.h"
-#include "trials/factor/FactorScript.h"
+#include "trials/factor/module/FactorScript.h"
 #include "trials/original/OriginalAttributes.h"
 #include "trials/original/OriginalCounts.h"
 #include "trials/original/OriginalPatterns.h"

@@ -8,7 +8,7 @@
 #include "script/edit/EditInterface.h"
 #include "script/values/TokenRead.h"
 #include "shell/services/ShellServices.h"
-#include "trials/factor/FactorScript.h"
+#include "trials/factor/module/FactorScript.h"
 #include "trials/original/OriginalStrings.h"
 
 namespace original {

@@ -13,7 +13,7 @@
 #include "script/model/TokenValue.h"
 #include "script/model/VersionMarkers.h"
 #include "script/model/ZYMxConfigStructure.h"
-#include "trials/factor/FactorState.h"
+#include "trials/factor/module/FactorState.h"
 
 namespace original {
 

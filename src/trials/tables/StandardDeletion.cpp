@@ -14,7 +14,7 @@
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/ResidentModules.h"
 #include "script/values/TokenRead.h"
-#include "trials/factor/FactorScript.h"
+#include "trials/factor/module/FactorScript.h"
 #include "trials/tables/Table.h"
 #include "trials/tables/TableCells.h"
 #include "trials/tables/TableSupport.h"

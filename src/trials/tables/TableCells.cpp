@@ -13,7 +13,7 @@
 #include "script/read/ConfigTokenize.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
-#include "trials/factor/FactorScript.h"
+#include "trials/factor/module/FactorScript.h"
 #include "trials/tables/TableMessages.h"
 #include "trials/tables/TableReader.h"
 #include "trials/tables/TableSupport.h"

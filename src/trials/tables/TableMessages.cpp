@@ -5,7 +5,7 @@
 
 #include "foundations/messages/Messages.h"
 #include "shell/startup/ShellGlobals.h"
-#include "trials/factor/FactorStrings.h"
+#include "trials/factor/module/FactorStrings.h"
 
 namespace factor {
 

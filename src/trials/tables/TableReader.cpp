@@ -11,7 +11,7 @@
 #include "script/read/EntryTable.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
-#include "trials/factor/FactorScript.h"
+#include "trials/factor/module/FactorScript.h"
 #include "trials/tables/TableCells.h"
 #include "trials/tables/TableMessages.h"
 #include "trials/tables/TableSupport.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/sound/AiffReader.h"
-#include "platform/sound/SndResource.h"
+#include "platform/sound/files/AiffReader.h"
+#include "platform/sound/files/SndResource.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   AiffLayout aiff;

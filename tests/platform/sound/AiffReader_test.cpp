@@ -7,8 +7,8 @@
 #include <random>
 
 #include "SoundFixtures.h"
-#include "platform/sound/AiffReader.h"
-#include "platform/sound/AudioFile.h"
+#include "platform/sound/files/AiffReader.h"
+#include "platform/sound/files/AudioFile.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/sound/AudioConverter.h"
-#include "platform/sound/SampleDecode.h"
+#include "platform/sound/output/AudioConverter.h"
+#include "platform/sound/output/SampleDecode.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <thread>
 
-#include "platform/sound/AudioBackend.h"
-#include "platform/sound/AudioDevice.h"
-#include "platform/sound/AudioUnit.h"
-#include "platform/sound/HeadlessAudio.h"
+#include "platform/sound/output/AudioBackend.h"
+#include "platform/sound/output/AudioDevice.h"
+#include "platform/sound/output/AudioUnit.h"
+#include "platform/sound/output/HeadlessAudio.h"
 #include "platform/time/Clock.h"
 
 namespace {

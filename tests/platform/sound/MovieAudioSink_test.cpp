@@ -8,9 +8,9 @@
 #include <map>
 
 #include "platform/movies/MovieTestSupport.h"
-#include "platform/sound/AudioDevice.h"
-#include "platform/sound/HeadlessAudio.h"
-#include "platform/sound/MovieAudioSink.h"
+#include "platform/sound/output/AudioDevice.h"
+#include "platform/sound/output/HeadlessAudio.h"
+#include "platform/sound/channels/MovieAudioSink.h"
 #include "platform/system/Beep.h"
 
 namespace {

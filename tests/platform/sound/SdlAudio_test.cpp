@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "SoundFixtures.h"
-#include "platform/sound/AudioBackend.h"
-#include "platform/sound/AudioCapture.h"
-#include "platform/sound/AudioDevice.h"
-#include "platform/sound/AudioUnit.h"
+#include "platform/sound/output/AudioBackend.h"
+#include "platform/sound/output/AudioCapture.h"
+#include "platform/sound/output/AudioDevice.h"
+#include "platform/sound/output/AudioUnit.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "SoundFixtures.h"
-#include "platform/sound/SndResource.h"
+#include "platform/sound/files/SndResource.h"
 
 namespace {
 

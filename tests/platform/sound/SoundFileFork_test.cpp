@@ -1,6 +1,6 @@
 // Resource forks of sound files from their AppleDouble sidecars, and
 // Sound Designer II data forks through the audio file service.
-#include "platform/sound/SoundFileFork.h"
+#include "platform/sound/files/SoundFileFork.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "platform/memory/Memory.h"
 #include "platform/resources/ResourceFormat.h"
 #include "platform/resources/Resources.h"
-#include "platform/sound/AudioFile.h"
+#include "platform/sound/files/AudioFile.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "SoundFixtures.h"
 #include "platform/memory/Memory.h"
-#include "platform/sound/HeadlessAudio.h"
-#include "platform/sound/SoundManager.h"
+#include "platform/sound/output/HeadlessAudio.h"
+#include "platform/sound/channels/SoundManager.h"
 
 namespace {
 

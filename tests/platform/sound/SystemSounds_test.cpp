@@ -5,10 +5,10 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/sound/HeadlessAudio.h"
-#include "platform/sound/SndResource.h"
-#include "platform/sound/SoundBytes.h"
-#include "platform/sound/SystemSounds.h"
+#include "platform/sound/output/HeadlessAudio.h"
+#include "platform/sound/files/SndResource.h"
+#include "platform/sound/files/SoundBytes.h"
+#include "platform/sound/channels/SystemSounds.h"
 
 namespace {
 

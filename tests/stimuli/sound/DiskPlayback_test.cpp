@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "EngineFixture.h"
-#include "platform/sound/AudioBackend.h"
+#include "platform/sound/output/AudioBackend.h"
 #include "stimuli/sound/DiskFeed.h"
 
 namespace {

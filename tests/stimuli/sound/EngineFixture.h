@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sound/HeadlessAudio.h"
+#include "platform/sound/output/HeadlessAudio.h"
 #include "platform/sound/SoundFixtures.h"
 #include "platform/time/Clock.h"
 #include "runtime/timer/Timer.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "EngineFixture.h"
-#include "platform/sound/AudioDevice.h"
+#include "platform/sound/output/AudioDevice.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "FactorBuildSupport.h"
 #include "runtime/extensions/QORX.h"
 #include "script/values/TokenRead.h"
-#include "trials/factor/EventAttributes.h"
-#include "trials/factor/FactorFunctions.h"
+#include "trials/factor/build/EventAttributes.h"
+#include "trials/factor/module/FactorFunctions.h"
 
 namespace {
 

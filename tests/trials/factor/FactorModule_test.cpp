@@ -3,7 +3,7 @@
 // its error report under either engine.
 #include "FactorTestSupport.h"
 #include "runtime/extensions/ResidentModules.h"
-#include "trials/factor/FactorStrings.h"
+#include "trials/factor/module/FactorStrings.h"
 #include "trials/tables/TableEngine.h"
 #include "trials/tables/TableMessages.h"
 

@@ -17,7 +17,7 @@
 #include "platform/files/ForkIO.h"
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
-#include "platform/sound/HeadlessAudio.h"
+#include "platform/sound/output/HeadlessAudio.h"
 #include "platform/system/Beep.h"
 #include "platform/text/PascalStrings.h"
 

@@ -7,8 +7,8 @@
 #include <random>
 
 #include "MovieModuleTestSupport.h"
-#include "platform/sound/HeadlessAudio.h"
-#include "platform/sound/MovieAudioSink.h"
+#include "platform/sound/output/HeadlessAudio.h"
+#include "platform/sound/channels/MovieAudioSink.h"
 #include "runtime/extensions/ExtensionRegistry.h"
 
 namespace {

@@ -13,8 +13,8 @@
 
 #include "platform/files/FileSpec.h"
 #include "platform/resources/ResourceFormat.h"
-#include "platform/sound/HeadlessAudio.h"
-#include "platform/sound/SoundFileFork.h"
+#include "platform/sound/output/HeadlessAudio.h"
+#include "platform/sound/files/SoundFileFork.h"
 #include "platform/sound/SoundFixtures.h"
 #include "platform/speech/SpeechSynthesis.h"
 #include "platform/system/Gestalt.h"

@@ -1,0 +1,25 @@
+// The Sound Manager calls that play 'snd ' resources: sound channels and
+// SndPlay, on the default output device.
+//
+// A channel plays one sound at a time; a new SndPlay on a channel stops the
+// sound it was playing. SndPlay with no channel, or not asynchronous, waits
+// until the sound has been played (in real time, for at most its length
+// and one second more, so a clock that does not move never holds it).
+#pragma once
+
+#include "platform/sound/output/AudioTypes.h"
+#include "platform/sound/files/SndResource.h"
+
+struct SndChannel;
+using SndChannelPtr = SndChannel*;
+using SndListHandle = Handle;
+
+enum : SInt16 {
+  sampledSynth = 5,
+};
+
+OSErr SndNewChannel(SndChannelPtr* chan, SInt16 synth, SInt32 init, void* userRoutine);
+// With `quietNow` false, waits (as SndPlay does) for the sound to end.
+OSErr SndDisposeChannel(SndChannelPtr chan, Boolean quietNow);
+// badFormat for a resource that is not a sampled sound this reader knows.
+OSErr SndPlay(SndChannelPtr chan, SndListHandle sndHandle, Boolean async);
