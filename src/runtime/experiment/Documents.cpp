@@ -22,6 +22,7 @@
 
 DialogPtr documentDialog = nullptr;
 TEHandle documentText = nullptr;
+void (*documentWaitHook)() = nullptr;
 
 namespace {
 
@@ -138,6 +139,9 @@ void show_document(const char* message, SInt16 fileNameIndex, SInt16 compiling, 
   KBHit();
   MouseHit();
   // A tick a turn, so the wait lets the clock (and a test's input) move on.
-  while (!KBHit() && !MouseHit()) Delay(1, nullptr);
+  while (!KBHit() && !MouseHit()) {
+    if (documentWaitHook) documentWaitHook();
+    Delay(1, nullptr);
+  }
   document_cancel(nullptr);
 }

@@ -73,6 +73,8 @@ void DecodeFlags() {
   set_flags(text.c_str(), &Experiment.Flags, EXPERIMENT_FLAGS);
 }
 
+void KillBarOnCancel(LogicalAddress bar) { KillTimeBar(static_cast<TimeBarRec*>(bar)); }
+
 SInt16 FlagBits() { return experimentFlagsDecoded ? Experiment.Flags : SInt16{0}; }
 
 // The experiment's resource files open read-only: nothing here writes them.
@@ -214,11 +216,27 @@ void check_for_rest(SInt16 i, SInt32* curr_time) {
 }
 
 void load_all_stimuli(SInt16 start, SInt16 num, SInt16 timebar) {
-  (void)timebar;
+  TimeBarRec bar{};
+  if (timebar) {
+    // The progress dialog must not reach the devices while they run.
+    SuspendODEVs();
+    SuspendIDEVs();
+    OpenTimeBar(&bar, num, ConstantString(EM_IO_MESSAGES, EMIOMLSTM, ""), 0);
+    PushCancelProc(KillBarOnCancel, &bar);
+  }
   HideMenuBar();
-  ForEachStimulus(start, num, [](Qor_EventType* event, EventRec* rec) {
-    LoadODEVitem(event->Stimulus, rec->Type, &event->Duration, event->Status);
-  });
+  for (SInt16 t = 0; t < num; ++t) {
+    ForEachStimulus(static_cast<SInt16>(start + t), 1, [](Qor_EventType* event, EventRec* rec) {
+      LoadODEVitem(event->Stimulus, rec->Type, &event->Duration, event->Status);
+    });
+    if (timebar) SetTBValue(&bar, static_cast<short>(t + 1));
+  }
+  if (timebar) {
+    PopCancelProc();
+    KillTimeBar(&bar);
+    ResumeIDEVs();
+    ResumeODEVs();
+  }
 }
 
 void unload_all_stimuli(SInt16 start, SInt16 num) {
