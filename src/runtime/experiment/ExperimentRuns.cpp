@@ -376,6 +376,9 @@ short CheckForKeyToShowTB(TimeBarRec* tb) {
     TESetText(kPleaseWaitText + 1, static_cast<int32_t>(std::strlen(kPleaseWaitText + 1)), te);
     height = DocumentTextBottom(te);
   }
+  // Shown first, so their controls move with them; the redraw below
+  // leaves nothing where they were.
+  for (int16_t i = 1; i <= CountDITL(documentDialog); ++i) ShowDialogItem(documentDialog, i);
   MoveDialogItemsDown(documentDialog, height);
   RedrawDocument(te);
   precompileEventUsed = true;

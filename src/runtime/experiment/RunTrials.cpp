@@ -133,6 +133,9 @@ SInt16 InitExperiment() {
   InitFunctionTable();
   const short slot = (VelmarEnv.expMode & CHECK_MODE) ? EMIOMECL : (VelmarEnv.expMode & RUN_MODE) ? EMIOMERL : EMIOMEPL;
   LogTitleLine(slot, LogTitle());
+  // The data filters read the flag bits as they open (the data file's
+  // headings), so they must not find the flag text's index there.
+  DecodeFlags();
   OpenDataFilters();
 
   if (!EM_ResFileList) EM_ResFileList = InitZYMList(sizeof(SInt16), structure, 2);

@@ -35,8 +35,8 @@ class RunData : public RunOnDisk {
  protected:
 
   // Opens the experiment recording into Exp:data.txt through the standard
-  // data file (no "DataFilters").
-  void StartRecording() { Start(" DataFile: \"data.txt\"\r", "", kResponding); }
+  // data file (no "DataFilters"), with the summary statistics at the end.
+  void StartRecording() { Start(" DataFile: \"data.txt\"\r DataFields: SUMMARY_STATS\r", "", kResponding); }
 
   // Posts one key 20 ms into each trial before `stopAt`; at trial `stopAt`
   // runs `stop` once instead.
@@ -63,7 +63,7 @@ class RunData : public RunOnDisk {
     }
     const auto fields = std::count(heading->begin(), heading->end(), '\t');
     for (auto l = heading + 1; l != lines.end() && !l->empty() && (*l)[0] != '\t'; ++l) {
-      EXPECT_EQ(std::count(l->begin(), l->end(), '\t'), fields) << *l;
+      EXPECT_EQ(std::count(l->begin(), l->end(), '\t'), fields) << *l << " under " << *heading;
       trials.push_back(std::atoi(l->c_str()));
     }
     return trials;

@@ -17,6 +17,8 @@ struct Shown {
   std::string waiting;
   std::vector<std::string> building;
   std::vector<SInt16> buttonTop;  // the first item's top at each build
+  std::vector<bool> buttonHidden;
+  SInt16 lineHeight = 0;  // of the document's font
 };
 Shown& Seen() {
   static Shown seen;
@@ -28,13 +30,25 @@ std::string DocumentText() {
   return std::string(*(*documentText)->hText, static_cast<size_t>((*documentText)->teLength));
 }
 
-SInt16 ButtonTop() {
-  if (!documentDialog) return -1;
+Rect ButtonBox() {
+  Rect box{-1, -1, -1, -1};
+  if (!documentDialog) return box;
   int16_t type = 0;
   Handle item = nullptr;
-  Rect box{};
   GetDialogItem(documentDialog, 1, &type, &item, &box);
-  return box.top;
+  return box;
+}
+
+// A line of the document's font (the system font at 12 points).
+SInt16 LineHeight() {
+  if (!documentDialog) return 0;
+  GrafPtr save;
+  GetPort(&save);
+  SetPort(reinterpret_cast<GrafPtr>(GetWindowPort(GetDialogWindow(documentDialog))));
+  FontInfo font{};
+  GetFontInfo(&font);
+  SetPort(save);
+  return static_cast<SInt16>(font.ascent + font.descent + font.leading);
 }
 
 class RunDocuments : public RunOnDisk {
@@ -45,7 +59,9 @@ class RunDocuments : public RunOnDisk {
     documentWaitHook = [] { Seen().waiting = DocumentText(); };
     run_test::BuildHook() = [](SInt16) {
       Seen().building.push_back(DocumentText());
-      Seen().buttonTop.push_back(ButtonTop());
+      Seen().buttonTop.push_back(ButtonBox().top);
+      Seen().buttonHidden.push_back(ButtonBox().left > 8191);
+      Seen().lineHeight = LineHeight();
     };
   }
   void TearDown() override {
@@ -84,7 +100,6 @@ TEST_F(RunDocuments, AKeyDuringDeferredBuildingMovesTheBarBelowTheText) {
   };
   std::string longText;
   for (int i = 0; i < 100; ++i) longText += "Line\r";
-  FontInfo font{};
   for (const Case& c : {Case{"Read this.", false}, Case{longText, true}}) {
     Seen() = {};
     StartWithInstructions(c.instructions);
@@ -96,18 +111,9 @@ TEST_F(RunDocuments, AKeyDuringDeferredBuildingMovesTheBarBelowTheText) {
     ASSERT_EQ(Seen().building.size(), 3u);
     EXPECT_EQ(Seen().building[0], c.instructions + kWhenDoneText);
     EXPECT_EQ(Seen().buttonTop[0], 78) << "where the template puts it";
-    if (!font.ascent) {
-      // The document's font: the system font at 12 points.
-      GrafPtr port;
-      GetPort(&port);
-      const int16_t savedFont = port->txFont, savedSize = port->txSize;
-      TextFont(0);
-      TextSize(12);
-      GetFontInfo(&font);
-      TextFont(savedFont);
-      TextSize(savedSize);
-    }
-    const SInt16 line = static_cast<SInt16>(font.ascent + font.descent + font.leading);
+    EXPECT_TRUE(Seen().buttonHidden[0]) << "not over the text";
+    EXPECT_FALSE(Seen().buttonHidden[1]);
+    const SInt16 line = Seen().lineHeight;
     const std::string waiting = c.tooLong ? "Please wait..." : c.instructions + kPleaseWaitText;
     const SInt16 lines = c.tooLong ? 1 : 2;
     EXPECT_EQ(Seen().building[1], waiting);
@@ -125,6 +131,7 @@ TEST_F(RunDocuments, WithoutAKeyTheBarStaysHiddenAndTheTextKeepsItsPrompt) {
   ASSERT_EQ(Seen().building.size(), 2u);
   EXPECT_EQ(Seen().building[1], std::string("Read this.") + kWhenDoneText);
   EXPECT_EQ(Seen().buttonTop[1], 78);
+  EXPECT_TRUE(Seen().buttonHidden[1]);
   EXPECT_EQ(Seen().waiting, std::string("Read this.") + kWhenDoneText);
 }
 
