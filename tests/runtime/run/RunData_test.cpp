@@ -114,13 +114,15 @@ TEST_F(RunData, ARunStoppedAtTrialSixKeepsTheRowsBeforeAndGetsItsStatistics) {
   }
 }
 
-TEST_F(RunData, PracticeRunsWriteNoDataFile) {
-  VelmarEnv.expMode = PRACTICE_MODE;
-  StartRecording();
-  RespondUntil(4, nullptr);
-  EXPECT_EQ(Run(1, 3), 3);
-  End();
-  EXPECT_FALSE(std::filesystem::exists(scratch.root + "/Exp/data.txt"));
+TEST_F(RunData, PracticeAndCheckRunsWriteNoDataFile) {
+  for (SInt16 mode : {SInt16{PRACTICE_MODE}, SInt16{CHECK_MODE}}) {
+    VelmarEnv.expMode = mode;
+    StartRecording();
+    RespondUntil(4, nullptr);
+    EXPECT_EQ(Run(1, 3), 3) << mode;
+    End();
+    EXPECT_FALSE(std::filesystem::exists(scratch.root + "/Exp/data.txt")) << mode;
+  }
 }
 
 // Kills its process when it goes, so a failing test never leaves it waiting.
