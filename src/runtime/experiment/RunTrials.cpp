@@ -37,6 +37,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/ShellServices.h"
 #include "stimuli/screen/ExperimentWindow.h"
+#include "stimuli/screen/TextStimulus.h"
 
 SInt16 EM_show_instructions = 0;
 SInt16 EM_debrief = 0;
@@ -159,6 +160,8 @@ SInt16 CloseExperiment() {
   Close_EM_ResFiles();
   CloseTrialZone();
   if (EM_debrief) show_document(nullptr, Experiment.debrief_file, 0, 0);
+  // Running text of the next opening starts at the top again.
+  ResetTextPos();
   ShowMenuBar();
   return 1;
 }
