@@ -114,6 +114,24 @@ TEST_F(RunData, ARunStoppedAtTrialSixKeepsTheRowsBeforeAndGetsItsStatistics) {
   }
 }
 
+TEST_F(RunData, AWriteThatFailsDuringARunStopsItAndKeepsTheRowsBefore) {
+  StartRecording();
+  // The next write after trial 3 starts is its row's.
+  RespondUntil(11, nullptr);
+  S().during = [respond = S().during, armed = false]() mutable {
+    if (!armed && RunStartTrialNum + tr + 1 == 3) {
+      std_dfil_test::FailNthWrite(1);
+      armed = true;
+    }
+    respond();
+  };
+  EXPECT_EQ(Run(1, 10), 0);
+  std_dfil_test::FailNthWrite(0);
+  ASSERT_GE(messages.count(), 1u);
+  EXPECT_EQ(messages.last().text, std::string("Error writing data file.  The disk is probably full."));
+  EXPECT_EQ(RowTrials(), (std::vector<int>{1, 2}));
+}
+
 TEST_F(RunData, PracticeAndCheckRunsWriteNoDataFile) {
   for (SInt16 mode : {SInt16{PRACTICE_MODE}, SInt16{CHECK_MODE}}) {
     VelmarEnv.expMode = mode;

@@ -127,6 +127,7 @@ class RunOnDisk : public ExperimentRun {
   }
   void TearDown() override {
     ExperimentRun::TearDown();
+    std_dfil_test::FailNthWrite(0);
     scratch.Unmount();
   }
 
