@@ -142,7 +142,6 @@ SInt16 InitExperiment() {
   if (!EM_ResFileList) EM_ResFileList = InitZYMList(sizeof(SInt16), structure, 2);
   PushCancelProc(Close_EM_ResFiles, nullptr);
   OpenResourceFiles();
-  DecodeFlags();
   const bool documents = !(VelmarEnv.expMode & CHECK_MODE) && !(FlagBits() & kExpFlagNoDocuments);
   EM_show_instructions = documents && Experiment.instruction_file >= 0;
   EM_debrief = documents && Experiment.debrief_file >= 0;
@@ -224,7 +223,8 @@ void check_for_rest(SInt16 i, SInt32* curr_time) {
 void load_all_stimuli(SInt16 start, SInt16 num, SInt16 timebar) {
   TimeBarRec bar{};
   if (timebar) {
-    // The progress dialog must not reach the devices while they run.
+    // The progress dialog comes up over the experiment's screen: the
+    // devices step back for it.
     SuspendODEVs();
     SuspendIDEVs();
     OpenTimeBar(&bar, num, ConstantString(EM_IO_MESSAGES, EMIOMLSTM, ""), 0);
