@@ -135,4 +135,16 @@ TEST_F(RunDocuments, WithoutAKeyTheBarStaysHiddenAndTheTextKeepsItsPrompt) {
   EXPECT_EQ(Seen().waiting, std::string("Read this.") + kWhenDoneText);
 }
 
+TEST_F(RunDocuments, ABuildFailingUnderTheInstructionsCancelsTheRunAndRemovesTheDocument) {
+  trial_test::Design() = {"Trial", "NoSuchTrial"};
+  StartWithInstructions("Read this.");
+  PressSoon();
+  EXPECT_EQ(Run(0, 3), 0);
+  EXPECT_EQ(documentDialog, nullptr);
+  EXPECT_EQ(documentText, nullptr);
+  EXPECT_EQ(VelmarEnv.suspendSys, 1) << "the devices are down";
+  EXPECT_EQ(Count("Out Oply"), 0) << "no trial ran";
+  EXPECT_EQ(Seen().building.size(), 2u);
+}
+
 }  // namespace
