@@ -22,6 +22,7 @@
 
 DialogPtr documentDialog = nullptr;
 TEHandle documentText = nullptr;
+void (*documentWaitHook)() = nullptr;
 
 namespace {
 
@@ -97,6 +98,9 @@ void show_document(const char* message, SInt16 fileNameIndex, SInt16 compiling, 
     return;
   }
   PushCancelProc(document_cancel, nullptr);
+  // The template's progress items stay out of the text until deferred
+  // building is asked to show its progress below it.
+  for (int16_t i = 1; i <= CountDITL(documentDialog); ++i) HideDialogItem(documentDialog, i);
   WindowPtr window = GetDialogWindow(documentDialog);
   const Rect screen = qd.screenBits.bounds;
   MoveWindow(window, static_cast<int16_t>(screen.left + kDocumentInset), static_cast<int16_t>(screen.top + kDocumentInset),
@@ -138,6 +142,9 @@ void show_document(const char* message, SInt16 fileNameIndex, SInt16 compiling, 
   KBHit();
   MouseHit();
   // A tick a turn, so the wait lets the clock (and a test's input) move on.
-  while (!KBHit() && !MouseHit()) Delay(1, nullptr);
+  while (!KBHit() && !MouseHit()) {
+    if (documentWaitHook) documentWaitHook();
+    Delay(1, nullptr);
+  }
   document_cancel(nullptr);
 }

@@ -15,6 +15,9 @@ constexpr short kDocumentInset = 28;
 // The document up now, for the deferred building that writes into it.
 extern DialogPtr documentDialog;
 extern TEHandle documentText;
+// Called at each turn of a document's wait for a key or click, with the
+// document up; null in the program (tests read the document there).
+extern void (*documentWaitHook)();
 
 // Shows `message`, or the file named by item `fileNameIndex` of
 // `FileNames`; in compiling mode builds the deferred trials while it is

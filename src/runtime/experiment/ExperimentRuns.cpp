@@ -12,7 +12,11 @@
 #include "foundations/messages/InterfaceHelpers.h"
 #include "foundations/messages/StringConstants.h"
 #include "foundations/messages/TimeBar.h"
+#include "platform/controls/Control.h"
 #include "platform/events/Events.h"
+#include "platform/graphics/Drawing.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/Port.h"
 #include "platform/menus/MenuBar.h"
 #include "platform/windows/Window.h"
 #include "runtime/data/DFILs.h"
@@ -82,6 +86,43 @@ void ResumeCancelProc(LogicalAddress) {
 }
 
 SInt16 BuiltCount() { return IMS ? IMS->count : 0; }
+
+// Pixels the progress bar, its texts and its button need below the text.
+constexpr SInt16 kRoomForProgress = 83;
+
+// Where the document's text ends: all its lines below the view's top,
+// and a margin.
+SInt16 DocumentTextBottom(TEHandle te) {
+  return static_cast<SInt16>(TEGetHeight((*te)->nLines, 1, te) + (*te)->viewRect.top + 8);
+}
+
+// Moves every item down by `dv`, controls with them.
+void MoveDialogItemsDown(DialogPtr dialog, SInt16 dv) {
+  for (int16_t i = 1; i <= CountDITL(dialog); ++i) {
+    int16_t type = 0;
+    Handle item = nullptr;
+    Rect box{};
+    GetDialogItem(dialog, i, &type, &item, &box);
+    OffsetRect(&box, 0, dv);
+    SetDialogItem(dialog, i, type, item, &box);
+    const int16_t kind = static_cast<int16_t>(type & ~itemDisable);
+    if (item && kind >= ctrlItem + btnCtrl && kind <= ctrlItem + resCtrl)
+      MoveControl(reinterpret_cast<ControlHandle>(item), box.left, box.top);
+  }
+}
+
+// Erases the document and draws its text again (the items draw after).
+void RedrawDocument(TEHandle te) {
+  if (!documentDialog) return;
+  GrafPtr save;
+  GetPort(&save);
+  SetPort(reinterpret_cast<GrafPtr>(GetWindowPort(GetDialogWindow(documentDialog))));
+  Rect port;
+  GetWindowPortBounds(GetDialogWindow(documentDialog), &port);
+  EraseRect(&port);
+  TEUpdate(&port, te);
+  SetPort(save);
+}
 
 // "Precompile": "all" builds everything first (oneAtATime off), a
 // number n builds the first n + 1 trials ahead.
@@ -317,7 +358,8 @@ SInt16 ZYM_End_Experiment() {
 SInt16 ZYM_Experiment_End_Func() { return 0; }
 
 short CheckForKeyToShowTB(TimeBarRec* tb) {
-  if (!QuickCheckForAction() || !documentText) return 1;
+  // A modifier key or the mouse button held down asks to see the progress.
+  if ((!QuickCheckForAction() && !Button()) || !documentText || !documentDialog) return 1;
   FlushEvents(everyEvent, 0);
   TEHandle te = documentText;
   const int32_t length = (*te)->teLength;
@@ -325,6 +367,20 @@ short CheckForKeyToShowTB(TimeBarRec* tb) {
   TEDelete(te);
   TESetSelect(32767, 32767, te);
   TEInsert(kPleaseWaitText, static_cast<int32_t>(std::strlen(kPleaseWaitText)), te);
+  WindowPtr window = GetDialogWindow(documentDialog);
+  Rect port;
+  GetWindowPortBounds(window, &port);
+  SInt16 height = DocumentTextBottom(te);
+  // Too little room left for the bar and its button: the instructions go.
+  if (port.bottom - height <= kRoomForProgress) {
+    TESetText(kPleaseWaitText + 1, static_cast<int32_t>(std::strlen(kPleaseWaitText + 1)), te);
+    height = DocumentTextBottom(te);
+  }
+  // Shown first, so their controls move with them; the redraw below
+  // leaves nothing where they were.
+  for (int16_t i = 1; i <= CountDITL(documentDialog); ++i) ShowDialogItem(documentDialog, i);
+  MoveDialogItemsDown(documentDialog, height);
+  RedrawDocument(te);
   precompileEventUsed = true;
   tb->drawIt = 1;
   tb->EventProc = nullptr;
@@ -351,6 +407,7 @@ SInt16 ZYM_Instruction_Precompile(TEHandle text, DialogPtr dial) {
   }
   if (precompileEventUsed) {
     TESetText(kToBeginText, static_cast<int32_t>(std::strlen(kToBeginText)), text);
+    RedrawDocument(text);
   }
   return 1;
 }

@@ -37,6 +37,7 @@
 #include "shell/startup/ShellGlobals.h"
 #include "shell/services/ShellServices.h"
 #include "stimuli/screen/window/ExperimentWindow.h"
+#include "stimuli/screen/text/TextStimulus.h"
 
 SInt16 EM_show_instructions = 0;
 SInt16 EM_debrief = 0;
@@ -72,6 +73,8 @@ void DecodeFlags() {
   const std::string text = static_cast<const char*>(GetFromList(Experiment.FlagStrings, index));
   set_flags(text.c_str(), &Experiment.Flags, EXPERIMENT_FLAGS);
 }
+
+void KillBarOnCancel(LogicalAddress bar) { KillTimeBar(static_cast<TimeBarRec*>(bar)); }
 
 SInt16 FlagBits() { return experimentFlagsDecoded ? Experiment.Flags : SInt16{0}; }
 
@@ -131,12 +134,14 @@ SInt16 InitExperiment() {
   InitFunctionTable();
   const short slot = (VelmarEnv.expMode & CHECK_MODE) ? EMIOMECL : (VelmarEnv.expMode & RUN_MODE) ? EMIOMERL : EMIOMEPL;
   LogTitleLine(slot, LogTitle());
+  // The data filters read the flag bits as they open (the data file's
+  // headings), so they must not find the flag text's index there.
+  DecodeFlags();
   OpenDataFilters();
 
   if (!EM_ResFileList) EM_ResFileList = InitZYMList(sizeof(SInt16), structure, 2);
   PushCancelProc(Close_EM_ResFiles, nullptr);
   OpenResourceFiles();
-  DecodeFlags();
   const bool documents = !(VelmarEnv.expMode & CHECK_MODE) && !(FlagBits() & kExpFlagNoDocuments);
   EM_show_instructions = documents && Experiment.instruction_file >= 0;
   EM_debrief = documents && Experiment.debrief_file >= 0;
@@ -154,6 +159,8 @@ SInt16 CloseExperiment() {
   Close_EM_ResFiles();
   CloseTrialZone();
   if (EM_debrief) show_document(nullptr, Experiment.debrief_file, 0, 0);
+  // Running text of the next opening starts at the top again.
+  ResetTextPos();
   ShowMenuBar();
   return 1;
 }
@@ -214,11 +221,28 @@ void check_for_rest(SInt16 i, SInt32* curr_time) {
 }
 
 void load_all_stimuli(SInt16 start, SInt16 num, SInt16 timebar) {
-  (void)timebar;
+  TimeBarRec bar{};
+  if (timebar) {
+    // The progress dialog comes up over the experiment's screen: the
+    // devices step back for it.
+    SuspendODEVs();
+    SuspendIDEVs();
+    OpenTimeBar(&bar, num, ConstantString(EM_IO_MESSAGES, EMIOMLSTM, ""), 0);
+    PushCancelProc(KillBarOnCancel, &bar);
+  }
   HideMenuBar();
-  ForEachStimulus(start, num, [](Qor_EventType* event, EventRec* rec) {
-    LoadODEVitem(event->Stimulus, rec->Type, &event->Duration, event->Status);
-  });
+  for (SInt16 t = 0; t < num; ++t) {
+    ForEachStimulus(static_cast<SInt16>(start + t), 1, [](Qor_EventType* event, EventRec* rec) {
+      LoadODEVitem(event->Stimulus, rec->Type, &event->Duration, event->Status);
+    });
+    if (timebar) SetTBValue(&bar, static_cast<short>(t + 1));
+  }
+  if (timebar) {
+    PopCancelProc();
+    KillTimeBar(&bar);
+    ResumeIDEVs();
+    ResumeODEVs();
+  }
 }
 
 void unload_all_stimuli(SInt16 start, SInt16 num) {

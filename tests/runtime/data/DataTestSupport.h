@@ -23,6 +23,7 @@
 #include "runtime/data/StdDFIL.h"
 #include "runtime/devices/DeviceTestSupport.h"
 #include "runtime/experiment/ExperimentLifeCycle.h"
+#include "script/read/ScriptFiles.h"
 #include "shell/startup/DefaultPaths.h"
 #include "shell/startup/ShellGlobals.h"
 #include "toolkit/windows/DefaultPath.h"
@@ -39,25 +40,24 @@ struct EventSpec {
   SInt16 type;  // output device, -1 none
 };
 
-}  // namespace data_test
-
-class DataTest : public DeviceTest {
- protected:
-  std::string disk;
+// A scratch volume "Disk" whose folder "Exp" holds the open script
+// "exp.txt", so "DataFile: x" names Disk:Exp:x; the run tests use it too.
+class ScratchDisk {
+ public:
+  std::string root;
   SInt16 vol = 0;
   SInt32 expDir = 0;
-  ZYMList trials = nullptr;
 
-  void SetUp() override {
-    DeviceTest::SetUp();
+  // Fatal test failures when the volume cannot be made.
+  void Mount() {
     char pattern[] = "/tmp/mentova-data-XXXXXX";
-    disk = mkdtemp(pattern) ? pattern : "";
-    ASSERT_FALSE(disk.empty());
-    std::filesystem::create_directories(disk + "/Exp/Sub");
-    std::ofstream(disk + "/Exp/exp.txt") << "";
-    ASSERT_EQ(MountVolume("Disk", disk, &vol), noErr);
+    root = mkdtemp(pattern) ? pattern : "";
+    ASSERT_FALSE(root.empty());
+    std::filesystem::create_directories(root + "/Exp/Sub");
+    std::ofstream(root + "/Exp/exp.txt") << "";
+    ASSERT_EQ(MountVolume("Disk", root, &vol), noErr);
     SInt16 v = 0;
-    ASSERT_EQ(GetPOSIXFolderID(disk + "/Exp", &v, &expDir), noErr);
+    ASSERT_EQ(GetPOSIXFolderID(root + "/Exp", &v, &expDir), noErr);
     defaultProjectDir = expDir;
     SetDefaultPath(vol);
     FileRec script{};
@@ -66,29 +66,68 @@ class DataTest : public DeviceTest {
     script.parID = expDir;
     ASSERT_EQ(SetDefaultURL(&script), noErr);
     Experiment.script_file = script;
+    ConfigFile = script;
     volume_space_test::SetFreeBytes(uint64_t{1} << 30);
+  }
+  void Unmount() {
+    volume_space_test::SetFreeBytes(std::nullopt);
+    defaultVRefNum = 0;
+    defaultProjectDir = 0;
+    g_ScriptPath[0] = 0;
+    ConfigFile = FileRec{};
+    if (vol) UnmountVolume(vol);
+    if (!root.empty()) std::filesystem::remove_all(root);
+    vol = 0;
+    root.clear();
+  }
+  std::string Read(const std::string& rel) const {
+    std::ifstream in(root + "/" + rel, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // The file's lines, split at CR.
+  std::vector<std::string> Lines(const std::string& rel) const {
+    std::vector<std::string> out;
+    const std::string text = Read(rel);
+    size_t at = 0;
+    for (size_t cr; (cr = text.find('\r', at)) != std::string::npos; at = cr + 1) out.push_back(text.substr(at, cr - at));
+    if (at < text.size()) out.push_back(text.substr(at));
+    return out;
+  }
+  void Write(const std::string& rel, const std::string& bytes) const {
+    std::ofstream(root + "/" + rel, std::ios::binary) << bytes;
+  }
+};
+
+}  // namespace data_test
+
+class DataTest : public DeviceTest {
+ protected:
+  data_test::ScratchDisk scratch;
+  std::string disk;
+  SInt16 vol = 0;
+  SInt32 expDir = 0;
+  ZYMList trials = nullptr;
+
+  void SetUp() override {
+    DeviceTest::SetUp();
+    scratch.Mount();
+    disk = scratch.root;
+    vol = scratch.vol;
+    expDir = scratch.expDir;
   }
 
   void TearDown() override {
     CleanUpDataFilters();
     std_dfil_test::FailNthWrite(0);
     std_dfil_test::OpenPathInstead(nullptr);
-    volume_space_test::SetFreeBytes(std::nullopt);
     LogFP = nullptr;
     if (trials) KillList(trials);
     TrialList = nullptr;
-    defaultVRefNum = 0;
-    defaultProjectDir = 0;
-    g_ScriptPath[0] = 0;
-    UnmountVolume(vol);
-    std::filesystem::remove_all(disk);
+    scratch.Unmount();
     DeviceTest::TearDown();
   }
 
-  std::string Read(const std::string& rel) const {
-    std::ifstream in(disk + "/" + rel, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Read(const std::string& rel) const { return scratch.Read(rel); }
 
   // Appends a trial of these events after its start event (which starts
   // at `start`); its number.

@@ -62,14 +62,7 @@ struct StdDataTest : DataTest {
   }
 
   // The lines of the file, split at CR.
-  std::vector<std::string> Lines(const std::string& rel = "Exp/data.txt") const {
-    std::vector<std::string> out;
-    std::string text = Read(rel);
-    size_t at = 0;
-    for (size_t cr; (cr = text.find('\r', at)) != std::string::npos; at = cr + 1) out.push_back(text.substr(at, cr - at));
-    if (at < text.size()) out.push_back(text.substr(at));
-    return out;
-  }
+  std::vector<std::string> Lines(const std::string& rel = "Exp/data.txt") const { return scratch.Lines(rel); }
 
   // The heading line and the record lines after it, up to the end of the table.
   std::vector<std::string> Table() const {

@@ -13,6 +13,7 @@
 #include "runtime/experiment/RunTrials.h"
 #include "runtime/timer/Timer.h"
 #include "shell/startup/ShellGlobals.h"
+#include "stimuli/screen/text/TextStimulus.h"
 
 namespace {
 
@@ -134,8 +135,13 @@ TEST_F(RunControl, TheRunLineNamesTheTitleOrTheEntryAndTheEndLineCountsTrials) {
   ZYMList trials = InitZYMList(sizeof(TrialType), structure, 4);
   for (int i = 0; i < 3; ++i) NewItem(trials);
   TrialList = trials;
+  text_end_pos = Point{200, 300};  // where a running text of this opening ended
+  g_resetposition = 2;
   ASSERT_TRUE(Completes([] { CloseExperiment(); }));
   EXPECT_EQ(LogText(), "\tTrialsRun: 3\r");
+  EXPECT_EQ(text_end_pos.v, 0);
+  EXPECT_EQ(text_end_pos.h, 0);
+  EXPECT_EQ(g_resetposition, 0);
   TrialList = nullptr;
   KillList(trials);
 }
