@@ -13,6 +13,7 @@
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
+#include "platform/files/ForkIO.h"
 #include "platform/resources/Resources.h"
 #include "stimuli/sound/SoundODEV.h"
 #include "support/FuzzSupport.h"
@@ -123,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::fclose(again);
       if (Written() != once) Fault("a section does not read back to the same bytes");
     }
-  } else if (read == messages.empty()) {
+  } else if (!read && messages.empty()) {
     Fault("a refusal without a message");
   }
   sound_test::ResetSoundODEV();

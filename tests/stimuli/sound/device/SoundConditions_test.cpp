@@ -212,6 +212,26 @@ TEST_F(SoundConditions, TwoEndConditionsFireFromTheOneItemAndAnEarlyClearKeepsTh
   EXPECT_EQ(messages.count(), 0u) << LastText();
 }
 
+TEST_F(SoundConditions, ARemovedActionIsNoLongerReported) {
+  ConnectRun();
+  Tone("t.aiff", 4410);
+  const SInt32 ref = Sound("", "t.aiff");
+  Trial({{"Beep", sound_, ref}});
+  const SInt32 mask = MakeIDEVMask("", nullptr, kSoundIn);
+  Ptr kept = reinterpret_cast<Ptr>(&actions_[0]);
+  Ptr removed = reinterpret_cast<Ptr>(&actions_[1]);
+  AddIDEVMaskAction(mask, kept, 0, kSoundIn);
+  AddIDEVMaskAction(mask, removed, 0, kSoundIn);
+  AddIDEVMaskAction(mask, kept, 0, kSoundIn);  // refused as a duplicate
+  DelIDEVMaskAction(mask, removed, kSoundIn);
+  DelIDEVMaskAction(mask, removed, kSoundIn);  // no longer there: nothing happens
+  Played(ref);
+  Run(150);
+  EXPECT_EQ(TimesOf(kept).size(), 1u);
+  EXPECT_TRUE(TimesOf(removed).empty());
+  EXPECT_EQ(messages.count(), 0u) << LastText();
+}
+
 TEST_F(SoundConditions, ItemsWithoutAnEngineObjectNeverFallDue) {
   ConnectRun();
   Tone("t.aiff", 4410);
