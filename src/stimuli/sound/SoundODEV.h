@@ -73,7 +73,8 @@ struct SoundMask {
   ZYMList actions;  // of Ptr, the run-time's action references
 };
 
-// The input face's data record; no field is printed.
+// The input face's data record: the time of the last end it reported.
+// No field is printed.
 struct sound_states {
   SInt32 time;
 };
@@ -227,8 +228,9 @@ void Sound_QuickWrite(FILE* f);
 void Sound_QuickRead(FILE* f);
 // One length-prefixed list archive; false when a write fell short.
 bool Sound_WriteListToDisk(FILE* f, ZYMList List);
-// One length-prefixed archive into a new list in `*List`; false (nothing
-// made) when the length passes the stream's end or the archive is damaged.
+// One length-prefixed archive of any kind into a new list in `*List`;
+// false (nothing made) when the length passes the stream's end or the
+// archive does not fill its length exactly or is damaged.
 bool Sound_ReadListFromDisk(FILE* f, ZYMList* List);
 // 'Owtt'.
 void WriteAttributeSets(FILE* outfile);

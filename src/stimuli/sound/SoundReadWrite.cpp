@@ -87,33 +87,34 @@ bool ReadVersion(FILE* f, SInt16* v) {
   return true;
 }
 
-// Whether an archive of `length` bytes fills them exactly and holds what
-// its place in the section says: records of `recordSize` bytes, or texts
-// when `recordSize` is 0. What this leaves (the text entries) the list
-// library checks.
-bool ArchiveFits(const unsigned char* a, SInt32 length, SInt16 recordSize) {
+// Whether an archive of `length` bytes fills them exactly, so no length
+// inside it reaches past its bytes. What this leaves (the text entries)
+// the list library checks.
+bool ArchiveFits(const unsigned char* a, SInt32 length) {
   if (length < kArchiveFixedBytes || GetBE32(a) != kListArchiveHeaderLength) return false;
   const SInt32 count = GetBE16(a + 4);
   const UInt16 flags = static_cast<UInt16>(static_cast<UInt16>(GetBE16(a + 6)) >> 10);
   const SInt32 size = GetBE16(a + 12);
   const SInt32 open = GetBE16(a + 28);
   const SInt32 itemBytes = GetBE32(a + 30);
-  if (count < 0 || open < 0) return false;
-  const bool text = (flags & LIST_FLAG_TEXT_STORE) != 0;
-  if (recordSize == 0) {
-    if (!text || !(flags & LIST_FLAG_CSTRINGS) || size != 4) return false;
-  } else if (text || size != recordSize) {
-    return false;
-  }
+  if (count < 0 || open < 0 || count + open > kListMaxCount || size < 0) return false;
   if (itemBytes != (count + open) * size) return false;
   SInt64 total = static_cast<SInt64>(kArchiveFixedBytes) + itemBytes;
-  if (text) {
+  if (flags & LIST_FLAG_TEXT_STORE) {
     if (total + 4 > length) return false;
     const SInt32 textBytes = GetBE32(a + total);
     if (textBytes < 0) return false;
     total += 4 + static_cast<SInt64>(textBytes);
   }
   return total == length;
+}
+
+// Whether a restored list is what its place in the section says: records
+// of `recordSize` bytes, or texts when `recordSize` is 0.
+bool KindFits(ZYMList list, SInt16 recordSize) {
+  const bool text = (list->flags & LIST_FLAG_TEXT_STORE) != 0;
+  if (recordSize == 0) return text && (list->flags & LIST_FLAG_CSTRINGS);
+  return !text && list->size == recordSize;
 }
 
 // Reads one length-prefixed archive's bytes; false when the stream ends
@@ -133,14 +134,14 @@ bool ReadArchiveBytes(FILE* f, std::vector<unsigned char>* bytes) {
   return true;
 }
 
-// Reads an archive of the kind `recordSize` gives (0: texts).
+// Reads the archive of one list of the section; false when it is not of
+// the kind `recordSize` gives (0: texts).
 bool ReadArchive(FILE* f, SInt16 recordSize, ZYMList* out) {
-  std::vector<unsigned char> bytes;
-  if (!ReadArchiveBytes(f, &bytes)) return false;
-  const auto length = static_cast<SInt32>(bytes.size());
-  if (!ArchiveFits(bytes.data(), length, recordSize)) return false;
-  *out = RestoreListWithLength(bytes.data(), length);
-  return *out != nullptr;
+  if (!Sound_ReadListFromDisk(f, out)) return false;
+  if (KindFits(*out, recordSize)) return true;
+  KillList(*out);
+  *out = nullptr;
+  return false;
 }
 
 bool TextIndexFits(SInt16 index, SInt16 texts) { return index == -1 || (index >= 0 && index < texts); }
@@ -204,7 +205,14 @@ bool Sound_WriteListToDisk(FILE* f, ZYMList List) {
   return ok;
 }
 
-bool Sound_ReadListFromDisk(FILE* f, ZYMList* List) { return ReadArchive(f, 0, List); }
+bool Sound_ReadListFromDisk(FILE* f, ZYMList* List) {
+  std::vector<unsigned char> bytes;
+  if (!ReadArchiveBytes(f, &bytes)) return false;
+  const auto length = static_cast<SInt32>(bytes.size());
+  if (!ArchiveFits(bytes.data(), length)) return false;
+  *List = RestoreListWithLength(bytes.data(), length);
+  return *List != nullptr;
+}
 
 void Sound_QuickWrite(FILE* f) {
   if (!WriteVersion(f, kMajorVersion))
@@ -239,7 +247,7 @@ void Sound_QuickRead(FILE* f) {
   }
   ListHolder stims, sets, texts;
   const bool fits = ReadArchive(f, kSoundStimRecordSize, &stims.list) &&
-                    ReadArchive(f, kSoundAttribRecordSize, &sets.list) && Sound_ReadListFromDisk(f, &texts.list) &&
+                    ReadArchive(f, kSoundAttribRecordSize, &sets.list) && ReadArchive(f, 0, &texts.list) &&
                     IndicesFit(stims.list, sets.list, texts.list->count);
   if (!fits) {
     Incompatible();  // the holders free what was read as the cancel unwinds
