@@ -48,10 +48,13 @@ bool Ready() {
   abort();
 }
 
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 bool Known(const std::string& text) {
   return text == "Incompatible Run File Version {SND15}" ||
-         (text.rfind("Unable to find sound file: ", 0) == 0 && text.size() > 8 &&
-          text.compare(text.size() - 8, 8, "{SND03}") == 0) ||
+         (text.rfind("Unable to find sound file: ", 0) == 0 && EndsWith(text, " {SND03}")) ||
          text.find("fread") != std::string::npos || text.rfind("Not enough memory", 0) == 0 ||
          text.rfind("Memory error", 0) == 0;
 }
