@@ -384,6 +384,7 @@ void ResetSoundODEV() {
   Sound_KillLists();
   close_ResFiles();
   Sound_EmptyQueue();
+  ForgetSoundMasks();
   use_plaintalk = useSys6 = sound_debug = false;
   SndMgrVersion = 0;
   PlainTalk_voicesCnt = 0;

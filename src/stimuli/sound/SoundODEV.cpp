@@ -148,9 +148,13 @@ SInt16 SoundODEVmain(SInt32 msg, SInt16, void* params, SInt32 ID) {
       Sound_NewStimOldAttribs(odev);
       return 1;
     case kODEVReadableToDisk:
+      WriteAttributeSets(odev->readableToDisk.file);
+      return 1;
     case kODEVQuickToDisk:
+      Sound_QuickWrite(odev->quickToDisk.file);
+      return 1;
     case kODEVQuickFromDisk:
-      // The compiled-file sections come with their own work.
+      Sound_QuickRead(odev->quickFromDisk.file);
       return 1;
     case kQORXStringMessage:
       Sound_string_to_proc_ref(static_cast<GetMsgCodeStruct*>(params));

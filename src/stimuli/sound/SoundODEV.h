@@ -7,7 +7,9 @@
 // (stimuli, sets, pairs, reference numbers), SoundQueue.cpp (the time
 // queue), SoundLoad.cpp (loading, playing, releasing on each road),
 // SoundLabels.cpp (labels and regions of sound files, opening them),
-// SoundIDEV.cpp (the input face).
+// SoundIDEV.cpp (the input face), SoundRecords.cpp (the stored stimulus
+// and attribute records), SoundReadWrite.cpp (the compiled-file section
+// and the readable dump of the sets).
 #pragma once
 
 #include <cstdio>
@@ -61,6 +63,20 @@ struct SoundTimeItem {
   SInt16 pair;
   SoundTimeItem* next;
   SoundTimeItem* prev;
+};
+
+// A condition of the input face: a sound's end (name: the stimulus's
+// label or file text, -1 until its first action binds it) or a cue.
+struct SoundMask {
+  SInt16 name;  // text index
+  SInt16 type;  // CUE or END
+  ZYMList actions;  // of Ptr, the run-time's action references
+};
+
+// The input face's data record: the time of the last end it reported.
+// No field is printed.
+struct sound_states {
+  SInt32 time;
 };
 
 struct PlainTalkInfo {
@@ -184,9 +200,46 @@ bool SoundFullPath(const Sound_t* Sound, char** path);
 
 // ---- The input face (SoundIDEV.cpp) ---------------------------------------------------
 
+extern ZYMList SoundMaskList;
+extern Handle SoundDataTemplate;
+extern sound_states LastSoundState;
+
 CodeFuncPair* SoundIDEVTable();
+// 0 when both masks have the same name index and type.
+SInt16 compareSoundMasks(const void* item, const void* stored);
+
+// ---- Compiled-file section and readable dump (SoundReadWrite.cpp) --------------------
+
+// Stored records: field by field, big-endian (SoundRecords.cpp).
+constexpr SInt16 kSoundStimRecordSize = 527;
+constexpr SInt16 kSoundAttribRecordSize = 11;
+void PutSoundStimRecord(const Sound_t* stim, unsigned char* out);
+// The run-time references of the result are none.
+void GetSoundStimRecord(const unsigned char* in, Sound_t* stim);
+void PutSoundAttribRecord(const SoundAttributes* set, unsigned char* out);
+void GetSoundAttribRecord(const unsigned char* in, SoundAttributes* set);
+
+// 'Owtb': the section at the stream's position.
+void Sound_QuickWrite(FILE* f);
+// 'Ordb': reads the section at the stream's position and replaces the
+// stimulus, attribute and text lists. A section of another version, a
+// length or record that does not fit, or a text index outside the text
+// list is reported (SND15) and cancels the run, the lists unchanged.
+void Sound_QuickRead(FILE* f);
+// One length-prefixed list archive; false when a write fell short.
+bool Sound_WriteListToDisk(FILE* f, ZYMList List);
+// One length-prefixed archive of any kind into a new list in `*List`;
+// false (nothing made) when the length passes the stream's end or the
+// archive does not fill its length exactly or is damaged.
+bool Sound_ReadListFromDisk(FILE* f, ZYMList* List);
+// 'Owtt'.
+void WriteAttributeSets(FILE* outfile);
+void write_attributes(SInt16 index, FILE* outfile);
 
 namespace sound_test {
-// Forgets every list, the queue, the flags and the open files.
+// Forgets every list, the queue, the masks, the flags and the open files.
 void ResetSoundODEV();
+// Replaces the speech service's busy answer (null: the service's own).
+void UseSpeechBusy(SInt16 (*busy)());
+void ForgetSoundMasks();
 }  // namespace sound_test
