@@ -224,6 +224,59 @@ TEST_F(RunFile, APreloadFlagInTheFileLoadsEveryStimulusBeforeTheFirstTrial) {
   EXPECT_TRUE(Before("Out Oclr", "Out Ould"));
 }
 
+TEST_F(RunFile, TheFilesRestSettingsGiveRestsAndItsDocumentsResolveInItsFolder) {
+  FileImage image = Minimal();
+  image.trials = ims_file::Records(8, {ims_file::Trial(1, 2, 0), ims_file::Trial(2, 2, 0), ims_file::Trial(3, 2, 0)});
+  image.numRests = 1;
+  image.restPeriod = 160;
+  image.instruction = 1;  // "Intro", beside the file
+  std::ofstream(dir + "/Intro", std::ios::binary) << "Read this first.";
+  FileRec file = Write("Lex", image.Layout());
+  // One press ends the instructions, a later one the rest before the
+  // third trial (none before the first two).
+  input->PressKey(0, 0, Soon(10), 2);
+  input->PressKey(0, 0, Soon(90), 2);
+  RunDiskIMSFile(&file, kIMSFileType, 1);
+  EXPECT_EQ(messages.count(), 0u) << ::testing::PrintToString(Texts());
+  ASSERT_EQ(Lines("Out", "Oply").size(), 3u) << ::testing::PrintToString(device_test::Log());
+  std::vector<std::string> order;
+  for (const std::string& line : LogOf("Out"))
+    if (line.rfind("Oply", 0) == 0 || line.rfind("Osus", 0) == 0) order.push_back(line.substr(0, 4));
+  EXPECT_EQ(order, (std::vector<std::string>{"Osus", "Oply", "Oply", "Osus", "Oply"}))
+      << "the instructions, then a rest before the third trial";
+  ExpectReleased("after the run");
+}
+
+TEST_F(RunFile, EveryTruncationOfARunnableFileIsRefusedAndLeavesNothingOpen) {
+  const Bytes whole = Minimal().Layout();
+  for (size_t n = 0; n < whole.size(); ++n) {
+    FileRec file = Write("Cut", Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n)));
+    device_test::Log().clear();
+    messages.clear();
+    RunDiskIMSFile(&file, kIMSFileType, 1);
+    ASSERT_EQ(messages.count(), 1u) << n;
+    const std::string text = messages.last().text;
+    EXPECT_TRUE(text.rfind("Incorrect IMS file: ", 0) == 0 || text == "Incorrect IMS Version") << n << ": " << text;
+    EXPECT_TRUE(Lines("Out", "Oini").empty()) << n;
+    EXPECT_EQ(Position("Out Ocon") >= 0, Position("Out Odcn") >= 0) << n << ": what was connected is disconnected";
+    ExpectReleased(std::to_string(n));
+  }
+}
+
+TEST_F(RunFile, CommandPeriodsStopEndsTheRunAndTheExperimentWithNothingLeftOpen) {
+  FileRec file = Write("Lex", Minimal().Layout());
+  input->HoldKey(kCommandKeyCode);
+  input->HoldKey(kPeriodKeyCode);
+  // The break question's default is its second button, which stops.
+  RunDiskIMSFile(&file, kIMSFileType, 1);
+  input->ReleaseKey(kCommandKeyCode);
+  input->ReleaseKey(kPeriodKeyCode);
+  EXPECT_EQ(break_hit, 1);
+  EXPECT_EQ(VelmarEnv.suspendSys, SYSTEM_ENABLE) << "the trials were closed";
+  EXPECT_TRUE(Before("Out Ocls", "Out Odcn")) << ::testing::PrintToString(device_test::Log());
+  ExpectReleased("after the break");
+}
+
 TEST_F(RunFile, TheChooserOffersCompiledFilesAndThenTextAgain) {
   ScriptedFileChooser scripted;
   ScopedFileChooser installed(&scripted);
