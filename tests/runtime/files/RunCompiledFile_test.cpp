@@ -129,6 +129,19 @@ TEST_F(RunFile, AFileRunsItsTrialsPreparedAfreshThenEndsWithEverythingReleased) 
   ExpectReleased("after the run");
 }
 
+TEST_F(RunFile, AFileWithoutDevicesRunsItsTrial) {
+  FileImage image;  // one trial; its event has no device, the trial an action that quits it
+  image.paramStrings = ims_file::Strings({"QuitTrial"});
+  image.actions = ims_file::Records(40, {ims_file::ActionRecord({.name = 0})});
+  image.eventRecs = ims_file::Records(25, {ims_file::EventRecord({}), ims_file::EventRecord({.name = 1, .onsetRef = 0})});
+  FileRec file = Write("Bare", image.Layout());
+  RunDiskIMSFile(&file, kIMSFileType, 1);
+  EXPECT_EQ(messages.count(), 0u) << ::testing::PrintToString(Texts());
+  EXPECT_TRUE(device_test::Log().empty()) << ::testing::PrintToString(device_test::Log());
+  EXPECT_GT(loop_test::S().turns, 0) << "the trial loop ran";
+  ExpectReleased("after the run");
+}
+
 TEST_F(RunFile, TheFilesFolderResolvesNamesWhenNoExperimentIsCurrentOrTheFileMustBeUsed) {
   struct Case {
     const char* what;
