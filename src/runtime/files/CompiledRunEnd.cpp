@@ -23,6 +23,9 @@ struct CancelOnMemFail {
 }  // namespace
 
 void ReleaseCompiledRun() {
+  // Left open when a device's section failed after the initialisation.
+  Close_EM_ResFiles();
+  CloseTrialZone();
   FreeODEVs();
   DisconnectODEVs();
   DisconnectIDEVs();

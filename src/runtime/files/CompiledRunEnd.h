@@ -12,7 +12,8 @@
 
 // `CloseExperiment` in a shelter, then `ReleaseCompiledRun`; its result.
 SInt16 EndCompiledRun();
-// Output devices freed and disconnected, input devices, timer and data
-// filters disconnected, the compiled experiment freed; for a read that
-// failed as well as after a run.
+// The experiment's resource files and trial zone closed, output devices
+// freed and disconnected, input devices, timer and data filters
+// disconnected, the compiled experiment freed; for a read that failed as
+// well as after a run.
 void ReleaseCompiledRun();

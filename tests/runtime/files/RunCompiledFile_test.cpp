@@ -16,6 +16,7 @@
 #include "platform/files/FileChooser.h"
 #include "platform/files/Files.h"
 #include "runtime/experiment/CompiledExperiment.h"
+#include "runtime/experiment/RunTrials.h"
 #include "runtime/trials/LoopTestSupport.h"
 #include "shell/DefaultPaths.h"
 #include "shell/ShellGlobals.h"
@@ -96,6 +97,8 @@ class RunFile : public LoopTest {
     EXPECT_EQ(IMS, nullptr) << context;
     EXPECT_EQ(TrialList, nullptr) << context;
     EXPECT_EQ(imsZone, nullptr) << context;
+    EXPECT_EQ(EM_ResFileList, nullptr) << context;
+    EXPECT_EQ(EM_TrialZone, nullptr) << context;
   }
 
   static bool Before(const std::string& a, const std::string& b) {
@@ -216,6 +219,25 @@ TEST_F(RunFile, RefusedOrMissingFilesRunNothingAndLeaveNothingConnected) {
     EXPECT_EQ(Position("Out Odcn") >= 0, c.connected) << c.what;
     ExpectReleased(c.what);
   }
+
+  // A device whose section cancels, after the experiment was initialised.
+  FileImage sections = Minimal();
+  sections.deviceSections = {1, 2};
+  FileRec damaged = Write("Sections", sections.Layout());
+  auto answer = Module(4).onMessage;
+  Module(4).onMessage = [answer](SInt32 msg, void* data) {
+    if (msg == 'Ordb') MsgPrint("Out", 0, "Damaged section", ALLOW_CANCEL | CANCEL_DEFAULT, nullptr);
+    answer(msg, data);
+  };
+  device_test::Log().clear();
+  messages.clear();
+  RunDiskIMSFile(&damaged, kIMSFileType, 1);
+  Module(4).onMessage = answer;
+  ASSERT_EQ(messages.count(), 1u);
+  EXPECT_EQ(messages.last().text, "Damaged section");
+  EXPECT_TRUE(Lines("Out", "Oini").empty());
+  EXPECT_GE(Position("Out Odcn"), 0);
+  ExpectReleased("a damaged device section");
 
   FileRec missing = Write("Gone", {});
   std::filesystem::remove(dir + "/Gone");
