@@ -19,6 +19,7 @@
 #include "runtime/experiment/RunTrials.h"
 #include "runtime/trials/LoopTestSupport.h"
 #include "shell/DefaultPaths.h"
+#include "shell/ExtensionCalls.h"
 #include "shell/ShellGlobals.h"
 
 namespace {
@@ -39,8 +40,9 @@ class RunFile : public LoopTest {
     ReadAvailableQorExtensions();
     break_hit = 0;
     VelmarEnv.suspendSys = SYSTEM_ENABLE;
-    // Each run makes its own compiled experiment.
+    // Each run makes its own compiled experiment and trial zone.
     IMSCleanUp();
+    CloseTrialZone();
     char pattern[] = "/tmp/mentova-imsrun-XXXXXX";
     dir = mkdtemp(pattern) ? pattern : "";
     ASSERT_FALSE(dir.empty());
@@ -188,6 +190,31 @@ TEST_F(RunFile, TheFilesFolderResolvesNamesWhenNoExperimentIsCurrentOrTheFileMus
     ExpectReleased(c.what);
   }
   options.useIMSVolumeRef = 0;
+}
+
+TEST_F(RunFile, WithAnExperimentCurrentItsRunFileStartListComesFirstAndItsCancelRunsNothing) {
+  Script({"Exp::\r Timer: Macintosh\r InputDevices: Keys\r DataFilters: Tally\r", "RunFileStart::\r Dialog: Ask\r"},
+         "Exp");
+  FileRec file = Write("Lex", Minimal().Layout());
+  static std::vector<std::string> asked;
+  asked.clear();
+  for (SInt16 answer : {SInt16{0}, SInt16{1}}) {
+    static SInt16 given;
+    given = answer;
+    SetDialogRunner([](EntryRef*, const char* name, const char*) -> SInt16 {
+      asked.push_back(name);
+      return given;
+    });
+    device_test::Log().clear();
+    messages.clear();
+    RunDiskIMSFile(&file, kIMSFileType, 1);
+    SetDialogRunner(nullptr);
+    EXPECT_EQ(messages.count(), 0u) << answer << ::testing::PrintToString(Texts());
+    EXPECT_EQ(Lines("Out", "Oply").size(), answer ? 1u : 0u) << answer;
+    EXPECT_EQ(Position("Out Ocon") >= 0, answer == 1) << answer << ": cancelled, nothing is read";
+    ExpectReleased(std::to_string(answer));
+  }
+  EXPECT_EQ(asked, (std::vector<std::string>{"Ask", "Ask"}));
 }
 
 TEST_F(RunFile, RefusedOrMissingFilesRunNothingAndLeaveNothingConnected) {
