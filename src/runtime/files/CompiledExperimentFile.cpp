@@ -11,7 +11,9 @@
 #include "foundations/messages/StringConstants.h"
 #include "runtime/devices/ODEVManager.h"
 #include "runtime/experiment/CompiledExperiment.h"
+#include "runtime/experiment/ExperimentAttribs.h"
 #include "runtime/experiment/ExperimentLifeCycle.h"
+#include "runtime/experiment/RunTrials.h"
 #include "runtime/files/ExperimentFileItems.h"
 #include "shell/startup/ShellGlobals.h"
 
@@ -160,6 +162,54 @@ bool ConnectNamedDevices(FILE* f) {
   return true;
 }
 
+// Empty lists of the kinds of the file's lists, in `Experiment` while the
+// script's attributes are read into it, so that the file's own lists take
+// only what is asked of them; released on every way out.
+struct ScratchLists {
+  explicit ScratchLists(ExperimentType& file) {
+    for (int i = 0; i < kFileLists; ++i) {
+      ZYMList l = DuplicateList(*FileList(file, i));
+      if (l) ZeroList(l);
+      *FileList(Experiment, i) = l;
+      if (!l) made = false;
+    }
+  }
+  ~ScratchLists() {
+    for (int i = 0; i < kFileLists; ++i) {
+      ZYMList* l = FileList(Experiment, i);
+      if (*l) KillList(*l);
+      *l = nullptr;
+    }
+  }
+  ScratchLists(const ScratchLists&) = delete;
+  ScratchLists& operator=(const ScratchLists&) = delete;
+  bool made = true;
+};
+
+// The current script's title, LOG file, rests and flag text replace the
+// file's; the file's trials, events and documents stay. Reading the
+// attributes also connects the timer, the input devices and the data
+// filters; with no builder bound they connect without defaults.
+bool TakeScriptExperimentInfo(ExperimentType* file) {
+  ScratchLists scratch(*file);
+  if (!scratch.made) {
+    Refuse("list memory");
+    return false;
+  }
+  if (!GetExperimentAttribs()) return false;
+  file->Title = Experiment.Title;
+  file->NumRests = Experiment.NumRests;
+  file->RestPeriod = Experiment.RestPeriod;
+  const auto* log = Experiment.log_file.index >= 0
+                        ? static_cast<const char*>(GetFromList(Experiment.FileNames, Experiment.log_file.index))
+                        : nullptr;
+  file->log_file.index = log ? AddToZYMList(file->FileNames, log, 1) : SInt16{-1};
+  const auto* flags =
+      Experiment.Flags >= 0 ? static_cast<const char*>(GetFromList(Experiment.FlagStrings, Experiment.Flags)) : nullptr;
+  file->Flags = flags ? AddToZYMList(file->FlagStrings, flags, 1) : SInt16{-1};
+  return true;
+}
+
 }  // namespace
 
 void read_bin_str(FILE* f, char** s) {
@@ -241,8 +291,11 @@ ZYMList read_bin_IMS(FILE* f) {
     Refuse(bad);
     return nullptr;
   }
+  // With no experiment current there is no script to take it from.
+  if (!options.saveExpInfo && CurrentInChange && !TakeScriptExperimentInfo(&loc)) return nullptr;
 
-  // Decoded against an empty list of its kind.
+  // Decoded against an empty list of its kind, and checked before the
+  // experiment is initialised, so a refused file opens nothing.
   trials = InitZYMList(sizeof(TrialType), structure, 10);
   held.lists.push_back(&trials);
   if (!trials) {
@@ -256,8 +309,17 @@ ZYMList read_bin_IMS(FILE* f) {
     return nullptr;
   }
 
+  // The experiment owns its lists from here; the trial list waits for the
+  // initialisation.
   held.Release();
+  HeldLists heldTrials;
+  heldTrials.lists.push_back(&trials);
   Experiment = loc;
+  // `Flags` holds an index in `FlagStrings` again, decoded by the
+  // initialisation; the bits then stay for the run.
+  experimentFlagsDecoded = 0;
+  if (!InitExperiment()) return nullptr;
+  heldTrials.Release();
   TrialList = trials;
   ODEVsBinFromDisk(f);
   return TrialList;

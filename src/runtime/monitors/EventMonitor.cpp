@@ -1,11 +1,11 @@
 // The event monitor: the trial, its condition, the time since it began,
 // each event with its state and actual duration, and the queued actions.
-//
-// Step mode's wait for a key and the pause check belong to the run control,
-// which has no such calls yet; until it does the refresh only sets the
-// clock back, so the refresh never counts in the trial's times.
+// During a trial each refresh waits for a key in step mode (else checks
+// for a pause) and then sets the clock back, so neither the refresh nor
+// the wait counts in the trial's times.
 #include <cstdio>
 
+#include "runtime/experiment/Documents.h"
 #include "runtime/experiment/ExperimentLifeCycle.h"
 #include "runtime/experiment/RunControl.h"
 #include "runtime/monitors/MonitorManager.h"
@@ -97,7 +97,13 @@ void Refresh() {
   }
   LDoDraw(true, list);
   Redraw(event_monitor_window, list);
-  if (VelmarEnv.suspendSys == SYSTEM_DISABLE) SetMillisecs(refresh);
+  if (VelmarEnv.suspendSys == SYSTEM_DISABLE) {
+    if (VelmarEnv.trialMode & STEP_EVENTS)
+      WaitForKey();
+    else
+      CheckForPause();
+    SetMillisecs(refresh);
+  }
 }
 
 }  // namespace

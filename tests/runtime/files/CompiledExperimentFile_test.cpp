@@ -7,8 +7,12 @@
 #include <random>
 
 #include "ExperimentFileWriter.h"
+#include "runtime/data/DFILs.h"
 #include "runtime/devices/DeviceTestSupport.h"
+#include "runtime/experiment/ExperimentAttribs.h"
 #include "runtime/experiment/ExperimentLifeCycle.h"
+#include "runtime/experiment/RunTrials.h"
+#include "runtime/timer/Timer.h"
 
 namespace {
 
@@ -22,9 +26,18 @@ struct FileTest : DeviceTest {
     DeviceTest::SetUp();
     MakeOutput<4>("Out1");
     MakeOutput<5>("Out2");
-    Register({{"Out1(OUT1:ODEV)", ModuleMain<4>}, {"Out2(OUT2:ODEV)", ModuleMain<5>}});
+    device_test::MakeInput<1>("Keys");
+    // A data filter that takes every record: no data file is written.
+    Module(6).handles = {'Dopn', 'Ddat', 'Dcls'};
+    Register({{"Out1(OUT1:ODEV)", ModuleMain<4>},
+              {"Out2(OUT2:ODEV)", ModuleMain<5>},
+              {"Keys(KEYT:IDEV)", ModuleMain<1>},
+              {"Tally(TALY)", ModuleMain<6>}});
   }
   void TearDown() override {
+    DisconnectTimer();
+    CleanUpDataFilters();
+    Close_EM_ResFiles();
     // What a run would make `IMS`, so the release frees it.
     if (TrialList && !IMS) IMS = TrialList;
     TrialList = nullptr;
@@ -115,6 +128,56 @@ TEST_F(FileTest, AMinimalFileRestoresTheExperimentAndItsTrials) {
   EXPECT_EQ(IsInList(Experiment.FileNames, "lex.log"), -1) << "file names keep case";
   TrialRec same = *rec;
   EXPECT_EQ(IsInList(Experiment.TrialRecs, &same), 2) << "trial records compare by their procedure";
+}
+
+TEST_F(FileTest, WithSaveExpInfoOffTheScriptsTitleLogRestsAndFlagsReplaceTheFilesWhileItsTrialsStay) {
+  Script({"Exp::\r Title: Scripted\r Flags: PRELOAD_ALL_STIMULI\r NumRests: 4\r RestPeriod: 2000\r"
+          " Timer: Macintosh\r InputDevices: Keys\r DataFilters: Tally\r",
+          "LogFile:: SessionLog\r"},
+         "Exp");
+  FileImage image;
+  image.numRests = 10;
+  image.restPeriod = 3000;
+  image.logFile = 0;
+  image.instruction = 1;
+  image.flags = 0;
+  image.flagStrings = ims_file::Strings({"SKIP_INSTRUCTIONS"});
+  for (short save : {short{1}, short{0}}) {
+    options.saveExpInfo = save;
+    device_test::Log().clear();
+    messages.clear();
+    ASSERT_NE(Read(image.Layout()), nullptr) << save << ::testing::PrintToString(Texts());
+    EXPECT_EQ(messages.count(), 0u) << save;
+    const char* log = static_cast<const char*>(GetFromList(Experiment.FileNames, Experiment.log_file.index));
+    ASSERT_NE(log, nullptr) << save;
+    EXPECT_EQ(experimentFlagsDecoded, 1) << "the initialisation decoded the flags";
+    if (save) {
+      EXPECT_STREQ(Experiment.Title, "Lexical Decision");
+      EXPECT_STREQ(log, "Lex.LOG");
+      EXPECT_EQ(Experiment.NumRests, 10);
+      EXPECT_EQ(Experiment.RestPeriod, 3000);
+      EXPECT_EQ(Experiment.Flags & (kExpFlagNoDocuments | kExpFlagPreload), kExpFlagNoDocuments);
+      EXPECT_TRUE(LogOf("Keys").empty()) << "no attributes read, nothing more connected";
+    } else {
+      EXPECT_STREQ(Experiment.Title, "Scripted");
+      EXPECT_STREQ(log, "SessionLog");
+      EXPECT_EQ(Experiment.NumRests, 4);
+      EXPECT_EQ(Experiment.RestPeriod, 2000);
+      EXPECT_EQ(Experiment.Flags & (kExpFlagNoDocuments | kExpFlagPreload), kExpFlagPreload);
+      EXPECT_EQ(LogOf("Keys").front(), "Icnn");
+      EXPECT_EQ(device_test::Input(1).defaultsSeen, nullptr) << "no builder: connected without defaults";
+    }
+    // The file's trials, events and documents either way.
+    EXPECT_EQ(TrialList->count, 1) << save;
+    EXPECT_EQ(Experiment.Events->count, 2) << save;
+    EXPECT_STREQ(static_cast<char*>(GetFromList(Experiment.EventNames, 1)), "Word") << save;
+    EXPECT_EQ(Experiment.instruction_file, 1) << save;
+    EXPECT_STREQ(static_cast<char*>(GetFromList(Experiment.FileNames, 1)), "Intro") << save;
+    EXPECT_EQ(Experiment.ResourceFiles->count, 0) << save;
+    DisconnectIDEVs();
+    DisconnectTimer();
+    CleanUpDataFilters();
+  }
 }
 
 TEST_F(FileTest, TitleOfLengthZeroIsEmpty) {

@@ -134,6 +134,24 @@ TEST_F(MonitorTest, QueuedActionsGetAHeadingAndARowEachThatLaterRefreshesClear) 
   EXPECT_EQ(rows[9], "") << "left over from the longer display";
 }
 
+TEST_F(MonitorTest, InStepModeEachRefreshDuringATrialWaitsForAKeyThatTheTrialsTimesExclude) {
+  MonitorManager(nullptr, initMonitor);
+  TrialType t = MakeTrial({"START", "Word"}, 1);
+  VelmarEnv.trialMode |= STEP_EVENTS;
+  const UInt32 start = TickCount();
+  input->PressKey(0, 0, start + 30, 2);
+  SetMillisecs(250);
+  EventMonitorManager(&t, updateMonitor);
+  EXPECT_GE(TickCount(), start + 30) << "waited for the key";
+  EXPECT_EQ(GetMillisecs(), 250u) << "the wait does not count";
+
+  // Between trials (devices down) no refresh waits.
+  VelmarEnv.suspendSys = SYSTEM_ENABLE;
+  const UInt32 idle = TickCount();
+  EventMonitorManager(&t, updateMonitor);
+  EXPECT_LT(TickCount(), idle + 2);
+}
+
 TEST_F(MonitorTest, VariablesShowTypeAndValueWithLongTextsCutAndConstantsHidden) {
   MonitorManager(nullptr, initMonitor);
   const SInt16 text = make_variable(EM_Variables, "Prompt", STRING, 0);
