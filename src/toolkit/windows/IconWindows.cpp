@@ -251,14 +251,30 @@ void IconifyWindow(WindowPtr real, SInt32 icon) {
                     static_cast<short>(screen.left + width)};
   WindowPtr wind = NewCWindow(nullptr, &bounds, title, false, static_cast<int16_t>(kIconWindowDefID * 16),
                               kFirstWindowOfClass, false, 0);
-  if (!wind || !AppendIcon(wind)) {
-    // Nothing may vanish: the real window comes back.
-    if (wind) DisposeWindow(wind);
+  const WindowProcRec* realProcs = WindowProcs(real);
+  rec->rec.verify = kVerifyIconified;
+  rec->rec.closeWithConfig = realProcs ? realProcs->closeWithConfig : 0;
+  rec->rec.UpdateProc = DrawIcon;
+  rec->rec.EventProc = IconEvent;
+  rec->rec.CloseProc = IconClose;
+  rec->real = real;
+  rec->icon = icon ? icon : AppIcon(kDefaultIconFamily);
+  rec->lastHit = 0;
+  if (wind) {
+    SetWRefCon(wind, reinterpret_cast<intptr_t>(rec));
+    RegisterWindow(wind, &rec->rec);
+  }
+  if (!wind || WindowProcs(wind) != &rec->rec || !AppendIcon(wind)) {
+    // An icon that could not be made whole would hide the window for
+    // good: the real window comes back instead.
+    if (wind) {
+      DeregisterWindow(wind);
+      DisposeWindow(wind);
+    }
     Free(rec);
     ShowWindow(real);
     return;
   }
-  SetWRefCon(wind, reinterpret_cast<intptr_t>(rec));
 
   WindowMemRec key{real, 0, 0};
   const SInt16 remembered = IsInList(windowMemory, &key);
@@ -271,17 +287,6 @@ void IconifyWindow(WindowPtr real, SInt32 icon) {
     FindFreePlace(wind);
     rec->moved = 0;
   }
-
-  const WindowProcRec* realProcs = WindowProcs(real);
-  rec->rec.verify = kVerifyIconified;
-  rec->rec.closeWithConfig = realProcs ? realProcs->closeWithConfig : 0;
-  rec->rec.UpdateProc = DrawIcon;
-  rec->rec.EventProc = IconEvent;
-  rec->rec.CloseProc = IconClose;
-  rec->real = real;
-  rec->icon = icon ? icon : AppIcon(kDefaultIconFamily);
-  rec->lastHit = 0;
-  RegisterWindow(wind, &rec->rec);
   ShowWindow(wind);
 }
 

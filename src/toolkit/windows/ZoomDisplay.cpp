@@ -34,12 +34,13 @@ const ZoomRecord* ClientOf(WindowPtr wind) {
   return static_cast<const ZoomRecord*>(FindInList(zooms, &key));
 }
 
-// The entry's box in global coordinates from the frontmost client that
-// shows it, or false. A client that has the entry scrolled out of view
+// The entry's box in global coordinates from the frontmost visible client
+// that shows it, or false. A client that has the entry scrolled out of view
 // ends the search: a window further back is not asked.
 bool FindEntryBox(WindowPtr wind, EntryRef* ref, SInt32 tag, Rect* box) {
   for (WindowPtr w = GetWindowList(); w; w = GetNextWindow(w)) {
-    if (w == wind) continue;
+    // A hidden client shows nothing, so it neither answers nor ends the search.
+    if (w == wind || !IsWindowVisible(w)) continue;
     const ZoomRecord* client = ClientOf(w);
     if (!client || !client->Proc) continue;
     ZoomClientProc proc = client->Proc;

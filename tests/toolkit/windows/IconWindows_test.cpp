@@ -8,6 +8,8 @@
 
 #include "WindowsTestSupport.h"
 #include "foundations/lists/ListUtils.h"
+#include "foundations/memory/MemoryLayer.h"
+#include "foundations/messages/Messages.h"
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/events/InputDriver.h"
 #include "platform/graphics/Drawing.h"
@@ -16,6 +18,7 @@
 #include "platform/graphics/PixelAccess.h"
 #include "platform/graphics/Region.h"
 #include "platform/graphics/text/TextDrawing.h"
+#include "platform/memory/Memory.h"
 #include "platform/files/ForkIO.h"
 #include "platform/resources/Resources.h"
 #include "platform/screen/Screen.h"
@@ -52,10 +55,7 @@ class IconTest : public WindowsTest {
     closeCalls = needTimeCalls = 0;
   }
   void TearDown() override {
-    while (iconified && inflength(iconified) > 0) {
-      WindowPtr icon = IconAt(0);
-      DeiconifyWindow(icon);
-    }
+    for (int left = Icons(); left > 0; --left) DeiconifyWindow(Latest());
     if (windowMemory) ZeroList(windowMemory);
     for (WindowPtr w : made_)
       if (IsValidWindowPtr(w)) DeregisterWindow(w);
@@ -411,6 +411,39 @@ TEST_F(IconTest, RestoringPutsTheWindowWhereTheIconWasInTheOrder) {
   WindowPtr later = Real("Later");  // now in front of the icon
   DeiconifyWindow(icon);
   EXPECT_EQ(GetNextWindow(later), real);
+}
+
+TEST_F(IconTest, AShortageOfMemoryNeverLeavesAWindowHiddenWithoutItsIcon) {
+  WindowPtr real = Real();
+  allocationFailureOK = 1;
+  // The registries' own reports of a failure are answered at once.
+  MsgPrintStartHook = [](short* result, char*, short, char*) -> short {
+    if (result) *result = 1;
+    return 1;
+  };
+  int failed = 0;
+  for (int n = 1; n <= 60; ++n) {
+    SCOPED_TRACE(n);
+    memory_test::FailNthAllocation(n);
+    IconifyWindow(real, 0);
+    memory_test::FailNthAllocation(0);
+    if (Icons() == 0) {
+      ++failed;
+      EXPECT_TRUE(IsWindowVisible(real)) << "no icon: the window shows";
+      continue;
+    }
+    ASSERT_EQ(Icons(), 1);
+    WindowPtr icon = Latest();
+    EXPECT_FALSE(IsWindowVisible(real));
+    EXPECT_TRUE(IsWindowVisible(icon));
+    ASSERT_NE(WindowProcs(icon), nullptr) << "an icon without its procedures could not be opened";
+    EXPECT_EQ(WindowProcs(icon)->EventProc != nullptr, true);
+    DeiconifyWindow(icon);
+    EXPECT_TRUE(IsWindowVisible(real));
+  }
+  allocationFailureOK = 0;
+  MsgPrintStartHook = nullptr;
+  EXPECT_GT(failed, 2) << "the injected failures reached the iconification";
 }
 
 }  // namespace

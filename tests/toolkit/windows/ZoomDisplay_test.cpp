@@ -179,6 +179,26 @@ TEST_F(ZoomTest, AClientWithTheEntryScrolledOutOfViewEndsTheSearch) {
   EXPECT_EQ(waits[0].screen.pixels, before.pixels) << "R(0) is the empty corner";
 }
 
+TEST_F(ZoomTest, AHiddenClientNeitherAnswersNorEndsTheSearch) {
+  WindowPtr clientBack = Shown(Rect{100, 80, 400, 500});
+  const Rect hiddenRect{150, 80, 450, 400};
+  WindowPtr clientFront = NewCWindow(nullptr, &hiddenRect, Title("Hidden"), false, noGrowDocProc,
+                                     kFirstWindowOfClass, true, 0);
+  made_.push_back(clientFront);
+  InstallZoomClient(clientBack, BackProc);
+  InstallZoomClient(clientFront, FrontProc);
+  front.reports = back.reports = true;
+  front.box = back.box = Rect{20, 30, 60, 130};
+  WindowPtr w = Hidden(Rect{300, 600, 500, 800});
+  FlushScreenRegion(nullptr);
+  const ScreenImage before = ReadScreenImage();
+  ZoomDisplay(ZOOM_AND_SHOW, w, kEntry, 0);
+  EXPECT_EQ(front.calls, 0);
+  EXPECT_EQ(back.calls, 1);
+  const Rect global{120, 110, 160, 210};
+  EXPECT_GT(ChangedOnLeftEdge(before, waits[0].screen, global), 10);
+}
+
 TEST_F(ZoomTest, HidingZoomsFromTheWindowBackIntoTheBox) {
   WindowPtr client = Shown(Rect{100, 500, 400, 900});
   InstallZoomClient(client, FrontProc);
