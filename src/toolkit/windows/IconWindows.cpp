@@ -236,7 +236,11 @@ void IconifyWindow(WindowPtr real, SInt32 icon) {
   if (!MakeRegistries()) return;
   Str255 title;
   GetWTitle(real, title);
+  GrafPtr current = nullptr;
+  GetPort(&current);
+  if (!current) SetPort(real);  // the title is measured in some port's font
   const short width = IconContentWidth(TitleWidth(title));
+  SetPort(current);
   auto* rec = reinterpret_cast<IconifyRecord*>(Malloc(sizeof(IconifyRecord)));
   if (!rec) return;
   std::memset(rec, 0, sizeof *rec);
