@@ -12,9 +12,9 @@
 #include "runtime/experiment/ExperimentLifeCycle.h"
 #include "runtime/files/CompiledExperimentFile.h"
 #include "runtime/files/CompiledRunEnd.h"
-#include "shell/DefaultPaths.h"
-#include "shell/ShellGlobals.h"
-#include "shell/ShellServices.h"
+#include "shell/startup/DefaultPaths.h"
+#include "shell/startup/ShellGlobals.h"
+#include "shell/services/ShellServices.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/graphics/text/TextDrawing.h"
 #include "platform/time/DateTime.h"
 #include "platform/windows/Window.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 #include "toolkit/dialogs/DialogItems.h"
 #include "toolkit/dialogs/KeyFilter.h"
 

@@ -12,8 +12,8 @@
 #include "platform/graphics/Port.h"
 #include "platform/graphics/Region.h"
 #include "platform/graphics/text/TextDrawing.h"
-#include "shell/AboutBox.h"
-#include "shell/ShellGlobals.h"
+#include "shell/about/AboutBox.h"
+#include "shell/startup/ShellGlobals.h"
 #include "toolkit/drawing/IconFamilies.h"
 #include "toolkit/windows/WindowPrepare.h"
 

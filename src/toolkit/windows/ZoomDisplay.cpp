@@ -13,7 +13,7 @@
 #include "platform/graphics/ScreenPort.h"
 #include "platform/graphics/TransferModes.h"
 #include "platform/time/Clock.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 #include "toolkit/drawing/DrawingHelpers.h"
 
 ZYMListStruct* zooms = nullptr;

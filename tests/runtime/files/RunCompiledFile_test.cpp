@@ -18,9 +18,9 @@
 #include "runtime/experiment/CompiledExperiment.h"
 #include "runtime/experiment/RunTrials.h"
 #include "runtime/trials/LoopTestSupport.h"
-#include "shell/DefaultPaths.h"
-#include "shell/ExtensionCalls.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/DefaultPaths.h"
+#include "shell/services/ExtensionCalls.h"
+#include "shell/startup/ShellGlobals.h"
 
 namespace {
 

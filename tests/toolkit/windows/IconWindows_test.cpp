@@ -22,7 +22,7 @@
 #include "platform/files/ForkIO.h"
 #include "platform/resources/Resources.h"
 #include "platform/screen/Screen.h"
-#include "shell/ShellGlobals.h"
+#include "shell/startup/ShellGlobals.h"
 
 namespace {
 
