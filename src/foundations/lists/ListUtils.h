@@ -19,6 +19,9 @@
 // record, the string, or the block's length word): 0 for equal; for sorting,
 // negative when `item` sorts before `stored`.
 using ZYMCompareProc = SInt16 (*)(const void* item, const void* stored);
+// A hash of an item or key that agrees with a compare procedure: items it
+// calls equal hash alike.
+using ZYMHashProc = UInt32 (*)(const void* item);
 
 struct ZYMListStruct {
   SInt16 count;           // items in use
@@ -31,6 +34,7 @@ struct ZYMListStruct {
   Handle text;            // text store of string and block lists, else null
   SInt16 allocAmt;        // growth step; 0 or negative doubles
   SInt16 open;            // free slots left in `items`
+  struct ZYMListIndex* index;  // the duplicate search's hash index, or null while a scan is quick
 };
 using ZYMList = ZYMListStruct*;
 
@@ -134,6 +138,11 @@ void* FindInList(ZYMList list, const void* item);
 SInt16 IsBlockInListAfter(ZYMList list, const void* block, SInt16 length, SInt16 after);
 // 0 when both blocks (length word then 16-bit values) are the same, else 1.
 SInt16 IndexArrayCompare(const void* one, const void* two);
+// Lists without a compare procedure, and index lists, hash their items for
+// the duplicate search by themselves; a list with a procedure of its own
+// is scanned unless its owner gives the matching hash here (null takes it
+// back). Set it beside the compare procedure.
+void SetListHashProc(ZYMList list, ZYMHashProc hash);
 
 // Removing and reshaping.
 void RemoveListItem(ZYMList list, SInt16 which);
@@ -187,4 +196,14 @@ SInt32 EntryBytes(ZYMList list, const void* entry);
 // The shared scratch block holding `block` behind its length word, locked;
 // the caller unlocks it. Null after a reported failure.
 Handle FillScratch(const void* block, SInt16 length);
+// The search's equality of an item or key with a stored item.
+bool ItemsEqual(ZYMList list, const void* item, const void* stored);
+// The hash index (ListUtilsIndex.cpp). `IndexedSearch` sets `*answered`
+// when the index gave the answer; otherwise the caller scans.
+SInt16 IndexedSearch(ZYMList list, const void* item, SInt16 startPos, bool* answered);
+void IndexNoteHandedOut(ZYMList list, SInt16 which);  // an item's address went out
+void IndexNoteAdd(ZYMList list);                      // addresses handed out are void now
+void IndexForget(ZYMList list, bool itemsMoved);      // the items were reshaped
+void IndexTruncate(ZYMList list, SInt16 count);       // items from `count` on are gone
+void IndexFree(ZYMList list);
 }  // namespace list_internal
