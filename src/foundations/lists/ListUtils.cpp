@@ -183,10 +183,6 @@ OSErr GrowText(ZYMList list, SInt32 entryBytes, SInt32 needed) {
 
 namespace list_internal {
 
-bool IsTextList(ZYMList list) { return (list->flags & LIST_FLAG_TEXT_STORE) != 0; }
-bool IsStringList(ZYMList list) { return IsTextList(list) && (list->flags & LIST_FLAG_CSTRINGS); }
-bool IsBlockList(ZYMList list) { return IsTextList(list) && !(list->flags & LIST_FLAG_CSTRINGS); }
-
 void Report(OSErr err, SInt16 line, const char* where) {
   if (appl_error_handler) appl_error_handler(err, line, where);
 }
@@ -233,17 +229,6 @@ OSErr ResizeListBlock(ZYMList list, Handle* hand, SInt32 size) {
 
 void LockIfNeeded(ZYMList list, Handle hand) {
   if (!IsFloating(list) || list->lock > 0) HLock(hand);
-}
-
-SInt32 ItemOffset(ZYMList list, SInt16 which) {
-  SInt32 offset;
-  std::memcpy(&offset, *list->items + static_cast<SInt32>(which) * 4, 4);
-  return offset;
-}
-
-void* ItemAddress(ZYMList list, SInt16 which) {
-  if (IsTextList(list)) return *list->text + ItemOffset(list, which);
-  return *list->items + static_cast<SInt32>(which) * list->size;
 }
 
 SInt32 BlockLength(const void* lengthWord) {
@@ -433,7 +418,7 @@ SInt16 AddToZYMList(ZYMList list, const void* newItem, SInt16 noDup) {
     Report(1, -1, "AddToList");
     return -1;
   }
-  IndexNoteAdd(list);
+  if (list->index) IndexNoteAdd(list);
   if (noDup) {
     // A found duplicate is answered, never overwritten.
     SInt16 found = IsInList(list, newItem);

@@ -13,6 +13,8 @@
 // call that may resize a block.
 #pragma once
 
+#include <cstring>
+
 #include "platform/base/Types.h"
 
 // Compares a searched item or key with the address of a stored item (the
@@ -171,10 +173,11 @@ ZYMList RestoreList(Ptr archive);
 ZYMList RestoreListWithLength(const void* archive, SInt32 length);
 
 // Shared by the library's own source files; not for callers.
+// Inline, since every read and search of an item goes through them.
 namespace list_internal {
-bool IsTextList(ZYMList list);
-bool IsStringList(ZYMList list);
-bool IsBlockList(ZYMList list);
+inline bool IsTextList(ZYMList list) { return (list->flags & LIST_FLAG_TEXT_STORE) != 0; }
+inline bool IsStringList(ZYMList list) { return IsTextList(list) && (list->flags & LIST_FLAG_CSTRINGS); }
+inline bool IsBlockList(ZYMList list) { return IsTextList(list) && !(list->flags & LIST_FLAG_CSTRINGS); }
 void Report(OSErr err, SInt16 line, const char* where);
 // The memory procedures, each checked: 0 or the failure's code (a null
 // answer with no error set counts as memFullErr).
@@ -187,8 +190,17 @@ OSErr CallDeallocHandle(Handle hand);
 OSErr ResizeListBlock(ZYMList list, Handle* hand, SInt32 size);
 // Locks a new block of `list` when the list is fixed or frozen.
 void LockIfNeeded(ZYMList list, Handle hand);
-SInt32 ItemOffset(ZYMList list, SInt16 which);     // text-store offset of a slot
-void* ItemAddress(ZYMList list, SInt16 which);      // no range check
+// The text-store offset of a slot.
+inline SInt32 ItemOffset(ZYMList list, SInt16 which) {
+  SInt32 offset;
+  std::memcpy(&offset, *list->items + static_cast<SInt32>(which) * 4, 4);
+  return offset;
+}
+// No range check.
+inline void* ItemAddress(ZYMList list, SInt16 which) {
+  if (IsTextList(list)) return *list->text + ItemOffset(list, which);
+  return *list->items + static_cast<SInt32>(which) * list->size;
+}
 SInt32 BlockLength(const void* lengthWord);        // big-endian length word
 void PutBlockLength(void* lengthWord, SInt32 length);
 // The text-store bytes an entry of `length` takes (rounded to even).

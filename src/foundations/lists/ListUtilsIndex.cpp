@@ -176,6 +176,7 @@ void SetListHashProc(ZYMList list, ZYMHashProc hash) {
     if (!hash) return;
     list->index = new (std::nothrow) ZYMListIndex;
     if (!list->index) return;
+    list->index->allMarked = true;
   }
   list->index->hash = hash;
   Clear(list->index);
@@ -187,7 +188,11 @@ SInt16 IndexedSearch(ZYMList list, const void* item, SInt16 startPos, bool* answ
   *answered = false;
   if (list->count - startPos < kIndexFrom || !Hashable(list)) return -1;
   try {
-    if (!list->index) list->index = new ZYMListIndex;
+    if (!list->index) {
+      list->index = new ZYMListIndex;
+      // Addresses handed out before the index existed are still good.
+      list->index->allMarked = true;
+    }
     ZYMListIndex* x = list->index;
     UInt32 h = 0;
     if (!Refresh(list, x) || !HashOf(list, x, item, &h)) {
@@ -225,8 +230,11 @@ void IndexNoteHandedOut(ZYMList list, SInt16 which) {
 void IndexNoteAdd(ZYMList list) {
   ZYMListIndex* x = list->index;
   if (!x || (x->marks.empty() && !x->allMarked)) return;
-  // Items changed through the old addresses are hashed before their marks go.
-  if (!x->hashes.empty()) {
+  // Items changed through the old addresses are hashed before their marks
+  // go; when all may have changed the next search hashes them all.
+  if (x->allMarked) {
+    Clear(x);
+  } else if (!x->hashes.empty()) {
     try {
       if (!Refresh(list, x)) Clear(x);
     } catch (const std::bad_alloc&) {

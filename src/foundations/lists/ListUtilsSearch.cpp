@@ -111,6 +111,18 @@ SInt16 IsInListAfter(ZYMList list, const void* item, SInt16 startPos) {
   FreezeList(list);
   bool answered = false;
   found = IndexedSearch(list, item, startPos, &answered);
+  if (!answered && list->compare && !IsTextList(list)) {
+    // Records with their owner's procedure: the common scan, kept tight.
+    const ZYMCompareProc compare = list->compare;
+    const char* at = *list->items + static_cast<SInt32>(startPos) * list->size;
+    for (SInt16 i = startPos; i < list->count; ++i, at += list->size) {
+      if (compare(item, at) == 0) {
+        found = i;
+        break;
+      }
+    }
+    answered = true;
+  }
   for (SInt16 i = startPos; !answered && i < list->count; ++i) {
     if (ItemsEqual(list, item, ItemAddress(list, i))) {
       found = i;

@@ -247,6 +247,20 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ListIndexTest,
 
 class ListIndexRulesTest : public ListTest {};
 
+TEST_F(ListIndexRulesTest, AnAddressHandedOutBeforeTheFirstSearchIsStillSeen) {
+  ZYMList list = InitZYMList(sizeof(SInt32), structure, 4);
+  for (SInt32 n = 0; n < 20; ++n) AddToZYMList(list, &n, 0);
+  auto* kept = static_cast<SInt32*>(GetFromList(list, 5));
+  const SInt32 probe = 99;
+  EXPECT_EQ(IsInList(list, &probe), -1) << "this search makes the index";
+  *kept = 99;
+  EXPECT_EQ(IsInList(list, &probe), 5);
+  const SInt32 old = 5;
+  EXPECT_EQ(IsInList(list, &old), -1);
+  KillList(list);
+  EXPECT_TRUE(captured.empty());
+}
+
 TEST_F(ListIndexRulesTest, AChangeOfCaseRuleOrOfCompareProcedureIsHonoured) {
   ZYMList list = InitZYMList(0, Cstring, 4);
   for (int n = 0; n < 20; ++n) AddToZYMList(list, ("Word" + std::to_string(n)).c_str(), 1);
