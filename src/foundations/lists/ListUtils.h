@@ -142,9 +142,9 @@ SInt16 IsBlockInListAfter(ZYMList list, const void* block, SInt16 length, SInt16
 SInt16 IndexArrayCompare(const void* one, const void* two);
 // Lists without a compare procedure, and index lists, hash their items for
 // the duplicate search by themselves; a list with a procedure of its own
-// is scanned unless its owner gives the matching hash here (null takes it
-// back). Set it beside the compare procedure.
-void SetListHashProc(ZYMList list, ZYMHashProc hash);
+// is scanned unless its owner gives here a hash that agrees with it, used
+// while `compare` is the list's procedure (a null hash takes it back).
+void SetListHashProc(ZYMList list, ZYMCompareProc compare, ZYMHashProc hash);
 
 // Removing and reshaping.
 void RemoveListItem(ZYMList list, SInt16 which);

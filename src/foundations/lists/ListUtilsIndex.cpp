@@ -14,8 +14,10 @@
 // so handing it out marks every item. Reshaping calls drop the index or
 // its tail; it is built again, lazily, when next needed. An index that
 // cannot get memory is dropped and the plain scan answers.
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "foundations/lists/ListUtils.h"
@@ -23,7 +25,14 @@
 using namespace list_internal;
 
 struct ZYMListIndex {
-  ZYMHashProc hash = nullptr;       // set by the owner for a list with its own compare procedure
+  ZYMHashProc HashFor(ZYMCompareProc compare) const {
+    for (const auto& pair : owned)
+      if (pair.first == compare) return pair.second;
+    return nullptr;
+  }
+
+  // The owner's hashes, each with the compare procedure it agrees with.
+  std::vector<std::pair<ZYMCompareProc, ZYMHashProc>> owned;
   std::vector<SInt16> buckets;      // first item of each bucket, -1 for none; a power of two long
   std::vector<SInt16> next;         // per indexed item: the next item of its bucket
   std::vector<UInt32> hashes;       // per indexed item: its hash when it was indexed
@@ -60,8 +69,9 @@ bool HashOf(ZYMList list, const ZYMListIndex* x, const void* item, UInt32* out) 
     return true;
   }
   if (list->compare) {
-    if (!x || !x->hash) return false;
-    *out = x->hash(item);
+    ZYMHashProc hash = x ? x->HashFor(list->compare) : nullptr;
+    if (!hash) return false;
+    *out = hash(item);
     return true;
   }
   if (IsStringList(list)) {
@@ -86,7 +96,7 @@ bool HashOf(ZYMList list, const ZYMListIndex* x, const void* item, UInt32* out) 
 
 bool Hashable(ZYMList list) {
   if (!list->compare || list->compare == IndexArrayCompare) return true;
-  return list->index && list->index->hash;
+  return list->index && list->index->HashFor(list->compare);
 }
 
 // Drops the hashes; the marks stay, since the addresses they stand for do.
@@ -170,15 +180,22 @@ bool Refresh(ZYMList list, ZYMListIndex* x) {
 
 }  // namespace
 
-void SetListHashProc(ZYMList list, ZYMHashProc hash) {
-  if (!list) return;
+void SetListHashProc(ZYMList list, ZYMCompareProc compare, ZYMHashProc hash) {
+  if (!list || !compare) return;
   if (!list->index) {
     if (!hash) return;
     list->index = new (std::nothrow) ZYMListIndex;
     if (!list->index) return;
     list->index->allMarked = true;
   }
-  list->index->hash = hash;
+  auto& owned = list->index->owned;
+  owned.erase(std::remove_if(owned.begin(), owned.end(), [compare](const auto& pair) { return pair.first == compare; }),
+              owned.end());
+  try {
+    if (hash) owned.emplace_back(compare, hash);
+  } catch (const std::bad_alloc&) {
+    // Without it the list is scanned, as before.
+  }
   Clear(list->index);
 }
 
@@ -223,6 +240,10 @@ void IndexNoteHandedOut(ZYMList list, SInt16 which) {
     return;
   }
   if (x->marked[static_cast<size_t>(which)]) return;
+  if (x->marks.size() == x->marks.capacity()) {
+    x->allMarked = true;  // never allocate (or throw) from a read
+    return;
+  }
   x->marked[static_cast<size_t>(which)] = 1;
   x->marks.push_back(which);
 }

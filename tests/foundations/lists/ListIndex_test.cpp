@@ -79,7 +79,7 @@ class ListIndexTest : public ListTest, public ::testing::WithParamInterface<Kind
       case Kind::kKeyedRecords:
         list = InitZYMList(kRecordSize, structure, 4);
         list->compare = CompareKey;
-        SetListHashProc(list, HashKey);
+        SetListHashProc(list, CompareKey, HashKey);
         break;
     }
     ASSERT_NE(list, nullptr);
@@ -285,8 +285,19 @@ TEST_F(ListIndexRulesTest, AChangeOfCaseRuleOrOfCompareProcedureIsHonoured) {
   EXPECT_EQ(IsInList(records, r), -1) << "all bytes count without a procedure";
   records->compare = CompareKey;
   EXPECT_EQ(IsInList(records, r), 9) << "the procedure's equality, not the old hashes";
-  SetListHashProc(records, HashKey);
+  SetListHashProc(records, CompareKey, HashKey);
   EXPECT_EQ(IsInList(records, r), 9);
+  // Another procedure put in for one search does not use that hash.
+  records->compare = [](const void* item, const void* stored) -> SInt16 {
+    return static_cast<const char*>(item)[8] == static_cast<const char*>(stored)[8] ? 0 : 1;
+  };
+  r[0] = 50;
+  r[8] = 12;
+  EXPECT_EQ(IsInList(records, r), 12);
+  records->compare = CompareKey;
+  EXPECT_EQ(IsInList(records, r), -1);
+  r[0] = 3;
+  EXPECT_EQ(IsInList(records, r), 3);
   KillList(records);
   EXPECT_TRUE(captured.empty());
 }
