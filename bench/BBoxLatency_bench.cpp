@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "hardware/PtyPeer.h"
 #include "hardware/bbox/BBoxLibrary.h"
 #include "hardware/bbox/BBoxRing.h"
@@ -26,28 +27,6 @@
 #include "platform/time/Clock.h"
 
 namespace {
-
-// Every core but this one spins while it lives.
-class Load {
- public:
-  explicit Load(bool on) {
-    if (!on) return;
-    const unsigned n = std::max(2u, std::thread::hardware_concurrency()) - 1;
-    for (unsigned i = 0; i < n; ++i)
-      threads_.emplace_back([this] {
-        while (!stop_.load(std::memory_order_relaxed)) {
-        }
-      });
-  }
-  ~Load() {
-    stop_.store(true);
-    for (std::thread& t : threads_) t.join();
-  }
-
- private:
-  std::atomic<bool> stop_{false};
-  std::vector<std::thread> threads_;
-};
 
 void Print(const char* name, std::vector<double> v) {
   if (v.empty()) {
@@ -128,7 +107,7 @@ int main(int argc, char** argv) {
   SerialComm_Init();
   for (bool loaded : {false, true}) {
     std::printf("%s:\n", loaded ? "loaded (every other core busy)" : "idle");
-    Load load(loaded);
+    bench::Load load(loaded, 1);  // every core but this one
     Print("pty round trip (write, reply, read)", RoundTrips(count));
     Print("peer write to event in the ring", WritesToRing(count));
   }

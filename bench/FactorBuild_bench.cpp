@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "foundations/memory/ExpZone.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
@@ -33,14 +34,6 @@
 namespace {
 
 constexpr SInt16 kTrials = 1000;
-
-int messageCount = 0;
-short CountMessage(short* result, char*, short, char*) {
-  if (!result) return 1;
-  messageCount++;
-  *result = MSG_OK;
-  return 1;
-}
 
 // The output device: stimulus numbers only.
 void Play(OPlayParams*) {}
@@ -72,63 +65,26 @@ long MemoryKB(const char* field) {
   return -1;
 }
 
-class BenchScript {
- public:
-  BenchScript() {
-    const std::string path = std::string(MENTOVA_BUILD_DIR) + "/Mentova.rsrc";
-    resFile_ = OpenResFilePath(path.c_str(), fsRdPerm);
-    if (resFile_ > 0) LoadStringConstants();
-    MsgPrintStartHook = &CountMessage;
-    zone_ = NewExpZone(4000000);
-    saved_ = SetCurExpZone(zone_);
-    MakeEntryTable(40);
-    InitMiscZones();
-    InitConfigFlags();
-    Add("Exp", "\r Factors: A B C D\r Events: E1 E2 E3\r");
-    const char* names[] = {"A", "B", "C", "D"};
-    const int levels[] = {2, 5, 10, 10};
-    for (int f = 0; f < 4; ++f) {
-      std::string list = "\r Levels:";
-      for (int l = 0; l < levels[f]; ++l) list += " " + std::string(names[f]) + std::to_string(l);
-      Add(names[f], list + "\r");
-    }
-    for (int e = 1; e <= 3; ++e)
-      Add("E" + std::to_string(e), "\r EventType: Out\r Stimulus: word" + std::to_string(e) + "\r Duration: 500\r");
-    std::snprintf(currentExperimentName, sizeof currentExperimentName, "Exp");
-    CurrentInChange = 1;
+// Four crossed factors and three events, and "Exp" the experiment the run
+// window shows.
+void AddExperiment(bench::BenchScript& script) {
+  script.Add("Exp", "\r Factors: A B C D\r Events: E1 E2 E3\r");
+  const char* names[] = {"A", "B", "C", "D"};
+  const int levels[] = {2, 5, 10, 10};
+  for (int f = 0; f < 4; ++f) {
+    std::string list = "\r Levels:";
+    for (int l = 0; l < levels[f]; ++l) list += " " + std::string(names[f]) + std::to_string(l);
+    script.Add(names[f], list + "\r");
   }
-  ~BenchScript() {
-    CloseMiscZones();
-    SetCurExpZone(saved_);
-    CloseExpZone(zone_);
-    MsgPrintStartHook = nullptr;
-    if (resFile_ > 0) CloseResFile(resFile_);
-  }
-  BenchScript(const BenchScript&) = delete;
-  BenchScript& operator=(const BenchScript&) = delete;
-  bool ok() const { return resFile_ > 0 && ok_; }
-
- private:
-  void Add(const std::string& name, const std::string& text) {
-    EntryType* entry = EntryAlloc(name.c_str());
-    std::vector<char> buffer(text.begin(), text.end());
-    buffer.push_back(0);
-    entry->line = -1;
-    if (!MakeEntry(entry, buffer.data(), -1, 0)) {
-      ok_ = false;
-      return;
-    }
-    if (EntryTableRec* rec = GetNewTablePos(name.c_str(), 1)) rec->entry = entry;
-    UntrashRef(MakeEntryRef(entry, kSelfRef, nullptr, REG_REFERENCE));
-  }
-  SInt16 resFile_ = -1;
-  bool ok_ = true;
-  ExpZoneRec* zone_ = nullptr;
-  ExpZoneRec* saved_ = nullptr;
-};
+  for (int e = 1; e <= 3; ++e)
+    script.Add("E" + std::to_string(e), "\r EventType: Out\r Stimulus: word" + std::to_string(e) + "\r Duration: 500\r");
+  std::snprintf(currentExperimentName, sizeof currentExperimentName, "Exp");
+  CurrentInChange = 1;
+}
 
 void BM_BuildFactorRun(benchmark::State& state) {
-  BenchScript script;
+  bench::BenchScript script(40);
+  AddExperiment(script);
   if (!script.ok()) {
     state.SkipWithError("the script could not be built (is Mentova.rsrc built?)");
     return;
@@ -171,7 +127,7 @@ void BM_BuildFactorRun(benchmark::State& state) {
     IMSCleanUp();
   }
   state.counters["peak_added_MB"] = static_cast<double>(peakAdded) / 1024.0;
-  state.counters["messages"] = messageCount;
+  state.counters["messages"] = bench::messageCount;
 }
 BENCHMARK(BM_BuildFactorRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

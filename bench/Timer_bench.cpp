@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "platform/time/Clock.h"
 #include "platform/time/Wait.h"
 #include "runtime/timer/MillisecondTimer.h"
@@ -24,50 +25,7 @@
 
 namespace {
 
-// Every core but this one spins while it lives.
-class Load {
- public:
-  explicit Load(bool on) {
-    if (!on) return;
-    const unsigned n = std::max(1u, std::thread::hardware_concurrency());
-    for (unsigned i = 0; i < n; ++i)
-      threads_.emplace_back([this] {
-        while (!stop_.load(std::memory_order_relaxed)) benchmark::DoNotOptimize(stop_);
-      });
-  }
-  ~Load() {
-    stop_.store(true);
-    for (std::thread& t : threads_) t.join();
-  }
-
- private:
-  std::atomic<bool> stop_{false};
-  std::vector<std::thread> threads_;
-};
-
-// Real-time priority for the scope, clamped to what the system allows;
-// normal priority with one line on standard error when it is refused.
-class Priority {
- public:
-  explicit Priority(bool realTime) {
-    if (!realTime) return;
-    sched_param param{};
-    param.sched_priority = std::min(sched_get_priority_max(SCHED_FIFO), 80);
-    granted_ = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
-    if (!granted_) std::fprintf(stderr, "real-time priority refused; measuring at normal priority\n");
-  }
-  ~Priority() {
-    if (!granted_) return;
-    sched_param param{};
-    pthread_setschedparam(pthread_self(), SCHED_OTHER, &param);
-  }
-  bool granted() const { return granted_; }
-
- private:
-  bool granted_ = false;
-};
-
-void Report(benchmark::State& state, std::vector<double>& lateness, const Priority& priority) {
+void Report(benchmark::State& state, std::vector<double>& lateness, const bench::Priority& priority) {
   std::sort(lateness.begin(), lateness.end());
   state.counters["median_us"] = lateness.empty() ? 0 : lateness[lateness.size() / 2];
   state.counters["max_us"] = lateness.empty() ? 0 : lateness.back();
@@ -82,8 +40,8 @@ BENCHMARK(BM_GetMillisecs);
 // Each iteration waits 1 to 4 ms ahead and records how far past the
 // exact deadline on the counter the wait returned.
 void BM_WaitTilOvershoot(benchmark::State& state) {
-  Load load(state.range(1) != 0);
-  Priority priority(state.range(0) != 0);
+  bench::Load load(state.range(1) != 0);
+  bench::Priority priority(state.range(0) != 0);
   std::vector<double> lateness;
   UInt32 ahead = 1;
   for (auto _ : state) {
@@ -106,8 +64,8 @@ BENCHMARK(BM_WaitTilOvershoot)
 
 // A plain 1 ms sleep: how late it wakes.
 void BM_SleepLateness(benchmark::State& state) {
-  Load load(state.range(1) != 0);
-  Priority priority(state.range(0) != 0);
+  bench::Load load(state.range(1) != 0);
+  bench::Priority priority(state.range(0) != 0);
   std::vector<double> lateness;
   for (auto _ : state) {
     const UInt64 start = MicrosecondsNow();

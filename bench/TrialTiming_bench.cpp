@@ -13,20 +13,13 @@
 // lateness (its 'Oply' minus its scheduled onset, in microseconds) as
 // median, p99 and maximum, and the compile time per trial.
 #include <benchmark/benchmark.h>
-#include <pthread.h>
-#include <sched.h>
-#include <sys/mman.h>
-#include <sys/prctl.h>
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "foundations/memory/ExpZone.h"
+#include "bench/BenchSupport.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
@@ -62,89 +55,36 @@ constexpr int kSpacingMs = 10;
 constexpr int kShowMs = 5;
 constexpr int kRuns = 20;
 
-int messageCount = 0;
-short CountMessage(short* result, char*, short, char*) {
-  if (!result) return 1;
-  messageCount++;
-  *result = MSG_OK;
-  return 1;
-}
-
 // The script of the benchmark: one trial entry, its events, and the
-// condition and action entries they share.
-class BenchScript {
- public:
-  // `timed`: the run's trial "Run" of events R0 .. R49 on the bench device.
-  explicit BenchScript(bool timed = false) {
-    const std::string path = std::string(MENTOVA_BUILD_DIR) + "/Mentova.rsrc";
-    resFile_ = OpenResFilePath(path.c_str(), fsRdPerm);
-    if (resFile_ > 0) LoadStringConstants();
-    MsgPrintStartHook = &CountMessage;
-    zone_ = NewExpZone(4000000);
-    saved_ = SetCurExpZone(zone_);
-    MakeEntryTable(kEvents + 10);
-    InitMiscZones();
-    InitConfigFlags();
-
-    if (timed) {
-      std::string events;
-      for (int i = 0; i < kEvents; ++i) events += "^R" + std::to_string(i) + " ";
-      Add("Run", events);
-      for (int i = 0; i < kEvents; ++i)
-        Add("R" + std::to_string(i), "\r Onset: " + std::to_string(kSpacingMs * i) + " after start\r Duration: " +
-                                         std::to_string(kShowMs) + "\r Type: BenchOut\r");
-      return;
-    }
+// condition and action entries they share; answers the trial's entry.
+// `timed`: the run's trial "Run" of events R0 .. R49 on the bench device.
+EntryRef* AddTrial(bench::BenchScript& script, bool timed) {
+  if (timed) {
     std::string events;
-    for (int i = 0; i < kEvents; ++i) events += "^E" + std::to_string(i) + " ";
-    Add("Trial", events);
-    for (int i = 0; i < kEvents; ++i) {
-      const std::string onset = i ? "100 after end of E" + std::to_string(i - 1) : "start";
-      const std::string duration = i % 2 ? "When[\"TrialNum > " + std::to_string(i) + "\"] TIME[1000]" : "500";
-      Add("E" + std::to_string(i), "\r Onset: " + onset + "\r Duration: " + duration +
-                                       "\r Actions: ^Cond" + std::to_string(i % 5) + " => ^Acts\r");
-    }
-    for (int i = 0; i < 5; ++i) Add("Cond" + std::to_string(i), "When[\"TrialNum == " + std::to_string(i) + "\"] START");
-    Add("START", "");
-    Add("Acts", "RT Feedback");
-    Add("RT", "Resp E1 TrialNum\r ActiveUntil: E3\r instances: 2");
-    Add("Feedback", "Correct");
+    for (int i = 0; i < kEvents; ++i) events += "^R" + std::to_string(i) + " ";
+    EntryRef* trial = script.Add("Run", events);
+    for (int i = 0; i < kEvents; ++i)
+      script.Add("R" + std::to_string(i), "\r Onset: " + std::to_string(kSpacingMs * i) + " after start\r Duration: " +
+                                              std::to_string(kShowMs) + "\r Type: BenchOut\r");
+    return trial;
   }
-  ~BenchScript() {
-    CloseMiscZones();
-    SetCurExpZone(saved_);
-    CloseExpZone(zone_);
-    MsgPrintStartHook = nullptr;
-    if (resFile_ > 0) CloseResFile(resFile_);
+  std::string events;
+  for (int i = 0; i < kEvents; ++i) events += "^E" + std::to_string(i) + " ";
+  EntryRef* trial = script.Add("Trial", events);
+  for (int i = 0; i < kEvents; ++i) {
+    const std::string onset = i ? "100 after end of E" + std::to_string(i - 1) : "start";
+    const std::string duration = i % 2 ? "When[\"TrialNum > " + std::to_string(i) + "\"] TIME[1000]" : "500";
+    script.Add("E" + std::to_string(i), "\r Onset: " + onset + "\r Duration: " + duration +
+                                            "\r Actions: ^Cond" + std::to_string(i % 5) + " => ^Acts\r");
   }
-  BenchScript(const BenchScript&) = delete;
-  BenchScript& operator=(const BenchScript&) = delete;
-
-  bool ok() const { return resFile_ > 0 && ok_; }
-  EntryRef* trial() const { return trial_; }
-
- private:
-  void Add(const std::string& name, const std::string& text) {
-    EntryType* entry = EntryAlloc(name.c_str());
-    std::vector<char> buffer(text.begin(), text.end());
-    buffer.push_back(0);
-    entry->line = -1;
-    if (!MakeEntry(entry, buffer.data(), -1, 0)) {
-      ok_ = false;
-      return;
-    }
-    if (EntryTableRec* rec = GetNewTablePos(name.c_str(), 1)) rec->entry = entry;
-    EntryRef* ref = MakeEntryRef(entry, kSelfRef, nullptr, REG_REFERENCE);
-    UntrashRef(ref);
-    if (name == "Trial" || name == "Run") trial_ = ref;
-  }
-
-  SInt16 resFile_ = -1;
-  bool ok_ = true;
-  ExpZoneRec* zone_ = nullptr;
-  ExpZoneRec* saved_ = nullptr;
-  EntryRef* trial_ = nullptr;
-};
+  for (int i = 0; i < 5; ++i)
+    script.Add("Cond" + std::to_string(i), "When[\"TrialNum == " + std::to_string(i) + "\"] START");
+  script.Add("START", "");
+  script.Add("Acts", "RT Feedback");
+  script.Add("RT", "Resp E1 TrialNum\r ActiveUntil: E3\r instances: 2");
+  script.Add("Feedback", "Correct");
+  return trial;
+}
 
 std::string Text(EntryRef* attr) {
   infstr inf = newinfstr(64);
@@ -222,7 +162,8 @@ bool CompileTrial(EntryRef* trialEntry, TrialType* trial) {
 }
 
 void BM_CompileAndPrepareTrial(benchmark::State& state) {
-  BenchScript script;
+  bench::BenchScript script(kEvents + 10);
+  EntryRef* trialEntry = AddTrial(script, false);
   if (!script.ok()) {
     state.SkipWithError("the script could not be built (is Mentova.rsrc built?)");
     return;
@@ -245,12 +186,12 @@ void BM_CompileAndPrepareTrial(benchmark::State& state) {
     trial->TrialNumber = IMS->count;
     const SInt16 position = static_cast<SInt16>(IMS->count - 1);
     TrialType built = *trial;
-    ok = CompileTrial(script.trial(), &built) && ok;
+    ok = CompileTrial(trialEntry, &built) && ok;
     *static_cast<TrialType*>(GetFromList(IMS, position)) = built;
     ZYM_Init_Trials(IMS, position, 1);
     micros.push_back(static_cast<double>(MicrosecondsNow() - begin));
   }
-  if (!ok || messageCount) state.SkipWithError("the trial did not compile cleanly");
+  if (!ok || bench::messageCount) state.SkipWithError("the trial did not compile cleanly");
   state.counters["first_us"] = micros.empty() ? 0 : micros.front();
   std::sort(micros.begin(), micros.end());
   state.counters["median_us"] = micros.empty() ? 0 : micros[micros.size() / 2];
@@ -299,59 +240,6 @@ SInt16 BenchOutMain(SInt32 msg, SInt16, void* params, SInt32) {
   }
 }
 
-// Busy threads on every core, for the loaded runs.
-class Load {
- public:
-  explicit Load(bool on) {
-    if (!on) return;
-    const unsigned n = std::max(1u, std::thread::hardware_concurrency());
-    for (unsigned i = 0; i < n; ++i)
-      threads_.emplace_back([this] {
-        volatile UInt64 x = 0;
-        while (!stop_.load(std::memory_order_relaxed)) x = x + 1;
-      });
-  }
-  ~Load() {
-    stop_ = true;
-    for (std::thread& t : threads_) t.join();
-  }
-  Load(const Load&) = delete;
-  Load& operator=(const Load&) = delete;
-
- private:
-  std::atomic<bool> stop_{false};
-  std::vector<std::thread> threads_;
-};
-
-// What a run asks of the system: real-time priority when asked for and
-// granted, the least timer slack, and memory locked where permitted.
-class RunPriority {
- public:
-  explicit RunPriority(bool realTime) {
-    prctl(PR_SET_TIMERSLACK, 1);
-    locked_ = mlockall(MCL_CURRENT | MCL_FUTURE) == 0;
-    if (!realTime) return;
-    sched_param param{};
-    param.sched_priority = std::min(sched_get_priority_max(SCHED_FIFO), 80);
-    granted_ = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
-    if (!granted_) std::fprintf(stderr, "real-time priority refused; measuring at normal priority\n");
-  }
-  ~RunPriority() {
-    if (granted_) {
-      sched_param param{};
-      pthread_setschedparam(pthread_self(), SCHED_OTHER, &param);
-    }
-    if (locked_) munlockall();
-  }
-  RunPriority(const RunPriority&) = delete;
-  RunPriority& operator=(const RunPriority&) = delete;
-  bool granted() const { return granted_; }
-
- private:
-  bool granted_ = false;
-  bool locked_ = false;
-};
-
 double At(const std::vector<double>& sorted, double fraction) {
   if (sorted.empty()) return 0;
   const size_t i = std::min(sorted.size() - 1, static_cast<size_t>(fraction * static_cast<double>(sorted.size())));
@@ -359,7 +247,8 @@ double At(const std::vector<double>& sorted, double fraction) {
 }
 
 void BM_RunTrial(benchmark::State& state) {
-  BenchScript script(true);
+  bench::BenchScript script(kEvents + 10);
+  EntryRef* trialEntry = AddTrial(script, true);
   if (!script.ok()) {
     state.SkipWithError("the script could not be built (is Mentova.rsrc built?)");
     return;
@@ -376,7 +265,7 @@ void BM_RunTrial(benchmark::State& state) {
   trial->TrialNumber = 1;
   TrialType built = *trial;
   const UInt64 compileStart = MicrosecondsNow();
-  bool ok = CompileTrial(script.trial(), &built);
+  bool ok = CompileTrial(trialEntry, &built);
   *static_cast<TrialType*>(GetFromList(IMS, 0)) = built;
   ZYM_Init_Trials(IMS, 0, 1);
   const double compileMicros = static_cast<double>(MicrosecondsNow() - compileStart);
@@ -387,8 +276,8 @@ void BM_RunTrial(benchmark::State& state) {
   }
   InitODEVs();
 
-  Load load(state.range(1) != 0);
-  RunPriority priority(state.range(0) != 0);
+  bench::Load load(state.range(1) != 0);
+  bench::RunPriority priority(state.range(0) != 0);
   std::vector<double> lateness;
   lateness.reserve(kRuns * kEvents);
   for (auto _ : state) {
@@ -408,7 +297,7 @@ void BM_RunTrial(benchmark::State& state) {
       }
     }
   }
-  if (!ok || messageCount) state.SkipWithError("the trial did not run cleanly");
+  if (!ok || bench::messageCount) state.SkipWithError("the trial did not run cleanly");
   std::sort(lateness.begin(), lateness.end());
   state.counters["median_us"] = At(lateness, 0.5);
   state.counters["p99_us"] = At(lateness, 0.99);

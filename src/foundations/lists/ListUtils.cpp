@@ -183,10 +183,6 @@ OSErr GrowText(ZYMList list, SInt32 entryBytes, SInt32 needed) {
 
 namespace list_internal {
 
-bool IsTextList(ZYMList list) { return (list->flags & LIST_FLAG_TEXT_STORE) != 0; }
-bool IsStringList(ZYMList list) { return IsTextList(list) && (list->flags & LIST_FLAG_CSTRINGS); }
-bool IsBlockList(ZYMList list) { return IsTextList(list) && !(list->flags & LIST_FLAG_CSTRINGS); }
-
 void Report(OSErr err, SInt16 line, const char* where) {
   if (appl_error_handler) appl_error_handler(err, line, where);
 }
@@ -233,17 +229,6 @@ OSErr ResizeListBlock(ZYMList list, Handle* hand, SInt32 size) {
 
 void LockIfNeeded(ZYMList list, Handle hand) {
   if (!IsFloating(list) || list->lock > 0) HLock(hand);
-}
-
-SInt32 ItemOffset(ZYMList list, SInt16 which) {
-  SInt32 offset;
-  std::memcpy(&offset, *list->items + static_cast<SInt32>(which) * 4, 4);
-  return offset;
-}
-
-void* ItemAddress(ZYMList list, SInt16 which) {
-  if (IsTextList(list)) return *list->text + ItemOffset(list, which);
-  return *list->items + static_cast<SInt32>(which) * list->size;
 }
 
 SInt32 BlockLength(const void* lengthWord) {
@@ -364,6 +349,7 @@ void KillList(ZYMList list) {
     return;
   }
   list->items = nullptr;
+  IndexFree(list);
   if (OSErr err = CallDeallocate(reinterpret_cast<Ptr>(list))) {
     Report(err, kStepKillRecord, nullptr);
     return;
@@ -382,6 +368,7 @@ ZYMList DuplicateList(ZYMList list) {
   copy->lock = 0;
   copy->items = nullptr;
   copy->text = nullptr;
+  copy->index = nullptr;  // the copy builds its own when searched
   auto clone = [copy](Handle from, Handle* to, SInt16 step) {
     SInt32 bytes = GetHandleSize(from);
     if (OSErr err = CallAllocHandle(bytes, to)) {
@@ -431,6 +418,7 @@ SInt16 AddToZYMList(ZYMList list, const void* newItem, SInt16 noDup) {
     Report(1, -1, "AddToList");
     return -1;
   }
+  if (list->index) IndexNoteAdd(list);
   if (noDup) {
     // A found duplicate is answered, never overwritten.
     SInt16 found = IsInList(list, newItem);
@@ -491,7 +479,9 @@ SInt16 AddBlockToZYMList(ZYMList list, const void* block, SInt16 length, SInt16 
 void* NewItem(ZYMList list) {
   if (!list || IsTextList(list)) return nullptr;
   SInt16 index = AddToZYMList(list, nullptr, 0);
-  return index < 0 ? nullptr : ItemAddress(list, index);
+  if (index < 0) return nullptr;
+  if (list->index) IndexNoteHandedOut(list, index);
+  return ItemAddress(list, index);
 }
 
 void* InsertItem(ZYMList list, SInt16 before) {
@@ -499,7 +489,14 @@ void* InsertItem(ZYMList list, SInt16 before) {
   SInt16 oldCount = list->count;
   SInt16 index = AddToZYMList(list, nullptr, 0);
   if (index < 0) return nullptr;
-  if (before < 0 || before >= oldCount) return ItemAddress(list, index);
+  if (before < 0 || before >= oldCount) {
+    if (list->index) IndexNoteHandedOut(list, index);
+    return ItemAddress(list, index);
+  }
+  if (list->index) {
+    IndexForget(list, true);
+    IndexNoteHandedOut(list, before);
+  }
   char* at = *list->items + static_cast<SInt32>(before) * list->size;
   std::memmove(at + list->size, at, static_cast<size_t>(oldCount - before) * static_cast<size_t>(list->size));
   if (list->flags & LIST_FLAG_ZERO_NEW) std::memset(at, 0, static_cast<size_t>(list->size));
@@ -512,6 +509,7 @@ void* GetFromList(ZYMList list, SInt16 which) {
     Report(1, -1, "GetFromList");
     return nullptr;
   }
+  if (list->index) IndexNoteHandedOut(list, which);
   return ItemAddress(list, which);
 }
 
@@ -522,6 +520,7 @@ void* GetBlockFromListWithLength(ZYMList list, SInt16 which, SInt16* length) {
     Report(1, -1, "GetFromListWithLength");
     return nullptr;
   }
+  if (list->index) IndexNoteHandedOut(list, which);
   char* word = static_cast<char*>(ItemAddress(list, which));
   if (length) *length = static_cast<SInt16>(BlockLength(word));
   return word + 2;
@@ -575,6 +574,13 @@ void RemoveListItems(ZYMList list, SInt16 start, SInt16 count) {
     Report(1, -1, "RemoveListItems");
     return;
   }
+  if (list->index) {
+    if (static_cast<SInt32>(start) + count == list->count) {
+      IndexTruncate(list, start);
+    } else {
+      IndexForget(list, true);
+    }
+  }
   char* at = *list->items + static_cast<SInt32>(start) * list->size;
   SInt32 after = list->count - start - count;
   std::memmove(at, at + static_cast<SInt32>(count) * list->size, static_cast<size_t>(after) * list->size);
@@ -585,6 +591,7 @@ void RemoveListItems(ZYMList list, SInt16 start, SInt16 count) {
 void ZeroList(ZYMList list) {
   if (!list) return;
   if (list->lock) Report(0, -1, "ZeroList");
+  if (list->index) IndexTruncate(list, 0);
   list->open = static_cast<SInt16>(list->open + list->count);
   list->count = 0;
   if (IsTextList(list)) list->longVal = 0;
@@ -593,6 +600,7 @@ void ZeroList(ZYMList list) {
 void MinimizeList(ZYMList list) {
   if (!list) return;
   if (list->lock) Report(0, -1, "MinimizeList");
+  if (list->index) IndexNoteAdd(list);
   if (IsTextList(list)) {
     if (OSErr err = ResizeListBlock(list, &list->text, list->longVal)) {
       Report(err, kStepMinimizeText, nullptr);
@@ -611,6 +619,7 @@ void MinimizeList(ZYMList list) {
 ZYMList AppendLists(ZYMList one, ZYMList two) {
   if (!one || !two || one == two) return nullptr;
   if (one->lock) Report(0, -1, "AppendLists");
+  if (one->index) IndexNoteAdd(one);
   if (((one->flags ^ two->flags) & (LIST_FLAG_CSTRINGS | LIST_FLAG_TEXT_STORE)) || one->size != two->size) {
     return nullptr;
   }

@@ -13,12 +13,17 @@
 // call that may resize a block.
 #pragma once
 
+#include <cstring>
+
 #include "platform/base/Types.h"
 
 // Compares a searched item or key with the address of a stored item (the
 // record, the string, or the block's length word): 0 for equal; for sorting,
 // negative when `item` sorts before `stored`.
 using ZYMCompareProc = SInt16 (*)(const void* item, const void* stored);
+// A hash of an item or key that agrees with a compare procedure: items it
+// calls equal hash alike.
+using ZYMHashProc = UInt32 (*)(const void* item);
 
 struct ZYMListStruct {
   SInt16 count;           // items in use
@@ -31,6 +36,7 @@ struct ZYMListStruct {
   Handle text;            // text store of string and block lists, else null
   SInt16 allocAmt;        // growth step; 0 or negative doubles
   SInt16 open;            // free slots left in `items`
+  struct ZYMListIndex* index;  // the duplicate search's hash index, or null while a scan is quick
 };
 using ZYMList = ZYMListStruct*;
 
@@ -134,6 +140,11 @@ void* FindInList(ZYMList list, const void* item);
 SInt16 IsBlockInListAfter(ZYMList list, const void* block, SInt16 length, SInt16 after);
 // 0 when both blocks (length word then 16-bit values) are the same, else 1.
 SInt16 IndexArrayCompare(const void* one, const void* two);
+// Lists without a compare procedure, and index lists, hash their items for
+// the duplicate search by themselves; a list with a procedure of its own
+// is scanned unless its owner gives here a hash that agrees with it, used
+// while `compare` is the list's procedure (a null hash takes it back).
+void SetListHashProc(ZYMList list, ZYMCompareProc compare, ZYMHashProc hash);
 
 // Removing and reshaping.
 void RemoveListItem(ZYMList list, SInt16 which);
@@ -162,10 +173,11 @@ ZYMList RestoreList(Ptr archive);
 ZYMList RestoreListWithLength(const void* archive, SInt32 length);
 
 // Shared by the library's own source files; not for callers.
+// Inline, since every read and search of an item goes through them.
 namespace list_internal {
-bool IsTextList(ZYMList list);
-bool IsStringList(ZYMList list);
-bool IsBlockList(ZYMList list);
+inline bool IsTextList(ZYMList list) { return (list->flags & LIST_FLAG_TEXT_STORE) != 0; }
+inline bool IsStringList(ZYMList list) { return IsTextList(list) && (list->flags & LIST_FLAG_CSTRINGS); }
+inline bool IsBlockList(ZYMList list) { return IsTextList(list) && !(list->flags & LIST_FLAG_CSTRINGS); }
 void Report(OSErr err, SInt16 line, const char* where);
 // The memory procedures, each checked: 0 or the failure's code (a null
 // answer with no error set counts as memFullErr).
@@ -178,8 +190,17 @@ OSErr CallDeallocHandle(Handle hand);
 OSErr ResizeListBlock(ZYMList list, Handle* hand, SInt32 size);
 // Locks a new block of `list` when the list is fixed or frozen.
 void LockIfNeeded(ZYMList list, Handle hand);
-SInt32 ItemOffset(ZYMList list, SInt16 which);     // text-store offset of a slot
-void* ItemAddress(ZYMList list, SInt16 which);      // no range check
+// The text-store offset of a slot.
+inline SInt32 ItemOffset(ZYMList list, SInt16 which) {
+  SInt32 offset;
+  std::memcpy(&offset, *list->items + static_cast<SInt32>(which) * 4, 4);
+  return offset;
+}
+// No range check.
+inline void* ItemAddress(ZYMList list, SInt16 which) {
+  if (IsTextList(list)) return *list->text + ItemOffset(list, which);
+  return *list->items + static_cast<SInt32>(which) * list->size;
+}
 SInt32 BlockLength(const void* lengthWord);        // big-endian length word
 void PutBlockLength(void* lengthWord, SInt32 length);
 // The text-store bytes an entry of `length` takes (rounded to even).
@@ -187,4 +208,14 @@ SInt32 EntryBytes(ZYMList list, const void* entry);
 // The shared scratch block holding `block` behind its length word, locked;
 // the caller unlocks it. Null after a reported failure.
 Handle FillScratch(const void* block, SInt16 length);
+// The search's equality of an item or key with a stored item.
+bool ItemsEqual(ZYMList list, const void* item, const void* stored);
+// The hash index (ListUtilsIndex.cpp). `IndexedSearch` sets `*answered`
+// when the index gave the answer; otherwise the caller scans.
+SInt16 IndexedSearch(ZYMList list, const void* item, SInt16 startPos, bool* answered);
+void IndexNoteHandedOut(ZYMList list, SInt16 which);  // an item's address went out
+void IndexNoteAdd(ZYMList list);                      // addresses handed out are void now
+void IndexForget(ZYMList list, bool itemsMoved);      // the items were reshaped
+void IndexTruncate(ZYMList list, SInt16 count);       // items from `count` on are gone
+void IndexFree(ZYMList list);
 }  // namespace list_internal

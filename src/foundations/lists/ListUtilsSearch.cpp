@@ -1,6 +1,7 @@
 // Handle-based lists: searching and sorting.
 //
-// Searches are linear scans under a freeze. Sorting orders 16-bit indexes
+// Searches are linear scans under a freeze, or ask the list's hash index
+// (ListUtilsIndex.cpp) when it has one. Sorting orders 16-bit indexes
 // with a merge sort and then rebuilds the items block in that order; the
 // text store is never touched.
 #include <cstring>
@@ -33,7 +34,9 @@ int CompareBlocksBytewise(const void* one, const void* two) {
   return len1 - len2;
 }
 
-bool Equal(ZYMList list, const void* item, const void* stored) {
+}  // namespace
+
+bool list_internal::ItemsEqual(ZYMList list, const void* item, const void* stored) {
   if (list->compare) return list->compare(item, stored) == 0;
   if (IsStringList(list)) {
     const char* a = static_cast<const char*>(item);
@@ -43,6 +46,8 @@ bool Equal(ZYMList list, const void* item, const void* stored) {
   if (IsBlockList(list)) return CompareBlocksBytewise(item, stored) == 0;
   return std::memcmp(item, stored, static_cast<size_t>(list->size)) == 0;
 }
+
+namespace {
 
 // Negative when `item` sorts before `other`.
 int Order(ZYMList list, const void* item, const void* other) {
@@ -104,8 +109,22 @@ SInt16 IsInListAfter(ZYMList list, const void* item, SInt16 startPos) {
   if (startPos < 0) startPos = 0;
   SInt16 found = -1;
   FreezeList(list);
-  for (SInt16 i = startPos; i < list->count; ++i) {
-    if (Equal(list, item, ItemAddress(list, i))) {
+  bool answered = false;
+  found = IndexedSearch(list, item, startPos, &answered);
+  if (!answered && list->compare && !IsTextList(list)) {
+    // Records with their owner's procedure: the common scan, kept tight.
+    const ZYMCompareProc compare = list->compare;
+    const char* at = *list->items + static_cast<SInt32>(startPos) * list->size;
+    for (SInt16 i = startPos; i < list->count; ++i, at += list->size) {
+      if (compare(item, at) == 0) {
+        found = i;
+        break;
+      }
+    }
+    answered = true;
+  }
+  for (SInt16 i = startPos; !answered && i < list->count; ++i) {
+    if (ItemsEqual(list, item, ItemAddress(list, i))) {
       found = i;
       break;
     }
@@ -118,7 +137,9 @@ SInt16 IsInList(ZYMList list, const void* item) { return IsInListAfter(list, ite
 
 void* FindInList(ZYMList list, const void* item) {
   SInt16 index = IsInList(list, item);
-  return index < 0 ? nullptr : ItemAddress(list, index);
+  if (index < 0) return nullptr;
+  IndexNoteHandedOut(list, index);
+  return ItemAddress(list, index);
 }
 
 SInt16 IsBlockInListAfter(ZYMList list, const void* block, SInt16 length, SInt16 after) {
@@ -153,6 +174,7 @@ void SortList(ZYMList list) {
     return;
   }
   HLock(index);
+  IndexForget(list, true);
   auto* v = reinterpret_cast<SInt16*>(*index);
   for (SInt32 k = 0; k < n; ++k) v[k] = static_cast<SInt16>(k);
   FreezeList(list);

@@ -21,6 +21,25 @@ ZYMList VarStringList = nullptr;
 
 namespace {
 
+// The mask each text of `VarStringList` compiled to, by the text's index
+// (-1 while it has none), so a condition met again in a later trial is not
+// parsed again. Indexes only: the lists' blocks may move.
+ZYMList VarStringMasks = nullptr;
+
+SInt16 CachedMask(SInt16 string) {
+  if (!VarStringMasks || string < 0 || string >= VarStringMasks->count) return -1;
+  return *static_cast<const SInt16*>(GetFromList(VarStringMasks, string));
+}
+
+void RememberMask(SInt16 string, SInt16 mask) {
+  if (!VarStringMasks || string < 0) return;
+  // A text whose parse was cancelled has no entry yet.
+  const SInt16 none = -1;
+  while (VarStringMasks->count <= string)
+    if (AddToZYMList(VarStringMasks, &none, 0) < 0) return;
+  *static_cast<SInt16*>(GetFromList(VarStringMasks, string)) = mask;
+}
+
 constexpr SInt16 kListGrowth = 3;
 constexpr SInt16 kActionListGrowth = 5;
 constexpr const char* kAlwaysTrue = "1";
@@ -89,6 +108,7 @@ SInt16 VarConnect(Ptr, Handle* dataTemplate, Ptr* dataBuffer, SInt16* numFieldsT
   VarMaskList = InitZYMList(sizeof(struct VarMask), structure, kListGrowth);
   if (VarMaskList) VarMaskList->compare = compareVarMasks;
   VarStringList = InitZYMList(0, static_cast<SInt16>(Cstring + LIST_CASE_SENSITIVE), kListGrowth);
+  VarStringMasks = InitZYMList(sizeof(SInt16), structure, kListGrowth);
   return 1;
 }
 
@@ -115,6 +135,8 @@ SInt16 VarDisconnect() {
   VarMaskList = nullptr;
   if (VarStringList) KillList(VarStringList);
   VarStringList = nullptr;
+  if (VarStringMasks) KillList(VarStringMasks);
+  VarStringMasks = nullptr;
   return 0;
 }
 
@@ -126,6 +148,11 @@ SInt32 MakeVarMask(const char* string, Ptr) {
   const char* text = string ? string : kAlwaysTrue;
   struct VarMask m {};
   m.string = AddToZYMList(VarStringList, text, 1);
+  // The same text compiles to the same elements: the variables it names
+  // and the constants it made are never removed while the device is
+  // connected.
+  const SInt16 known = CachedMask(m.string);
+  if (known >= 0) return known;
   m.expr = expr_parse(text, EM_Variables);
   if (!m.expr || m.string < 0) {
     IMSFree(m.expr);
@@ -139,6 +166,7 @@ SInt32 MakeVarMask(const char* string, Ptr) {
     IMSFree(m.expr);
     if (m.actions) KillList(m.actions);
   }
+  if (index >= 0) RememberMask(m.string, index);
   return index;
 }
 

@@ -89,6 +89,7 @@ void close_vartable(Variable* T) {
   }
   T[0].name = nullptr;
   info->vfree(info);
+  ForgetWrittenVars(T);
 }
 
 void set_variable(Variable* T, SInt16 slot, void* P, SInt16 type, const char* name, UInt8 free_ok, UInt8 read_only,
@@ -209,5 +210,5 @@ void change_variable(Variable* T, Variable* dest, Variable* new_var) {
       std::memcpy(dest->value, space, static_cast<size_t>(get_type_size(to)));
   }
   NoteChange(T);
-  if (EM_Variables) WriteVarTableToScript(EM_Variables);
+  if (EM_Variables) WriteChangedVarsToScript(EM_Variables);
 }

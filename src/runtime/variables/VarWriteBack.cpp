@@ -2,7 +2,9 @@
 #include "runtime/variables/VarWriteBack.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,37 @@ using namespace var_script;
 SInt32 g_VarWriteBackCalls = 0;
 
 namespace {
+
+// What each write-back variable held when an assignment last wrote it into
+// the script, by slot, per table. An assignment writes back only those
+// whose values differ, which leaves the script as writing them all would.
+struct WrittenValues {
+  Variable* table;
+  std::vector<std::optional<std::string>> bySlot;
+};
+std::vector<WrittenValues> written;
+
+WrittenValues* WrittenFor(Variable* table) {
+  for (WrittenValues& w : written)
+    if (w.table == table) return &w;
+  return nullptr;
+}
+
+// The bytes that decide the variable's text in the script.
+std::string ValueBytes(const Variable& var) {
+  if (!var.value) return {};
+  if (is_list(var.type)) {
+    auto list = static_cast<ZYMList>(var.value);
+    std::string bytes(reinterpret_cast<const char*>(&list->count), sizeof list->count);
+    for (SInt16 i = 0; i < list->count; ++i)
+      bytes.append(static_cast<const char*>(GetFromList(list, i)), static_cast<size_t>(list->size));
+    return bytes;
+  }
+  const auto* p = static_cast<const char*>(var.value);
+  if (var.type == STRING || var.type == SERIALIN)
+    return std::string(p, strnlen(p, static_cast<size_t>(kStringValueSize)));
+  return std::string(p, static_cast<size_t>(get_type_size(var.type)));
+}
 
 // The text of a scalar at `at`, which may be unaligned in a packed record.
 std::string ScalarText(const void* at, SInt16 type) {
@@ -100,7 +133,10 @@ void write_value_to_script(const void* value, SInt16 type, const VarTypeRec* typ
   if (IsPlainScalar(type)) SetToken(entry, 0, ScalarText(value, type));
 }
 
-void WriteVarToScript(Variable* var) {
+namespace {
+
+// False when the script has no entry of the variable's name (warned).
+bool WriteVar(Variable* var) {
   std::vector<char> name(var->name, var->name + std::strlen(var->name) + 1);
   EntryRef* entry = nullptr;
   {
@@ -113,21 +149,66 @@ void WriteVarToScript(Variable* var) {
     std::snprintf(text, sizeof text, VarMessage(EMVMUWV), var->name);
     MsgPrint(ConstantString(EM_GENERAL_MESSAGES, EMGMW, "Experiment Warning"), 7, text,
              ALLOW_OK | ALLOW_CANCEL | CANCEL_DEFAULT, LogFP);
-    return;
+    return false;
   }
   // Edits that fail must be heard of while the script is being written.
   MaskBits loud(kQuietEntryNotFound, false);
   write_value_to_script(var->value, var->type, get_type_rec(var->type), entry);
+  return true;
 }
+
+bool WritesBack(const Variable& var) {
+  return var.name && !IsConstantName(var.name) && var.write_back_to_script;
+}
+
+}  // namespace
+
+void WriteVarToScript(Variable* var) { WriteVar(var); }
 
 void WriteVarTableToScript(Variable* table) {
   if (!table) return;
   g_VarWriteBackCalls++;
   VarTableInfoRec* info = VarTableInfo(table);
   if (!info) return;
+  // The script may have been edited since the last assignment's pass, so
+  // that pass's record no longer says what the script holds.
+  ForgetWrittenVars(table);
   for (SInt16 i = 1; i < info->first_free; ++i) {
     Variable* var = &table[i];
-    if (!var->name || IsConstantName(var->name) || !var->write_back_to_script) continue;
-    WriteVarToScript(var);
+    if (WritesBack(*var)) WriteVarToScript(var);
   }
+}
+
+void WriteChangedVarsToScript(Variable* table) {
+  if (!table) return;
+  g_VarWriteBackCalls++;
+  VarTableInfoRec* info = VarTableInfo(table);
+  if (!info) return;
+  WrittenValues* w = WrittenFor(table);
+  if (!w) {
+    written.push_back({table, {}});
+    w = &written.back();
+  }
+  for (SInt16 i = 1; i < info->first_free; ++i) {
+    Variable* var = &table[i];
+    if (!WritesBack(*var)) continue;
+    std::string now = ValueBytes(*var);
+    if (w->bySlot.size() <= static_cast<size_t>(i)) w->bySlot.resize(static_cast<size_t>(i) + 1);
+    std::optional<std::string>& last = w->bySlot[static_cast<size_t>(i)];
+    if (last && *last == now) continue;
+    // Forgotten first: a write the user cancels must be tried again.
+    last.reset();
+    // A missing entry is warned of at every pass, as before.
+    if (!WriteVar(var)) continue;
+    // Script edits can run code that makes a pass of its own.
+    w = WrittenFor(table);
+    if (!w) return;
+    if (w->bySlot.size() <= static_cast<size_t>(i)) w->bySlot.resize(static_cast<size_t>(i) + 1);
+    w->bySlot[static_cast<size_t>(i)] = std::move(now);
+  }
+}
+
+void ForgetWrittenVars(Variable* table) {
+  written.erase(std::remove_if(written.begin(), written.end(), [table](const WrittenValues& w) { return w.table == table; }),
+                written.end());
 }

@@ -339,7 +339,10 @@ EntryRef* FindEntry(char* keyword, SInt16 useQuick) {
   char update = 0;
   bool load = false;
   if (!rec) {
-    rec = GetNewTablePos(keyword, 1);
+    // Most misses are words that name no entry: without a line to load
+    // there is nothing to file, so none is filed and unfiled again.
+    const char* text = nullptr;
+    if (FindLine(keyword, &text, nullptr) > 0) rec = GetNewTablePos(keyword, 1);
     load = rec != nullptr;
   } else {
     SInt16 line = rec->entry->line;

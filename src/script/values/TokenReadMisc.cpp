@@ -249,7 +249,10 @@ char* GetEntryName(char* buffer, EntryRef* ref) {
   if (!buffer) return nullptr;
   if (ref && ValidRef(ref) && ref->entry && ref->entry->name) {
     // Names come from script text of any length; callers hold 256 bytes.
-    std::snprintf(buffer, kEntryNameBufferSize, "%s", ref->entry->name);
+    // A plain copy: this runs for every event of every trial compiled.
+    const size_t n = strnlen(ref->entry->name, kEntryNameBufferSize - 1);
+    std::memcpy(buffer, ref->entry->name, n);
+    buffer[n] = 0;
     return buffer;
   }
   buffer[0] = 0;

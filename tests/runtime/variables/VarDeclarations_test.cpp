@@ -8,6 +8,7 @@
 #include "runtime/variables/VarDeclarations.h"
 #include "runtime/variables/VarValues.h"
 #include "runtime/variables/VarWriteBack.h"
+#include "script/edit/EditInterface.h"
 #include "script/read/EntryTable.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
@@ -181,6 +182,45 @@ TEST_F(VarDeclarations, MissingEntryAtWriteBackWarnsWithCancelTheDefault) {
   ASSERT_EQ(messages.count(), 1u);
   EXPECT_EQ(messages.last().text, "Unable to write variable \"Gone\" to script: No such entry.");
   EXPECT_EQ(messages.last().icon, 7);
+}
+
+// An assignment leaves the script as if every write-back variable had been
+// written, but rewrites only those whose values changed since its last
+// pass; a full write (as at the end of a run) makes the next pass write all.
+TEST_F(VarDeclarations, AnAssignmentWritesBackWhatChangedAndKeepsTheScriptCurrent) {
+  Script({"Exp::\r ExpVariables: Hits Other P\r", "Hits:: 0\r type: Integer\r update: 1\r",
+          "Other:: 4\r type: Integer\r update: 1\r", "P::\r type: record\r  x:> Integer\r update: 1\r"},
+         "Exp");
+  ASSERT_TRUE(Declare()) << ::testing::PrintToString(Texts());
+  Variable* hits = Var("Hits");
+  ASSERT_NE(hits, nullptr);
+  auto setTok = [](const char* entry, const char* text) {
+    std::string t = text;
+    SetATok(Entry(entry), 0, t.data());
+  };
+
+  Assign(hits, 1);
+  EXPECT_EQ(Tok("Hits", nullptr), "1");
+  EXPECT_EQ(Tok("Other", nullptr), "4");
+  // Untouched since that pass, so the next one leaves its token alone.
+  setTok("Other", "77");
+  Assign(hits, 2);
+  EXPECT_EQ(Tok("Hits", nullptr), "2");
+  EXPECT_EQ(Tok("Other", nullptr), "77") << "an unchanged variable is not written again";
+
+  // A variable changed without an assignment of its own (a field set
+  // through an expression) still reaches the script at the next one.
+  auto* p = static_cast<SInt16*>(Var("P")->value);
+  *p = 31;
+  Assign(hits, 3);
+  EXPECT_EQ(Tok("P", "x"), "31");
+
+  // After a full write the script may have been edited: all are written.
+  ASSERT_TRUE(Completes([] { WriteVarTableToScript(EM_Variables); }));
+  setTok("Other", "78");
+  Assign(hits, 4);
+  EXPECT_EQ(Tok("Other", nullptr), "4");
+  EXPECT_EQ(messages.count(), 0u);
 }
 
 }  // namespace
