@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "foundations/messages/Messages.h"
+#include "shell/startup/ShellGlobals.h"
 #include "platform/graphics/text/FontMap.h"
 #include "platform/text/PascalStrings.h"
 #include "runtime/experiment/BuilderManager.h"

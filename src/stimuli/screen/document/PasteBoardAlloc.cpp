@@ -284,7 +284,10 @@ SInt16 PBoard_SplitStimRefNum(ODEVparams* param) {
     const int n = std::snprintf(name + used, sizeof name - used, last ? "%s" : "%s%c", part, pboard_name_delimiter);
     if (n > 0) used = used + static_cast<size_t>(n) < sizeof name ? used + static_cast<size_t>(n) : sizeof name - 1;
   }
-  std::snprintf(split.string, kStimStringSize, "%s", name);
+  // Cut to 255 characters.
+  const size_t n = std::strlen(name) < kStimStringSize - 1 ? std::strlen(name) : kStimStringSize - 1;
+  std::memcpy(split.string, name, n);
+  split.string[n] = 0;
   return 1;
 }
 

@@ -56,11 +56,12 @@ class DocTest : public PictTest {
   void SetUp() override {
     PictTest::SetUp();
     board_builder::Bind();
-    for (SInt32 id : {kDocumentType, kParagraphType, kKeySequenceType, SInt32('PBRD'), SInt32('TEXT')})
-      SendTo(id, 'Oini');
+    const SInt32 types[] = {kDocumentType, kParagraphType, kKeySequenceType, 'PBRD', 'TEXT'};
+    for (SInt32 id : types) SendTo(id, 'Oini');
   }
   void TearDown() override {
-    for (SInt32 id : {SInt32('PBRD'), kDocumentType, SInt32('TEXT')}) SendTo(id, 'Ofre');
+    const SInt32 types[] = {'PBRD', kDocumentType, 'TEXT'};
+    for (SInt32 id : types) SendTo(id, 'Ofre');
     if (odevs) KillList(odevs);
     odevs = nullptr;
     PictTest::TearDown();

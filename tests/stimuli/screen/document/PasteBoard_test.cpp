@@ -118,7 +118,9 @@ TEST_F(PasteBoard, APartWhoseTypeCannotBeFoundIsRefusedAtAllocation) {
     EXPECT_EQ(GetDefaultPort(), defaultPort);
     EXPECT_EQ(fake_builder::counts().valueListsMade, fake_builder::counts().valueListsDone);
     EXPECT_EQ(subStimSpecList, nullptr);
-    if (ref >= 0) EXPECT_EQ(Stim(ref).numSubStims, 0) << "no part of type -1";
+    if (ref >= 0) {
+      EXPECT_EQ(Stim(ref).numSubStims, 0) << "no part of type -1";
+    }
   }
 }
 

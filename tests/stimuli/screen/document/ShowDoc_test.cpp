@@ -12,7 +12,7 @@ class ShowDocTest : public DocTest {
   static Rect Top() { return Rect{0, 0, 60, 300}; }
 
   static void Wipe() {
-    SetPort(ExperimentWindow.window);
+    ::SetPort(ExperimentWindow.window);
     RGBColor white{65535, 65535, 65535};
     RGBBackColor(&white);
     const Rect r = Top();
@@ -60,7 +60,7 @@ TEST_F(ShowDocTest, MarkersSwitchFacesAndOtherAtSignsAreDrawn) {
 
 TEST_F(ShowDocTest, LinesStepDownFromTheTopWhateverTheirLineEnds) {
   const std::vector<uint32_t> cr = Shown("one\rtwo\r");
-  SetPort(ExperimentWindow.window);
+  ::SetPort(ExperimentWindow.window);
   const SInt16 step = SetFont(INSTRUCTIONS_FONT);
   // The first line's ink lies on the rows of line 1 only.
   const int width = Top().right;
