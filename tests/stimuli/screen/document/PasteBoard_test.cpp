@@ -208,4 +208,35 @@ TEST_F(PasteBoard, NewContentsKeepTheSetsAndAWrongCountMakesNothing) {
   EXPECT_EQ(messages.count(), 0u) << (messages.count() ? messages.last().text : "");
 }
 
+TEST_F(PasteBoard, DocumentPartsDrawTheirTextIntoTheBoard) {
+  Write("words.txt", "Some words");
+  BoardSource source;
+  SetPort(source, "300 200 300 100 0");
+  source.Set("PBoardPort", source.attributes["Port"].values, {{"AlignmentPoint", "left top"}});
+  source.Part(Part("Paragraph"));
+  source.Part(Part("Document", "300 200 350 50 0"));
+  const SInt32 ref = Board(source, {"@bBold", "words.txt"});
+  ASSERT_GE(ref, 0);
+  ASSERT_TRUE(LoadAs('PBRD', ref));
+  const PBoardSubStimSpec para = Stim(ref).subStims[0], doc = Stim(ref).subStims[1];
+  EXPECT_EQ(para.type, 3);
+  EXPECT_EQ(doc.type, 2);
+  EXPECT_NE(DocPair(para.refNum)->te, nullptr) << "loaded for the board";
+  EXPECT_EQ(RecordText(doc.refNum), "Some words");
+  EXPECT_TRUE(DocPair(doc.refNum)->is_substim);
+  const Rect r = BoardRect(ref);
+  GWorldPtr world = PBoardPair(ref)->gWorld;
+  int top = 0, bottom = 0;
+  for (int v = r.top; v < r.bottom; ++v)
+    for (int h = r.left; h < r.right; ++h) (v < 350 ? top : bottom) += WorldPixel(world, h, v) != kWhite;
+  EXPECT_GT(top, 0);
+  EXPECT_GT(bottom, 0);
+  EXPECT_EQ(CountNot(WindowPixels(r), kWhite), 0) << "the window is left alone";
+  PlayAs('PBRD', ref);
+  EXPECT_GT(CountNot(WindowPixels(r), kWhite), 0);
+  UnloadAs('PBRD', ref);
+  EXPECT_EQ(DocPair(para.refNum)->te, nullptr);
+  EXPECT_EQ(messages.count(), 0u) << (messages.count() ? messages.last().text : "");
+}
+
 }  // namespace
