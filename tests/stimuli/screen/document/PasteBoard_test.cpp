@@ -239,4 +239,23 @@ TEST_F(PasteBoard, DocumentPartsDrawTheirTextIntoTheBoard) {
   EXPECT_EQ(messages.count(), 0u) << (messages.count() ? messages.last().text : "");
 }
 
+TEST_F(PasteBoard, APartThatFailsToLoadIsReportedByItsTypeAndLeavesNoWorldWhenCancelled) {
+  BoardSource source;
+  source.Part(Part("Pict"));
+  source.Part(Part("Pict"));
+  const SInt32 ref = Board(source, {"red.pict", "gone.pict"});
+  ASSERT_GE(ref, 0);
+  messages.clear();
+  const bool completed = LoadAs('PBRD', ref);
+  ASSERT_EQ(messages.count(), 1u);
+  EXPECT_EQ(messages.last().text, "Unable to find PICT resource or file \"gone.pict\" {SCR02}");
+  if (!completed) {
+    EXPECT_EQ(PBoardPair(ref)->gWorld, nullptr) << "a cancelled composition keeps no world";
+  } else {
+    EXPECT_NE(PBoardPair(ref)->gWorld, nullptr);
+  }
+  UnloadAs('PBRD', ref);
+  EXPECT_EQ(PBoardPair(ref)->gWorld, nullptr);
+}
+
 }  // namespace
