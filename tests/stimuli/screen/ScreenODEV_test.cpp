@@ -187,8 +187,9 @@ TEST_F(ScreenODEVTest, EachTypeHandsOverItsPlayAndClearAndRefusesWhatItDoesNotSe
     EXPECT_GE(onset, 0);
     ODEVparams p{};
     EXPECT_EQ(Send('Ocls', &p, id), 1) << "nothing to do is no failure";
-    // Text makes reference numbers from attribute sets; the others do not yet.
-    EXPECT_EQ(Send('Omks', &p, id), id == 'TEXT' ? 1 : 0);
+    // Without attribute sets only text answers; a board never makes one and
+    // so has nothing to refuse.
+    EXPECT_EQ(Send('Omks', &p, id), id == 'TEXT' || id == 'PBRD' ? 1 : 0);
   }
   EXPECT_EQ(messages.count(), 0u);
 }

@@ -84,14 +84,22 @@ struct DocandAttribsPair {
   UInt8 is_substim : 1;
 };
 
+// Paste-board sets are compared byte for byte: make them cleared.
 struct PBoardAttributes {
   SInt16 label;
-  SInt16 port;
+  SInt16 port;  // where every screen type keeps it
+  struct {
+    float fore, back;  // negative: none
+  } degradation;
+  SInt16 depth;  // of the composed world
+  SInt16 flip;
+  SInt8 mode;  // transfer mode of the copy to the window
 };
 struct PBoardandAttribsPair {
   SInt16 stim;
   SInt16 attribs;
-  GWorldPtr gWorld;  // loaded when present
+  GWorldPtr gWorld;  // the composition, present while loaded
+  PaletteSwitcherStim* switcher_stim;  // only while palette switching holds it
   UInt8 is_substim : 1;
 };
 
@@ -106,8 +114,7 @@ void PICTSwitching(SInt32 procRef, SInt16 paramc, void* params, SInt32 ID);
 void DocSwitching(SInt32 procRef, SInt16 paramc, void* params, SInt32 ID);
 void PasteBoardSwitching(SInt32 procRef, SInt16 paramc, void* params, SInt32 ID);
 
-// The script procedure "ShowDoc". Early form: nothing is shown; the
-// document type completes it.
+// The script procedure "ShowDoc": writes a text file into the window.
 void ShowDoc(char* text);
 
 namespace screen_internal {
