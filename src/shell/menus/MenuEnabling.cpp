@@ -152,7 +152,7 @@ DialogPtr AsDialog(WindowPtr wind) { return wind && IsDialogWindow(wind) ? GetDi
 bool FrontDialogHasFocus() {
   DialogPtr dial = AsDialog(FrontWindow());
   if (!dial) return false;
-  if (GetDialogKeyboardFocusItem(dial) >= 0) return true;
+  if (GetDialogKeyboardFocusItem(dial) > 0) return true;
   return GetActiveInDialog(dial) > 0;
 }
 
