@@ -244,7 +244,6 @@ void ClearMenus() {
   while (menuLinks && menuLinks->count > 0) {
     const MenuLinkStruct link = *static_cast<MenuLinkStruct*>(GetFromList(menuLinks, menuLinks->count - 1));
     MenuHandle menu = GetMenuHandle(link.id);
-    if (link.id == kBuilderMenu && !menu) menu = builderMenu;
     if (menu) {
       DeleteMenu(link.id);
       // The custom options menu is made anew at every set-up.
@@ -288,7 +287,11 @@ void SetUpMenus() {
   builderMenu = MyGetMenu(kBuilderMenu, 1);
   if (builderMenu) {
     LinkMenu(kBuilderMenu, nullptr, nullptr, 0);
-    if (options.designModeOn) AppendToBar(builderMenu);
+    // Out of the bar it stays parked, so it is always held somewhere.
+    if (options.designModeOn)
+      AppendToBar(builderMenu);
+    else
+      Park(kBuilderMenu, builderMenu);
   }
   if (MenuHandle objects = MyGetMenu(kBuilderObjectsMenu, 1)) {
     LinkMenu(kBuilderObjectsMenu, nullptr, nullptr, 0);

@@ -121,6 +121,13 @@ resource 'DITL' 300
   1 button 60 20 80 80 "OK"
   2 edit 20 20 36 180 "text"
 end
+resource 'DLOG' 302
+  bounds 100 100 200 300
+  items 302
+end
+resource 'DITL' 302
+  1 button 60 20 80 80 "OK"
+end
 )";
     std::vector<rescomp::CompiledResource> compiled;
     std::vector<std::string> errors;
@@ -166,6 +173,34 @@ TEST_F(ModalTest, DialogWithATextFieldLeavesOnlyTheTextItemsAndRestoringGivesSta
   EXPECT_TRUE(On(kFileMenu, 0));
   EXPECT_FALSE(On(kRunMenu, 0)) << "disabled before, disabled after";
   EXPECT_TRUE(On(kAppleMenu, kAppleHelpItem));
+}
+
+TEST_F(MenuEnablingTest, SaveItemsFollowTheUnsavedChanges) {
+  SetUpMenus();
+  const SInt16 here = ConfigHere;
+  for (SInt16 own : {SInt16{1}, SInt16{0}}) {
+    ConfigHere = own;
+    UndirtyMenus();
+    DisableMenuItem(GetMenuHandle(kFileMenu), SaveAs);
+    EXPECT_EQ(DirtyMenus(), 1);
+    EXPECT_EQ(On(kFileMenu, Save), own == 1) << "Save needs a file of the script's own";
+    EXPECT_TRUE(On(kFileMenu, SaveAs));
+    EXPECT_EQ(UndirtyMenus(), 0);
+    EXPECT_FALSE(On(kFileMenu, Save));
+  }
+  ConfigHere = here;
+}
+
+TEST_F(ModalTest, DialogWithoutAFocusGraysTheEditMenuToo) {
+  SetUpMenus();
+  dialog = GetNewDialog(302, nullptr, reinterpret_cast<WindowPtr>(-1));
+  ASSERT_NE(dialog, nullptr);
+  ModalizeMenus(1);
+  EXPECT_EQ(editEnabled, 0);
+  EXPECT_FALSE(On(kEditMenu, 0));
+  EXPECT_TRUE(On(kAppleMenu, kAboutItem));
+  ModalizeMenus(0);
+  EXPECT_TRUE(On(kEditMenu, 0)) << "the Edit menu's own state comes back";
 }
 
 TEST_F(MenuEnablingTest, WindowsMenuListsWindowsAfterASeparator) {
