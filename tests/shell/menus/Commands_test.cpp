@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "MenuTestSupport.h"
+#include "editor/EditorSetup.h"
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/files/FileChooser.h"
 #include "platform/files/FileSpec.h"
@@ -184,6 +185,23 @@ TEST_F(CommandsTest, RunItemFramesTheRunWithTheDialogLists) {
     EXPECT_EQ(DoCommand(Cmd(kRunMenu, c.item)), 1);
     EXPECT_EQ(shell_test::LaterCalls(), c.calls) << c.item;
   }
+}
+
+TEST_F(CommandsTest, ViewingAMissingDataFileAsksForOneAndACancelEndsIt) {
+  Entry("Exp", "1");
+  MakeCurrent("Exp");
+  SetUpMenus();
+  editor_test::ResetEditorSetup();
+  chooser.QueueCancel();
+  DoCommand(Cmd(kUtilitiesMenu, ViewDataFileItem));
+  EXPECT_EQ(chooser.saveRequests.size(), 1u);
+  EXPECT_EQ(editor_test::EditorOpenCount(), 0) << "cancelled: nothing is viewed";
+
+  chooser.QueueSave(Spec("data", "subject1"));
+  DoCommand(Cmd(kUtilitiesMenu, ViewDataFileItem));
+  EXPECT_TRUE(std::filesystem::exists(root + "/data/subject1")) << "the chosen data file is made";
+  ASSERT_EQ(editor_test::EditorOpenCount(), 1);
+  EXPECT_STREQ(editor_test::LastEditorFile()->name, "subject1");
 }
 
 TEST_F(CommandsTest, RangeCheckSaysNoOnlyForTheFalseWordOrZero) {
