@@ -11,6 +11,7 @@
 #include "platform/graphics/text/TextDrawing.h"
 #include "platform/memory/Memory.h"
 #include "platform/menus/MenuBar.h"
+#include "platform/menus/HelpMenu.h"
 #include "platform/menus/MenuInternal.h"
 #include "platform/resources/Resources.h"
 #include "platform/screen/Screen.h"
@@ -203,7 +204,12 @@ void InsertMenu(MenuHandle theMenu, SInt16 beforeID) {
   }
   auto at = std::find_if(s.bar.begin(), s.bar.end(),
                          [beforeID](MenuHandle x) { return Rec(x) && (*x)->menuID == beforeID; });
-  s.bar.insert(beforeID == 0 ? s.bar.end() : at, theMenu);
+  if (beforeID == 0) {
+    // The system's Help menu stays at the bar's end.
+    at = std::find_if(s.bar.begin(), s.bar.end(),
+                      [](MenuHandle x) { return Rec(x) && (*x)->menuID == kHMHelpMenuID; });
+  }
+  s.bar.insert(at, theMenu);
 }
 
 void DeleteMenu(SInt16 menuID) {

@@ -51,7 +51,7 @@ resource 'MENU' 301
   item "New"
   item "Import…"
   separator
-  item "Options"
+  item "Options" submenu 253
 end
 
 resource 'MENU' 302
@@ -82,7 +82,7 @@ resource 'MENU' 304
   item "Evaluator"
   separator
   item "Zoom"
-  item "Minimise"
+  item "Iconify"
   item "Close"
 end
 
@@ -94,7 +94,7 @@ resource 'MENU' 306
   item "Evaluate This"
   item "Evaluate Again"
   separator
-  item "Tools"
+  item "Tools" submenu 255
   separator
   item "Change LOG…"
   item "LOG Comment…"
@@ -107,4 +107,54 @@ resource 'MENU' 306
   separator
   item "Re-initialise"
   item "Show Changes"
+end
+
+resource 'MENU' 250
+  title "Objects"
+  item "Experiments"
+  item "Trials"
+  item "Events"
+  item "Stimuli"
+  item "Actions"
+  item "Factors"
+end
+
+resource 'MENU' 253
+  title "Options"
+  item "General…"
+  item "Experiment…"
+  item "Editor…"
+  item "Builder…"
+  item "Graphics…"
+  item "Custom" submenu 252
+  separator
+  item "Save as Defaults"
+end
+
+resource 'MENU' 254
+  title "Help Sections"
+  item "Find in Help…"
+  separator
+  item "Contents"
+  item "Scripts"
+  item "Experiments"
+  item "Running"
+end
+
+resource 'MENU' 255
+  title "Tools"
+  item "Insert Keyword"
+end
+
+# Keyword menus the editor offers; 234 to 236 are filled by the builder.
+resource 'MENU' 216
+  title "Attributes"
+  item "Title"
+  item "Format"
+  item "Condition"
+  item "Check"
+  item "Key"
+  item "Dialog"
+  item "Function"
+  item "SubMenu"
 end

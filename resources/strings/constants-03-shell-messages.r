@@ -157,6 +157,8 @@
 # slot 153: - - unused
 # slot 154: __sgm_bugrttem - bug report template missing
 # slot 155: __sgm_bungrpt - bug report title; the report number
+# slot 156: __sgm_mnloop - a submenu chain leads back to itself; the title
+# slot 157: __sgm_nosubid - no submenu ID is free; the title
 
 resource 'STR#' 3 "Shell messages"
   "No experiment selected"  # 0 __sgm_nes
@@ -315,4 +317,6 @@ resource 'STR#' 3 "Shell messages"
   ""  # 153: unused
   "The bug report template is missing."  # 154 __sgm_bugrttem
   "Bug Report %d"  # 155 __sgm_bungrpt
+  "The submenu \"%.200s\" leads back to a menu being built; it is left out."  # 156 __sgm_mnloop
+  "No menu number is free for the submenu \"%.200s\"; it is left out."  # 157 __sgm_nosubid
 end

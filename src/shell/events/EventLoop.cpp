@@ -20,9 +20,11 @@
 #include "script/read/ScriptFiles.h"
 #include "shell/events/AppleEvents.h"
 #include "shell/events/BackgroundTasks.h"
+#include "shell/menus/Commands.h"
 #include "shell/menus/Menus.h"
 #include "shell/scripts/ScriptsAndProjects.h"
 #include "shell/startup/ShellGlobals.h"
+#include "shell/menus/MenuEnabling.h"
 #include "shell/menus/WindowsMenu.h"
 #include "toolkit/dialogs/ModalLoop.h"
 #include "toolkit/dialogs/TextUndo.h"
@@ -340,7 +342,7 @@ short RealMainEvent(short giveBackground, short moveableModal, short fromMain) {
     if (!menusGrayed) {
       ModalizeMenus(1);
     } else if (!EditMenuModalMatches()) {
-      SetEditMenuModalEnabled();
+      SetEditMenuModalEnabled(GetMenuHandle(kEditMenu));
       DrawMenuBar();
     }
   } else if (menusGrayed) {

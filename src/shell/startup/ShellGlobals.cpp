@@ -38,3 +38,4 @@ FileRec SettingsRes{};
 short SettingsResource = -1;
 InfStrRec** extension_icons = nullptr;
 ZYMListStruct* extension_file_names = nullptr;
+FileRec LogFile{};

@@ -178,3 +178,6 @@ extern short SettingsResource;
 // start-up, and the names of the extensions folder's files.
 extern InfStrRec** extension_icons;
 extern ZYMListStruct* extension_file_names;
+
+// The LOG file's designation (the open stream is `LogFP`); empty when none.
+extern FileRec LogFile;

@@ -110,7 +110,8 @@ TEST_F(LoopTest, CommandQReachesTheDialogInAModalPassAndTheMenusOtherwise) {
     short result;
     size_t delivered;
   };
-  const Case cases[] = {{1, 7, 1}, {-1, 0, 0}, {0, 0, 0}};
+  // With -1 the key goes to the menus, which the modal pass has grayed: no Quit.
+  const Case cases[] = {{1, 7, 1}, {-1, 1, 0}, {0, 0, 0}};
   for (const Case& c : cases) {
     seen.clear();
     PostKey(12, 'q', cmdKey);

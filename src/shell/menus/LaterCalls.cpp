@@ -1,0 +1,64 @@
+// Calls of parts not built yet (minimal form, see the header).
+#include "shell/menus/LaterCalls.h"
+
+#include "foundations/messages/WindowRegistry.h"
+
+namespace {
+
+SInt16 externRunResult = 1;
+short checkForSaveResult = 1;
+
+void Note(const std::string& call) { shell_test::LaterCalls().push_back(call); }
+std::string Num(long n) { return std::to_string(n); }
+
+}  // namespace
+
+void DoAboutZYM(WindowPtr, short mode) { Note("DoAboutZYM(" + Num(mode) + ")"); }
+void GenerateBugReport() { Note("GenerateBugReport"); }
+void OpenRunWindow() { Note("OpenRunWindow"); }
+void CloseRunWindow(short save) { Note("CloseRunWindow(" + Num(save) + ")"); }
+SInt16 ExternRunExp(EntryRef*, short mode) {
+  Note("ExternRunExp(" + Num(mode) + ")");
+  return externRunResult;
+}
+void RunDiskIMS() { Note("RunDiskIMS"); }
+void Open_BannerWindow() { Note("Open_BannerWindow"); }
+void SetConsoleBuildingMode(short run) { Note("SetConsoleBuildingMode(" + Num(run) + ")"); }
+void RealBannerUpdate() { Note("RealBannerUpdate"); }
+void DoScriptsDialog(short mode, short which) { Note("DoScriptsDialog(" + Num(mode) + "," + Num(which) + ")"); }
+void CreateProject() { Note("CreateProject"); }
+short CheckForSaveCurrent(short which) {
+  Note("CheckForSaveCurrent(" + Num(which) + ")");
+  return checkForSaveResult;
+}
+void RenameProjectConfig(const FileRec*, const FileRec* newFile) {
+  Note(std::string("RenameProjectConfig(") + (newFile ? newFile->name : "") + ")");
+}
+void OpenLog() { Note("OpenLog"); }
+void DoGeneralOptions() { Note("DoGeneralOptions"); }
+void DoExpOptions() { Note("DoExpOptions"); }
+void DoEditorOptions() { Note("DoEditorOptions"); }
+void DoBuilderOptions() { Note("DoBuilderOptions"); }
+void DoGraphicOptions() { Note("DoGraphicOptions"); }
+void RunMenuDialog(SInt16 menuID, SInt16 item) { Note("RunMenuDialog(" + Num(menuID) + "," + Num(item) + ")"); }
+SInt16 RunDCODCommand(EntryRef*, const char* name, const char*) {
+  Note(std::string("RunDCODCommand(") + (name ? name : "") + ")");
+  return 1;
+}
+short CanIconifyWindow(WindowPtr window) {
+  WindowProcRec* rec = window ? WindowProcs(window) : nullptr;
+  return window && !(rec && rec->verify == kVerifyIconified);
+}
+void IconifyWindow(WindowPtr, SInt32 icon) { Note("IconifyWindow(" + Num(icon) + ")"); }
+void DeiconifyWindow(WindowPtr) { Note("DeiconifyWindow"); }
+
+namespace shell_test {
+
+std::vector<std::string>& LaterCalls() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+void SetExternRunResult(SInt16 result) { externRunResult = result; }
+void SetCheckForSaveCurrentResult(short result) { checkForSaveResult = result; }
+
+}  // namespace shell_test

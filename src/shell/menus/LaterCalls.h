@@ -1,0 +1,60 @@
+// The calls the menu handlers make into parts of the shell and the
+// toolkit that are not built yet: the about box, help pages of the shell,
+// the bug report, the run window and the start of runs, the console, the
+// scripts dialog, projects, the experiment switch, the LOG, the options
+// dialogs, the dialog runner's menu path and attribute-editor calls, and
+// window iconifying.
+//
+// Minimal form until each owner's own work: every call is recorded (tests
+// read the record) and does nothing else. `CheckForSaveCurrent` agrees,
+// `ExternRunExp` answers 1, `CanIconifyWindow` is true for any window
+// that is not an icon window. When an owner defines one of these calls,
+// its line here goes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "foundations/files/FileRec.h"
+#include "platform/base/Types.h"
+#include "platform/windows/Window.h"
+
+struct EntryRef;
+
+void DoAboutZYM(WindowPtr splash, short mode);
+void GenerateBugReport();
+void OpenRunWindow();
+void CloseRunWindow(short save);
+SInt16 ExternRunExp(EntryRef* entry, short mode);
+void RunDiskIMS();
+void Open_BannerWindow();
+void SetConsoleBuildingMode(short run);
+void RealBannerUpdate();
+void DoScriptsDialog(short mode, short which);
+void CreateProject();
+// Nonzero when the current experiment may be left for experiment `which`.
+short CheckForSaveCurrent(short which);
+// The project's 'CONF' record named after `oldFile` takes `newFile`.
+void RenameProjectConfig(const FileRec* oldFile, const FileRec* newFile);
+// Reopens the LOG on `LogFile`.
+void OpenLog();
+void DoGeneralOptions();
+void DoExpOptions();
+void DoEditorOptions();
+void DoBuilderOptions();
+void DoGraphicOptions();
+// A menu without a link record: the dialog runner's own menus.
+void RunMenuDialog(SInt16 menuID, SInt16 item);
+SInt16 RunDCODCommand(EntryRef* attrib, const char* name, const char* message);
+short CanIconifyWindow(WindowPtr window);
+void IconifyWindow(WindowPtr window, SInt32 icon);
+void DeiconifyWindow(WindowPtr window);
+
+namespace shell_test {
+// The calls made so far, oldest first, as "Name" or "Name(arguments)".
+std::vector<std::string>& LaterCalls();
+// What `ExternRunExp` and `CheckForSaveCurrent` answer next (1 and 1 by
+// default, kept until changed).
+void SetExternRunResult(SInt16 result);
+void SetCheckForSaveCurrentResult(short result);
+}  // namespace shell_test
