@@ -24,6 +24,7 @@
 #include "platform/menus/HelpMenu.h"
 #include "platform/menus/MenuBar.h"
 #include "platform/textedit/TextEdit.h"
+#include "runtime/files/RunCompiledFile.h"
 #include "script/edit/ScriptWrite.h"
 #include "script/model/ScriptErrors.h"
 #include "script/edit/EditInterface.h"
@@ -43,6 +44,7 @@
 #include "toolkit/dialogs/DialogFocus.h"
 #include "toolkit/dialogs/TextUndo.h"
 #include "toolkit/dialogs/WindowPosition.h"
+#include "toolkit/windows/IconWindows.h"
 #include "toolkit/windows/WindowPrepare.h"
 
 namespace {

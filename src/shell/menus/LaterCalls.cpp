@@ -1,7 +1,6 @@
 // Calls of parts not built yet (minimal form, see the header).
 #include "shell/menus/LaterCalls.h"
 
-#include "foundations/messages/WindowRegistry.h"
 
 namespace {
 
@@ -21,7 +20,6 @@ SInt16 ExternRunExp(EntryRef*, short mode) {
   Note("ExternRunExp(" + Num(mode) + ")");
   return externRunResult;
 }
-void RunDiskIMS() { Note("RunDiskIMS"); }
 void Open_BannerWindow() { Note("Open_BannerWindow"); }
 void SetConsoleBuildingMode(short run) { Note("SetConsoleBuildingMode(" + Num(run) + ")"); }
 void RealBannerUpdate() { Note("RealBannerUpdate"); }
@@ -45,12 +43,6 @@ SInt16 RunDCODCommand(EntryRef*, const char* name, const char*) {
   Note(std::string("RunDCODCommand(") + (name ? name : "") + ")");
   return 1;
 }
-short CanIconifyWindow(WindowPtr window) {
-  WindowProcRec* rec = window ? WindowProcs(window) : nullptr;
-  return window && !(rec && rec->verify == kVerifyIconified);
-}
-void IconifyWindow(WindowPtr, SInt32 icon) { Note("IconifyWindow(" + Num(icon) + ")"); }
-void DeiconifyWindow(WindowPtr) { Note("DeiconifyWindow"); }
 
 namespace shell_test {
 

@@ -2,13 +2,11 @@
 // toolkit that are not built yet: the about box, help pages of the shell,
 // the bug report, the run window and the start of runs, the console, the
 // scripts dialog, projects, the experiment switch, the LOG, the options
-// dialogs, the dialog runner's menu path and attribute-editor calls, and
-// window iconifying.
+// dialogs, the dialog runner's menu path and attribute-editor calls.
 //
 // Minimal form until each owner's own work: every call is recorded (tests
 // read the record) and does nothing else. `CheckForSaveCurrent` agrees,
-// `ExternRunExp` answers 1, `CanIconifyWindow` is true for any window
-// that is not an icon window. When an owner defines one of these calls,
+// `ExternRunExp` answers 1. When an owner defines one of these calls,
 // its line here goes.
 #pragma once
 
@@ -26,7 +24,6 @@ void GenerateBugReport();
 void OpenRunWindow();
 void CloseRunWindow(short save);
 SInt16 ExternRunExp(EntryRef* entry, short mode);
-void RunDiskIMS();
 void Open_BannerWindow();
 void SetConsoleBuildingMode(short run);
 void RealBannerUpdate();
@@ -46,9 +43,6 @@ void DoGraphicOptions();
 // A menu without a link record: the dialog runner's own menus.
 void RunMenuDialog(SInt16 menuID, SInt16 item);
 SInt16 RunDCODCommand(EntryRef* attrib, const char* name, const char* message);
-short CanIconifyWindow(WindowPtr window);
-void IconifyWindow(WindowPtr window, SInt32 icon);
-void DeiconifyWindow(WindowPtr window);
 
 namespace shell_test {
 // The calls made so far, oldest first, as "Name" or "Name(arguments)".
