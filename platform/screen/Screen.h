@@ -120,3 +120,10 @@ OSErr SaveDevicePNG(GDHandle device, const char* path);
 // What the back end showed of full-screen screen `index` (in the order of
 // FullScreenDevices) at the last present; empty when none.
 ScreenImage ReadPresentedScreen(int index);
+
+namespace screen_test {
+// While held, the SDL presenter takes no frame: what is flushed stays
+// unshown until let go, so tests see that nothing waited for it. A
+// present that waits for its frame must not be asked for meanwhile.
+void HoldPresentedFrames(bool hold);
+}  // namespace screen_test

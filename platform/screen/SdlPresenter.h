@@ -24,12 +24,6 @@
 #include "platform/base/Types.h"
 #include "platform/screen/ScreenBackend.h"
 
-namespace screen_test {
-// While held, every presenter takes no frame: what is flushed stays
-// unshown until let go, so tests see that nothing waited for it.
-void HoldPresentedFrames(bool hold);
-}  // namespace screen_test
-
 // A window for the presenter to draw on, and whether its present waits
 // for the retrace.
 struct PresenterWindow {

@@ -4,16 +4,12 @@
 // their screens' changes, and frames are counted on the thread that asks.
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL.h>
-
 #include <chrono>
 #include <thread>
 #include <vector>
 
 #include "ScreenTestSupport.h"
 #include "platform/graphics/Drawing.h"
-#include "platform/graphics/PixelAccess.h"
-#include "platform/screen/SdlPresenter.h"
 #include "platform/time/Clock.h"
 
 namespace {
