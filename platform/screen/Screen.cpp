@@ -143,6 +143,12 @@ void CountPresented(UInt64 micros) {
   if (s.frameProc) s.frameProc(micros, s.frameRefCon);
 }
 
+// A new back end or another set of windows holds none of the shown
+// images yet: the next handover gives every one whole.
+void MarkAllChanged() {
+  for (Shown& sh : S().shown) sh.changed = Rect{0, 0, static_cast<SInt16>(sh.height), static_cast<SInt16>(sh.width)};
+}
+
 // The frames a back end's presenter has shown since the last look.
 void CollectPresented() {
   ScreenState& s = S();
@@ -212,6 +218,7 @@ OSErr StartScreen(ScreenBackendChoice choice, const ScreenOptions& options) {
     if (choice == ScreenBackendChoice::kSdl) return -1;
     s.backend = MakeHeadlessBackend();
   }
+  MarkAllChanged();
   return noErr;
 }
 
@@ -442,6 +449,7 @@ OSErr BeginFullScreenPresentation(const Rect* globalArea) {
   if (devices.empty()) return paramErr;
   const OSErr err = Backend().BeginFullScreen(places);
   if (err != noErr) return err;
+  MarkAllChanged();
   s.fullScreen = true;
   s.fullScreenDevices = std::move(devices);
   return noErr;
@@ -453,6 +461,7 @@ void EndFullScreenPresentation() {
   s.fullScreen = false;
   s.fullScreenDevices.clear();
   if (s.backend) s.backend->EndFullScreen();
+  MarkAllChanged();
 }
 
 bool FullScreenPresentationActive() { return S().fullScreen; }

@@ -157,8 +157,23 @@ TEST(SdlPresenterFullScreen, TimedFlushesReachTheFullScreenWindows) {
   EXPECT_NE(WaitForPresentation(flush), 0u);
   EXPECT_EQ(ReadPresentedScreen(1).At(15, 15), kBlue);
   EXPECT_EQ(ReadPresentedScreen(1).pixels, ReadDeviceImage(second).pixels);
-  EndFullScreenPresentation();
+
+  // What the main screen got while full screen reaches the desktop window
+  // with the next flush, however small.
   SetPort(reinterpret_cast<GrafPtr>(&fx.port));
+  const RGBColor red{0xFFFF, 0, 0};
+  RGBForeColor(&red);
+  const Rect big{0, 0, 30, 30}, dot{29, 39, 30, 40};
+  PaintRect(&big);
+  QDFlushPortBufferTimed(&fx.port, nullptr);
+  EndFullScreenPresentation();
+  PaintRect(&dot);
+  RgnHandle dotRgn = NewRgn();
+  RectRgn(dotRgn, &dot);
+  const UInt64 after = QDFlushPortBufferTimed(&fx.port, dotRgn);
+  DisposeRgn(dotRgn);
+  EXPECT_NE(WaitForPresentation(after), 0u);
+  EXPECT_EQ(ReadPresentedImage().pixels, ReadDeviceImage(main).pixels);
   CloseCPort(&port);
 }
 
