@@ -2,8 +2,12 @@
 // a 32-bit off-screen world copied to the screen with SCopyBits, its
 // rectangle flushed for presentation at once, on the headless back end.
 // Reports milliseconds per copy (median of the repetitions; the goal is
-// under 2).
+// under 2). The same copy on the SDL back end (on the X server DISPLAY
+// names, such as Xvfb, else SDL's dummy video driver) measures how soon
+// the flush returns once it has handed its rows to the presenter thread.
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
 
 #include "platform/graphics/Drawing.h"
 #include "platform/graphics/GDevice.h"
@@ -18,10 +22,19 @@ namespace {
 constexpr SInt16 kWidth = 1920;
 constexpr SInt16 kHeight = 1080;
 
-void BM_TimedCopyFullScreen(benchmark::State& state) {
+void TimedCopyFullScreen(benchmark::State& state, bool sdl) {
   InitGraf(&qd.thePort);
   SetVirtualScreens({VirtualScreen{Rect{0, 0, kHeight, kWidth}, 32}});
-  StartScreen(ScreenBackendChoice::kHeadless);
+  if (sdl) {
+    ScreenOptions options;
+    options.videoDriver = std::getenv("DISPLAY") ? "x11" : "dummy";
+    if (StartScreen(ScreenBackendChoice::kSdl, options) != noErr) {
+      state.SkipWithError("SDL's video did not start");
+      return;
+    }
+  } else {
+    StartScreen(ScreenBackendChoice::kHeadless);
+  }
   CGrafPort port{};
   OpenCPort(&port);
   SetPort(reinterpret_cast<GrafPtr>(&port));
@@ -49,7 +62,10 @@ void BM_TimedCopyFullScreen(benchmark::State& state) {
   CloseCPort(&port);
   StopScreen();
 }
+void BM_TimedCopyFullScreen(benchmark::State& state) { TimedCopyFullScreen(state, false); }
+void BM_TimedCopyFullScreenSdl(benchmark::State& state) { TimedCopyFullScreen(state, true); }
 BENCHMARK(BM_TimedCopyFullScreen)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TimedCopyFullScreenSdl)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
 }  // namespace
 

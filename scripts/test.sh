@@ -13,6 +13,7 @@ TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/request_stress"
 TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/sound_engine_race"
 TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/bbox_ring_race"
 TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/usbbbox_race"
+TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/screen_presenter_race"
 
 cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DMENTOVA_SANITIZE=ON -DMENTOVA_WERROR=ON -DMENTOVA_TESTING=ON >/dev/null

@@ -24,6 +24,8 @@ struct Shown {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> xrgb;  // rows of width * 4 bytes
+  Rect changed{};             // since it was last handed to the back end, in its own coordinates
+  ShownFrame Frame() const { return ShownFrame{xrgb.data(), width * 4, width, height, changed}; }
 };
 
 struct ScreenState {
@@ -60,6 +62,10 @@ ScreenState& S() {
 void CopyToShown(Shown& sh, const PixelTarget& t, const Rect& global) {
   Rect r;
   if (!SectRect(&global, &sh.rect, &r)) return;
+  Rect local = r;
+  OffsetRect(&local, static_cast<SInt16>(-sh.rect.left), static_cast<SInt16>(-sh.rect.top));
+  if (EmptyRect(&sh.changed)) sh.changed = local;
+  else UnionRect(&sh.changed, &local, &sh.changed);
   for (int32_t v = r.top; v < r.bottom; ++v) {
     uint8_t* out = sh.xrgb.data() + (static_cast<size_t>(v - sh.rect.top) * sh.width +
                                      static_cast<size_t>(r.left - sh.rect.left)) * 4;
@@ -97,6 +103,7 @@ Shown& ShownOf(GDHandle gd) {
   sh->width = t.bounds.right - t.bounds.left;
   sh->height = t.bounds.bottom - t.bounds.top;
   sh->xrgb.assign(static_cast<size_t>(sh->width) * sh->height * 4, 0);
+  sh->changed = Rect{0, 0, static_cast<SInt16>(sh->height), static_cast<SInt16>(sh->width)};
   if (t.base) CopyToShown(*sh, t, t.bounds);
   return *sh;
 }
@@ -126,6 +133,35 @@ void RecordShown(UInt64 upTo, UInt64 micros) {
   frames.push_back({upTo, micros});
   while (frames.size() > kShownFramesKept) frames.pop_front();
 }
+
+// A frame counts as presented on this thread: the presenter's frames are
+// taken here, so the frame procedure never runs on the presenter thread.
+void CountPresented(UInt64 micros) {
+  ScreenState& s = S();
+  s.lastPresent = micros;
+  ++s.frames;
+  if (s.frameProc) s.frameProc(micros, s.frameRefCon);
+}
+
+// A new back end or another set of windows holds none of the shown
+// images yet: the next handover gives every one whole.
+void MarkAllChanged() {
+  for (Shown& sh : S().shown) sh.changed = Rect{0, 0, static_cast<SInt16>(sh.height), static_cast<SInt16>(sh.width)};
+}
+
+// The frames a back end's presenter has shown since the last look.
+void CollectPresented() {
+  ScreenState& s = S();
+  if (!s.backend) return;
+  for (const PresentedFrame& f : s.backend->TakePresented()) {
+    RecordShown(f.upTo, f.micros);
+    CountPresented(f.micros);
+  }
+}
+
+// The shown images being presented: the full-screen screens', else the
+// main screen's.
+std::vector<Shown*> PresentedShown();
 
 // The simulated display's first retrace strictly after `t`.
 UInt64 NextRetrace(UInt64 t) {
@@ -182,6 +218,7 @@ OSErr StartScreen(ScreenBackendChoice choice, const ScreenOptions& options) {
     if (choice == ScreenBackendChoice::kSdl) return -1;
     s.backend = MakeHeadlessBackend();
   }
+  MarkAllChanged();
   return noErr;
 }
 
@@ -237,6 +274,13 @@ UInt64 QDFlushPortBufferTimed(CGrafPtr port, RgnHandle region) {
   if (!FlushPort(port, region)) return 0;
   const UInt64 flush = ++s.flushSerial;
   if (!Headless()) {
+    CollectPresented();
+    std::vector<ShownFrame> frames;
+    for (Shown* sh : PresentedShown()) {
+      frames.push_back(sh->Frame());
+      sh->changed = Rect{};
+    }
+    if (Backend().QueueFrames(frames, flush)) return flush;
     PresentScreen();
     return flush;
   }
@@ -251,6 +295,7 @@ UInt64 QDFlushPortBufferTimed(CGrafPtr port, RgnHandle region) {
 UInt64 FlushPresentationMicros(UInt64 flush) {
   if (flush == 0) return 0;
   AdvancePresentation();
+  CollectPresented();
   for (const ScreenState::FrameShown& f : S().shownFrames)
     if (f.upTo >= flush) return f.micros;
   return 0;
@@ -303,45 +348,62 @@ bool FullScreenDevicesLive() {
 
 namespace {
 
-// Shows the shown images through the back end; `at`, when given, is the
-// time the frame counts as shown instead of the back end's answer.
-UInt64 PresentShown(const UInt64* at) {
+std::vector<Shown*> PresentedShown() {
   ScreenState& s = S();
   ForgetStaleDevices();
   // Screens replaced under a full-screen presentation end it.
   if (s.fullScreen && !FullScreenDevicesLive()) EndFullScreenPresentation();
-  GDHandle main = GetMainDevice();
-  if (!main) return MicrosecondsNow();
-  if (s.fullScreen) {
-    std::vector<ShownFrame> frames;
-    for (GDHandle gd : s.fullScreenDevices) {
-      Shown& sh = ShownOf(gd);
-      frames.push_back(ShownFrame{sh.xrgb.data(), sh.width * 4, sh.width, sh.height});
-    }
-    s.lastPresent = Backend().PresentFullScreen(frames);
-  } else {
-    Shown& sh = ShownOf(main);
-    const ShownFrame frame{sh.xrgb.data(), sh.width * 4, sh.width, sh.height};
-    s.lastPresent = Backend().Present(frame);
+  std::vector<GDHandle> devices = s.fullScreenDevices;
+  if (!s.fullScreen) {
+    devices.clear();
+    if (GDHandle main = GetMainDevice()) devices.push_back(main);
   }
-  if (at) s.lastPresent = *at;
-  ++s.frames;
-  if (s.frameProc) s.frameProc(s.lastPresent, s.frameRefCon);
-  return s.lastPresent;
+  // Every shown image made first: making one may move the others.
+  for (GDHandle gd : devices) ShownOf(gd);
+  std::vector<Shown*> shown;
+  for (GDHandle gd : devices) shown.push_back(&ShownOf(gd));
+  return shown;
+}
+
+// Shows the shown images through the back end; `at`, when given, is the
+// time the frame counts as shown instead of the back end's answer.
+UInt64 PresentShown(const UInt64* at) {
+  ScreenState& s = S();
+  const std::vector<Shown*> shown = PresentedShown();
+  if (shown.empty()) return MicrosecondsNow();
+  std::vector<ShownFrame> frames;
+  for (Shown* sh : shown) {
+    frames.push_back(sh->Frame());
+    sh->changed = Rect{};
+  }
+  UInt64 micros = s.fullScreen ? Backend().PresentFullScreen(frames) : Backend().Present(frames.front());
+  if (at) micros = *at;
+  // A presenter's frames, this one among them, are counted as they are taken.
+  if (!Headless()) {
+    CollectPresented();
+    s.lastPresent = micros;
+    return micros;
+  }
+  CountPresented(micros);
+  return micros;
 }
 
 }  // namespace
 
 UInt64 PresentScreen() {
   AdvancePresentation();
-  const UInt64 micros = PresentShown(nullptr);
-  // Headless, timed flushes keep to the simulated display's retraces.
-  if (!Headless()) RecordShown(S().flushSerial, micros);
-  return micros;
+  return PresentShown(nullptr);
 }
 
-UInt64 LastPresentMicroseconds() { return S().lastPresent; }
-UInt64 PresentedFrameCount() { return S().frames; }
+UInt64 LastPresentMicroseconds() {
+  CollectPresented();
+  return S().lastPresent;
+}
+
+UInt64 PresentedFrameCount() {
+  CollectPresented();
+  return S().frames;
+}
 
 void SetFramePresentedProc(FramePresentedProc proc, void* refCon) {
   S().frameProc = proc;
@@ -387,6 +449,7 @@ OSErr BeginFullScreenPresentation(const Rect* globalArea) {
   if (devices.empty()) return paramErr;
   const OSErr err = Backend().BeginFullScreen(places);
   if (err != noErr) return err;
+  MarkAllChanged();
   s.fullScreen = true;
   s.fullScreenDevices = std::move(devices);
   return noErr;
@@ -398,6 +461,7 @@ void EndFullScreenPresentation() {
   s.fullScreen = false;
   s.fullScreenDevices.clear();
   if (s.backend) s.backend->EndFullScreen();
+  MarkAllChanged();
 }
 
 bool FullScreenPresentationActive() { return S().fullScreen; }

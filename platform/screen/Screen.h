@@ -67,10 +67,11 @@ void SetFramePresentedProc(FramePresentedProc proc, void* refCon);
 // Presentation times. A timed flush copies what a port drew (as
 // QDFlushPortBuffer) and answers the flush's number; the frame carrying it
 // is shown at the next vertical retrace and nothing waits for it. With
-// SDL the frame is presented at once (the swap returns at the retrace);
-// headless, a display refreshing `ScreenRefreshRate` times a second is
-// simulated on the clock, its retraces at whole multiples of the period.
-// 0 when the port draws on no screen.
+// SDL the changed part goes to the presenter thread, which presents it
+// and stamps the frame as its swap returns; headless, a display
+// refreshing `ScreenRefreshRate` times a second is simulated on the clock,
+// its retraces at whole multiples of the period. 0 when the port draws on
+// no screen.
 UInt64 QDFlushPortBufferTimed(CGrafPtr port, RgnHandle region);
 // When the frame carrying flush `flush` was shown (MicrosecondsNow); 0
 // until it has been, and for flush 0.
@@ -119,3 +120,10 @@ OSErr SaveDevicePNG(GDHandle device, const char* path);
 // What the back end showed of full-screen screen `index` (in the order of
 // FullScreenDevices) at the last present; empty when none.
 ScreenImage ReadPresentedScreen(int index);
+
+namespace screen_test {
+// While held, the SDL presenter takes no frame: what is flushed stays
+// unshown until let go, so tests see that nothing waited for it. A
+// present that waits for its frame must not be asked for meanwhile.
+void HoldPresentedFrames(bool hold);
+}  // namespace screen_test

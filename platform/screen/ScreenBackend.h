@@ -14,6 +14,16 @@ struct ShownFrame {
   int32_t rowBytes;
   int width;
   int height;
+  // What changed since the frame was last handed over, in its own
+  // coordinates; a queued frame hands over only this.
+  Rect changed;
+};
+
+// A frame a presenter showed: the latest timed flush it carried and the
+// microsecond it reached the display.
+struct PresentedFrame {
+  UInt64 upTo;
+  UInt64 micros;
 };
 
 // A screen to be shown full screen: its place in the device list and its
@@ -38,6 +48,19 @@ class ScreenBackend {
   // One frame per screen given to BeginFullScreen, in that order.
   virtual UInt64 PresentFullScreen(const std::vector<ShownFrame>& frames) = 0;
   virtual ScreenImage ReadBackFullScreen(int index) const = 0;
+  // Hands the changed parts of the frames (the main screen's, or one per
+  // full-screen screen) to a presenter of the back end's own, which shows
+  // them at the next retrace; nothing waits. `flush` is the latest timed
+  // flush they carry. False when there is none: headless, the screen
+  // simulates the display itself.
+  virtual bool QueueFrames(const std::vector<ShownFrame>& frames, UInt64 flush) {
+    (void)frames;
+    (void)flush;
+    return false;
+  }
+  // The frames the presenter showed since the last call, oldest first;
+  // every frame shown, queued or not, is among them.
+  virtual std::vector<PresentedFrame> TakePresented() { return {}; }
 };
 
 std::unique_ptr<ScreenBackend> MakeHeadlessBackend();

@@ -1,7 +1,8 @@
 // The SDL2 back end: the main screen in a window (or full screen, scaled
-// to the display) presented with vsync, and the keyboard and mouse fed
-// into the event service. Pixels stay big-endian xRGB until a frame is
-// converted for the texture here.
+// to the display) presented with vsync by the presenter thread, and the
+// keyboard and mouse fed into the event service on the main thread.
+// Pixels stay big-endian xRGB until the presenter converts a frame for
+// its texture.
 //
 // While an experiment window is open each screen it covers has a window of
 // its own, full screen on the screen's display; the desktop window hides
@@ -21,6 +22,7 @@
 
 #include "platform/events/EventSource.h"
 #include "platform/screen/ScreenBackend.h"
+#include "platform/screen/SdlPresenter.h"
 #include "platform/screen/SdlKeyMap.h"
 #include "platform/time/Clock.h"
 
@@ -42,39 +44,11 @@ bool StartVideo(const ScreenOptions& options) {
   return SDL_WasInit(SDL_INIT_VIDEO) || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
-// Big-endian xRGB rows into the texture's ARGB words.
-void Convert(const ShownFrame& frame, std::vector<Uint32>* out) {
-  out->resize(static_cast<size_t>(frame.width) * frame.height);
-  for (int v = 0; v < frame.height; ++v) {
-    const uint8_t* p = frame.pixels + static_cast<size_t>(v) * frame.rowBytes;
-    Uint32* row = out->data() + static_cast<size_t>(v) * frame.width;
-    for (int h = 0; h < frame.width; ++h, p += 4)
-      row[h] = 0xFF000000u | (Uint32{p[1]} << 16) | (Uint32{p[2]} << 8) | p[3];
-  }
-}
-
 // One screen shown full screen on its display.
 struct FullScreenWindow {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
   Uint32 id = 0;
-  int width = 0, height = 0;
   Rect global{};
-  std::vector<Uint32> staging;
-
-  void Destroy() {
-    if (texture) SDL_DestroyTexture(texture);
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
-    texture = nullptr;
-    renderer = nullptr;
-    window = nullptr;
-  }
-  void Draw() {
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-  }
 };
 
 class SdlBackend : public ScreenBackend, public EventSource {
@@ -89,16 +63,7 @@ class SdlBackend : public ScreenBackend, public EventSource {
     b->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                   SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!b->window_) return nullptr;
-    const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_ACCELERATED | vsync);
-    if (!b->renderer_) b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!b->renderer_) return nullptr;
-    // Full screen shows the whole screen scaled to the display; mouse
-    // positions come back in screen pixels.
-    SDL_RenderSetLogicalSize(b->renderer_, width, height);
-    b->texture_ = SDL_CreateTexture(b->renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                    SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (!b->texture_) return nullptr;
+    if (!b->presenter_.StartDesktop(PresenterWindow{b->window_, width, height, options.vsync})) return nullptr;
     SDL_AddEventWatch(&SdlBackend::Watch, b.get());
     b->watching_ = true;
     AddEventSource(b.get());
@@ -111,8 +76,8 @@ class SdlBackend : public ScreenBackend, public EventSource {
     if (registered_) RemoveEventSource(this);
     // After this no watch call is running or to come.
     if (watching_) SDL_DelEventWatch(&SdlBackend::Watch, this);
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    // The renderers go on their own thread before their window goes.
+    presenter_.Stop();
     if (window_) SDL_DestroyWindow(window_);
     // SDL's video stays up for the process (until another driver is asked
     // for): quitting it unloads the display libraries it opened, stranding
@@ -121,69 +86,44 @@ class SdlBackend : public ScreenBackend, public EventSource {
 
   ScreenBackendKind Kind() const override { return ScreenBackendKind::kSdl; }
 
+  // Shows the whole frame and waits until it has been shown.
   UInt64 Present(const ShownFrame& frame) override {
     if (frame.width != width_ || frame.height != height_) return MicrosecondsNow();
-    for (int v = 0; v < height_; ++v) {
-      const uint8_t* p = frame.pixels + static_cast<size_t>(v) * frame.rowBytes;
-      Uint32* out = staging_.data() + static_cast<size_t>(v) * width_;
-      for (int h = 0; h < width_; ++h, p += 4)
-        out[h] = 0xFF000000u | (Uint32{p[1]} << 16) | (Uint32{p[2]} << 8) | p[3];
-    }
-    SDL_UpdateTexture(texture_, nullptr, staging_.data(), width_ * 4);
-    Draw();
-    if (readBack_) {
-      readBackImage_.width = width_;
-      readBackImage_.height = height_;
-      readBackImage_.pixels.resize(staging_.size());
-      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888,
-                           readBackImage_.pixels.data(), width_ * 4);
-      for (uint32_t& px : readBackImage_.pixels) px &= 0x00FFFFFF;
-    }
-    SDL_RenderPresent(renderer_);
-    return MicrosecondsNow();
+    ShownFrame whole = frame;
+    whole.changed = Rect{0, 0, static_cast<SInt16>(height_), static_cast<SInt16>(width_)};
+    presenter_.Stage(0, whole);
+    return presenter_.WaitShown(presenter_.Request(0));
   }
 
-  ScreenImage ReadBack() const override {
-    if (readBack_) return readBackImage_;
-    // Without read-back, what was handed to the texture.
-    ScreenImage img;
-    img.width = width_;
-    img.height = height_;
-    img.pixels.assign(staging_.begin(), staging_.end());
-    for (uint32_t& px : img.pixels) px &= 0x00FFFFFF;
-    return img;
-  }
+  ScreenImage ReadBack() const override { return fullScreen_.empty() ? presenter_.ReadBack(0) : desktopSeen_; }
 
   OSErr BeginFullScreen(const std::vector<FullScreenPlace>& screens) override {
     EndFullScreen();
     const int displays = SDL_GetNumVideoDisplays();
+    std::vector<PresenterWindow> windows;
     for (size_t k = 0; k < screens.size(); ++k) {
       const FullScreenPlace& place = screens[k];
       FullScreenWindow fw;
       fw.global = place.global;
-      fw.width = place.global.right - place.global.left;
-      fw.height = place.global.bottom - place.global.top;
+      const int width = place.global.right - place.global.left;
+      const int height = place.global.bottom - place.global.top;
       const int display = DisplayFor(place.deviceIndex, displays);
       fw.window = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                                   SDL_WINDOWPOS_CENTERED_DISPLAY(display), fw.width, fw.height,
+                                   SDL_WINDOWPOS_CENTERED_DISPLAY(display), width, height,
                                    SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP);
-      if (fw.window) {
-        const Uint32 vsync = (k == 0 && vsync_) ? SDL_RENDERER_PRESENTVSYNC : 0;
-        fw.renderer = SDL_CreateRenderer(fw.window, -1, SDL_RENDERER_ACCELERATED | vsync);
-        if (!fw.renderer) fw.renderer = SDL_CreateRenderer(fw.window, -1, SDL_RENDERER_SOFTWARE);
-      }
-      if (fw.renderer) {
-        SDL_RenderSetLogicalSize(fw.renderer, fw.width, fw.height);
-        fw.texture = SDL_CreateTexture(fw.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                       fw.width, fw.height);
-      }
-      if (!fw.texture) {
-        fw.Destroy();
-        EndFullScreen();
+      if (!fw.window) {
+        DestroyFullScreenWindows();
         return -1;
       }
       fw.id = SDL_GetWindowID(fw.window);
-      fullScreen_.push_back(std::move(fw));
+      fullScreen_.push_back(fw);
+      windows.push_back(PresenterWindow{fw.window, width, height, k == 0 && vsync_});
+    }
+    // What the desktop window showed, for ReadBack while it is hidden.
+    desktopSeen_ = presenter_.ReadBack(0);
+    if (!presenter_.StartFullScreen(windows)) {
+      DestroyFullScreenWindows();
+      return -1;
     }
     SDL_HideWindow(window_);
     return noErr;
@@ -191,40 +131,35 @@ class SdlBackend : public ScreenBackend, public EventSource {
 
   void EndFullScreen() override {
     if (fullScreen_.empty()) return;
-    for (FullScreenWindow& fw : fullScreen_) fw.Destroy();
-    fullScreen_.clear();
+    presenter_.EndFullScreen();
+    DestroyFullScreenWindows();
     SDL_ShowWindow(window_);
-    Draw();
-    SDL_RenderPresent(renderer_);
+    presenter_.Request(0);
   }
 
   UInt64 PresentFullScreen(const std::vector<ShownFrame>& frames) override {
-    const size_t n = frames.size() < fullScreen_.size() ? frames.size() : fullScreen_.size();
-    // The first screen waits for the retrace, so it goes last and its
-    // return is the moment the frame shows.
-    for (size_t k = n; k-- > 0;) {
-      FullScreenWindow& fw = fullScreen_[k];
-      if (frames[k].width != fw.width || frames[k].height != fw.height) continue;
-      Convert(frames[k], &fw.staging);
-      SDL_UpdateTexture(fw.texture, nullptr, fw.staging.data(), fw.width * 4);
-      fw.Draw();
-      SDL_RenderPresent(fw.renderer);
+    for (size_t k = 0; k < frames.size(); ++k) {
+      ShownFrame whole = frames[k];
+      whole.changed = Rect{0, 0, static_cast<SInt16>(whole.height), static_cast<SInt16>(whole.width)};
+      presenter_.Stage(k, whole);
     }
-    return MicrosecondsNow();
+    return presenter_.WaitShown(presenter_.Request(0));
   }
 
   // What was handed to the screen's texture: a full-screen window shows it
   // scaled to its display, so the renderer's pixels are not the screen's.
   ScreenImage ReadBackFullScreen(int index) const override {
     if (index < 0 || static_cast<size_t>(index) >= fullScreen_.size()) return ScreenImage{};
-    const FullScreenWindow& fw = fullScreen_[static_cast<size_t>(index)];
-    ScreenImage img;
-    img.width = fw.width;
-    img.height = fw.height;
-    img.pixels.assign(fw.staging.begin(), fw.staging.end());
-    for (uint32_t& px : img.pixels) px &= 0x00FFFFFF;
-    return img;
+    return presenter_.ReadBack(static_cast<size_t>(index));
   }
+
+  bool QueueFrames(const std::vector<ShownFrame>& frames, UInt64 flush) override {
+    for (size_t k = 0; k < frames.size(); ++k) presenter_.Stage(k, frames[k]);
+    presenter_.Request(flush);
+    return true;
+  }
+
+  std::vector<PresentedFrame> TakePresented() override { return presenter_.TakePresented(); }
 
   bool CloseRequested() override {
     Poll();
@@ -239,13 +174,13 @@ class SdlBackend : public ScreenBackend, public EventSource {
   }
 
  private:
-  SdlBackend(int width, int height, bool readBack)
-      : width_(width), height_(height), readBack_(readBack),
-        staging_(static_cast<size_t>(width) * height, 0xFF000000u) {}
+  SdlBackend(int width, int height, bool readBack) : width_(width), height_(height), presenter_(readBack) {}
 
-  void Draw() {
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  // After the presenter let go of their renderers.
+  void DestroyFullScreenWindows() {
+    for (FullScreenWindow& fw : fullScreen_)
+      if (fw.window) SDL_DestroyWindow(fw.window);
+    fullScreen_.clear();
   }
 
   // The display of screen `deviceIndex`: the one it was made from, else
@@ -342,15 +277,8 @@ class SdlBackend : public ScreenBackend, public EventSource {
           const UInt32 resume = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ? static_cast<UInt32>(resumeFlag) : 0u;
           PostEventAt(osEvt, (static_cast<UInt32>(suspendResumeMessage) << 24) | resume, MicrosecondsNow());
         }
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-          if (FullScreenWindow* fw = FullScreenOf(e.window.windowID)) {
-            fw->Draw();
-            SDL_RenderPresent(fw->renderer);
-          } else {
-            Draw();
-            SDL_RenderPresent(renderer_);
-          }
-        }
+        // The presenter draws the windows in use again; nothing waits.
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) presenter_.Request(0);
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: Key(e, QueuedMicros(e)); break;
@@ -390,12 +318,8 @@ class SdlBackend : public ScreenBackend, public EventSource {
   static Point At(int x, int y) { return Point{static_cast<int16_t>(y), static_cast<int16_t>(x)}; }
 
   int width_, height_;
-  bool readBack_;
-  std::vector<Uint32> staging_;
-  ScreenImage readBackImage_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  ScreenImage desktopSeen_;
   bool registered_ = false;
   bool watching_ = false;
   bool closeRequested_ = false;
@@ -404,6 +328,8 @@ class SdlBackend : public ScreenBackend, public EventSource {
   std::vector<FullScreenWindow> fullScreen_;
   std::mutex stampsMutex_;
   std::deque<Stamp> stamps_;  // in the order SDL queued them
+  // Stopped in the destructor, its renderers gone before the windows.
+  SdlPresenter presenter_;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
+#include <link.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -172,23 +173,45 @@ class Xvfb {
     for (int i = 0; i < 100; ++i) {
       struct stat st;
       if (stat(socket.c_str(), &st) == 0) {
+        const char* before = std::getenv("DISPLAY");
+        hadDisplay_ = before != nullptr;
+        if (before) savedDisplay_ = before;
         setenv("DISPLAY", name.c_str(), 1);
+        displaySet_ = true;
         return true;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
   }
+  // SDL's video lets go of the server before it goes: a later test that
+  // starts another driver quits the running one, which would talk to a
+  // server no longer there and end the program. The display libraries SDL
+  // opened stay loaded, so what they keep is still theirs at the end.
   ~Xvfb() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
+    if (pid_ <= 0) return;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+      dl_iterate_phdr(
+          [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+          },
+          nullptr);
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    if (!displaySet_) return;
+    if (hadDisplay_) setenv("DISPLAY", savedDisplay_.c_str(), 1);
+    else unsetenv("DISPLAY");
   }
 
  private:
   pid_t pid_ = -1;
   int display_ = 0;
+  bool displaySet_ = false;
+  bool hadDisplay_ = false;
+  std::string savedDisplay_;
 };
 
 TEST(FullScreen, UnderXvfbTheScreenshotEqualsTheHeadlessScreen) {
@@ -202,8 +225,17 @@ TEST(FullScreen, UnderXvfbTheScreenshotEqualsTheHeadlessScreen) {
   options.videoDriver = "x11";
   options.screensFromDisplays = true;
   options.readBack = true;
+  // Software rendering for the full-screen windows too, and window
+  // surfaces of X's own rather than textures: the GL drivers keep memory
+  // past their unloading.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  struct SoftwareOnly {
+    ~SoftwareOnly() {
+      SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "");
+    }
+  } softwareOnly;
   const OSErr started = StartScreen(ScreenBackendChoice::kSdl, options);
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
   if (started != noErr) GTEST_SKIP() << "SDL did not start on Xvfb: " << SDL_GetError();
   GDHandle main = GetMainDevice();
   ASSERT_EQ((**main).gdRect, (Rect{0, 0, 240, 320})) << "one screen per display, the main one at (0, 0)";

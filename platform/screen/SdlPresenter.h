@@ -1,0 +1,119 @@
+// The SDL2 presenter: a thread of its own that uploads frames to the
+// textures, presents them (waiting for the vertical retrace with vsync)
+// and stamps each presentation from the microsecond clock as the swap
+// returns. The main thread only hands it the changed part of a frame and
+// goes on; nothing there waits for a retrace unless it asks to.
+//
+// SDL wants rendering on the thread that made the renderer, so every
+// renderer and texture is made, used and destroyed on the presenter
+// thread. Windows are made, shown and hidden on the main thread, which
+// also polls the events.
+//
+// Two groups of windows: the desktop window, and while full screen is on,
+// one window per covered screen; frames go to the group in use.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "platform/base/Types.h"
+#include "platform/screen/ScreenBackend.h"
+
+// A window for the presenter to draw on, and whether its present waits
+// for the retrace.
+struct PresenterWindow {
+  SDL_Window* window = nullptr;
+  int width = 0;
+  int height = 0;
+  bool vsync = false;
+};
+
+class SdlPresenter {
+ public:
+  // `readBack`: every frame is read back from the renderer for tests.
+  explicit SdlPresenter(bool readBack);
+  ~SdlPresenter();
+  SdlPresenter(const SdlPresenter&) = delete;
+  SdlPresenter& operator=(const SdlPresenter&) = delete;
+
+  // Makes the renderer of the desktop window; false when none starts.
+  bool StartDesktop(const PresenterWindow& window);
+  // Makes the renderers of the full-screen windows and presents to them
+  // from now on; false (and none kept) when one does not start.
+  bool StartFullScreen(const std::vector<PresenterWindow>& windows);
+  // Destroys the full-screen renderers (their windows may go after this)
+  // and goes back to the desktop window, which is shown again.
+  void EndFullScreen();
+  // Destroys every renderer and stops the thread; the windows may go
+  // after this.
+  void Stop();
+
+  // Copies `frame.changed` of the frame into what window `index` of the
+  // group in use shows next. Returns at once.
+  void Stage(size_t index, const ShownFrame& frame);
+  // Asks for a frame carrying everything staged; `flush`, when not 0, is
+  // the latest timed flush it carries. Answers the frame's ticket.
+  UInt64 Request(UInt64 flush);
+  // Waits until the frame of `ticket` (or a later one) has been shown;
+  // answers when it was.
+  UInt64 WaitShown(UInt64 ticket);
+  // The frames shown since the last call, oldest first.
+  std::vector<PresentedFrame> TakePresented();
+
+  // What window `index` of the group in use was last given, or with
+  // read-back what its renderer held before the last present.
+  ScreenImage ReadBack(size_t index) const;
+
+ private:
+  // One window: `render`, `staging` and `texture` belong to the presenter
+  // thread; `next`, `changed`, `taken` and `readBack` are guarded by mutex_.
+  struct Target {
+    PresenterWindow place;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    std::vector<uint8_t> next;   // xRGB rows staged by the main thread
+    Rect changed{};              // of `next`, since the presenter took it
+    std::vector<uint8_t> taken;  // xRGB rows the presenter took
+    std::vector<Uint32> staging;  // ARGB words for the texture
+    ScreenImage readBack;
+  };
+
+  void Run();
+  // Runs `job` on the presenter thread and waits for it.
+  void OnPresenter(std::function<void()> job);
+  static bool MakeRenderer(Target* t);
+  static void DestroyRenderer(Target* t);
+  void PresentFrame(std::unique_lock<std::mutex>& lock);
+  std::vector<Target>& InUse() { return fullScreenOn_ ? fullScreen_ : desktop_; }
+  const std::vector<Target>& InUse() const { return fullScreenOn_ ? fullScreen_ : desktop_; }
+
+  const bool readBack_;
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;   // work for the presenter
+  std::condition_variable done_;   // a job done or a frame shown
+  std::deque<std::function<void()>> jobs_;
+  UInt64 jobsPosted_ = 0;
+  UInt64 jobsDone_ = 0;
+  bool frameWanted_ = false;
+  bool stopping_ = false;
+  bool stopped_ = false;
+  UInt64 latestFlush_ = 0;
+  UInt64 framesTaken_ = 0;
+  UInt64 framesShown_ = 0;
+  UInt64 lastShownMicros_ = 0;
+  std::vector<PresentedFrame> presented_;  // not yet taken
+  std::vector<Target> desktop_;
+  std::vector<Target> fullScreen_;
+  bool fullScreenOn_ = false;
+  bool held_ = false;  // tests: frames wait until let go
+  // SDL's own thread, so what SDL keeps per thread goes when it ends.
+  SDL_Thread* thread_ = nullptr;
+
+  friend void screen_test::HoldPresentedFrames(bool hold);
+};
+

@@ -1,0 +1,180 @@
+// The SDL presenter under SDL's dummy video driver: a timed flush returns
+// before its frame is shown and learns the frame's time afterwards, what
+// was flushed before a frame is taken shares it, full-screen windows get
+// their screens' changes, and frames are counted on the thread that asks.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "ScreenTestSupport.h"
+#include "platform/graphics/Drawing.h"
+#include "platform/time/Clock.h"
+
+namespace {
+
+constexpr uint32_t kRed = 0xFF0000;
+constexpr uint32_t kBlue = 0x0000FF;
+
+// Waits on the real clock for the frame carrying `flush`; 0 when it never
+// came.
+UInt64 WaitForPresentation(UInt64 flush) {
+  for (int i = 0; i < 400; ++i) {
+    if (const UInt64 at = FlushPresentationMicros(flush)) return at;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return 0;
+}
+
+class SdlPresenter : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ScreenOptions options;
+    options.videoDriver = "dummy";
+    options.vsync = false;
+    options.readBack = true;
+    if (StartScreen(ScreenBackendChoice::kSdl, options) != noErr) GTEST_SKIP() << "SDL's dummy driver did not start";
+    Rect all{0, 0, 40, 60};
+    EraseRect(&all);
+    FlushScreenRegion(nullptr);
+    PresentScreen();
+  }
+  void TearDown() override {
+    screen_test::HoldPresentedFrames(false);
+    SetFramePresentedProc(nullptr, nullptr);
+  }
+
+  // Paints `r` and flushes it: timed answers the flush's number.
+  UInt64 Paint(Rect r, const RGBColor& color, bool timed = true) {
+    RGBForeColor(&color);
+    PaintRect(&r);
+    RgnHandle rgn = NewRgn();
+    RectRgn(rgn, &r);
+    UInt64 flush = 0;
+    if (timed) flush = QDFlushPortBufferTimed(&fx.port, rgn);
+    else QDFlushPortBuffer(&fx.port, rgn);
+    DisposeRgn(rgn);
+    return flush;
+  }
+
+  ScreenFixture fx{{VirtualScreen{Rect{0, 0, 40, 60}, 32}}};
+  const RGBColor red{0xFFFF, 0, 0};
+  const RGBColor blue{0, 0, 0xFFFF};
+};
+
+TEST_F(SdlPresenter, ATimedFlushReturnsBeforeItsFrameIsShown) {
+  // Held, no frame can be shown: a flush that waited for one never returns.
+  screen_test::HoldPresentedFrames(true);
+  const UInt64 flush = Paint(Rect{5, 5, 15, 15}, red);
+  const UInt64 returned = MicrosecondsNow();
+  ASSERT_NE(flush, 0u);
+  EXPECT_EQ(FlushPresentationMicros(flush), 0u) << "not shown yet";
+  EXPECT_NE(ReadPresentedImage().At(10, 10), kRed);
+
+  screen_test::HoldPresentedFrames(false);
+  const UInt64 shown = WaitForPresentation(flush);
+  ASSERT_NE(shown, 0u) << "the frame was never shown";
+  EXPECT_GT(shown, returned);
+  EXPECT_EQ(ReadPresentedImage().At(10, 10), kRed);
+}
+
+TEST_F(SdlPresenter, WhatWasFlushedBeforeAFrameIsTakenSharesIt) {
+  screen_test::HoldPresentedFrames(true);
+  Paint(Rect{0, 40, 10, 50}, blue, false);  // untimed: rides with the next timed flush
+  const UInt64 a = Paint(Rect{2, 2, 8, 8}, red);
+  const UInt64 b = Paint(Rect{30, 50, 38, 58}, blue);
+  screen_test::HoldPresentedFrames(false);
+  const UInt64 shown = WaitForPresentation(b);
+  ASSERT_NE(shown, 0u);
+  EXPECT_EQ(FlushPresentationMicros(a), shown) << "one frame carries both";
+  const ScreenImage img = ReadPresentedImage();
+  EXPECT_EQ(img.At(4, 4), kRed);
+  EXPECT_EQ(img.At(55, 35), kBlue);
+  EXPECT_EQ(img.At(45, 5), kBlue) << "the untimed flush's pixels";
+  EXPECT_EQ(img.pixels, ReadScreenImage().pixels);
+
+  const UInt64 c = Paint(Rect{20, 20, 25, 25}, red);
+  const UInt64 later = WaitForPresentation(c);
+  EXPECT_GT(later, shown) << "a flush after the frame waits for the next";
+  EXPECT_EQ(FlushPresentationMicros(b), shown) << "kept";
+}
+
+TEST_F(SdlPresenter, FramesAreCountedOnTheThreadThatAsks) {
+  struct Log {
+    std::vector<std::thread::id> threads;
+    std::vector<UInt64> times;
+  } log;
+  SetFramePresentedProc(
+      [](UInt64 micros, void* refCon) {
+        auto* l = static_cast<Log*>(refCon);
+        l->threads.push_back(std::this_thread::get_id());
+        l->times.push_back(micros);
+      },
+      &log);
+  const UInt64 before = PresentedFrameCount();
+  const UInt64 flush = Paint(Rect{1, 1, 3, 3}, red);
+  const UInt64 shown = WaitForPresentation(flush);
+  ASSERT_NE(shown, 0u);
+  EXPECT_EQ(PresentedFrameCount(), before + 1);
+  ASSERT_EQ(log.times.size(), 1u);
+  EXPECT_EQ(log.times[0], shown);
+  EXPECT_EQ(log.threads[0], std::this_thread::get_id());
+  EXPECT_EQ(LastPresentMicroseconds(), shown);
+
+  const UInt64 presented = PresentScreen();  // waits for its own frame
+  EXPECT_GE(presented, shown);
+  EXPECT_EQ(PresentedFrameCount(), before + 2) << "counted once";
+  EXPECT_EQ(LastPresentMicroseconds(), presented);
+}
+
+TEST(SdlPresenterFullScreen, TimedFlushesReachTheFullScreenWindows) {
+  const Rect left{0, 0, 30, 40}, right{0, 40, 30, 80};
+  ScreenFixture fx({{left, 32}, {right, 32}});
+  ScreenOptions options;
+  options.videoDriver = "dummy";
+  options.vsync = false;
+  if (StartScreen(ScreenBackendChoice::kSdl, options) != noErr) GTEST_SKIP() << "SDL's dummy driver did not start";
+  const Rect both{0, 0, 30, 80};
+  ASSERT_EQ(BeginFullScreenPresentation(&both), noErr);
+  GDHandle main = GetMainDevice(), second = GetNextDevice(main);
+  // A port on the second screen.
+  CGrafPort port{};
+  SetGDevice(second);
+  OpenCPort(&port);
+  SetGDevice(main);
+  SetPort(reinterpret_cast<GrafPtr>(&port));
+  const RGBColor blue{0, 0, 0xFFFF};
+  RGBForeColor(&blue);
+  const Rect& pr = port.portRect;
+  const Rect patch{static_cast<SInt16>(pr.top + 10), static_cast<SInt16>(pr.left + 10), static_cast<SInt16>(pr.top + 20),
+                   static_cast<SInt16>(pr.left + 20)};
+  PaintRect(&patch);
+  RgnHandle rgn = NewRgn();
+  RectRgn(rgn, &patch);
+  const UInt64 flush = QDFlushPortBufferTimed(&port, rgn);
+  DisposeRgn(rgn);
+  EXPECT_NE(WaitForPresentation(flush), 0u);
+  EXPECT_EQ(ReadPresentedScreen(1).At(15, 15), kBlue);
+  EXPECT_EQ(ReadPresentedScreen(1).pixels, ReadDeviceImage(second).pixels);
+
+  // What the main screen got while full screen reaches the desktop window
+  // with the next flush, however small.
+  SetPort(reinterpret_cast<GrafPtr>(&fx.port));
+  const RGBColor red{0xFFFF, 0, 0};
+  RGBForeColor(&red);
+  const Rect big{0, 0, 30, 30}, dot{29, 39, 30, 40};
+  PaintRect(&big);
+  QDFlushPortBufferTimed(&fx.port, nullptr);
+  EndFullScreenPresentation();
+  PaintRect(&dot);
+  RgnHandle dotRgn = NewRgn();
+  RectRgn(dotRgn, &dot);
+  const UInt64 after = QDFlushPortBufferTimed(&fx.port, dotRgn);
+  DisposeRgn(dotRgn);
+  EXPECT_NE(WaitForPresentation(after), 0u);
+  EXPECT_EQ(ReadPresentedImage().pixels, ReadDeviceImage(main).pixels);
+  CloseCPort(&port);
+}
+
+}  // namespace
