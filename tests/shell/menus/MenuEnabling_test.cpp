@@ -242,14 +242,12 @@ TEST_F(MenuEnablingTest, IconifyItemReadsDeiconifyForAnIconWindow) {
   CheckMenusEnabled();
   EXPECT_EQ(Text(menu, IconifyItem), "Iconify");
   EXPECT_TRUE(IsMenuItemEnabled(menu, CloseItem));
-  WindowProcRec rec{};
-  rec.verify = kVerifyIconified;
-  RegisterWindow(w, &rec);
+  DoCommand(Cmd(kWindowsMenu, IconifyItem));
+  EXPECT_FALSE(IsWindowVisible(w));
   CheckMenusEnabled();
   EXPECT_EQ(Text(menu, IconifyItem), "Deiconify");
   DoCommand(Cmd(kWindowsMenu, IconifyItem));
-  EXPECT_EQ(shell_test::LaterCalls().back(), "DeiconifyWindow");
-  DeregisterWindow(w);
+  EXPECT_TRUE(IsWindowVisible(w));
 }
 
 }  // namespace
