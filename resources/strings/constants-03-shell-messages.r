@@ -157,6 +157,7 @@
 # slot 153: - - unused
 # slot 154: __sgm_bugrttem - bug report template missing
 # slot 155: __sgm_bungrpt - bug report title; the report number
+# slot 156: __sgm_dlgrun - a dialog list reaches an entry whose dialog is running; the entry name
 
 resource 'STR#' 3 "Shell messages"
   "No experiment selected"  # 0 __sgm_nes
@@ -315,4 +316,5 @@ resource 'STR#' 3 "Shell messages"
   ""  # 153: unused
   "The bug report template is missing."  # 154 __sgm_bugrttem
   "Bug Report %d"  # 155 __sgm_bungrpt
+  "The dialog of \"%.100s\" is running already; the list passes over it."  # 156 __sgm_dlgrun
 end

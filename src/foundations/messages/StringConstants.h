@@ -377,6 +377,7 @@ enum : short {
   __sgm_zoomcli = 142,
   __sgm_bugrttem = 154,
   __sgm_bungrpt = 155,
+  __sgm_dlgrun = 156,
 };
 
 // Slots of ZYM_SHELL_KEYWORDS.

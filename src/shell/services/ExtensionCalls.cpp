@@ -1,5 +1,5 @@
 // The shell's dialog and extension-result calls of the script engine: the
-// recorded stand-in of the dialog runner, and the extension results bound
+// entry's dialog handed to the runner, and the extension results bound
 // through the extension registry.
 #include "shell/services/ExtensionCalls.h"
 
@@ -16,6 +16,7 @@
 #include "runtime/extensions/ExtensionRegistry.h"
 #include "script/read/EntryRefs.h"
 #include "script/values/AttribLocation.h"
+#include "shell/services/DialogRunner.h"
 #include "shell/startup/ShellGlobals.h"
 
 namespace {
@@ -142,7 +143,7 @@ SInt16 RunDialog(EntryRef* Entry, const char* protocal) {
   if (!FirstValueOf(Entry, ConstantString(ZYM_SHELL_KEYWORDS, __sgc_dm, "DialogMessage"), message))
     message[0] = 0;
   dialogCalls.push_back({Entry, module, message});
-  return dialogRunner ? dialogRunner(Entry, module, message) : 1;
+  return RunDCODCommand(Entry, module, message);
 }
 
 SInt16 CallExtResult(const char* name, const char* msg, SInt32 defaultMsgCode, TokenValue** toks,
@@ -204,6 +205,8 @@ void PurgeExtResults() {
 }
 
 void SetDialogRunner(DialogRunnerProc proc) { dialogRunner = proc; }
+
+DialogRunnerProc InstalledDialogRunner() { return dialogRunner; }
 
 const std::vector<DialogCall>& RecordedDialogCalls() { return dialogCalls; }
 
