@@ -36,17 +36,18 @@ struct ExtResultRec {
   ExtResultProc func;
   SInt16 eventLoopsSinceCall;
   SInt32 code;
+  std::string fullName;  // `name` is cut; two modules alike in their first 49 characters are still two
 };
 std::vector<ExtResultRec> ExtResults;
 std::vector<ExtResultCall> extCalls;
 
-// Both texts equal ignoring case, as the (bounded) record holds them.
+// Both texts equal ignoring case: the whole module name, the message as the
+// (bounded) record holds it.
 ExtResultRec* FindExtResult(const char* name, const char* msg) {
-  ExtResultRec key{};
-  nstrcpy(key.name, name, sizeof key.name);
-  nstrcpy(key.msg, msg, sizeof key.msg);
+  char keyMsg[256];
+  nstrcpy(keyMsg, msg, sizeof keyMsg);
   for (ExtResultRec& r : ExtResults)
-    if (stricmp_2(r.name, key.name) == 0 && stricmp_2(r.msg, key.msg) == 0) return &r;
+    if (stricmp_2(r.fullName.c_str(), name) == 0 && stricmp_2(r.msg, keyMsg) == 0) return &r;
   return nullptr;
 }
 
@@ -176,6 +177,7 @@ SInt16 CallExtResult(const char* name, const char* msg, SInt32 defaultMsgCode, T
     }
     ExtResultRec bound{};
     nstrcpy(bound.name, name, sizeof bound.name);
+    bound.fullName = name;
     nstrcpy(bound.msg, msgText, sizeof bound.msg);
     bound.id = id;
     bound.func = reinterpret_cast<ExtResultProc>(slot);
