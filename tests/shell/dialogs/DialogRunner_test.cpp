@@ -122,12 +122,14 @@ TEST_F(DialogRunnerTest, ModelessEndWaitsForTheWindowToClose) {
   EXPECT_EQ(RunDCODCommandWithCallback(ref, "Edits", nullptr, Record, &outcome), -1);
   EXPECT_EQ(outcome.calls, 0);
   EXPECT_EQ(shell_test::AsyncDialogCount(), 1u);
+  EXPECT_EQ(IsQORXSecured('EDTS'), 1) << "held while its window is open";
   RemoveWindowFromAsyncList(reinterpret_cast<WindowPtr>(0x10));
   EXPECT_EQ(outcome.calls, 0) << "a window not in the list is ignored";
   RemoveWindowFromAsyncList(window);
   EXPECT_EQ(outcome.calls, 1);
   EXPECT_EQ(outcome.result, 1);
   EXPECT_EQ(shell_test::AsyncDialogCount(), 0u);
+  EXPECT_EQ(IsQORXSecured('EDTS'), 0);
 }
 
 TEST_F(DialogRunnerTest, MissingModuleAndUnknownMessageAreReportedAsCancels) {
