@@ -51,16 +51,6 @@ void ShowFailMessage(EntryRef* first, EntryRef* second) {
   }
 }
 
-// Entries whose dialogs this list machinery has started and not finished;
-// a list naming one of them again would run it inside itself.
-std::vector<EntryRef*> runningEntries;
-
-bool AlreadyRunning(EntryRef* entry) {
-  for (EntryRef* r : runningEntries)
-    if (ReferenceSameEntry(r, entry)) return true;
-  return false;
-}
-
 // Restores the dirty switch and the flag bit on every way out.
 struct ListGuard {
   SInt16 dirty = disableConfigDirty;
@@ -72,20 +62,14 @@ struct ListGuard {
   }
 };
 
-// The list as a whole stands for its owner while it runs, so an owner
-// named in its own list is caught too.
-struct RunningMark {
-  explicit RunningMark(EntryRef* e) { runningEntries.push_back(e); }
-  ~RunningMark() { runningEntries.pop_back(); }
-};
-
 }  // namespace
 
 SInt16 DlogList(EntryRef* owner) {
   if (!owner) return 1;
   ListGuard guard;
   if (AttribIsTrue(owner, Keyword(__sgc_nodir, "NoDirty"))) disableConfigDirty = 1;
-  RunningMark ownerMark(owner);
+  // The list stands for its owner, so an owner named in its own list is caught too.
+  RunningDialogMark ownerMark(owner);
   for (SInt16 i = 0;; ++i) {
     ConfigErr = 0;
     const char* tok = GetATokWithInfoAndVersions(owner, i, nullptr, nullptr);
@@ -112,7 +96,7 @@ SInt16 DlogList(EntryRef* owner) {
         return 1;
       }
     }
-    if (AlreadyRunning(entry)) {
+    if (DialogIsRunning(entry)) {
       char name[kTextSize] = "";
       GetEntryName(name, entry);
       char message[512];
@@ -123,11 +107,7 @@ SInt16 DlogList(EntryRef* owner) {
       ListAlert(message, 0, 18);
       continue;
     }
-    SInt16 result;
-    {
-      RunningMark mark(entry);
-      result = RunDialog(entry, nullptr);
-    }
+    const SInt16 result = RunDialog(entry, nullptr);
     if (result == 0) {
       ShowFailMessage(entry, owner);
       return 0;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Cursors.h"
@@ -117,7 +118,18 @@ struct DirtyGuard {
   ~DirtyGuard() { disableConfigDirty = saved; }
 };
 
+std::vector<EntryRef*> runningDialogs;
+
 }  // namespace
+
+bool DialogIsRunning(EntryRef* entry) {
+  for (EntryRef* r : runningDialogs)
+    if (ReferenceSameEntry(r, entry)) return true;
+  return false;
+}
+
+RunningDialogMark::RunningDialogMark(EntryRef* entry) { runningDialogs.push_back(entry); }
+RunningDialogMark::~RunningDialogMark() { runningDialogs.pop_back(); }
 
 bool AttribIsTrue(EntryRef* ref, const char* keyword) {
   char text[kTextSize];
@@ -181,6 +193,7 @@ SInt16 RunDCODCommandWithCallback(EntryRef* ref, const char* dialog, const char*
     return 0;
   }
   if (!dialog) dialog = "";
+  RunningDialogMark running(ref);
   DirtyGuard dirty;
   GrafPtr savedPort = nullptr;
   GetPort(&savedPort);

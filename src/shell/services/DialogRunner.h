@@ -28,5 +28,16 @@ SInt16 CallTheDCOD(EntryRef* theEntry, const char* name, const char* msg, SInt32
 // the item text (less a final ellipsis), else "title.item"; 0 when neither names an entry.
 SInt16 RunMenuDialog(SInt16 menuid, SInt16 which);
 
+// The entry's dialog (or dialog list) has started and not ended: a list
+// that reaches it again would run it inside itself.
+bool DialogIsRunning(EntryRef* entry);
+// Marks `entry` as running for the life of the mark.
+struct RunningDialogMark {
+  explicit RunningDialogMark(EntryRef* entry);
+  ~RunningDialogMark();
+  RunningDialogMark(const RunningDialogMark&) = delete;
+  RunningDialogMark& operator=(const RunningDialogMark&) = delete;
+};
+
 // A switch attribute: present and its first token is neither the false word nor "0".
 bool AttribIsTrue(EntryRef* ref, const char* keyword);

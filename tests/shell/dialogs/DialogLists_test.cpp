@@ -61,6 +61,16 @@ TEST_F(DialogListsTest, ListNamingItselfIsReportedAndPassedOver) {
   EXPECT_NE(messages.last().text.find("Loop"), std::string::npos);
 }
 
+TEST_F(DialogListsTest, EntryWhoseBeforeListNamesItselfRunsOnce) {
+  SetDialogRunner(nullptr);
+  EntryRef* self = Entry("Self", "x\rDialog: Edits\rRunBefore: Self");
+  Edits().onDCOD = [](DCODParams* p) { p->returnValue = 1; };
+  EXPECT_EQ(RunDialog(self, nullptr), 1);
+  EXPECT_EQ(Edits().calls, 1);
+  ASSERT_EQ(messages.count(), 1u);
+  EXPECT_NE(messages.last().text.find("Self"), std::string::npos);
+}
+
 TEST_F(DialogListsTest, MenuItemTriesItsTextBeforeTheTitledForm) {
   MenuHandle menu = NewMenu(502, reinterpret_cast<ConstStr255Param>("\x04Menu"));
   AppendMenuItemText(menu, reinterpret_cast<ConstStr255Param>("\x05Item\xC9"));
