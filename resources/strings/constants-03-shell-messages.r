@@ -159,6 +159,7 @@
 # slot 155: __sgm_bungrpt - bug report title; the report number
 # slot 156: __sgm_mnloop - a submenu chain leads back to itself; the title
 # slot 157: __sgm_nosubid - no submenu ID is free; the title
+# slot 158: __sgm_dlgrun - a dialog list reaches an entry whose dialog is running; the entry name
 
 resource 'STR#' 3 "Shell messages"
   "No experiment selected"  # 0 __sgm_nes
@@ -319,4 +320,5 @@ resource 'STR#' 3 "Shell messages"
   "Bug Report %d"  # 155 __sgm_bungrpt
   "The submenu \"%.200s\" leads back to a menu being built; it is left out."  # 156 __sgm_mnloop
   "No menu number is free for the submenu \"%.200s\"; it is left out."  # 157 __sgm_nosubid
+  "The dialog of \"%.100s\" is running already; the list passes over it."  # 158 __sgm_dlgrun
 end

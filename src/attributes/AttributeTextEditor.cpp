@@ -1,7 +1,7 @@
-// The free-text attribute editor ("Editor").
+// The attribute text editor ("Editor").
 //
-// Early form: answers no message, so loading it fails with `pe_init_fail`; the
-// text editor's own work completes it.
+// Frame only until its own work: 'DCOD' is handled and reports a cancel.
+#include "attributes/EditorFrame.h"
 #include "runtime/extensions/ResidentModules.h"
 
-SInt16 EditorMain(SInt32, SInt16, void*, SInt32) { return 0; }
+SInt16 EditorMain(SInt32 msg, SInt16, void* data, SInt32) { return EditorFrameMain(msg, data, 'EDIT', false, FrameOnlyRun); }

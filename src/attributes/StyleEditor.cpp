@@ -1,7 +1,7 @@
 // The text-style attribute editor ("Style").
 //
-// Early form: answers no message, so loading it fails with `pe_init_fail`; the
-// style editor's own work completes it.
+// Frame only until its own work: 'DCOD' is handled and reports a cancel.
+#include "attributes/EditorFrame.h"
 #include "runtime/extensions/ResidentModules.h"
 
-SInt16 StyleMain(SInt32, SInt16, void*, SInt32) { return 0; }
+SInt16 StyleMain(SInt32 msg, SInt16, void* data, SInt32) { return EditorFrameMain(msg, data, 'STYL', true, FrameOnlyRun); }

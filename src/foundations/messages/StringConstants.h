@@ -379,6 +379,7 @@ enum : short {
   __sgm_bungrpt = 155,
   __sgm_mnloop = 156,
   __sgm_nosubid = 157,
+  __sgm_dlgrun = 158,
 };
 
 // Slots of ZYM_SHELL_KEYWORDS.

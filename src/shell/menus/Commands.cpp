@@ -37,6 +37,7 @@
 #include "shell/menus/Menus.h"
 #include "shell/menus/WindowsMenu.h"
 #include "shell/scripts/ScriptsAndProjects.h"
+#include "shell/services/DialogRunner.h"
 #include "shell/services/ExtensionCalls.h"
 #include "shell/services/ShellServices.h"
 #include "shell/startup/Options.h"

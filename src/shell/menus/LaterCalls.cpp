@@ -38,11 +38,6 @@ void DoExpOptions() { Note("DoExpOptions"); }
 void DoEditorOptions() { Note("DoEditorOptions"); }
 void DoBuilderOptions() { Note("DoBuilderOptions"); }
 void DoGraphicOptions() { Note("DoGraphicOptions"); }
-void RunMenuDialog(SInt16 menuID, SInt16 item) { Note("RunMenuDialog(" + Num(menuID) + "," + Num(item) + ")"); }
-SInt16 RunDCODCommand(EntryRef*, const char* name, const char*) {
-  Note(std::string("RunDCODCommand(") + (name ? name : "") + ")");
-  return 1;
-}
 
 namespace shell_test {
 

@@ -1,8 +1,8 @@
-// The calls the menu handlers make into parts of the shell and the
-// toolkit that are not built yet: the about box, help pages of the shell,
+// The calls the menu handlers make into parts of the shell that are not
+// built yet: the about box, help pages of the shell,
 // the bug report, the run window and the start of runs, the console, the
 // scripts dialog, projects, the experiment switch, the LOG, the options
-// dialogs, the dialog runner's menu path and attribute-editor calls.
+// dialogs.
 //
 // Minimal form until each owner's own work: every call is recorded (tests
 // read the record) and does nothing else. `CheckForSaveCurrent` agrees,
@@ -40,9 +40,6 @@ void DoExpOptions();
 void DoEditorOptions();
 void DoBuilderOptions();
 void DoGraphicOptions();
-// A menu without a link record: the dialog runner's own menus.
-void RunMenuDialog(SInt16 menuID, SInt16 item);
-SInt16 RunDCODCommand(EntryRef* attrib, const char* name, const char* message);
 
 namespace shell_test {
 // The calls made so far, oldest first, as "Name" or "Name(arguments)".

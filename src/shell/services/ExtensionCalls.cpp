@@ -1,5 +1,5 @@
 // The shell's dialog and extension-result calls of the script engine: the
-// recorded stand-in of the dialog runner, and the extension results bound
+// entry's dialog handed to the runner, and the extension results bound
 // through the extension registry.
 #include "shell/services/ExtensionCalls.h"
 
@@ -16,6 +16,7 @@
 #include "runtime/extensions/ExtensionRegistry.h"
 #include "script/read/EntryRefs.h"
 #include "script/values/AttribLocation.h"
+#include "shell/services/DialogRunner.h"
 #include "shell/startup/ShellGlobals.h"
 
 namespace {
@@ -35,17 +36,18 @@ struct ExtResultRec {
   ExtResultProc func;
   SInt16 eventLoopsSinceCall;
   SInt32 code;
+  std::string fullName;  // `name` is cut; two modules alike in their first 49 characters are still two
 };
 std::vector<ExtResultRec> ExtResults;
 std::vector<ExtResultCall> extCalls;
 
-// Both texts equal ignoring case, as the (bounded) record holds them.
+// Both texts equal ignoring case: the whole module name, the message as the
+// (bounded) record holds it.
 ExtResultRec* FindExtResult(const char* name, const char* msg) {
-  ExtResultRec key{};
-  nstrcpy(key.name, name, sizeof key.name);
-  nstrcpy(key.msg, msg, sizeof key.msg);
+  char keyMsg[256];
+  nstrcpy(keyMsg, msg, sizeof keyMsg);
   for (ExtResultRec& r : ExtResults)
-    if (stricmp_2(r.name, key.name) == 0 && stricmp_2(r.msg, key.msg) == 0) return &r;
+    if (stricmp_2(r.fullName.c_str(), name) == 0 && stricmp_2(r.msg, keyMsg) == 0) return &r;
   return nullptr;
 }
 
@@ -142,7 +144,7 @@ SInt16 RunDialog(EntryRef* Entry, const char* protocal) {
   if (!FirstValueOf(Entry, ConstantString(ZYM_SHELL_KEYWORDS, __sgc_dm, "DialogMessage"), message))
     message[0] = 0;
   dialogCalls.push_back({Entry, module, message});
-  return dialogRunner ? dialogRunner(Entry, module, message) : 1;
+  return RunDCODCommand(Entry, module, message);
 }
 
 SInt16 CallExtResult(const char* name, const char* msg, SInt32 defaultMsgCode, TokenValue** toks,
@@ -175,6 +177,7 @@ SInt16 CallExtResult(const char* name, const char* msg, SInt32 defaultMsgCode, T
     }
     ExtResultRec bound{};
     nstrcpy(bound.name, name, sizeof bound.name);
+    bound.fullName = name;
     nstrcpy(bound.msg, msgText, sizeof bound.msg);
     bound.id = id;
     bound.func = reinterpret_cast<ExtResultProc>(slot);
@@ -204,6 +207,8 @@ void PurgeExtResults() {
 }
 
 void SetDialogRunner(DialogRunnerProc proc) { dialogRunner = proc; }
+
+DialogRunnerProc InstalledDialogRunner() { return dialogRunner; }
 
 const std::vector<DialogCall>& RecordedDialogCalls() { return dialogCalls; }
 

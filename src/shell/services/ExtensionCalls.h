@@ -8,9 +8,8 @@
 // then called directly while the binding lasts; the module stays secured
 // meanwhile. `PurgeExtResults` drops bindings that go unused.
 //
-// Early form of `RunDialog`: the dialog runner is not there yet; it picks
-// the module and message as the shell will, records the call and hands it
-// to an installable runner.
+// `RunDialog` picks the module and message, records the call for tests
+// and hands it to the dialog runner (DialogRunner.h).
 #pragma once
 
 #include <string>
@@ -41,13 +40,14 @@ using ExtResultProc = SInt16 (*)(TokenValue** toks, SInt16* count, SInt16* free,
 // its module released. The shell's memory check calls it.
 void PurgeExtResults();
 
-// ---- The stand-in for the dialog runner ---------------------------------------
+// ---- A stand-in module call for tests ----------------------------------------
 
 // Runs the module `name` on the entry with the message (empty for none).
 using DialogRunnerProc = SInt16 (*)(EntryRef* entry, const char* name, const char* message);
-// Installs the runner `RunDialog` hands its calls to; null restores the
-// default, which answers 1 (the dialog ran and was accepted).
+// Installs a procedure that `CallTheDCOD` calls in place of loading and
+// sending to the module (the rest of the runner stays); null for none.
 void SetDialogRunner(DialogRunnerProc proc);
+DialogRunnerProc InstalledDialogRunner();
 
 struct DialogCall {
   EntryRef* entry;

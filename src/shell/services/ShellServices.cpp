@@ -59,29 +59,6 @@ void CheckForRandomSeed() {
     scriptRandom = ExpNewRandom(seed);
 }
 
-SInt16 DoDlogList(const char* name) {
-  char copy[256];
-  std::snprintf(copy, sizeof copy, "%s", name ? name : "");
-  EntryRef* entry = copy[0] ? LocateEntry(copy) : nullptr;
-  if (!entry) return 1;
-  return RunDialog(entry, nullptr) ? 1 : 0;
-}
-
-SInt16 DlogList(EntryRef* entry) {
-  if (!entry) return 1;
-  SInt16 count = 0;
-  TokenValue* names = GetToksWithVersions(entry, &count, nullptr);
-  SInt16 result = 1;
-  for (SInt16 i = 0; names && i < count && result; ++i) {
-    char name[256];
-    std::snprintf(name, sizeof name, "%s", names[i].result.string ? names[i].result.string : "");
-    EntryRef* dialog = name[0] ? LocateEntry(name) : nullptr;
-    if (dialog && !RunDialog(dialog, nullptr)) result = 0;
-  }
-  if (names) FreeToks(names, count);
-  return result;
-}
-
 SInt16 FindInMenu(MenuHandle menu, ConstStr255Param item) {
   if (!menu || !item) return 0;
   const SInt16 count = CountMenuItems(menu);

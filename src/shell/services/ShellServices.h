@@ -4,9 +4,8 @@
 // compile, the run window's defaults and its monitor option.
 //
 // Minimal form until the shell's own work: the experiment menu stands as
-// the name of its current item, which tests set; the run window and the
-// dialog lists (through `RunDialog`'s stand-in) are stand-ins whose calls
-// tests can see.
+// the name of its current item, which tests set; the run window is a
+// stand-in whose calls tests can see.
 #pragma once
 
 #include "platform/base/Types.h"
@@ -29,9 +28,12 @@ void CheckForRandomSeed();
 // Runs the dialog list of the entry `name`: 1 when there is no such entry
 // or the list was accepted, 0 when the user cancelled.
 SInt16 DoDlogList(const char* name);
-// Runs, in order, the dialogs of the entries that the tokens of `entry` (a
-// list attribute) name: 0 as soon as one of them is cancelled, else 1. A
-// token that names no entry is passed over.
+// Runs, in order, the dialogs of the entries that the tokens of `entry` (an
+// entry or a list attribute) name, or references: 0 as soon as one of them
+// is cancelled or at the false word, else 1. The true word is passed over;
+// a token that names no entry is reported and ends the list with 1; an
+// entry whose dialog is running already is reported and passed over
+// (DialogLists.cpp).
 SInt16 DlogList(EntryRef* entry);
 
 // The number (from 1) of the first item of `menu` whose text equals the

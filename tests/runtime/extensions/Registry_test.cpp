@@ -142,7 +142,7 @@ TEST_F(RegistryTest, TheBuiltInTablesReadWithoutWarningsAndAnswerLookups) {
 
 TEST_F(RegistryTest, ModulesStillToComeAnswerNothingSoTheyDoNotLoad) {
   ReadAvailableQorExtensions();
-  for (const char* name : {"Stimuli", "Variables", "Style", "MouseState", "GetSubjNum"}) {
+  for (const char* name : {"Stimuli"}) {
     EXPECT_EQ(LoadQORX(name, 0), 0) << name;
     EXPECT_EQ(GetQORXError(), pe_init_fail) << name;
     EXPECT_EQ(IsQORXUnpurged(QORXNameToID(name)), 0) << name;

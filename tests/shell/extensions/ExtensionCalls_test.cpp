@@ -47,6 +47,7 @@ TEST_F(ExtensionCallsTest, DialogModuleAndMessageComeFromTheFirstPresentAttribut
       {"1\rDialog: D", "Missing", "D", ""},
       {"1\rDialog: D\rDialogMessage: Hello there", nullptr, "D", "Hello"},
   };
+  SetDialogRunner([](EntryRef*, const char*, const char*) { return SInt16{1}; });
   int n = 0;
   for (const Case& c : cases) {
     std::string name = "E" + std::to_string(n++);

@@ -93,6 +93,7 @@ TEST_F(OperatorsTest, EvaluatingATextInsideItsOwnEvaluationGetsASecondEntry) {
   // when it came again (skipping over If's branch evaluates it once more).
   EXPECT_EQ(SpecList->count, 4);
   EXPECT_EQ(messages.count(), 0u) << (messages.count() ? messages.last().text : "");
+  SetDialogRunner(nullptr);
 }
 
 TEST_F(OperatorsTest, ListsSelectReadAndKeepTheirHistory) {
@@ -178,6 +179,8 @@ namespace {
 TEST_F(OperatorsTest, MoreListAndActionFunctions) {
   Entry("M", "a b c\rAccess: seq");
   Entry("D2", "d\rDialog: Picker");
+  // No module "Picker" exists; the dialogs only need to run and be accepted.
+  SetDialogRunner([](EntryRef*, const char*, const char*) { return SInt16{1}; });
   EXPECT_EQ(Joined("Access(M) ListWeight(M)"), "a 3");
   EXPECT_EQ(Joined("ResetList(M) Access(M)"), "a");
   EXPECT_EQ(Joined("Null(M) ResetAll()"), "");
