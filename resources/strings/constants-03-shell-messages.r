@@ -157,6 +157,8 @@
 # slot 153: - - unused
 # slot 154: __sgm_bugrttem - bug report template missing
 # slot 155: __sgm_bungrpt - bug report title; the report number
+# slot 156: __sgm_inccy - a script includes a file being scanned; the file name
+# slot 157: __sgm_expos - an experiment beyond position 255; the name
 
 resource 'STR#' 3 "Shell messages"
   "No experiment selected"  # 0 __sgm_nes
@@ -315,4 +317,6 @@ resource 'STR#' 3 "Shell messages"
   ""  # 153: unused
   "The bug report template is missing."  # 154 __sgm_bugrttem
   "Bug Report %d"  # 155 __sgm_bungrpt
+  "\"%.200s\" includes itself; the include is passed over."  # 156 __sgm_inccy
+  "\"%.100s\" stands beyond the 255th experiment of its script and is left out."  # 157 __sgm_expos
 end

@@ -377,6 +377,8 @@ enum : short {
   __sgm_zoomcli = 142,
   __sgm_bugrttem = 154,
   __sgm_bungrpt = 155,
+  __sgm_inccy = 156,
+  __sgm_expos = 157,
 };
 
 // Slots of ZYM_SHELL_KEYWORDS.

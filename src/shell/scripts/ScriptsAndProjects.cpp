@@ -6,7 +6,10 @@
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
 #include "script/read/ScriptFiles.h"
+#include "shell/log/LogFile.h"
 #include "shell/scripts/Console.h"
+#include "shell/scripts/SaveQuestion.h"
+#include "shell/services/ShellServices.h"
 #include "shell/startup/ShellGlobals.h"
 
 ScriptRec* loadedScript = nullptr;
@@ -38,12 +41,32 @@ short OpenAProject(FileRec* file) {
   return 0;
 }
 
-short CloseScriptOrProject(short) {
+namespace {
+// The close dialog lists: 0 when one was cancelled; the second runs only
+// after the first was accepted.
+short RunCloseDialogs() {
+  if (loadedState != script_loaded && !CurrentInChange) return 1;
+  if (!loadedScript) return 1;
+  if (!DoDlogList(ConstantString(ZYM_SHELL_KEYWORDS, __sgc_cd2, ""))) return 0;
+  return DoDlogList(ConstantString(ZYM_SHELL_KEYWORDS, __sgc_cld, "")) ? 1 : 0;
+}
+
+// Lets go of what is loaded, without asking.
+void ReleaseLoaded() {
+  CloseLog();
   if (loadedScript) CloseScript(loadedScript);
   loadedScript = nullptr;
   untitledScript = 0;
   loadedState = none_loaded;
   CloseConsole();
+}
+}  // namespace
+
+short CloseScriptOrProject(short) {
+  if (!RunCloseDialogs()) return 0;
+  // A failed or cancelled save keeps the script and its changes loaded.
+  if (loadedScript && configDirty && !CheckForSave(CautionWithCancel)) return 0;
+  ReleaseLoaded();
   return 1;
 }
 
@@ -60,8 +83,8 @@ void NewChangeExp(short which) { CurrentInChange = which; }
 short CloseUp() {
   if (!loadedScript) return 0;
   FileRec file = ConfigFile;
-  if (!CloseScriptOrProject(0)) return 0;
-  // Reverting reads the same file again.
+  // Reverting drops the changes and reads the same file again.
+  ReleaseLoaded();
   OpenAScript(&file);
   return 1;
 }
@@ -74,6 +97,6 @@ void OpenScriptOrProject() {
 void ReinitScript() {
   if (!loadedScript) return;
   FileRec file = ConfigFile;
-  CloseScriptOrProject(0);
+  ReleaseLoaded();
   OpenAScript(&file);
 }
