@@ -101,7 +101,7 @@ void LogExperimentLoaded(const char* name) {
   std::fflush(LogFP);
 }
 
-void OpenExperimentLog(const char* experimentName) {
+void OpenScriptLog() {
   char keyword[256];
   std::snprintf(keyword, sizeof keyword, "%s", ConstantString(ZYM_SHELL_KEYWORDS, __sgc_lf, ""));
   EntryRef* entry = keyword[0] ? LocateEntry(keyword) : nullptr;
@@ -134,6 +134,10 @@ void OpenExperimentLog(const char* experimentName) {
   }
   LogFile = file;
   OpenLog(&file);
+}
+
+void OpenExperimentLog(const char* experimentName) {
+  OpenScriptLog();
   LogExperimentLoaded(experimentName);
 }
 

@@ -26,6 +26,8 @@ void LogExperimentLoaded(const char* name);
 // and the default name in the preferences folder is taken. Opens it and
 // writes the experiment-loaded line for `experimentName`.
 void OpenExperimentLog(const char* experimentName);
+// The same without the line.
+void OpenScriptLog();
 // The running program's file name, as the program-start line shows it.
 const char* LogApplicationName();
 

@@ -51,7 +51,8 @@ short RunCloseDialogs() {
   return DoDlogList(ConstantString(ZYM_SHELL_KEYWORDS, __sgc_cld, "")) ? 1 : 0;
 }
 
-// Lets go of what is loaded, without asking.
+}  // namespace
+
 void ReleaseLoaded() {
   CloseLog();
   if (loadedScript) CloseScript(loadedScript);
@@ -60,7 +61,6 @@ void ReleaseLoaded() {
   loadedState = none_loaded;
   CloseConsole();
 }
-}  // namespace
 
 short CloseScriptOrProject(short) {
   if (!RunCloseDialogs()) return 0;

@@ -25,6 +25,9 @@ short OpenAProject(FileRec* file);
 // Closes what is loaded: 1 closed (or nothing was loaded), 0 refused.
 // `ask` nonzero would ask about unsaved changes.
 short CloseScriptOrProject(short ask);
+// Lets go of what is loaded without the close dialogs or the save
+// question: the LOG file, the script, the console.
+void ReleaseLoaded();
 // Sets up the empty, untitled script when nothing is loaded.
 void ZYMInitialize();
 // A file handed in (the command line, 'odoc', `autoOpenFile`): a script

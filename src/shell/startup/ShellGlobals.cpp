@@ -38,3 +38,6 @@ FileRec SettingsRes{};
 short SettingsResource = -1;
 InfStrRec** extension_icons = nullptr;
 ZYMListStruct* extension_file_names = nullptr;
+
+short forceCurrentCurrent = 0;
+short backUpCurrent = 0;

@@ -178,3 +178,11 @@ extern short SettingsResource;
 // start-up, and the names of the extensions folder's files.
 extern InfStrRec** extension_icons;
 extern ZYMListStruct* extension_file_names;
+
+// ---- Making an experiment current --------------------------------------------
+
+// 1 tells `InitExp` to keep the experiment the shell chose: no start
+// dialogs and no choice of the script's own.
+extern short forceCurrentCurrent;
+// In a project, the experiment to go back to when loading another fails.
+extern short backUpCurrent;
