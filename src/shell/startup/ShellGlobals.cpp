@@ -41,3 +41,4 @@ ZYMListStruct* extension_file_names = nullptr;
 
 short forceCurrentCurrent = 0;
 short backUpCurrent = 0;
+short CurrentConfigID = 0;

@@ -186,3 +186,5 @@ extern ZYMListStruct* extension_file_names;
 extern short forceCurrentCurrent;
 // In a project, the experiment to go back to when loading another fails.
 extern short backUpCurrent;
+// In a project, the 'CONF' id of the current experiment's script.
+extern short CurrentConfigID;
