@@ -8,6 +8,8 @@
 #include "script/read/ScriptFiles.h"
 #include "shell/log/LogFile.h"
 #include "shell/scripts/Console.h"
+#include "shell/scripts/ExperimentMenu.h"
+#include "shell/scripts/ExperimentSetup.h"
 #include "shell/scripts/SaveQuestion.h"
 #include "shell/services/ShellServices.h"
 #include "shell/startup/ShellGlobals.h"
@@ -78,7 +80,26 @@ void ZYMInitialize() {
 
 short HandlePassedInFile(FileRec* file, SInt16, short) { return OpenAScript(file); }
 
-void NewChangeExp(short which) { CurrentInChange = which; }
+short NewChangeExp(short which) {
+  // Nothing loaded: there is no experiment to set up, the choice is only
+  // recorded.
+  if (!loadedScript) {
+    CurrentInChange = which;
+    return 1;
+  }
+  if (which == CurrentInChange) return 0;
+  CloseLog();
+  if (!DoDlogList(ConstantString(ZYM_SHELL_KEYWORDS, __sgc_cd2, ""))) return 0;
+  CurrentInChange = which;
+  NewSetCurExp(which);
+  forceCurrentCurrent = 1;
+  InitExp(which);
+  forceCurrentCurrent = 0;
+  // A failed change must not match the script any more, so the next one
+  // reads it afresh.
+  if (!CurrentInChange) --CurrentConfigID;
+  return 1;
+}
 
 short CloseUp() {
   if (!loadedScript) return 0;

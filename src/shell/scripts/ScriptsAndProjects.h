@@ -36,8 +36,10 @@ void ZYMInitialize();
 short HandlePassedInFile(FileRec* file, SInt16 type, short ask);
 
 // The shell requests of the event loop.
-// Makes experiment `which` (1-based) current: sets `CurrentInChange`.
-void NewChangeExp(short which);
+// Makes experiment `which` (1-based) of the loaded script current: 0 when
+// it already is or the close dialog list was cancelled, else 1. The
+// script is not read again; the LOG gets the experiment's line.
+short NewChangeExp(short which);
 // Closes the script for a revert: 1 when closed.
 short CloseUp();
 // Asks for a script or project and opens it: not offered yet (reported).

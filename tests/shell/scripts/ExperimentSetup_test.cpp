@@ -11,6 +11,8 @@
 #include "script/values/AttribLocation.h"
 #include "shell/ShellFixture.h"
 #include "shell/log/LogFile.h"
+#include "shell/scripts/ScriptsAndProjects.h"
+#include "shell/services/ExtensionCalls.h"
 #include "shell/services/ShellServices.h"
 #include "shell/startup/DefaultPaths.h"
 
@@ -83,6 +85,38 @@ TEST_F(ExperimentSetupTest, ScriptsOwnNumberWinsAndIsKeptInRange) {
     CloseScript(script);
     script = nullptr;
   }
+}
+
+}  // namespace
+
+namespace {
+
+SInt16 cancelClose = 0;
+SInt16 CloseRunner(EntryRef*, const char*, const char*) { return cancelClose ? 0 : 1; }
+
+TEST_F(ExperimentSetupTest, ChangingTheExperimentOfTheLoadedScript) {
+  FileRec rec{};
+  WriteFile(appDir + "/two.txt", std::string(ScriptKeyword(__ZYMTag)) + " " + ScriptGlobalString(sc_Version) +
+                                     "\rExperiments:: E1 E2\rCloseDialogs:: z\rE1:: x\rE2:: y\r");
+  std::snprintf(rec.name, sizeof rec.name, "two.txt");
+  rec.vRefNum = appVRefNum;
+  rec.parID = appDirID;
+  ASSERT_EQ(OpenAScript(&rec), 1);
+  CurrentInChange = 1;
+  EXPECT_EQ(NewChangeExp(1), 0);
+  SetDialogRunner(CloseRunner);
+  cancelClose = 1;
+  EXPECT_EQ(NewChangeExp(2), 0);
+  EXPECT_EQ(CurrentInChange, 1);
+  cancelClose = 0;
+  EXPECT_EQ(NewChangeExp(2), 1);
+  SetDialogRunner(nullptr);
+  EXPECT_EQ(CurrentInChange, 2);
+  EXPECT_EQ(Recorded(), "2");
+  CloseLog();
+  const std::string log = ReadFile(appDir + "/" + ConstantString(ZYM_SHELL_MESSAGES, __sgm_deflog, "?"));
+  EXPECT_NE(log.find("\tExperimentLoaded: \"E2\""), std::string::npos);
+  CloseScriptOrProject(0);
 }
 
 }  // namespace
