@@ -67,8 +67,9 @@ void OpenLog(FileRec* logFile) {
   CloseLog();
   LogFP = Fopen(&file, "a+");
   if (!LogFP) {
-    MsgPrint(GlobalString(sc_FILE_ERROR), 7, ConstantString(ZYM_SHELL_MESSAGES, __sgm_errolog, "The LOG file can't be opened."),
-             ALLOW_OK + OK_DEFAULT, nullptr);
+    MsgPrint(GlobalString(sc_FILE_ERROR), 7,
+             ConstantString(ZYM_SHELL_MESSAGES, __sgm_errolog, "The LOG file can't be opened."), ALLOW_OK + OK_DEFAULT,
+             nullptr);
     return;
   }
   if (!existed) {

@@ -133,9 +133,9 @@ short UpdateExperimentEntries() {
       list->compare = ExCompare;
       if (clash) {
         char text[512];
-        std::snprintf(text, sizeof text,
-                      ConstantString(ZYM_SHELL_MESSAGES, __sgm_asna, "An active experiment is already named \"%.100s\"."),
-                      key.name);
+        const char* format =
+            ConstantString(ZYM_SHELL_MESSAGES, __sgm_asna, "An active experiment is already named \"%.100s\".");
+        std::snprintf(text, sizeof text, format, key.name);
         MsgPrint(GlobalString(sc_FILE_ERROR), 7, text, ALLOW_OK + OK_DEFAULT, nullptr);
         key.active = 0;
       }

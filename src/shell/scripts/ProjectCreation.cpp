@@ -106,8 +106,8 @@ OSErr WriteNewProjectFile(const FileRec* file) {
   // A file not made yet still has its path.
   if (OSErr err = FSpGetPOSIXPath(&spec, &path); err != noErr && !(err == fnfErr && !path.empty())) return err;
   const size_t slash = path.rfind('/');
-  const std::string scratch =
-      (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".new project " + std::to_string(getpid());
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string scratch = folder + ".new project " + std::to_string(getpid());
   std::remove(scratch.c_str());
   OSErr err = BuildResources(scratch, file);
   std::string bytes;

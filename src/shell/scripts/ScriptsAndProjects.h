@@ -1,10 +1,11 @@
 // Opening and closing the loaded script or project, setting up an empty
 // script, and a file handed to the program.
 //
-// Minimal form until scripts and projects get their own work: a script is
-// read with the script reader and becomes the loaded script; a project is
-// not opened yet (reported); closing frees the script. No experiment is
-// made current, no dialog runs and no autosave question is asked.
+// A script is read with the script reader and becomes the loaded script;
+// closing runs the close dialog lists and the save question and closes the
+// LOG file. Still a least form: a project is not opened yet (reported),
+// opening a script does not run `InitExp` (ExperimentSetup.h), and a
+// revert or re-initialisation reads the file again.
 #pragma once
 
 #include "foundations/files/FileRec.h"

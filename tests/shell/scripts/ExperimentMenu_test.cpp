@@ -96,7 +96,8 @@ TEST_F(ExperimentMenuTest, EveryTokenIsKeptAndRemovedOnesLeaveTheMenu) {
   UseResFile(HomeResource);
   Handle cur = Get1Resource('CUR#', 401);
   ASSERT_NE(cur, nullptr);
-  EXPECT_EQ(((static_cast<unsigned char>((*cur)[0]) << 8) | static_cast<unsigned char>((*cur)[1])), CurrentInChange - 1);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(*cur);
+  EXPECT_EQ((bytes[0] << 8) | bytes[1], CurrentInChange - 1);
 }
 
 }  // namespace
