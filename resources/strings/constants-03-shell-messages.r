@@ -160,6 +160,8 @@
 # slot 156: __sgm_mnloop - a submenu chain leads back to itself; the title
 # slot 157: __sgm_nosubid - no submenu ID is free; the title
 # slot 158: __sgm_dlgrun - a dialog list reaches an entry whose dialog is running; the entry name
+# slot 159: __sgm_inccy - a script includes a file being scanned; the file name
+# slot 160: __sgm_expos - an experiment beyond position 255; the name
 
 resource 'STR#' 3 "Shell messages"
   "No experiment selected"  # 0 __sgm_nes
@@ -321,4 +323,6 @@ resource 'STR#' 3 "Shell messages"
   "The submenu \"%.200s\" leads back to a menu being built; it is left out."  # 156 __sgm_mnloop
   "No menu number is free for the submenu \"%.200s\"; it is left out."  # 157 __sgm_nosubid
   "The dialog of \"%.100s\" is running already; the list passes over it."  # 158 __sgm_dlgrun
+  "\"%.200s\" includes itself; the include is passed over."  # 159 __sgm_inccy
+  "\"%.100s\" stands beyond the 255th experiment of its script and is left out."  # 160 __sgm_expos
 end

@@ -380,6 +380,8 @@ enum : short {
   __sgm_mnloop = 156,
   __sgm_nosubid = 157,
   __sgm_dlgrun = 158,
+  __sgm_inccy = 159,
+  __sgm_expos = 160,
 };
 
 // Slots of ZYM_SHELL_KEYWORDS.

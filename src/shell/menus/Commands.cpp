@@ -32,10 +32,12 @@
 #include "script/read/ScriptFiles.h"
 #include "script/values/TokenRead.h"
 #include "script/values/AttribLocation.h"
+#include "shell/log/LogFile.h"
 #include "shell/menus/LaterCalls.h"
 #include "shell/menus/MenuEnabling.h"
 #include "shell/menus/Menus.h"
 #include "shell/menus/WindowsMenu.h"
+#include "shell/scripts/ProjectCreation.h"
 #include "shell/scripts/ScriptsAndProjects.h"
 #include "shell/services/DialogRunner.h"
 #include "shell/services/ExtensionCalls.h"
@@ -460,7 +462,7 @@ void SwitchLog() {
       chosen.parID == LogFile.parID)
     return;
   LogFile = chosen;
-  OpenLog();
+  OpenLog(&LogFile);
   char name[256];
   std::snprintf(name, sizeof name, "%s", ShellKeyword(__sgc_lf));
   if (!name[0]) return;

@@ -24,7 +24,6 @@ void Open_BannerWindow() { Note("Open_BannerWindow"); }
 void SetConsoleBuildingMode(short run) { Note("SetConsoleBuildingMode(" + Num(run) + ")"); }
 void RealBannerUpdate() { Note("RealBannerUpdate"); }
 void DoScriptsDialog(short mode, short which) { Note("DoScriptsDialog(" + Num(mode) + "," + Num(which) + ")"); }
-void CreateProject() { Note("CreateProject"); }
 short CheckForSaveCurrent(short which) {
   Note("CheckForSaveCurrent(" + Num(which) + ")");
   return checkForSaveResult;
@@ -32,7 +31,6 @@ short CheckForSaveCurrent(short which) {
 void RenameProjectConfig(const FileRec*, const FileRec* newFile) {
   Note(std::string("RenameProjectConfig(") + (newFile ? newFile->name : "") + ")");
 }
-void OpenLog() { Note("OpenLog"); }
 void DoGeneralOptions() { Note("DoGeneralOptions"); }
 void DoExpOptions() { Note("DoExpOptions"); }
 void DoEditorOptions() { Note("DoEditorOptions"); }

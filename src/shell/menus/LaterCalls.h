@@ -1,8 +1,7 @@
 // The calls the menu handlers make into parts of the shell that are not
 // built yet: the about box, help pages of the shell,
 // the bug report, the run window and the start of runs, the console, the
-// scripts dialog, projects, the experiment switch, the LOG, the options
-// dialogs.
+// scripts dialog, the experiment switch and the options dialogs.
 //
 // Minimal form until each owner's own work: every call is recorded (tests
 // read the record) and does nothing else. `CheckForSaveCurrent` agrees,
@@ -28,13 +27,10 @@ void Open_BannerWindow();
 void SetConsoleBuildingMode(short run);
 void RealBannerUpdate();
 void DoScriptsDialog(short mode, short which);
-void CreateProject();
 // Nonzero when the current experiment may be left for experiment `which`.
 short CheckForSaveCurrent(short which);
 // The project's 'CONF' record named after `oldFile` takes `newFile`.
 void RenameProjectConfig(const FileRec* oldFile, const FileRec* newFile);
-// Reopens the LOG on `LogFile`.
-void OpenLog();
 void DoGeneralOptions();
 void DoExpOptions();
 void DoEditorOptions();

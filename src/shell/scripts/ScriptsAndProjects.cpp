@@ -6,7 +6,12 @@
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
 #include "script/read/ScriptFiles.h"
+#include "shell/log/LogFile.h"
 #include "shell/scripts/Console.h"
+#include "shell/scripts/ExperimentMenu.h"
+#include "shell/scripts/ExperimentSetup.h"
+#include "shell/scripts/SaveQuestion.h"
+#include "shell/services/ShellServices.h"
 #include "shell/startup/ShellGlobals.h"
 
 ScriptRec* loadedScript = nullptr;
@@ -38,12 +43,32 @@ short OpenAProject(FileRec* file) {
   return 0;
 }
 
-short CloseScriptOrProject(short) {
+namespace {
+// The close dialog lists: 0 when one was cancelled; the second runs only
+// after the first was accepted.
+short RunCloseDialogs() {
+  if (loadedState != script_loaded && !CurrentInChange) return 1;
+  if (!loadedScript) return 1;
+  if (!DoDlogList(ConstantString(ZYM_SHELL_KEYWORDS, __sgc_cd2, ""))) return 0;
+  return DoDlogList(ConstantString(ZYM_SHELL_KEYWORDS, __sgc_cld, "")) ? 1 : 0;
+}
+
+}  // namespace
+
+void ReleaseLoaded() {
+  CloseLog();
   if (loadedScript) CloseScript(loadedScript);
   loadedScript = nullptr;
   untitledScript = 0;
   loadedState = none_loaded;
   CloseConsole();
+}
+
+short CloseScriptOrProject(short) {
+  if (!RunCloseDialogs()) return 0;
+  // A failed or cancelled save keeps the script and its changes loaded.
+  if (loadedScript && configDirty && !CheckForSave(CautionWithCancel)) return 0;
+  ReleaseLoaded();
   return 1;
 }
 
@@ -55,13 +80,32 @@ void ZYMInitialize() {
 
 short HandlePassedInFile(FileRec* file, SInt16, short) { return OpenAScript(file); }
 
-void NewChangeExp(short which) { CurrentInChange = which; }
+short NewChangeExp(short which) {
+  // Nothing loaded: there is no experiment to set up, the choice is only
+  // recorded.
+  if (!loadedScript) {
+    CurrentInChange = which;
+    return 1;
+  }
+  if (which == CurrentInChange) return 0;
+  CloseLog();
+  if (!DoDlogList(ConstantString(ZYM_SHELL_KEYWORDS, __sgc_cd2, ""))) return 0;
+  CurrentInChange = which;
+  NewSetCurExp(which);
+  forceCurrentCurrent = 1;
+  InitExp(which);
+  forceCurrentCurrent = 0;
+  // A failed change must not match the script any more, so the next one
+  // reads it afresh.
+  if (!CurrentInChange) --CurrentConfigID;
+  return 1;
+}
 
 short CloseUp() {
   if (!loadedScript) return 0;
   FileRec file = ConfigFile;
-  if (!CloseScriptOrProject(0)) return 0;
-  // Reverting reads the same file again.
+  // Reverting drops the changes and reads the same file again.
+  ReleaseLoaded();
   OpenAScript(&file);
   return 1;
 }
@@ -74,6 +118,6 @@ void OpenScriptOrProject() {
 void ReinitScript() {
   if (!loadedScript) return;
   FileRec file = ConfigFile;
-  CloseScriptOrProject(0);
+  ReleaseLoaded();
   OpenAScript(&file);
 }

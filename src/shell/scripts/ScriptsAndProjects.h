@@ -1,10 +1,11 @@
 // Opening and closing the loaded script or project, setting up an empty
 // script, and a file handed to the program.
 //
-// Minimal form until scripts and projects get their own work: a script is
-// read with the script reader and becomes the loaded script; a project is
-// not opened yet (reported); closing frees the script. No experiment is
-// made current, no dialog runs and no autosave question is asked.
+// A script is read with the script reader and becomes the loaded script;
+// closing runs the close dialog lists and the save question and closes the
+// LOG file. Still a least form: a project is not opened yet (reported),
+// opening a script does not run `InitExp` (ExperimentSetup.h), and a
+// revert or re-initialisation reads the file again.
 #pragma once
 
 #include "foundations/files/FileRec.h"
@@ -25,6 +26,9 @@ short OpenAProject(FileRec* file);
 // Closes what is loaded: 1 closed (or nothing was loaded), 0 refused.
 // `ask` nonzero would ask about unsaved changes.
 short CloseScriptOrProject(short ask);
+// Lets go of what is loaded without the close dialogs or the save
+// question: the LOG file, the script, the console.
+void ReleaseLoaded();
 // Sets up the empty, untitled script when nothing is loaded.
 void ZYMInitialize();
 // A file handed in (the command line, 'odoc', `autoOpenFile`): a script
@@ -33,8 +37,10 @@ void ZYMInitialize();
 short HandlePassedInFile(FileRec* file, SInt16 type, short ask);
 
 // The shell requests of the event loop.
-// Makes experiment `which` (1-based) current: sets `CurrentInChange`.
-void NewChangeExp(short which);
+// Makes experiment `which` (1-based) of the loaded script current: 0 when
+// it already is or the close dialog list was cancelled, else 1. The
+// script is not read again; the LOG gets the experiment's line.
+short NewChangeExp(short which);
 // Closes the script for a revert: 1 when closed.
 short CloseUp();
 // Asks for a script or project and opens it: not offered yet (reported).

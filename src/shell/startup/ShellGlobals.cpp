@@ -38,4 +38,7 @@ FileRec SettingsRes{};
 short SettingsResource = -1;
 InfStrRec** extension_icons = nullptr;
 ZYMListStruct* extension_file_names = nullptr;
-FileRec LogFile{};
+
+short forceCurrentCurrent = 0;
+short backUpCurrent = 0;
+short CurrentConfigID = 0;

@@ -179,5 +179,12 @@ extern short SettingsResource;
 extern InfStrRec** extension_icons;
 extern ZYMListStruct* extension_file_names;
 
-// The LOG file's designation (the open stream is `LogFP`); empty when none.
-extern FileRec LogFile;
+// ---- Making an experiment current --------------------------------------------
+
+// 1 tells `InitExp` to keep the experiment the shell chose: no start
+// dialogs and no choice of the script's own.
+extern short forceCurrentCurrent;
+// In a project, the experiment to go back to when loading another fails.
+extern short backUpCurrent;
+// In a project, the 'CONF' id of the current experiment's script.
+extern short CurrentConfigID;

@@ -11,6 +11,7 @@
 #include "platform/files/FileChooser.h"
 #include "platform/files/FileSpec.h"
 #include "script/values/TokenRead.h"
+#include "shell/log/LogFile.h"
 
 namespace {
 
@@ -154,11 +155,11 @@ TEST_F(CommandsTest, SwitchLogToASameNamedFileInAnotherFolderSwitches) {
   SwitchLog();
   EXPECT_TRUE(shell_test::LaterCalls().empty()) << "the same file changes nothing";
 
-  // The LOG's opening makes the file; the stand-in of it does not.
   chooser.QueueSave(Spec("b", "LOG"));
   WriteFile(root + "/b/LOG");
   SwitchLog();
-  EXPECT_EQ(shell_test::LaterCalls(), (std::vector<std::string>{"OpenLog"}));
+  EXPECT_NE(LogFP, nullptr) << "the LOG is open on the new file";
+  CloseLog();
   EXPECT_EQ(LogFile.parID, Rec("b", "LOG").parID);
   const char* token = GetATokWithInfoAndVersions(entry, 0, nullptr, nullptr);
   ASSERT_NE(token, nullptr);
