@@ -193,7 +193,7 @@ TEST_F(RunFile, TheFilesFolderResolvesNamesWhenNoExperimentIsCurrentOrTheFileMus
 }
 
 TEST_F(RunFile, WithAnExperimentCurrentItsRunFileStartListComesFirstAndItsCancelRunsNothing) {
-  Script({"Exp::\r Timer: Macintosh\r InputDevices: Keys\r DataFilters: Tally\r", "RunFileStart::\r Dialog: Ask\r"},
+  Script({"Exp::\r Timer: Macintosh\r InputDevices: Keys\r DataFilters: Tally\r", "RunFileStart:: Ask\r", "Ask:: x\r Dialog: Ask\r"},
          "Exp");
   FileRec file = Write("Lex", Minimal().Layout());
   static std::vector<std::string> asked;

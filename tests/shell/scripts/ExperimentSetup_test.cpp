@@ -97,7 +97,7 @@ SInt16 CloseRunner(EntryRef*, const char*, const char*) { return cancelClose ? 0
 TEST_F(ExperimentSetupTest, ChangingTheExperimentOfTheLoadedScript) {
   FileRec rec{};
   WriteFile(appDir + "/two.txt", std::string(ScriptKeyword(__ZYMTag)) + " " + ScriptGlobalString(sc_Version) +
-                                     "\rExperiments:: E1 E2\rCloseDialogs:: z\rE1:: x\rE2:: y\r");
+                                     "\rExperiments:: E1 E2\rCloseDialogs:: z\rz:: x\r Dialog: Edits\rE1:: x\rE2:: y\r");
   std::snprintf(rec.name, sizeof rec.name, "two.txt");
   rec.vRefNum = appVRefNum;
   rec.parID = appDirID;
@@ -110,13 +110,13 @@ TEST_F(ExperimentSetupTest, ChangingTheExperimentOfTheLoadedScript) {
   EXPECT_EQ(CurrentInChange, 1);
   cancelClose = 0;
   EXPECT_EQ(NewChangeExp(2), 1);
-  SetDialogRunner(nullptr);
   EXPECT_EQ(CurrentInChange, 2);
   EXPECT_EQ(Recorded(), "2");
   CloseLog();
   const std::string log = ReadFile(appDir + "/" + ConstantString(ZYM_SHELL_MESSAGES, __sgm_deflog, "?"));
   EXPECT_NE(log.find("\tExperimentLoaded: \"E2\""), std::string::npos);
-  CloseScriptOrProject(0);
+  EXPECT_EQ(CloseScriptOrProject(0), 1) << "the close list's dialog agrees";
+  SetDialogRunner(nullptr);
 }
 
 }  // namespace
