@@ -721,7 +721,19 @@ void ReadNoiseLevel() {
   SetNoiseLevel(std::strtol(text.c_str(), nullptr, 10));
 }
 
-void DisposeOnCancel(LogicalAddress dial) { CloseNamedDialog(static_cast<DialogPtr>(dial), nullptr); }
+// A cancel unwinding through the dialog closes it as Cancel would: its
+// list unlinked first, so the registry keeps no link to a dialog that is
+// gone, the box it opened closed and its locks gone.
+void DisposeOnCancel(LogicalAddress dial) {
+  DisposeSerialList();
+  ReleaseVersionMarkers(&setup.vm);
+  dialogOpen = false;
+  openDialog = nullptr;
+  CloseNamedDialog(static_cast<DialogPtr>(dial), nullptr);
+  if (setup.interfaceOpen) CloseUSBBBoxInterface();
+  for (const char* lock : kDialogLocks) SemDestroy(lock);
+  setup = Setup{};
+}
 
 void RunDialog(DCODParams* params) {
   setup = Setup{};

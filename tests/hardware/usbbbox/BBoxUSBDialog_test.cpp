@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "USBBBoxTestSupport.h"
+#include "foundations/messages/ErrorRecovery.h"
 #include "script/edit/EditInterface.h"
 #include "script/read/EntryTable.h"
 #include "script/values/AttribLocation.h"
@@ -461,6 +462,34 @@ TEST_F(USBBBoxDialogDriven, SentLinesAreRowsOfTheList) {
   EXPECT_EQ(FindItemLink(nullptr, 50), nullptr);
 }
 
+// A cancel unwinding through the open dialog leaves nothing of it behind.
+TEST_F(USBBBoxDialogDriven, ACancelLeavesNoListLinkOrLock) {
+  UseCondition("NONE");
+  static DialogPtr opened;
+  static DCODParams* params;
+  opened = nullptr;
+  Driver() = [](DialogPtr dial, short) {
+    opened = dial;
+    DoCancelStack();
+  };
+  char title[] = "Condition";
+  DCODParams p{title, condition_, -5};
+  params = &p;
+  const SInt32 outcome = ShelterProc(
+      [](Ptr) -> SInt32 {
+        SendQORXInGroup(kModule, 0, 1, 'DCOD', 0, params);
+        return 1;
+      },
+      nullptr);
+  EXPECT_EQ(outcome, 0) << "the shelter was left by the cancel";
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(FindItemLink(opened, 50), nullptr);
+  EXPECT_FALSE(SemDoesExist("BBoxCommandsClash"));
+  EXPECT_EQ(FrontWindow(), nullptr);
+  ProcesstheUSBDialog();
+  EXPECT_TRUE(USBDialogGraphFresh()) << "no dialog is taken as open";
+}
+
 TEST_F(USBBBoxDialogDriven, TheNoiseSliderAndItsNumberFollowEachOther) {
   UseCondition("NONE");
   struct Seen {
@@ -469,7 +498,7 @@ TEST_F(USBBBoxDialogDriven, TheNoiseSliderAndItsNumberFollowEachOther) {
     std::string number;
   };
   std::vector<Seen> seen;
-  bool activeWithVoiceOff = true;
+  bool activeWithVoiceOff = true, activeWithVoiceOn = false;
   int step = 0;
   Driver() = [&](DialogPtr dial, short item) {
     auto slider = reinterpret_cast<ControlHandle>(GetDItemCtl(dial, 65));
@@ -493,9 +522,15 @@ TEST_F(USBBBoxDialogDriven, TheNoiseSliderAndItsNumberFollowEachOther) {
         Clicks() = {56};
         ClickNext(dial, 0);
         break;
-      default:
+      case 4:  // and on again
         activeWithVoiceOff = IsControlActive(slider);
         EXPECT_EQ(usbbbox_dcod_test::IconOf(55), 138);
+        Clicks() = {56};
+        ClickNext(dial, 0);
+        break;
+      default:
+        activeWithVoiceOn = IsControlActive(slider);
+        EXPECT_EQ(usbbbox_dcod_test::IconOf(55), 137);
         Clicks() = {2};
         ClickNext(dial, 0);
         break;
@@ -510,6 +545,7 @@ TEST_F(USBBBoxDialogDriven, TheNoiseSliderAndItsNumberFollowEachOther) {
   EXPECT_EQ(seen[2].level, 99);
   EXPECT_EQ(seen[2].number, "99");
   EXPECT_FALSE(activeWithVoiceOff);
+  EXPECT_TRUE(activeWithVoiceOn);
 }
 
 TEST_F(USBBBoxDialogDriven, IconsFollowTheButtonsAndSwitches) {
