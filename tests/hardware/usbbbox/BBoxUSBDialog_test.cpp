@@ -554,7 +554,7 @@ TEST_F(USBBBoxDialogDriven, IconsFollowTheButtonsAndSwitches) {
   Driver() = [&](DialogPtr dial, short item) {
     icons.push_back({});
     for (short i : {29, 30, 36, 55, 58}) icons.back().push_back(usbbbox_dcod_test::IconOf(i));
-    if (item == 0) Clicks() = {36, 30, 58, 55, 2};
+    if (item == 0) Clicks() = {36, 30, 58, 55, 40, 2};
     ClickNext(dial, item);
   };
   EXPECT_EQ(Run({}), 1);
@@ -564,9 +564,10 @@ TEST_F(USBBBoxDialogDriven, IconsFollowTheButtonsAndSwitches) {
       {530, 530, 579, 137, 135},  // button 2's icon clicked
       {530, 530, 579, 137, 136},  // optical off
       {530, 530, 579, 138, 136},  // voice key off
+      {530, 530, 579, 138, 136},  // the label "Released" clicked
   };
   EXPECT_EQ(icons, want);
-  EXPECT_EQ(Words(), std::vector<std::string>{"BUTTON8"});
+  EXPECT_EQ(Words(), std::vector<std::string>{"BUTTON8_BOTH"}) << "the label is a click on its check box";
 }
 
 TEST_F(USBBBoxDialogDriven, TheDialogIsDrawnWithItsIconsFramesAndWords) {
