@@ -544,12 +544,14 @@ void SetOptic(bool on) {
 }
 
 // The noise floor set from either item; each shows the other's value.
-void SetNoiseLevel(long value) {
-  value = value < 0 ? 0 : value > 100 ? 100 : value;
+// The number being typed is rewritten only when it was out of range.
+void SetNoiseLevel(long asked, bool typed = false) {
+  const long value = asked < 0 ? 0 : asked > 100 ? 100 : asked;
   if (SemTryToLock("NoiseLevelVariable", kSemTries) != 0) return;
   s_editboxval = static_cast<SInt16>(value);
   SemUnlock("NoiseLevelVariable");
   if (setup.slider && GetControlValue(setup.slider) != value) SetControlValue(setup.slider, static_cast<int16_t>(value));
+  if (typed && value == asked) return;
   char text[8];
   std::snprintf(text, sizeof text, "%ld", value);
   if (ItemText(kNoiseText) != text) SetDItemText(setup.dial, kNoiseText, PString(text).s);
@@ -718,7 +720,7 @@ Boolean GraphFilter(WindowPtr, EventRecord* event, int16_t* item) {
 
 void ReadNoiseLevel() {
   const std::string text = ItemText(kNoiseText);
-  SetNoiseLevel(std::strtol(text.c_str(), nullptr, 10));
+  SetNoiseLevel(std::strtol(text.c_str(), nullptr, 10), true);
 }
 
 // A cancel unwinding through the dialog closes it as Cancel would: its

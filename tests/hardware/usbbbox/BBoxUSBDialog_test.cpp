@@ -518,11 +518,16 @@ TEST_F(USBBBoxDialogDriven, TheNoiseSliderAndItsNumberFollowEachOther) {
       case 2:  // the left arrow
         ClickAt(dial, Point{middle, static_cast<short>(r.left + 6)});
         break;
-      case 3:  // the voice key off
+      case 3:  // the number cleared while typing
+        SetDItemText(dial, 66, reinterpret_cast<const unsigned char*>("\x00"));
+        Clicks() = {66};
+        ClickNext(dial, 0);
+        break;
+      case 4:  // the voice key off
         Clicks() = {56};
         ClickNext(dial, 0);
         break;
-      case 4:  // and on again
+      case 5:  // and on again
         activeWithVoiceOff = IsControlActive(slider);
         EXPECT_EQ(usbbbox_dcod_test::IconOf(55), 138);
         Clicks() = {56};
@@ -544,6 +549,10 @@ TEST_F(USBBBoxDialogDriven, TheNoiseSliderAndItsNumberFollowEachOther) {
   EXPECT_EQ(seen[1].slider, 100) << "the number shows in the slider";
   EXPECT_EQ(seen[2].level, 99);
   EXPECT_EQ(seen[2].number, "99");
+  ASSERT_GE(seen.size(), 4u);
+  EXPECT_EQ(seen[3].level, 0);
+  EXPECT_EQ(seen[3].slider, 0);
+  EXPECT_EQ(seen[3].number, "") << "a number in range is left as typed";
   EXPECT_FALSE(activeWithVoiceOff);
   EXPECT_TRUE(activeWithVoiceOn);
 }
