@@ -5,8 +5,10 @@
 # condition's words, 46 Try and remember, 48 and 49 serial data and Send,
 # 50 the lines sent, 52 the graph and 53 its switch, 56 and 59 the voice
 # key and optical switches, 62-64 the box clock, 66 the noise level, 68
-# the arrows through the remembered settings. The dialog is shown once its
-# items are set.
+# the arrows through the remembered settings. Item 30's procedure draws the
+# icons (resources/icons/usbbbox-icons.r), the group frames and the words;
+# 50 becomes a list and 65 a slider. The dialog is shown once its items
+# are set.
 resource 'DLOG' 10126 "USBBBox"
   bounds 40 40 500 680
   proc 1
@@ -68,7 +70,7 @@ resource 'DITL' 10126 "USBBBox"
   47 static    320 20 336 120  "Serial data:"  disabled
   48 edit      320 124 336 300  ""
   49 button    318 310 338 380  "Send"
-  50 user      344 20 420 300  disabled
+  50 user      344 20 420 300
   51 static    20 440 36 600  "Graph"  disabled
   52 user      40 440 140 620  disabled
   53 checkbox  146 440 164 520  "Graph"
@@ -83,7 +85,7 @@ resource 'DITL' 10126 "USBBBox"
   62 button    330 440 350 520  "Reset clock"
   63 static    310 504 326 620  ""  disabled
   64 button    330 530 350 620  "Read clock"
-  65 user      360 440 376 560  disabled
+  65 user      360 440 376 560
   66 edit      360 570 376 610  "0"
   67 static    380 440 396 560  "Noise level"  disabled
   68 user      290 240 308 260

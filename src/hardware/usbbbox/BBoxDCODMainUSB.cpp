@@ -31,8 +31,16 @@
 #include "platform/graphics/Drawing.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Port.h"
+#include "platform/graphics/icons/ColorIcon.h"
+#include "platform/graphics/icons/IconResources.h"
+#include "platform/lists/List.h"
+#include "platform/textedit/TextEdit.h"
 #include "runtime/experiment/BuilderManager.h"
+#include "script/model/VersionMarkers.h"
+#include "toolkit/dialogs/BoxTracking.h"
 #include "toolkit/dialogs/DialogItems.h"
+#include "toolkit/dialogs/DialogLists.h"
+#include "toolkit/dialogs/ListClicks.h"
 #include "toolkit/dialogs/ModalLoop.h"
 #include "toolkit/dialogs/OpenDialogs.h"
 #include "toolkit/dialogs/WindowPosition.h"
@@ -186,6 +194,10 @@ enum : short {
   kPortAFirst = 3,   // line 8; 10 is line 1
   kPortBFirst = 12,  // line 8; 19 is line 1
   kButtonFirst = 21,
+  kButtonIconFirst = 29,
+  kDrawingItem = 30,  // its procedure draws the icons, frames and words
+  kPressedLabel = 38,
+  kReleasedLabel = 40,
   kPressedBox = 37,
   kReleasedBox = 39,
   kAllPortA = 41,
@@ -215,7 +227,13 @@ struct Setup {
   SInt16 mode = 1;
   bool interfaceOpen = false;  // the dialog opened the box itself
   std::string words;
+  VersionMarker* vm = nullptr;  // the attribute as last read, to see outside changes
+  ListHandle serialList = nullptr;
+  ListDialogItemStruct listRecord{};
+  ControlHandle slider = nullptr;
 };
+// A hit of no item: the attribute was changed from outside the dialog.
+constexpr short kScriptChangedHit = 212;
 Setup setup;
 usbbbox_dcod_test::ItemHook itemHook = nullptr;
 
@@ -235,6 +253,117 @@ std::string ItemText(short item) {
   return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
 }
 
+constexpr short kVoiceIcon = 55, kVoiceBox = 56, kOpticIcon = 58, kOpticBox = 59, kArrows = 68;
+constexpr short kNoiseSlider = 65, kNoiseLabel = 67;
+constexpr short kPlainButtonIcon = 530, kFirstButtonIcon = 572;
+constexpr short kOpticOnIcon = 135, kOpticOffIcon = 136, kVoiceOnIcon = 137, kVoiceOffIcon = 138;
+constexpr short kWordsFontSize = 9;
+bool Voice_Activated_Mic_State = true;
+bool Optic_Activated_State = true;
+
+// The icon an icon item shows now, 0 for any other item.
+short IconOf(short item) {
+  if (item >= kButtonIconFirst && item < kButtonIconFirst + 8) {
+    const int k = item - kButtonIconFirst;
+    return (setup.mask >> k) & 1 ? static_cast<short>(kFirstButtonIcon + k) : kPlainButtonIcon;
+  }
+  if (item == kVoiceIcon) return Voice_Activated_Mic_State ? kVoiceOnIcon : kVoiceOffIcon;
+  if (item == kOpticIcon) return Optic_Activated_State ? kOpticOnIcon : kOpticOffIcon;
+  return 0;
+}
+
+constexpr short kIconItems[] = {29, 30, 31, 32, 33, 34, 35, 36, kVoiceIcon, kOpticIcon};
+
+// An icon in its frame, moved down and right by one pixel while pressed.
+void DrawIcon(DialogPtr dial, short item, bool pressed) {
+  const short id = IconOf(item);
+  if (!id || !IsShownDItem(dial, item)) return;
+  Rect box{};
+  GetDItemRect(dial, item, &box);
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(dial);
+  Rect frame = box;
+  InsetRect(&frame, -2, -2);
+  EraseRect(&frame);
+  FrameRect(&frame);
+  if (pressed) OffsetRect(&box, 1, 1);
+  if (CIconHandle icon = GetCIcon(id)) {
+    PlotCIcon(&box, icon);
+    DisposeCIcon(icon);
+  }
+  SetPort(saved);
+}
+
+void DrawIcons() {
+  if (!setup.dial) return;
+  for (short item : kIconItems) DrawIcon(setup.dial, item, false);
+}
+
+void TrackIcon(const Rect*, intptr_t data, short on) { DrawIcon(setup.dial, static_cast<short>(data), on != 0); }
+
+// Follows a click on an icon or a label: true when the mouse was let go over it.
+bool HoldDown(short item) {
+  Rect box{};
+  GetDItemRect(setup.dial, item, &box);
+  if (IconOf(item)) return TrackActionBox(&box, TrackIcon, item) != 0;
+  return TrackActionBox(&box, nullptr, 0) != 0;
+}
+
+// The condition's words, small, framed in item 44.
+void DrawWords(DialogPtr dial) {
+  if (!IsShownDItem(dial, kWordsItem)) return;
+  Rect box{};
+  GetDItemRect(dial, kWordsItem, &box);
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(dial);
+  EraseRect(&box);
+  FrameRect(&box);
+  Rect inner = box;
+  InsetRect(&inner, 3, 2);
+  TextSize(kWordsFontSize);
+  TETextBox(setup.words.data(), static_cast<int32_t>(setup.words.size()), &inner, 0);
+  TextSize(0);
+  SetPort(saved);
+}
+
+// The groups framed: the items from `first` to `last` with a margin.
+struct Group {
+  short first, last;
+};
+constexpr Group kGroups[] = {{3, 20}, {21, 40}, {47, 50}, {54, 59}, {60, 67}};
+
+void FrameGroups(DialogPtr dial) {
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(dial);
+  for (const Group& g : kGroups) {
+    Rect all{};
+    bool any = false;
+    for (short item = g.first; item <= g.last; ++item) {
+      if (!IsShownDItem(dial, item)) continue;
+      Rect r{};
+      GetDItemRect(dial, item, &r);
+      if (!any) all = r;
+      UnionRect(&all, &r, &all);
+      any = true;
+    }
+    if (!any) continue;
+    InsetRect(&all, -6, -4);
+    FrameRect(&all);
+  }
+  SetPort(saved);
+}
+
+// Item 30's drawing: the group frames, every icon, the default outline and the words.
+void DrawUSBDialogItems(DialogPtr dial, int16_t) {
+  FrameGroups(dial);
+  for (short item : kIconItems) DrawIcon(dial, item, false);
+  OutlineDefault(dial);
+  DrawWords(dial);
+}
+
 // The check boxes from the mask and mode.
 void SetButtonValues(UInt32 in_mask, SInt16 in_mode) {
   for (int k = 0; k < 8; ++k) {
@@ -244,6 +373,27 @@ void SetButtonValues(UInt32 in_mask, SInt16 in_mode) {
   }
   SetCheck(kPressedBox, in_mode & 1);
   SetCheck(kReleasedBox, in_mode & 2);
+  DrawIcons();  // from setup.mask, which every caller has set to in_mask
+}
+
+// The attribute's words read again, and its versions kept to watch it.
+void ReadWords() {
+  ReleaseVersionMarkers(&setup.vm);
+  setup.words.clear();
+  if (!setup.args || !ValidRef(setup.args)) return;
+  SInt16 count = 0;
+  TokenValue* toks = GetToksWithVersions(setup.args, &count, &setup.vm);
+  for (SInt16 i = 0; toks && i < count; ++i) {
+    if (!toks[i].result.string) continue;
+    if (!setup.words.empty()) setup.words += ' ';
+    setup.words += toks[i].result.string;
+  }
+  if (toks) FreeToks(toks, count);
+}
+
+void ShowWords(const std::string& text) {
+  setup.words = text;
+  DrawWords(setup.dial);
 }
 
 // The attribute rewritten from the state, read back, its words shown.
@@ -254,16 +404,23 @@ void WriteCondition() {
   SInt16 mode = 0;
   UInt32 mask = 0;
   GetOurArgs(setup.args, &port, &mode, &mask);
-  setup.words.clear();
-  SInt16 count = 0;
-  TokenValue* toks = GetToksWithVersions(setup.args, &count, nullptr);
-  for (SInt16 i = 0; toks && i < count; ++i) {
-    if (!toks[i].result.string) continue;
-    if (!setup.words.empty()) setup.words += ' ';
-    setup.words += toks[i].result.string;
-  }
-  if (toks) FreeToks(toks, count);
-  SetDItemText(setup.dial, kWordsItem, PString(setup.words).s);
+  ReadWords();
+  ShowWords(setup.words);
+}
+
+// The attribute changed from outside: the dialog shows what it says and
+// writes nothing back. False when the attribute is gone.
+bool ReadOutsideChange() {
+  char port = 'A';
+  SInt16 mode = 0;
+  UInt32 mask = 0;
+  if (!GetOurArgs(setup.args, &port, &mode, &mask)) return false;
+  setup.mask = mask;
+  setup.mode = mode ? mode : 1;
+  SetButtonValues(setup.mask, setup.mode);
+  ReadWords();
+  ShowWords(setup.words);
+  return true;
 }
 
 // Opens the box for the dialog's own commands: false after its alert.
@@ -297,10 +454,44 @@ void TryAndRemember() {
   RememberUSBSetting(setup.words.c_str(), setup.mask, setup.mode);
 }
 
+constexpr short kSerialRowHeight = 12;
+
+// Item 50's list of the lines sent, made once the dialog is open.
+void MakeSerialList() {
+  Rect box{};
+  GetDItemRect(setup.dial, kSerialList, &box);
+  setup.serialList = CreateList(setup.dial, &box, 0, 1, static_cast<short>(box.right - box.left - kListScrollStrip),
+                                kSerialRowHeight, nullptr, 0);
+  if (!setup.serialList) return;
+  InitListRecord(&setup.listRecord, setup.serialList, nullptr);
+  setup.listRecord.moveable = 0;
+  setup.listRecord.search = 0;
+  LinkListInDialog(setup.dial, kSerialList, setup.serialList);
+}
+
+void DisposeSerialList() {
+  if (!setup.serialList) return;
+  RemoveListLink(setup.serialList);
+  LDispose(setup.serialList);
+  setup.serialList = nullptr;
+}
+
+// Rows for the lines the list does not show yet; the newest scrolled into view.
 void ShowSerialLines() {
-  std::string text;
-  for (const std::string& line : USBSerialLines()) text += (text.empty() ? "" : "\r") + line;
-  SetDItemText(setup.dial, kSerialList, PString(text).s);
+  ListHandle list = setup.serialList;
+  if (!list) return;
+  const auto& lines = USBSerialLines();
+  ListBounds bounds{};
+  GetListDataBounds(list, &bounds);
+  const short have = bounds.bottom;
+  if (static_cast<size_t>(have) >= lines.size()) return;
+  const short want = static_cast<short>(std::min<size_t>(lines.size(), 32000));
+  LAddRow(static_cast<int16_t>(want - have), have, list);
+  for (short row = have; row < want; ++row) {
+    const std::string& line = lines[static_cast<size_t>(row)];
+    LSetCell(line.data(), static_cast<int16_t>(line.size()), Cell{row, 0}, list);
+  }
+  LScroll(0, want, list);
 }
 
 void ResetClock() {
@@ -324,16 +515,75 @@ void ReadClock() {
 
 void ReadNoiseLevel();
 
-constexpr short kVoiceIcon = 55, kVoiceBox = 56, kOpticIcon = 58, kOpticBox = 59, kArrows = 68;
-constexpr short kNoiseSlider = 65, kNoiseLabel = 67;
-bool Voice_Activated_Mic_State = true;
-bool Optic_Activated_State = true;
+// An item enabled or not: a control is also drawn inactive.
+void EnableItem(short item, bool on) {
+  if (GetDItemCtl(setup.dial, item)) {
+    EnableDItem(setup.dial, item, on ? 1 : 0);
+    return;
+  }
+  short type = 0;
+  Handle h = nullptr;
+  Rect box{};
+  GetDialogItem(setup.dial, item, &type, &h, &box);
+  type = static_cast<short>(on ? type & ~itemDisable : type | itemDisable);
+  SetDialogItem(setup.dial, item, type, h, &box);
+}
 
 // The voice key on or off: the noise items follow it.
 void SetVoiceKey(bool on) {
   Voice_Activated_Mic_State = on;
   SetCheck(kVoiceBox, on);
-  for (short item : {kNoiseSlider, static_cast<short>(kNoiseText), kNoiseLabel}) EnableDItem(setup.dial, item, on ? 1 : 0);
+  DrawIcon(setup.dial, kVoiceIcon, false);
+  for (short item : {kNoiseSlider, static_cast<short>(kNoiseText), kNoiseLabel}) EnableItem(item, on);
+}
+
+void SetOptic(bool on) {
+  Optic_Activated_State = on;
+  SetCheck(kOpticBox, on);
+  DrawIcon(setup.dial, kOpticIcon, false);
+}
+
+// The noise floor set from either item; each shows the other's value.
+// The number being typed is rewritten only when it was out of range.
+void SetNoiseLevel(long asked, bool typed = false) {
+  const long value = asked < 0 ? 0 : asked > 100 ? 100 : asked;
+  if (SemTryToLock("NoiseLevelVariable", kSemTries) != 0) return;
+  s_editboxval = static_cast<SInt16>(value);
+  SemUnlock("NoiseLevelVariable");
+  if (setup.slider && GetControlValue(setup.slider) != value) SetControlValue(setup.slider, static_cast<int16_t>(value));
+  if (typed && value == asked) return;
+  char text[8];
+  std::snprintf(text, sizeof text, "%ld", value);
+  if (ItemText(kNoiseText) != text) SetDItemText(setup.dial, kNoiseText, PString(text).s);
+}
+
+constexpr short kSliderPage = 10;
+
+// The slider's action while the mouse is held: arrows step by one, the
+// track by a page; a dragged thumb has set the value itself.
+void SliderAction(ControlHandle control, int16_t part) {
+  int value = GetControlValue(control);
+  if (part == inUpButton) value -= 1;
+  if (part == inDownButton) value += 1;
+  if (part == inPageUp) value -= kSliderPage;
+  if (part == inPageDown) value += kSliderPage;
+  SetNoiseLevel(value);
+}
+
+// Item 65 becomes a horizontal slider from 0 to 100.
+void MakeSlider() {
+  Rect box{};
+  GetDItemRect(setup.dial, kNoiseSlider, &box);
+  const unsigned char none[1] = {0};
+  setup.slider = NewControl(setup.dial, &box, none, true, s_editboxval, 0, 100, scrollBarProc, 0);
+  if (!setup.slider) return;
+  SetControlAction(setup.slider, SliderAction);
+  // The dialog owns the control from now on and disposes of it with itself.
+  SetDialogItem(setup.dial, kNoiseSlider, static_cast<short>(ctrlItem + resCtrl), reinterpret_cast<Handle>(setup.slider),
+                &box);
+  char text[8];
+  std::snprintf(text, sizeof text, "%d", static_cast<int>(s_editboxval));
+  SetDItemText(setup.dial, kNoiseText, PString(text).s);
 }
 
 // The remembered setting `index` shown: its mask and mode applied, its text in item 44.
@@ -343,7 +593,7 @@ void ShowSetting(SInt32 index) {
   setup.mask = shown.mask;
   setup.mode = shown.mode;
   SetButtonValues(setup.mask, setup.mode);
-  SetDItemText(setup.dial, kWordsItem, PString(shown.text).s);
+  ShowWords(shown.text);
 }
 
 }  // namespace
@@ -377,15 +627,19 @@ bool HandleItem(short item) {
   } else if (item >= kPortBFirst && item < kPortBFirst + 8) {
     setup.mask ^= 1u << (23 - (item - kPortBFirst));
   } else if (item >= kButtonFirst && item < kButtonFirst + 16) {
+    if (item >= kButtonIconFirst && !HoldDown(item)) return false;
     setup.mask ^= 1u << ((item - kButtonFirst) % 8);
   } else {
     switch (item) {
+      case kPressedLabel:
+      case kReleasedLabel:
+        if (!HoldDown(item)) return false;
+        setup.mode = static_cast<SInt16>(setup.mode ^ (item == kPressedLabel ? 1 : 2));
+        break;
       case kPressedBox:
-      case kPressedBox + 1:
         setup.mode = static_cast<SInt16>(setup.mode ^ 1);
         break;
       case kReleasedBox:
-      case kReleasedBox + 1:
         setup.mode = static_cast<SInt16>(setup.mode ^ 2);
         break;
       case kAllPortA:
@@ -398,7 +652,7 @@ bool HandleItem(short item) {
         setup.mask = setup.mask ? 0 : 0xFFFFFFFF;
         break;
       case kClearItem:
-        SetDItemText(setup.dial, kWordsItem, PString("").s);
+        ShowWords("");
         return false;
       case kTryItem:
         TryAndRemember();
@@ -416,14 +670,30 @@ bool HandleItem(short item) {
       case kNoiseText:
         ReadNoiseLevel();
         return false;
+      case kNoiseSlider:
+        if (setup.slider) SetNoiseLevel(GetControlValue(setup.slider));
+        return false;
+      case kSerialList: {
+        Point where{};
+        GrafPtr saved;
+        GetPort(&saved);
+        SetPort(setup.dial);
+        GetMouse(&where);
+        SetPort(saved);
+        DoListClick(setup.dial, kSerialList, where, 0, nullptr);
+        return false;
+      }
       case kVoiceIcon:
+        if (!HoldDown(item)) return false;
+        [[fallthrough]];
       case kVoiceBox:
         SetVoiceKey(!Voice_Activated_Mic_State);
         return false;
       case kOpticIcon:
+        if (!HoldDown(item)) return false;
+        [[fallthrough]];
       case kOpticBox:
-        Optic_Activated_State = !Optic_Activated_State;
-        SetCheck(kOpticBox, Optic_Activated_State);
+        SetOptic(!Optic_Activated_State);
         return false;
       case kArrows:
         spincontrolFunction(nullptr, ArrowPart());
@@ -438,23 +708,34 @@ bool HandleItem(short item) {
   return true;
 }
 
-// The graph's turn on every pass the dialog waits.
-Boolean GraphFilter(WindowPtr, EventRecord* event, int16_t*) {
-  if (event->what == nullEvent) ProcesstheUSBDialog();
-  return false;
+// On every pass the dialog waits: the graph's turn, and a look whether
+// the attribute was changed from outside.
+Boolean GraphFilter(WindowPtr, EventRecord* event, int16_t* item) {
+  if (event->what != nullEvent) return false;
+  ProcesstheUSBDialog();
+  if (!setup.vm || SameVersions(setup.vm)) return false;
+  *item = kScriptChangedHit;
+  return true;
 }
 
 void ReadNoiseLevel() {
   const std::string text = ItemText(kNoiseText);
-  long value = std::strtol(text.c_str(), nullptr, 10);
-  value = value < 0 ? 0 : value > 100 ? 100 : value;
-  Guarded("NoiseLevelVariable", [&] {
-    s_editboxval = static_cast<SInt16>(value);
-    return true;
-  });
+  SetNoiseLevel(std::strtol(text.c_str(), nullptr, 10), true);
 }
 
-void DisposeOnCancel(LogicalAddress dial) { CloseNamedDialog(static_cast<DialogPtr>(dial), nullptr); }
+// A cancel unwinding through the dialog closes it as Cancel would: its
+// list unlinked first, so the registry keeps no link to a dialog that is
+// gone, the box it opened closed and its locks gone.
+void DisposeOnCancel(LogicalAddress dial) {
+  DisposeSerialList();
+  ReleaseVersionMarkers(&setup.vm);
+  dialogOpen = false;
+  openDialog = nullptr;
+  CloseNamedDialog(static_cast<DialogPtr>(dial), nullptr);
+  if (setup.interfaceOpen) CloseUSBBBoxInterface();
+  for (const char* lock : kDialogLocks) SemDestroy(lock);
+  setup = Setup{};
+}
 
 void RunDialog(DCODParams* params) {
   setup = Setup{};
@@ -477,11 +758,15 @@ void RunDialog(DCODParams* params) {
     dialogOpen = true;
     openDialog = dial;
     s_Checked = false;
+    SetDItemProc(dial, kDrawingItem, DrawUSBDialogItems);
+    MakeSerialList();
+    MakeSlider();
     SetButtonValues(setup.mask, setup.mode);
     SetCheck(kGraphBox, true);
     SetVoiceKey(Voice_Activated_Mic_State);
-    SetCheck(kOpticBox, Optic_Activated_State);
+    SetOptic(Optic_Activated_State);
     ShowSerialLines();
+    ReadWords();
     ShowWindow(dial);
     if (itemHook) itemHook(dial, 0);
     for (;;) {
@@ -489,8 +774,14 @@ void RunDialog(DCODParams* params) {
       ZYMModalDialog(GraphFilter, &item);
       if (item == 0) continue;  // an event of the window that hit nothing
       if (item == kCancelItem || item == kOKItem) break;
-      if (HandleItem(item)) WriteCondition();
+      if (item == kScriptChangedHit) {
+        // The script decides; nothing goes back in this pass.
+        if (!ReadOutsideChange()) item = kCancelItem;
+      } else if (HandleItem(item)) {
+        WriteCondition();
+      }
       if (itemHook) itemHook(dial, item);
+      if (item == kCancelItem) break;
     }
     if (item == kOKItem)
       SaveToPrefFile();
@@ -499,11 +790,13 @@ void RunDialog(DCODParams* params) {
     dialogOpen = false;
     openDialog = nullptr;
     PopCancelProc();
+    DisposeSerialList();
     CloseNamedDialog(dial, kTemplateName);
     if (setup.interfaceOpen) CloseUSBBBoxInterface();
     for (const char* lock : kDialogLocks) SemDestroy(lock);
   }
   params->returnValue = item == kOKItem ? 1 : 0;
+  ReleaseVersionMarkers(&setup.vm);
   setup = Setup{};
 }
 
@@ -749,8 +1042,15 @@ const std::vector<std::string>& USBSerialLines() { return serialLines; }
 
 void usbbbox_dcod_test::SetItemHook(ItemHook hook) { itemHook = hook; }
 
+SInt16 usbbbox_dcod_test::NoiseLevel() { return s_editboxval; }
+short usbbbox_dcod_test::IconOf(short item) { return ::IconOf(item); }
+std::string usbbbox_dcod_test::ShownWords() { return setup.words; }
+
 void usbbbox_test::ResetDialogState() {
   s_Queue.clear();
   s_CurrentRecord = -1;
   serialLines.clear();
+  s_editboxval = 0;
+  Voice_Activated_Mic_State = true;
+  Optic_Activated_State = true;
 }

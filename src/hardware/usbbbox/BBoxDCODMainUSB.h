@@ -3,8 +3,10 @@
 // reaches, the editing of an input condition (buttons, transitions and the
 // two ports' bit patterns) written into the attribute as keywords, the
 // remembered settings kept in "LatestList" in the user's preferences
-// folder, the serial data the user sends, the port text of the data file
-// and the clock reply's value.
+// folder, the serial data the user sends (listed in a list of the dialog),
+// the noise slider, the dialog's icons and frames, the port text of the
+// data file and the clock reply's value. While open, the dialog follows
+// changes that others make to the attribute.
 #pragma once
 
 #include <string>
@@ -83,6 +85,12 @@ namespace usbbbox_dcod_test {
 // up, before the first wait), so a test can see and drive it.
 using ItemHook = void (*)(DialogPtr dial, short item);
 void SetItemHook(ItemHook hook);
+// The noise floor the slider and its number set, percent.
+SInt16 NoiseLevel();
+// The colour icon item `item` shows now, 0 for an item without one.
+short IconOf(short item);
+// The text item 44 shows.
+std::string ShownWords();
 }  // namespace usbbbox_dcod_test
 
 namespace usbbbox_test {

@@ -1,19 +1,29 @@
 // The setup dialog's parts: the condition's keywords written and read
 // back, the remembered settings and their file, serial data, the port text
-// and the event loop's turn.
+// and the event loop's turn; the dialog's drawing, its list of lines sent,
+// the noise slider and edits made elsewhere while it is open.
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "USBBBoxTestSupport.h"
+#include "foundations/messages/ErrorRecovery.h"
 #include "script/edit/EditInterface.h"
 #include "script/read/EntryTable.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
+#include "platform/controls/Control.h"
+#include "platform/graphics/GWorld.h"
+#include "platform/graphics/PixelAccess.h"
 #include "platform/graphics/Port.h"
+#include "platform/lists/List.h"
+#include "platform/screen/Screen.h"
 #include "shell/services/DCODParams.h"
 #include "toolkit/dialogs/DialogItems.h"
+#include "toolkit/dialogs/DialogLists.h"
 
 namespace {
 
@@ -331,6 +341,284 @@ TEST_F(USBBBoxDialogRun, TheArrowsShowTheRememberedSettings) {
   EXPECT_EQ(shown, (std::vector<SInt32>{0, 0, 1}));
   EXPECT_EQ(Words(), std::vector<std::string>{"BUTTON2_UP"});
   EXPECT_EQ(USBSettingShown(), 1) << "Cancel shows the setting shown at opening";
+}
+
+}  // namespace
+
+// ---- The dialog's drawing, its list and slider, and outside edits ----------------------------------
+
+namespace {
+
+// A click at a point of the dialog (local), `after` ticks from now,
+// pressed and let go in the same tick.
+void ClickAt(DialogPtr dial, Point local, UInt32 after = 2) {
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(dial);
+  LocalToGlobal(&local);
+  SetPort(saved);
+  driverInput->Click(local, 0, TickCount() + after, 0);
+}
+
+Rect ItemRect(DialogPtr dial, short item) {
+  Rect r{};
+  GetDItemRect(dial, item, &r);
+  return r;
+}
+
+std::string ItemText(DialogPtr dial, short item) {
+  Str255 text{};
+  GetDItemText(dial, item, text);
+  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
+bool Ticked(DialogPtr dial, short item) {
+  Handle h = GetDItemCtl(dial, item);
+  return h && GetControlValue(reinterpret_cast<ControlHandle>(h)) != 0;
+}
+
+// The hook of the next test, called after each item the dialog handled.
+std::function<void(DialogPtr, short)>& Driver() {
+  static std::function<void(DialogPtr, short)> driver;
+  return driver;
+}
+
+class USBBBoxDialogDriven : public USBBBoxDialogRun {
+ protected:
+  void SetUp() override {
+    USBBBoxDialogRun::SetUp();
+    usbbbox_dcod_test::SetItemHook([](DialogPtr dial, short item) { Driver()(dial, item); });
+  }
+  void TearDown() override {
+    Driver() = nullptr;
+    USBBBoxDialogRun::TearDown();
+  }
+};
+
+// An edit made elsewhere while the dialog is open: the dialog follows the
+// script and writes nothing back.
+TEST_F(USBBBoxDialogDriven, AChangeMadeElsewhereIsReadAndNotWrittenBack) {
+  UseCondition("BUTTON1");
+  bool followed = false;
+  Driver() = [&](DialogPtr dial, short item) {
+    if (item == 0) {
+      Clicks() = {23};
+      ClickNext(dial, 0);
+    } else if (item == 23) {
+      // The script editor's edit, between two passes of the dialog.
+      char word[] = "button2_up";
+      SetATok(condition_, 0, word);
+      KillAllToksAfter(condition_, 1, 0);
+      // OK a while later, so a dialog that misses the edit still closes.
+      const Rect ok = ItemRect(dial, 2);
+      ClickAt(dial, Point{static_cast<short>(ok.top + 5), static_cast<short>(ok.left + 5)}, 30);
+    } else if (item == 212) {
+      followed = true;
+      EXPECT_EQ(usbbbox_dcod_test::IconOf(30), 573) << "button 2 selected";
+      EXPECT_EQ(usbbbox_dcod_test::IconOf(29), 530);
+      EXPECT_EQ(usbbbox_dcod_test::IconOf(31), 530) << "button 3 as the script says";
+      EXPECT_TRUE(Ticked(dial, 22));
+      EXPECT_FALSE(Ticked(dial, 21));
+      EXPECT_FALSE(Ticked(dial, 37));
+      EXPECT_TRUE(Ticked(dial, 39));
+      EXPECT_EQ(usbbbox_dcod_test::ShownWords(), "button2_up");
+    }
+  };
+  EXPECT_EQ(Run({}), 1);
+  EXPECT_TRUE(followed);
+  EXPECT_EQ(Words(), std::vector<std::string>{"button2_up"}) << "nothing written back";
+}
+
+TEST_F(USBBBoxDialogDriven, SentLinesAreRowsOfTheList) {
+  UseCondition("NONE");
+  std::vector<std::string> rows;
+  Driver() = [&](DialogPtr dial, short item) {
+    if (item == 0) {
+      SetDItemText(dial, 48, reinterpret_cast<const unsigned char*>("\x05" "65:66"));
+      Clicks() = {49};
+      ClickNext(dial, 0);
+    } else if (item == 49 && rows.empty()) {
+      ListHandle list = GetDialogList(dial, 50);
+      ASSERT_NE(list, nullptr);
+      ListBounds bounds{};
+      GetListDataBounds(list, &bounds);
+      for (short row = 0; row < bounds.bottom; ++row) {
+        char text[64];
+        int16_t length = sizeof text;
+        LGetCell(text, &length, Cell{row, 0}, list);
+        rows.emplace_back(text, static_cast<size_t>(length));
+      }
+      SetDItemText(dial, 48, reinterpret_cast<const unsigned char*>("\x03" "256"));
+      Clicks() = {49, 2};
+      ClickNext(dial, 0);
+    } else {
+      ClickNext(dial, item);
+    }
+  };
+  EXPECT_EQ(Run({}), 1);
+  EXPECT_EQ(rows, std::vector<std::string>{"SerOut[ 65:66 ]"});
+  EXPECT_EQ(USBSerialLines(), std::vector<std::string>{"SerOut[ 65:66 ]"}) << "256 refused";
+  EXPECT_EQ(Sent(), (std::vector<Bytes>{{'S', 2, 65, 66, 0, 0, 0, 0}}));
+  EXPECT_EQ(FindItemLink(nullptr, 50), nullptr);
+}
+
+// A cancel unwinding through the open dialog leaves nothing of it behind.
+TEST_F(USBBBoxDialogDriven, ACancelLeavesNoListLinkOrLock) {
+  UseCondition("NONE");
+  static DialogPtr opened;
+  static DCODParams* params;
+  opened = nullptr;
+  Driver() = [](DialogPtr dial, short) {
+    opened = dial;
+    DoCancelStack();
+  };
+  char title[] = "Condition";
+  DCODParams p{title, condition_, -5};
+  params = &p;
+  const SInt32 outcome = ShelterProc(
+      [](Ptr) -> SInt32 {
+        SendQORXInGroup(kModule, 0, 1, 'DCOD', 0, params);
+        return 1;
+      },
+      nullptr);
+  EXPECT_EQ(outcome, 0) << "the shelter was left by the cancel";
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(FindItemLink(opened, 50), nullptr);
+  EXPECT_FALSE(SemDoesExist("BBoxCommandsClash"));
+  EXPECT_EQ(FrontWindow(), nullptr);
+  ProcesstheUSBDialog();
+  EXPECT_TRUE(USBDialogGraphFresh()) << "no dialog is taken as open";
+}
+
+TEST_F(USBBBoxDialogDriven, TheNoiseSliderAndItsNumberFollowEachOther) {
+  UseCondition("NONE");
+  struct Seen {
+    SInt16 level;
+    int slider;
+    std::string number;
+  };
+  std::vector<Seen> seen;
+  bool activeWithVoiceOff = true, activeWithVoiceOn = false;
+  int step = 0;
+  Driver() = [&](DialogPtr dial, short item) {
+    auto slider = reinterpret_cast<ControlHandle>(GetDItemCtl(dial, 65));
+    ASSERT_NE(slider, nullptr);
+    const Rect r = ItemRect(dial, 65);
+    const short middle = static_cast<short>((r.top + r.bottom) / 2);
+    if (item != 0) seen.push_back({usbbbox_dcod_test::NoiseLevel(), GetControlValue(slider), ItemText(dial, 66)});
+    switch (step++) {
+      case 0:  // the right arrow
+        ClickAt(dial, Point{middle, static_cast<short>(r.right - 6)});
+        break;
+      case 1:  // a number past the range
+        SetDItemText(dial, 66, reinterpret_cast<const unsigned char*>("\x03" "150"));
+        Clicks() = {66};
+        ClickNext(dial, 0);
+        break;
+      case 2:  // the left arrow
+        ClickAt(dial, Point{middle, static_cast<short>(r.left + 6)});
+        break;
+      case 3:  // the number cleared while typing
+        SetDItemText(dial, 66, reinterpret_cast<const unsigned char*>("\x00"));
+        Clicks() = {66};
+        ClickNext(dial, 0);
+        break;
+      case 4:  // the voice key off
+        Clicks() = {56};
+        ClickNext(dial, 0);
+        break;
+      case 5:  // and on again
+        activeWithVoiceOff = IsControlActive(slider);
+        EXPECT_EQ(usbbbox_dcod_test::IconOf(55), 138);
+        Clicks() = {56};
+        ClickNext(dial, 0);
+        break;
+      default:
+        activeWithVoiceOn = IsControlActive(slider);
+        EXPECT_EQ(usbbbox_dcod_test::IconOf(55), 137);
+        Clicks() = {2};
+        ClickNext(dial, 0);
+        break;
+    }
+  };
+  EXPECT_EQ(Run({}), 1);
+  ASSERT_GE(seen.size(), 3u);
+  EXPECT_EQ(seen[0].level, 1);
+  EXPECT_EQ(seen[0].number, "1") << "the slider shows in the number";
+  EXPECT_EQ(seen[1].level, 100) << "clamped";
+  EXPECT_EQ(seen[1].slider, 100) << "the number shows in the slider";
+  EXPECT_EQ(seen[2].level, 99);
+  EXPECT_EQ(seen[2].number, "99");
+  ASSERT_GE(seen.size(), 4u);
+  EXPECT_EQ(seen[3].level, 0);
+  EXPECT_EQ(seen[3].slider, 0);
+  EXPECT_EQ(seen[3].number, "") << "a number in range is left as typed";
+  EXPECT_FALSE(activeWithVoiceOff);
+  EXPECT_TRUE(activeWithVoiceOn);
+}
+
+TEST_F(USBBBoxDialogDriven, IconsFollowTheButtonsAndSwitches) {
+  UseCondition("BUTTON2");
+  std::vector<std::vector<short>> icons;
+  Driver() = [&](DialogPtr dial, short item) {
+    icons.push_back({});
+    for (short i : {29, 30, 36, 55, 58}) icons.back().push_back(usbbbox_dcod_test::IconOf(i));
+    if (item == 0) Clicks() = {36, 30, 58, 55, 40, 2};
+    ClickNext(dial, item);
+  };
+  EXPECT_EQ(Run({}), 1);
+  const std::vector<std::vector<short>> want = {
+      {530, 573, 530, 137, 135},  // opened
+      {530, 573, 579, 137, 135},  // button 8's icon clicked
+      {530, 530, 579, 137, 135},  // button 2's icon clicked
+      {530, 530, 579, 137, 136},  // optical off
+      {530, 530, 579, 138, 136},  // voice key off
+      {530, 530, 579, 138, 136},  // the label "Released" clicked
+  };
+  EXPECT_EQ(icons, want);
+  EXPECT_EQ(Words(), std::vector<std::string>{"BUTTON8_BOTH"}) << "the label is a click on its check box";
+}
+
+TEST_F(USBBBoxDialogDriven, TheDialogIsDrawnWithItsIconsFramesAndWords) {
+  UseCondition("BUTTON1_BOTH BUTTON3_BOTH");
+  ScreenImage got;
+  Driver() = [&](DialogPtr dial, short) {
+    DrawDialog(dial);
+    FlushScreenRegion(nullptr);
+    // The part left of the graph, clock and text fields, which change with time.
+    Rect area{4, 4, 312, 436};
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPort(dial);
+    LocalToGlobal(reinterpret_cast<Point*>(&area.top));
+    LocalToGlobal(reinterpret_cast<Point*>(&area.bottom));
+    SetPort(saved);
+    const ScreenImage screen = ReadScreenImage();
+    got.width = area.right - area.left;
+    got.height = area.bottom - area.top;
+    for (int v = area.top; v < area.bottom; ++v)
+      for (int h = area.left; h < area.right; ++h) got.pixels.push_back(screen.At(h, v));
+    Clicks() = {1};
+    ClickNext(dial, 0);
+  };
+  EXPECT_EQ(Run({}), 0);
+  const std::string golden = std::string(MENTOVA_TEST_FIXTURES) + "/usbbbox-dialog.png";
+  if (std::getenv("MENTOVA_WRITE_GOLDEN")) {
+    const Rect size{0, 0, static_cast<short>(got.height), static_cast<short>(got.width)};
+    GWorldPtr gw = nullptr;
+    ASSERT_EQ(NewGWorld(&gw, 32, &size, nullptr, nullptr, 0), noErr);
+    const PixelTarget t = ResolvePixMap(GetGWorldPixMap(gw));
+    for (int v = 0; v < got.height; ++v)
+      for (int h = 0; h < got.width; ++h) SetPixelValue(t, h, v, got.pixels[static_cast<size_t>(v) * got.width + h]);
+    EXPECT_EQ(SaveDevicePNG(GetGWorldDevice(gw), golden.c_str()), noErr);
+    DisposeGWorld(gw);
+    return;
+  }
+  ScreenImage want;
+  ASSERT_EQ(LoadPNG(golden.c_str(), &want), noErr) << golden;
+  ASSERT_EQ(want.width, got.width);
+  ASSERT_EQ(want.height, got.height);
+  EXPECT_EQ(got.pixels, want.pixels);
 }
 
 }  // namespace
