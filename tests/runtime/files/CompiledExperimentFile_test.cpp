@@ -187,9 +187,9 @@ TEST_F(FileTest, WithSaveExpInfoOffTheScriptsNumRestPeriodsDividesTheFilesTrials
     SInt16 between;
   };
   for (const Case& c : {Case{6, "2", 2}, Case{7, "2", 3}, Case{7, "0", 0}}) {
-    Script({std::string("Exp::\r NumRestPeriods: ") + c.periods +
-                "\r RestPeriod: 2000\r Timer: Macintosh\r InputDevices: Keys\r DataFilters: Tally\r"},
-           "Exp");
+    const std::string exp = std::string("Exp::\r NumRestPeriods: ") + c.periods +
+                            "\r RestPeriod: 2000\r Timer: Macintosh\r InputDevices: Keys\r DataFilters: Tally\r";
+    Script({exp.c_str()}, "Exp");
     FileImage image;
     std::vector<Bytes> trials;
     for (int n = 1; n <= c.trials; ++n) trials.push_back(ims_file::Trial(n, 2, 0));
