@@ -62,8 +62,10 @@ void ConnectExperimentDataFilters(EntryRef* exp);
 void OpenDataFilters();
 // 'Ddat' with the records stored since the last delivery.
 void DeliverStoredData();
-// 'Dcls' to every filter (none in check and practice runs) and the
-// release of each; then both lists go.
+// Records stored since the last delivery wait (never in check and practice runs).
+bool DataWaiting();
+// The waiting records delivered, then 'Dcls' to every filter (none in
+// check and practice runs) and the release of each; then both lists go.
 void CloseDataFilters();
 // Destroys both lists (also a cancel procedure while the attributes are read).
 void CleanUpDataFilters();

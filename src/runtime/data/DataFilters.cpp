@@ -130,12 +130,16 @@ void DeliverStoredData() {
                     ? static_cast<DataRecord*>(GetFromList(Experiment.Data, start_pos))
                     : nullptr;
   const SInt16 n = static_cast<SInt16>(count - start_pos);
+  // Counted as delivered before they go: a write that fails has been
+  // reported and cancels, and the close must not write them again.
+  start_pos = count;
   if (dfils)
     for (SInt16 i = 0; i < dfils->count; ++i) Send(FilterAt(i).id, kDFILData, n, &params);
   PopCancelProc();
   ThawList(Experiment.Data);
-  start_pos = count;
 }
+
+bool DataWaiting() { return Delivering() && Experiment.Data && Experiment.Data->count > start_pos; }
 
 void CloseDataFilters() {
   if (!dfils) {
@@ -147,6 +151,15 @@ void CloseDataFilters() {
     CleanUpDataFilters();
     return;
   }
+  // What a trial cancelled after its response left; a failing write has
+  // been reported and the statistics and releases still follow.
+  if (DataWaiting())
+    ShelterProc(
+        [](Ptr) -> SInt32 {
+          DeliverStoredData();
+          return 1;
+        },
+        nullptr);
   params.endDate = Experiment.EndDate;
   params.endTime = Experiment.EndTime;
   ZYMList data = Experiment.Data;

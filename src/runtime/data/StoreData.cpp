@@ -3,4 +3,16 @@
 
 #include "runtime/data/DFILs.h"
 
-void StoreData() { DeliverStoredData(); }
+namespace {
+
+bool held = false;
+
+}  // namespace
+
+void StoreData() {
+  if (!held) DeliverStoredData();
+}
+
+StoredDataHold::StoredDataHold() : saved_(held) { held = true; }
+
+StoredDataHold::~StoredDataHold() { held = saved_; }

@@ -81,18 +81,19 @@ void ReinstateAttribs(EntryRef* entry) {
     Experiment.Flags = -1;
   }
 
+  Experiment.NumRests = RestInterval(entry, totalTrialsToRun);
+}
+
+SInt16 RestInterval(EntryRef* entry, SInt16 trialCount) {
+  MaskBits quiet(kQuietAttribNotFound, true);
   std::string text;
-  Experiment.NumRests = 0;
-  if (FirstToken(entry, Keyword(IMSNRK), &text)) {
-    Experiment.NumRests = static_cast<SInt16>(std::atoi(text.c_str()));
-  } else if (FirstToken(entry, "NumRestPeriods", &text)) {
-    // Only a positive count of rests divides the run; any other would divide by zero or less.
-    const int periods = std::atoi(text.c_str());
-    if (periods > 0) {
-      const int between = periods + 1;
-      Experiment.NumRests = static_cast<SInt16>((totalTrialsToRun + between - 1) / between);
-    }
-  }
+  if (FirstToken(entry, Keyword(IMSNRK), &text)) return static_cast<SInt16>(std::atoi(text.c_str()));
+  if (!FirstToken(entry, "NumRestPeriods", &text)) return 0;
+  // Only a positive count of rests divides the run; any other would divide by zero or less.
+  const int periods = std::atoi(text.c_str());
+  if (periods <= 0) return 0;
+  const int between = periods + 1;
+  return static_cast<SInt16>((trialCount + between - 1) / between);
 }
 
 SInt16 GetExperimentAttribs() {

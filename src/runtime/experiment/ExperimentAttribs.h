@@ -24,3 +24,6 @@ SInt16 GetExperimentAttribs();
 // Re-reads the flag text (a new `FlagStrings` item each time, or -1) and
 // the trials between rests.
 void ReinstateAttribs(EntryRef* entry);
+// The trials between rests the entry asks for in a run of `trialCount`
+// trials: its `IMSNRK` slot, else "NumRestPeriods" dividing the run; 0 for none.
+SInt16 RestInterval(EntryRef* entry, SInt16 trialCount);

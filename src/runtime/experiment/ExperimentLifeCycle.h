@@ -4,7 +4,7 @@
 //
 // Opening is `ZYM_Start_Experiment`; each press of Run is
 // `GeneralRunTrials`; `ZYM_End_Experiment` closes it. Compiled files are
-// run elsewhere.
+// read and run elsewhere and end here too.
 #pragma once
 
 #include "foundations/lists/ListUtils.h"
@@ -34,7 +34,14 @@ SInt16 GeneralRunTrials(SInt16 oneAtATime, SInt16 count, SInt16* toIMSB, EntryRe
 SInt16 ZYM_Resume_Experiment(SInt16 get_attribs);
 SInt16 ZYM_Run_Trials(ZYMList trials, SInt16 index, SInt16 count);
 SInt16 ZYM_Suspend_Experiment();
+// Closes the experiment (inside a shelter), then `ReleaseExperiment`; the
+// close's result.
 SInt16 ZYM_End_Experiment();
+// Resource files and trial zone closed, output devices freed and
+// disconnected, input devices, timer and data filters disconnected, the
+// builder released when the opening loaded it, the compiled experiment
+// freed; also what a compiled file's failed reading leaves.
+void ReleaseExperiment();
 SInt16 ZYM_Experiment_End_Func();
 // Builds the deferred trials while the instruction document is up; 0
 // when building failed.

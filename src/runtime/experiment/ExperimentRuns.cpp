@@ -45,6 +45,9 @@ namespace {
 
 TimeBarRec precompileBar{};
 bool precompileEventUsed = false;
+// Set while the open experiment holds the builder its opening loaded; a
+// compiled file's run loads none, so its end must release none.
+bool openingHoldsBuilder = false;
 
 // Runs `f` in a shelter: false when a cancel unwound it.
 template <typename F>
@@ -290,6 +293,7 @@ SInt16 ZYM_Start_Experiment() {
     IMSCleanUp();
     return 0;
   }
+  openingHoldsBuilder = true;
   return result;
 }
 
@@ -345,14 +349,23 @@ SInt16 ZYM_End_Experiment() {
     CancelOnMemFail cancel;
     result = CloseExperiment();
   });
+  ReleaseExperiment();
+  return result;
+}
+
+void ReleaseExperiment() {
+  // Left open when the close or a compiled file's reading was cancelled.
+  Close_EM_ResFiles();
+  CloseTrialZone();
   FreeODEVs();
   DisconnectODEVs();
   DisconnectIDEVs();
   DisconnectTimer();
   CleanUpDataFilters();
-  DeinitIMSBuilder(1);
+  if (openingHoldsBuilder) DeinitIMSBuilder(1);
+  openingHoldsBuilder = false;
+  TrialList = nullptr;
   IMSCleanUp();
-  return result;
 }
 
 SInt16 ZYM_Experiment_End_Func() { return 0; }

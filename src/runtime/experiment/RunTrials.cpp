@@ -19,6 +19,7 @@
 #include "platform/windows/Window.h"
 #include "runtime/TrialSuspension.h"
 #include "runtime/data/DFILs.h"
+#include "runtime/data/StoreData.h"
 #include "runtime/devices/IDEVManager.h"
 #include "runtime/devices/ODEVManager.h"
 #include "runtime/experiment/CompiledExperiment.h"
@@ -267,8 +268,13 @@ SInt16 RunTrials(SInt16 start, SInt16 num) {
   for (tr = 0; tr < num; ++tr) {
     check_for_rest(static_cast<SInt16>(start + tr), &currentTime);
     StartTimedProcedure(run, 'RUN ');
-    run_trial(tr, &currentTime);
+    {
+      StoredDataHold hold;
+      run_trial(tr, &currentTime);
+    }
     EndTimedProcedure(run, 'RUN ');
+    // The trial's rows are in the file before the next trial starts.
+    if (DataWaiting()) DeliverStoredData();
     g_VariableChangeExists = 0;
   }
   if (preload) unload_all_stimuli(start, num);

@@ -15,6 +15,7 @@
 #include "runtime/experiment/ExperimentLifeCycle.h"
 #include "runtime/experiment/RunTrials.h"
 #include "runtime/files/ExperimentFileItems.h"
+#include "shell/services/ShellServices.h"
 #include "shell/startup/ShellGlobals.h"
 
 namespace {
@@ -292,7 +293,8 @@ ZYMList read_bin_IMS(FILE* f) {
     return nullptr;
   }
   // With no experiment current there is no script to take it from.
-  if (!options.saveExpInfo && CurrentInChange && !TakeScriptExperimentInfo(&loc)) return nullptr;
+  const bool scriptInfo = !options.saveExpInfo && CurrentInChange;
+  if (scriptInfo && !TakeScriptExperimentInfo(&loc)) return nullptr;
 
   // Decoded against an empty list of its kind, and checked before the
   // experiment is initialised, so a refused file opens nothing.
@@ -308,6 +310,10 @@ ZYMList read_bin_IMS(FILE* f) {
     Refuse(badTrial);
     return nullptr;
   }
+  // The run is every trial of the file, so only now can "NumRestPeriods"
+  // divide it.
+  totalTrialsToRun = trials->count;
+  if (scriptInfo) loc.NumRests = RestInterval(GetCurExpEntry(0), trials->count);
 
   // The experiment owns its lists from here; the trial list waits for the
   // initialisation.

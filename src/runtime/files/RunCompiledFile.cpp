@@ -11,7 +11,6 @@
 #include "runtime/experiment/CompiledExperiment.h"
 #include "runtime/experiment/ExperimentLifeCycle.h"
 #include "runtime/files/CompiledExperimentFile.h"
-#include "runtime/files/CompiledRunEnd.h"
 #include "shell/startup/DefaultPaths.h"
 #include "shell/startup/ShellGlobals.h"
 #include "shell/services/ShellServices.h"
@@ -129,7 +128,7 @@ void RunDiskIMSFile(FileRec* file, SInt32 fileType, SInt16 mustUseIMSInfo) {
   FILE* f = Fopen(file, "rb");
   if (!f) {
     ReportUnopened(file);
-    ReleaseCompiledRun();
+    ReleaseExperiment();
     return;
   }
   ZYMList trials = nullptr;
@@ -139,10 +138,10 @@ void RunDiskIMSFile(FileRec* file, SInt32 fileType, SInt16 mustUseIMSInfo) {
   if (!trials) {
     // A device's section that cancels leaves the trial list read.
     if (TrialList) IMS = TrialList;
-    ReleaseCompiledRun();
+    ReleaseExperiment();
     return;
   }
   IMS = trials;
   RunAllTrials();
-  EndCompiledRun();
+  ZYM_End_Experiment();
 }

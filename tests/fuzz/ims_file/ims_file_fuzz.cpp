@@ -3,7 +3,9 @@
 //
 // Checked: a file is either refused with one of the reader's two messages
 // or read whole, and a read file's trials name only records that exist;
-// every list it made is released again.
+// every list it made, and every file and zone its experiment's opening
+// made, is released again. A file naming resource files that do not open
+// gets their warning, whose default cancels the read.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +47,13 @@ bool Ready() {
   return ready;
 }
 
+// The warning for a resource file the experiment names and that does not open.
+bool ResourceFileWarning(const std::string& text) {
+  const std::string format = ConstantString(EM_IO_MESSAGES, EMIOMUTORF, "");
+  const std::string prefix = format.substr(0, format.find('%'));
+  return !prefix.empty() && text.rfind(prefix, 0) == 0;
+}
+
 [[noreturn]] void Fault(const char* what) {
   fprintf(stderr, "ims_file: %s\n", what);
   abort();
@@ -83,14 +92,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::fclose(f);
   if (trials) {
-    if (!lastMessage.empty()) Fault("a read file left a message");
+    if (!lastMessage.empty() && !ResourceFileWarning(lastMessage)) Fault("a read file left a message");
     CheckTrials(trials);
     IMS = trials;
-  } else if (lastMessage.rfind("Incorrect IMS file: ", 0) != 0 && lastMessage != "Incorrect IMS Version") {
+  } else if (lastMessage.rfind("Incorrect IMS file: ", 0) != 0 && lastMessage != "Incorrect IMS Version" &&
+             !ResourceFileWarning(lastMessage)) {
     Fault("a refused file without the reader's message");
   }
-  TrialList = nullptr;
-  DisconnectODEVs();
-  IMSCleanUp();
+  // As a run's end or failed read releases it: resource files, trial
+  // zone, devices, lists.
+  ReleaseExperiment();
   return 0;
 }

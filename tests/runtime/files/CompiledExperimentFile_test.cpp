@@ -180,6 +180,30 @@ TEST_F(FileTest, WithSaveExpInfoOffTheScriptsTitleLogRestsAndFlagsReplaceTheFile
   }
 }
 
+TEST_F(FileTest, WithSaveExpInfoOffTheScriptsNumRestPeriodsDividesTheFilesTrials) {
+  struct Case {
+    int trials;
+    const char* periods;
+    SInt16 between;
+  };
+  for (const Case& c : {Case{6, "2", 2}, Case{7, "2", 3}, Case{7, "0", 0}}) {
+    const std::string exp = std::string("Exp::\r NumRestPeriods: ") + c.periods +
+                            "\r RestPeriod: 2000\r Timer: Macintosh\r InputDevices: Keys\r DataFilters: Tally\r";
+    Script({exp.c_str()}, "Exp");
+    FileImage image;
+    std::vector<Bytes> trials;
+    for (int n = 1; n <= c.trials; ++n) trials.push_back(ims_file::Trial(n, 2, 0));
+    image.trials = ims_file::Records(8, trials);
+    options.saveExpInfo = 0;
+    messages.clear();
+    ASSERT_NE(Read(image.Layout()), nullptr) << c.trials << ::testing::PrintToString(Texts());
+    EXPECT_EQ(Experiment.NumRests, c.between) << c.trials << " trials, " << c.periods << " rest periods";
+    DisconnectIDEVs();
+    DisconnectTimer();
+    CleanUpDataFilters();
+  }
+}
+
 TEST_F(FileTest, TitleOfLengthZeroIsEmpty) {
   FileImage image;
   image.title = "";

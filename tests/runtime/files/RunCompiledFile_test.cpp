@@ -15,7 +15,9 @@
 #include "foundations/files/FileChoosers.h"
 #include "platform/files/FileChooser.h"
 #include "platform/files/Files.h"
+#include "runtime/experiment/BuilderManager.h"
 #include "runtime/experiment/CompiledExperiment.h"
+#include "runtime/experiment/ExperimentLifeCycle.h"
 #include "runtime/experiment/RunTrials.h"
 #include "runtime/trials/LoopTestSupport.h"
 #include "shell/startup/DefaultPaths.h"
@@ -145,6 +147,22 @@ TEST_F(RunFile, AFileWithoutDevicesRunsItsTrial) {
   EXPECT_TRUE(device_test::Log().empty()) << ::testing::PrintToString(device_test::Log());
   EXPECT_GT(loop_test::S().turns, 0) << "the trial loop ran";
   ExpectReleased("after the run");
+}
+
+TEST_F(RunFile, ItsEndReleasesNoBuilderSinceItLoadedNone) {
+  // A compiled file's opening loads no builder. Ending it must not release
+  // one: with no holder that fails an assertion, with another holder (the
+  // run window) it takes that holder's hold away.
+  for (SInt16 held : {SInt16{0}, SInt16{1}}) {
+    IMSBInited = held;
+    Init_ZYM_IMS();
+    ZYM_End_Experiment();
+    EXPECT_EQ(IMSBInited, held);
+    EXPECT_EQ(messages.count(), 0u) << held << ": " << ::testing::PrintToString(Texts());
+    ExpectReleased(std::to_string(held));
+    messages.clear();
+  }
+  IMSBInited = 0;
 }
 
 TEST_F(RunFile, TheFilesFolderResolvesNamesWhenNoExperimentIsCurrentOrTheFileMustBeUsed) {

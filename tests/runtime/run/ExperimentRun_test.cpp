@@ -1,6 +1,7 @@
 // Whole runs of an experiment through the life cycle: opening, each run
 // with its building ahead, the break, and the end.
 #include "RunTestSupport.h"
+#include "runtime/experiment/BuilderManager.h"
 
 namespace {
 
@@ -53,6 +54,21 @@ TEST_F(ExperimentRun, CommandPeriodsStopEndsTheRunWithTheDevicesDown) {
   EXPECT_EQ(VelmarEnv.suspendSys, 1);
   const auto& log = device_test::Log();
   EXPECT_NE(std::find(log.begin(), log.end(), "Keys Icls"), log.end());
+}
+
+TEST_F(ExperimentRun, EndingReleasesTheBuilderTheOpeningLoadedOnce) {
+  for (int opening = 1; opening <= 2; ++opening) {
+    Start("");
+    EXPECT_EQ(IMSBInited, 1) << opening;
+    EXPECT_EQ(Run(1, 1), 1) << opening;
+    End();
+    EXPECT_EQ(IMSBInited, 0) << opening;
+    EXPECT_EQ(interId, 0) << opening << ": the builder was given back";
+  }
+  // A second end, as after a compiled file's run, has no builder to give back.
+  Init_ZYM_IMS();
+  ZYM_End_Experiment();
+  EXPECT_EQ(messages.count(), 0u) << ::testing::PrintToString(Texts());
 }
 
 TEST_F(ExperimentRun, PreloadingABatchSuspendsTheDevicesAroundItsProgressBar) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <map>
 #include <memory>
 
 #include "RunTestSupport.h"
@@ -114,6 +115,49 @@ TEST_F(RunData, ARunStoppedAtTrialSixKeepsTheRowsBeforeAndGetsItsStatistics) {
   }
 }
 
+TEST_F(RunData, ATrialsRowIsWrittenAfterItsTimedLoopAndBeforeTheNextTrialStarts) {
+  StartRecording();
+  RespondUntil(11, nullptr);
+  // Rows in the file at each trial's first turn and at its last, well
+  // after its response.
+  std::map<int, std::pair<size_t, size_t>> rows;
+  S().during = [respond = S().during, &rows, this] {
+    const size_t now = RowTrials().size();
+    auto [at, first] = rows.try_emplace(RunStartTrialNum + tr + 1, now, now);
+    at->second.second = now;
+    respond();
+  };
+  EXPECT_EQ(Run(1, 4), 4);
+  for (int n = 1; n <= 4; ++n) {
+    EXPECT_EQ(rows[n].first, static_cast<size_t>(n - 1)) << "trial " << n << " starts after the row before";
+    EXPECT_EQ(rows[n].second, static_cast<size_t>(n - 1)) << "trial " << n << " writes nothing while it runs";
+  }
+  EXPECT_EQ(RowTrials(), (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST_F(RunData, ATrialStoppedAfterItsResponseHasItsRowWrittenByTheClose) {
+  StartRecording();
+  RespondUntil(11, nullptr);
+  // Command-period 60 ms into trial 3, after its response at 20 ms.
+  S().during = [respond = S().during, start = SInt32{-1}, this]() mutable {
+    respond();
+    if (RunStartTrialNum + tr + 1 != 3) return;
+    if (start < 0) start = static_cast<SInt32>(loop_test::Clock());
+    if (loop_test::Clock() - start >= 60) {
+      input->HoldKey(kCommandKeyCode);
+      input->HoldKey(kPeriodKeyCode);
+    }
+  };
+  EXPECT_EQ(Run(1, 10), 0);
+  input->ReleaseKey(kCommandKeyCode);
+  input->ReleaseKey(kPeriodKeyCode);
+  EXPECT_EQ(RowTrials(), (std::vector<int>{1, 2}));
+  End();
+  EXPECT_EQ(RowTrials(), (std::vector<int>{1, 2, 3}));
+  EXPECT_TRUE(HasStatistics());
+  break_hit = 0;
+}
+
 TEST_F(RunData, AWriteThatFailsDuringARunStopsItAndKeepsTheRowsBefore) {
   StartRecording();
   // The next write after trial 3 starts is its row's.
@@ -129,6 +173,11 @@ TEST_F(RunData, AWriteThatFailsDuringARunStopsItAndKeepsTheRowsBefore) {
   std_dfil_test::FailNthWrite(0);
   ASSERT_GE(messages.count(), 1u);
   EXPECT_EQ(messages.last().text, std::string("Error writing data file.  The disk is probably full."));
+  EXPECT_EQ(RowTrials(), (std::vector<int>{1, 2}));
+  // The close writes the failed row no second time.
+  const size_t reported = messages.count();
+  End();
+  EXPECT_EQ(messages.count(), reported) << ::testing::PrintToString(Texts());
   EXPECT_EQ(RowTrials(), (std::vector<int>{1, 2}));
 }
 
