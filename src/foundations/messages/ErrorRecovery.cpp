@@ -15,33 +15,6 @@ ZYMList shellStack = nullptr;
 SInt16 shellStackDepth = 0;
 SInt16 memoryOutOfBoundsOK = 0;
 
-namespace {
-
-// Cancel lists of closed shelters, emptied, for the next shelters to take:
-// a shelter opens for every token read, and making and killing a list each
-// time cost more than the read. A few cover the usual nesting.
-constexpr SInt16 kSpareCancelLists = 4;
-ZYMList spareCancelLists[kSpareCancelLists] = {};
-SInt16 spareCancelListCount = 0;
-
-ZYMList TakeCancelList() {
-  if (spareCancelListCount > 0) return spareCancelLists[--spareCancelListCount];
-  return InitZYMList(sizeof(CancelRecord), structure + LIST_FLOATING, 1);
-}
-
-// Records still on the list are dropped unrun, as a killed list drops them.
-void GiveBackCancelList(ZYMList list) {
-  if (!list) return;
-  if (spareCancelListCount < kSpareCancelLists && !list->lock) {
-    ZeroList(list);
-    spareCancelLists[spareCancelListCount++] = list;
-  } else {
-    KillList(list);
-  }
-}
-
-}  // namespace
-
 void PushCancelProc(CancelProcPtr proc, LogicalAddress info) {
   if (!CancelProcList) {
     CancelProcList = InitZYMList(sizeof(CancelRecord), structure + LIST_FLOATING, 1);
@@ -81,14 +54,14 @@ void InitShelter() {
   shellVariables.env = shellStackDepth;
   // The frame keeps the enclosing stack; the shelter starts its own.
   shellVariables.cancelProcList = CancelProcList;
-  CancelProcList = TakeCancelList();
+  CancelProcList = nullptr;
   PushCancelProc(EscapeFromShell, nullptr);
 }
 
 void KillShelter(SInt16 canceled) {
   if (canceled == SHELTER_COMPLETED) PopCancelProc();
   // Records still on a completed shelter's stack are dropped unrun.
-  GiveBackCancelList(CancelProcList);
+  if (CancelProcList) KillList(CancelProcList);
   CancelProcList = shellVariables.cancelProcList;
   if (shellStack && shellStack->count > 0) {
     SInt16 top = static_cast<SInt16>(shellStack->count - 1);
