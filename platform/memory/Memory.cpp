@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace {
@@ -70,10 +71,13 @@ BlockHeader* headerOf(const void* data) {
 
 Size roundCapacity(Size size) { return (size + 15) & ~15; }
 
-// Allocates a raw block of `size` bytes (no failure injection here).
-char* allocBlock(Size size, uint32_t magic, MasterRecord* master, bool clear) {
+constexpr Size kMaxSize = std::numeric_limits<Size>::max() - 64;
+
+// Allocates a raw block of `size` bytes with room for at least `reserve`
+// (no failure injection here).
+char* allocBlock(Size size, uint32_t magic, MasterRecord* master, bool clear, Size reserve = 0) {
   if (size < 0) return nullptr;
-  Size cap = roundCapacity(size);
+  Size cap = roundCapacity(size > reserve ? size : reserve);
   // An empty block still gets bytes of its own: its data pointer then lies
   // inside the allocation, so the leak checker sees a held empty handle as
   // reachable and not lost.
@@ -143,9 +147,14 @@ Handle newHandle(Size byteCount, bool clear) {
 }
 
 // Moves a handle's block to a new place of `newSize` bytes, keeping data.
+// A block outgrowing its place gets half as much again as room, so a
+// handle grown step by step (a list's slots) is copied only now and then.
 bool moveBlock(MasterRecord* m, Size newSize) {
-  Size old = headerOf(m->data)->size;
-  char* fresh = allocBlock(newSize, kHandleMagic, m, false);
+  const BlockHeader* hdr = headerOf(m->data);
+  Size old = hdr->size;
+  Size reserve = 0;
+  if (newSize > hdr->capacity && hdr->capacity <= kMaxSize / 2) reserve = hdr->capacity + hdr->capacity / 2;
+  char* fresh = allocBlock(newSize, kHandleMagic, m, false, reserve);
   if (!fresh) return false;
   std::memcpy(fresh, m->data, static_cast<size_t>(old < newSize ? old : newSize));
   freeBlock(m->data);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundations/lists/StringUtils.h"
@@ -54,13 +55,41 @@ SInt16 FindWith(ZYMCompareProc compare, const QORX* key) {
   return index;
 }
 
+// Name lookups run many times per trial; a scan with a folding compare of
+// every registration was too slow. The map holds each folded name's first
+// record, as the scan finds it; every change of `Extensions` forgets it and
+// the next lookup builds it again. The list and its count are kept as well,
+// so a change that did not say so is still noticed.
+struct NameMap {
+  bool valid = false;
+  ZYMList list = nullptr;
+  SInt16 count = 0;
+  std::unordered_map<std::string, SInt16> first;
+};
+NameMap names;
+
+// Folds 'a'..'z' onto 'A'..'Z' only, as the names' compare does.
+std::string FoldedName(const char* name) {
+  std::string key(name);
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return key;
+}
+
+void BuildNameMap() {
+  names.first.clear();
+  names.list = Extensions;
+  names.count = Extensions ? Extensions->count : 0;
+  for (SInt16 i = 0; i < names.count; ++i) names.first.try_emplace(FoldedName(QORXAt(i)->name), i);
+  names.valid = true;
+}
+
 QORX* FindByName(const char* name) {
-  QORX key{};
   // No record holds a longer name; cutting it could match a wrong one.
-  if (std::strlen(name) >= sizeof key.name) return nullptr;
-  std::strcpy(key.name, name);
-  SInt16 index = FindWith(CompareQORXNames, &key);
-  return index < 0 ? nullptr : QORXAt(index);
+  if (!Extensions || std::strlen(name) >= sizeof(QORX::name)) return nullptr;
+  if (!names.valid || names.list != Extensions || names.count != Extensions->count) BuildNameMap();
+  const auto found = names.first.find(FoldedName(name));
+  return found == names.first.end() ? nullptr : QORXAt(found->second);
 }
 
 QORX* FindByID(SInt32 ID) {
@@ -103,6 +132,12 @@ bool InGroup(const QORX* rec, SInt32 group) {
 }
 
 }  // namespace
+
+void ForgetQORXNames() {
+  names.valid = false;
+  names.list = nullptr;
+  names.first.clear();
+}
 
 SInt16 FindLoadedCode(SInt16 source, SInt32 srcID) {
   QORX key{};

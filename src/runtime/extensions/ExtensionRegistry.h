@@ -67,6 +67,9 @@ QORX* LoadQORXProc(const char* name, SInt32 ID, SInt16 loadit, SInt16 unloadeder
 // Loads one record that is not loaded: binds a resource module, then
 // initialises; nonzero on success.
 SInt16 LoadQORXRecord(QORX* rec);
+// Every change of the records of `Extensions` (added, removed, renamed,
+// the list killed) calls this, so name lookups see it.
+void ForgetQORXNames();
 // Record `index` of `Extensions`; valid while the registry is frozen.
 QORX* QORXAt(SInt16 index);
 SInt16 QORXRecordInGroup(const QORX* rec, SInt32 group);

@@ -69,6 +69,7 @@ bool PlaceRecord(const QORX& rec, SInt16 insertAt) {
   void* slot = insertAt < 0 ? NewItem(Extensions) : InsertItem(Extensions, insertAt);
   if (!slot) return false;
   std::memcpy(slot, &rec, sizeof rec);
+  ForgetQORXNames();
   return true;
 }
 
@@ -209,6 +210,7 @@ void ForgetRecord(SInt16 index) {
     rec->groups = nullptr;
   }
   RemoveListItem(Extensions, index);
+  ForgetQORXNames();
 }
 
 }  // namespace
@@ -332,6 +334,7 @@ void qorx_test::ResetQORXs() {
     }
     KillList(Extensions);
     Extensions = nullptr;
+    ForgetQORXNames();
   }
   addedTestingRows.clear();
   ForgetResidentQORXs();

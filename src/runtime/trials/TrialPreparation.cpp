@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundations/lists/StringUtils.h"
@@ -71,6 +72,37 @@ Ptr* WithProcSpec(Ptr* params, SInt16 count, QORXprocSpec* spec) {
   return longer;
 }
 
+// The event that last parsed a time-out, by the index of its duration text:
+// events with the same text, in every trial, share that parse instead of
+// parsing it again at each preparation. An entry is checked against the
+// compiled experiment alone (the event still has that text and a parsed
+// expression), so one left from an earlier experiment is never taken.
+std::unordered_map<SInt16, SInt16> timeoutParsedBy;
+
+ExprElem* SharedTimeout(SInt16 durationIndex, SInt16 eventIndex) {
+  const auto found = timeoutParsedBy.find(durationIndex);
+  if (found == timeoutParsedBy.end() || found->second == eventIndex) return nullptr;
+  const auto* other = static_cast<const Qor_EventType*>(Item(Experiment.Events, found->second));
+  if (!other || !other->Flags.expr_duration || !other->DurationExpr) return nullptr;
+  const EventRec* rec = EventRecOf(other);
+  return rec && rec->DurationIndex == durationIndex ? other->DurationExpr : nullptr;
+}
+
+// `read_duration` of event `eventIndex` of `Experiment.Events`, with its
+// duration text `durationIndex`.
+void ReadEventDuration(SInt16 eventIndex, SInt16 durationIndex) {
+  auto* e = static_cast<Qor_EventType*>(Item(Experiment.Events, eventIndex));
+  if (ExprElem* shared = SharedTimeout(durationIndex, eventIndex)) {
+    e->Duration = 0;
+    e->DurationExpr = shared;
+    e->Flags.expr_duration = 1;
+    return;
+  }
+  read_duration(e, StringAt(Experiment.EventRefStrings, durationIndex));
+  e = static_cast<Qor_EventType*>(Item(Experiment.Events, eventIndex));
+  if (e && e->Flags.expr_duration && e->DurationExpr) timeoutParsedBy[durationIndex] = eventIndex;
+}
+
 }  // namespace
 
 SInt16 init_IMS(SInt16 trial_num) {
@@ -95,7 +127,7 @@ SInt16 init_IMS(SInt16 trial_num) {
     Qor_EventType* e = EventOf(TrialAt(trial_num), k);
     EventRec* rec = EventRecOf(e);
     if (!e || !rec) continue;
-    read_duration(e, StringAt(Experiment.EventRefStrings, rec->DurationIndex));
+    ReadEventDuration(static_cast<SInt16>(TrialAt(trial_num)->FirstEvent + k), rec->DurationIndex);
 
     e = EventOf(TrialAt(trial_num), k);
     rec = EventRecOf(e);

@@ -1,0 +1,93 @@
+// Shelters take the cancel lists of closed shelters again: a reused list
+// must start empty, keep nesting apart and not pile up lists.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundations/lists/ListUtils.h"
+#include "foundations/messages/ErrorRecovery.h"
+#include "foundations/messages/Messages.h"
+
+namespace {
+
+std::vector<std::string> ran;
+void record(LogicalAddress info) { ran.push_back(static_cast<const char*>(info)); }
+
+struct ShelterReuseTest : ::testing::Test {
+  void SetUp() override {
+    ran.clear();
+    DoCancelProc = DoCancelStack;
+  }
+  void TearDown() override {
+    DoCancelProc = nullptr;
+    DoCancelStack();
+    EXPECT_EQ(shellStackDepth, 0);
+  }
+};
+
+SInt32 leavesARecord(Ptr name) {
+  PushCancelProc(record, name);
+  return 1;
+}
+
+SInt32 pushesAndCancels(Ptr name) {
+  PushCancelProc(record, name);
+  DoCancelStack();
+  ADD_FAILURE() << "a cancel inside a shelter must not return";
+  return 9;
+}
+
+TEST_F(ShelterReuseTest, ARecordLeftOnACompletedShelterNeverRunsInALaterOne) {
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(ShelterProc(leavesARecord, const_cast<char*>("stale")), 1);
+    EXPECT_EQ(ShelterProc(pushesAndCancels, const_cast<char*>("own")), 0);
+  }
+  EXPECT_EQ(ran, (std::vector<std::string>{"own", "own", "own"}));
+}
+
+// Shelters `depth` deep, each with a record; the innermost cancels.
+struct Nest {
+  int depth;
+  std::vector<std::string> names;
+};
+Nest* nest = nullptr;
+
+SInt32 level(Ptr at) {
+  const auto i = static_cast<int>(reinterpret_cast<intptr_t>(at));
+  PushCancelProc(record, nest->names[static_cast<size_t>(i)].data());
+  if (i + 1 == nest->depth) {
+    DoCancelStack();
+    return 9;
+  }
+  const SInt16 before = CancelProcList->count;
+  EXPECT_EQ(ShelterProc(level, reinterpret_cast<Ptr>(static_cast<intptr_t>(i + 1))), i + 2 == nest->depth ? 0 : 7);
+  EXPECT_EQ(CancelProcList->count, before) << "the enclosing stack comes back as it was, at level " << i;
+  PopCancelProc();
+  return 7;
+}
+
+TEST_F(ShelterReuseTest, NestingDeeperThanTheSparesKeepsEachStackApart) {
+  for (const int depth : {2, 4, 9}) {
+    Nest n{depth, {}};
+    for (int i = 0; i < depth; ++i) n.names.push_back("level " + std::to_string(i));
+    nest = &n;
+    ran.clear();
+    EXPECT_EQ(ShelterProc(level, nullptr), depth == 1 ? 0 : 7) << depth;
+    EXPECT_EQ(ran, (std::vector<std::string>{n.names.back()})) << "only the innermost shelter unwinds, depth " << depth;
+    nest = nullptr;
+  }
+}
+
+TEST_F(ShelterReuseTest, ManySheltersInARowMakeNoNewLists) {
+  EXPECT_EQ(ShelterProc(leavesARecord, const_cast<char*>("warm up")), 1);
+  const SInt16 lists = listAllocCount;
+  for (int i = 0; i < 1000; ++i) {
+    ASSERT_EQ(ShelterProc(leavesARecord, const_cast<char*>("again")), 1);
+    ASSERT_EQ(ShelterProc(pushesAndCancels, const_cast<char*>("cancelled")), 0);
+  }
+  EXPECT_EQ(listAllocCount, lists);
+  EXPECT_EQ(ran.size(), 1000u);
+}
+
+}  // namespace
