@@ -7,3 +7,5 @@ void (*SetUpSEProbe)() = nullptr;
 void SetUpSE() {
   if (SetUpSEProbe) SetUpSEProbe();
 }
+
+void SECorrectEntry(EntryType*) {}

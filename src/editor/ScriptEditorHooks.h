@@ -4,6 +4,8 @@
 
 #include "platform/graphics/Port.h"
 
+struct EntryType;
+
 // The live script window, or null: the engine asks for a new line map
 // only while there is one.
 extern WindowPtr scriptWind;
@@ -14,3 +16,7 @@ void SetUpSE();
 
 // Called by every `SetUpSE`, so that tests can see the engine's requests.
 extern void (*SetUpSEProbe)();
+
+// Writes the new text of one changed entry into the live script window;
+// nothing until the editor's window exists.
+void SECorrectEntry(EntryType* entry);

@@ -5,3 +5,7 @@ void TovrandRemoveTraps() {}
 
 // Nothing to show until the about box is built.
 void DoAboutEasterEggs() {}
+
+DialogPtr splash = nullptr;
+
+void UpdateSplash(DialogPtr, short) {}

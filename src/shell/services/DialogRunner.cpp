@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "editor/ScriptEditorHooks.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Cursors.h"
 #include "foundations/messages/ErrorRecovery.h"
@@ -22,6 +23,7 @@
 #include "script/read/ScriptFiles.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
+#include "shell/about/AboutBox.h"
 #include "shell/services/AsyncEditors.h"
 #include "shell/services/DCODParams.h"
 #include "shell/services/ExtensionCalls.h"
@@ -197,6 +199,7 @@ SInt16 RunDCODCommandWithCallback(EntryRef* ref, const char* dialog, const char*
   DirtyGuard dirty;
   GrafPtr savedPort = nullptr;
   GetPort(&savedPort);
+  if (options.interactiveScroll && ref) SECorrectEntry(ref->entry);
   if (AttribIsTrue(ref, Keyword(__sgc_nodir, "NoDirty"))) disableConfigDirty = 1;
   if (!RunBefore(ref)) return 0;
 
@@ -235,6 +238,7 @@ SInt16 RunDCODCommandWithCallback(EntryRef* ref, const char* dialog, const char*
   char text[kTextSize];
   if (result == 0 && MessageText(ref, Keyword(__sgc_runfailm, "FailMessage"), text))
     ZYM_MsgPrint("Script Error", 2, text, 0);
+  if (splash) UpdateSplash(splash, 0);
   if (result != 0) {
     if (AttribIsTrue(ref, Keyword(__sgc_ca, "CloseAlert")) && MessageText(ref, Keyword(__sgc_cam, "CloseAlertMessage"), text))
       DialogAlert(text, 2, 18);
