@@ -9,10 +9,6 @@
 // killing its lists, SMSG and PGPP through its own procedure table and
 // then the screen's; other output-device messages leave `retVal` 1 and
 // anything it does not serve sets it 0.
-//
-// Early form: the records hold what the main reads (label, port, the
-// prepared form, the sub-stimulus mark); play and clear only stamp the
-// clock. The text, picture, document and paste-board types complete them.
 #pragma once
 
 #include "foundations/lists/ListUtils.h"
@@ -116,27 +112,6 @@ void PasteBoardSwitching(SInt32 procRef, SInt16 paramc, void* params, SInt32 ID)
 
 // The script procedure "ShowDoc": writes a text file into the window.
 void ShowDoc(char* text);
-
-namespace screen_internal {
-
-// What a type switch needs of its type for the shared messages.
-struct ScreenTypeInfo {
-  CodeFuncPair* directTable;       // {'Oply', 'Oclr'}
-  const CustomProcType* ownProcs;  // the type's own procedures, or null
-  const char* defaultDuration;
-  // Made at 'Oini' when missing and killed at 'Ofre': the stimuli (texts),
-  // then record lists of the given sizes; a null slot is none.
-  ZYMList* stimuli;
-  ZYMList* records[2];
-  SInt16 recordSizes[2];
-  void (*setConnected)(bool on);
-};
-
-// The shared part of every type switch: the messages the early form
-// serves. Sets `retVal` 0 for a message it does not serve.
-void ScreenTypeSwitch(const ScreenTypeInfo& type, SInt32 procRef, void* params);
-
-}  // namespace screen_internal
 
 // 'gtst': the image of the pair `refNum` (its mask's when drawn masked).
 struct ScreenStimParams {
