@@ -1,5 +1,5 @@
-// What the subject-number editors share: the spec names that take part in
-// group matching and the subject names met while reading the LOG.
+// What the subject-number editors share: the group names "GroupSpecs" gives
+// for matching and the subject names met while reading the LOG.
 #pragma once
 
 #include <string>

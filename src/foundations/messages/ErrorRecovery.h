@@ -59,6 +59,17 @@ void DoCancelStack();
 SInt16 CanDoCancel();
 
 SInt32 ShelterProc(ShelterFunc func, Ptr data);
+
+// Runs `f` in a shelter: false when a cancel unwound it.
+template <typename F>
+bool Sheltered(F f) {
+  return ShelterProc(
+             [](Ptr data) -> SInt32 {
+               (*reinterpret_cast<F*>(data))();
+               return 1;
+             },
+             reinterpret_cast<Ptr>(&f)) != 0;
+}
 // The open-coded form:
 //   InitShelter();
 //   try { ...work...; KillShelter(SHELTER_COMPLETED); }

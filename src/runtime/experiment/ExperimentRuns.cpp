@@ -49,17 +49,6 @@ bool precompileEventUsed = false;
 // compiled file's run loads none, so its end must release none.
 bool openingHoldsBuilder = false;
 
-// Runs `f` in a shelter: false when a cancel unwound it.
-template <typename F>
-bool Sheltered(F f) {
-  return ShelterProc(
-             [](Ptr data) -> SInt32 {
-               (*reinterpret_cast<F*>(data))();
-               return 1;
-             },
-             reinterpret_cast<Ptr>(&f)) != 0;
-}
-
 // Failed allocations offer Cancel while it lives.
 class CancelOnMemFail {
  public:

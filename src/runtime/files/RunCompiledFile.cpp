@@ -19,17 +19,6 @@ namespace {
 
 constexpr char kChooserPrompt[] = "Run which compiled experiment?";
 
-// Runs `f` in a shelter: false when a cancel unwound it.
-template <typename F>
-bool Sheltered(F f) {
-  return ShelterProc(
-             [](Ptr data) -> SInt32 {
-               (*reinterpret_cast<F*>(data))();
-               return 1;
-             },
-             reinterpret_cast<Ptr>(&f)) != 0;
-}
-
 // The chooser offers compiled files while it lives, then what it offered
 // before ('TEXT').
 class ChooserTypes {
