@@ -9,11 +9,11 @@
 
 #include <cstdlib>
 
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/GDevice.h"
-#include "platform/graphics/GWorld.h"
-#include "platform/graphics/Port.h"
-#include "platform/graphics/TransferModes.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/pixels/GDevice.h"
+#include "platform/graphics/pixels/GWorld.h"
+#include "platform/graphics/port/Port.h"
+#include "platform/graphics/pixels/TransferModes.h"
 #include "platform/screen/Screen.h"
 #include "stimuli/screen/drawing/TimedCopy.h"
 

@@ -13,8 +13,8 @@
 
 #include "foundations/messages/Messages.h"
 #include "platform/events/Events.h"
-#include "platform/graphics/GDevice.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/pixels/GDevice.h"
+#include "platform/graphics/port/Port.h"
 #include "platform/graphics/text/FontMap.h"
 #include "platform/screen/Screen.h"
 #include "platform/windows/Window.h"

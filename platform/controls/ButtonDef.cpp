@@ -3,9 +3,9 @@
 // the system font, inverted while pressed and dimmed while inactive.
 #include "platform/controls/Control.h"
 #include "platform/controls/ControlInternal.h"
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/Geometry.h"
-#include "platform/graphics/TransferModes.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/shapes/Geometry.h"
+#include "platform/graphics/pixels/TransferModes.h"
 #include "platform/graphics/text/TextDrawing.h"
 
 using namespace controls_internal;

@@ -8,8 +8,8 @@
 #pragma once
 
 #include "platform/base/Types.h"
-#include "platform/graphics/Port.h"
-#include "platform/graphics/Region.h"
+#include "platform/graphics/port/Port.h"
+#include "platform/graphics/shapes/Region.h"
 #include "platform/windows/Window.h"
 
 struct ControlRecord;

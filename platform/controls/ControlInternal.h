@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/controls/Control.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/port/Port.h"
 
 namespace controls_internal {
 

@@ -9,9 +9,9 @@
 
 #include "platform/controls/Control.h"
 #include "platform/controls/ControlInternal.h"
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/Geometry.h"
-#include "platform/graphics/TransferModes.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/shapes/Geometry.h"
+#include "platform/graphics/pixels/TransferModes.h"
 #include "platform/graphics/text/FontMap.h"
 #include "platform/memory/Memory.h"
 #include "platform/windows/Window.h"

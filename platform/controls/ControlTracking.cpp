@@ -6,9 +6,9 @@
 #include "platform/controls/Control.h"
 #include "platform/controls/ControlInternal.h"
 #include "platform/events/Events.h"
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/Geometry.h"
-#include "platform/graphics/TransferModes.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/shapes/Geometry.h"
+#include "platform/graphics/pixels/TransferModes.h"
 #include "platform/time/Clock.h"
 #include "platform/windows/Window.h"
 

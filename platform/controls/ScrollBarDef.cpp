@@ -5,9 +5,9 @@
 // no part.
 #include "platform/controls/Control.h"
 #include "platform/controls/ControlInternal.h"
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/Geometry.h"
-#include "platform/graphics/Polygon.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/shapes/Geometry.h"
+#include "platform/graphics/shapes/Polygon.h"
 
 using namespace controls_internal;
 

@@ -6,8 +6,8 @@
 // StopAlert, NoteAlert and CautionAlert draw their icon at the top left.
 #include "platform/dialogs/Dialog.h"
 #include "platform/dialogs/DialogState.h"
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/Geometry.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/shapes/Geometry.h"
 #include "platform/graphics/icons/Icons.h"
 #include "platform/graphics/text/TextDrawing.h"
 #include "platform/memory/Memory.h"

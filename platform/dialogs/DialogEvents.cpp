@@ -6,7 +6,7 @@
 #include "platform/dialogs/Dialog.h"
 #include "platform/dialogs/DialogState.h"
 #include "platform/events/Events.h"
-#include "platform/graphics/Geometry.h"
+#include "platform/graphics/shapes/Geometry.h"
 #include "platform/system/Beep.h"
 #include "platform/time/Clock.h"
 #include "platform/windows/Window.h"

@@ -5,7 +5,7 @@
 
 #include "platform/dialogs/Dialog.h"
 #include "platform/dialogs/DialogState.h"
-#include "platform/graphics/Geometry.h"
+#include "platform/graphics/shapes/Geometry.h"
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
 #include "platform/windows/Window.h"

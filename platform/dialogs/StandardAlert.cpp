@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/dialogs/DialogState.h"
-#include "platform/graphics/Geometry.h"
-#include "platform/graphics/Port.h"
-#include "platform/graphics/TextTypes.h"
+#include "platform/graphics/shapes/Geometry.h"
+#include "platform/graphics/port/Port.h"
+#include "platform/graphics/port/TextTypes.h"
 #include "platform/graphics/text/TextDrawing.h"
 #include "platform/memory/Memory.h"
 #include "platform/windows/Window.h"

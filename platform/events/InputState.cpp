@@ -7,7 +7,7 @@
 #include "platform/events/EventSource.h"
 #include "platform/events/Events.h"
 #include "platform/events/EventsDetail.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/port/Port.h"
 #include "platform/time/Clock.h"
 
 namespace {

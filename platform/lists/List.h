@@ -13,8 +13,8 @@
 #include "platform/base/Types.h"
 #include "platform/controls/Control.h"
 #include "platform/events/Events.h"
-#include "platform/graphics/Port.h"
-#include "platform/graphics/Region.h"
+#include "platform/graphics/port/Port.h"
+#include "platform/graphics/shapes/Region.h"
 #include "platform/windows/Window.h"
 
 using Cell = Point;

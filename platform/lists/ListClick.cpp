@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/events/Events.h"
-#include "platform/graphics/Geometry.h"
+#include "platform/graphics/shapes/Geometry.h"
 #include "platform/text/MacRoman.h"
 #include "platform/time/Clock.h"
 #include "platform/lists/ListInternal.h"

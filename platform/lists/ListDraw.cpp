@@ -2,8 +2,8 @@
 // definition, hiliting, activation, scrolling and the scroll bars.
 #include <algorithm>
 
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/Geometry.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/shapes/Geometry.h"
 #include "platform/graphics/text/TextDrawing.h"
 #include "platform/lists/ListInternal.h"
 

@@ -2,7 +2,7 @@
 // which of them show, and the port set up for drawing them.
 #include <algorithm>
 
-#include "platform/graphics/Geometry.h"
+#include "platform/graphics/shapes/Geometry.h"
 #include "platform/lists/ListInternal.h"
 
 using namespace list_detail;

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/base/Types.h"
-#include "platform/graphics/TextTypes.h"
+#include "platform/graphics/port/TextTypes.h"
 
 struct MenuItemRecord {
   std::string text;  // Mac Roman

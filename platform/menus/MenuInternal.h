@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/graphics/Port.h"
+#include "platform/graphics/port/Port.h"
 #include "platform/menus/Menu.h"
 
 namespace menus_internal {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/events/Events.h"
-#include "platform/graphics/Geometry.h"
+#include "platform/graphics/shapes/Geometry.h"
 #include "platform/menus/MenuBar.h"
 #include "platform/menus/MenuInternal.h"
 #include "platform/screen/Screen.h"

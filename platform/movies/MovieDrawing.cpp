@@ -1,9 +1,9 @@
 // Drawing a movie's frame: scaled by libswscale into a 32-bit staging
 // world of the box's size, copied into the port with the port's clipping,
 // and flushed to the screen.
-#include "platform/graphics/CopyBits.h"
-#include "platform/graphics/Geometry.h"
-#include "platform/graphics/TransferModes.h"
+#include "platform/graphics/pixels/CopyBits.h"
+#include "platform/graphics/shapes/Geometry.h"
+#include "platform/graphics/pixels/TransferModes.h"
 #include "platform/movies/MovieInternal.h"
 #include "platform/screen/Screen.h"
 

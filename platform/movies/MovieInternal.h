@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/graphics/GWorld.h"
+#include "platform/graphics/pixels/GWorld.h"
 #include "platform/movies/MovieSoundSink.h"
 #include "platform/movies/Movies.h"
 #include "platform/movies/SoundTrack.h"

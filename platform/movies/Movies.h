@@ -21,8 +21,8 @@
 
 #include "platform/base/Types.h"
 #include "platform/files/FileSpec.h"
-#include "platform/graphics/GDevice.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/pixels/GDevice.h"
+#include "platform/graphics/port/Port.h"
 
 using TimeValue = SInt32;
 using TimeScale = SInt32;

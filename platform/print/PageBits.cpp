@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/graphics/Geometry.h"
-#include "platform/graphics/PixelAccess.h"
-#include "platform/graphics/TransferModes.h"
+#include "platform/graphics/shapes/Geometry.h"
+#include "platform/graphics/pixels/PixelAccess.h"
+#include "platform/graphics/pixels/TransferModes.h"
 #include "platform/print/PageDrawing.h"
 
 namespace print_detail {

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/graphics/Raster.h"
-#include "platform/graphics/TransferModes.h"
+#include "platform/graphics/pixels/Raster.h"
+#include "platform/graphics/pixels/TransferModes.h"
 
 namespace print_detail {
 namespace {

@@ -6,10 +6,10 @@
 
 #include <cairo.h>
 
-#include "platform/graphics/Pattern.h"
-#include "platform/graphics/Polygon.h"
-#include "platform/graphics/Port.h"
-#include "platform/graphics/RegionShape.h"
+#include "platform/graphics/shapes/Pattern.h"
+#include "platform/graphics/shapes/Polygon.h"
+#include "platform/graphics/port/Port.h"
+#include "platform/graphics/shapes/RegionShape.h"
 
 namespace print_detail {
 

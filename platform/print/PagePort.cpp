@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "platform/graphics/GWorld.h"
-#include "platform/graphics/Geometry.h"
+#include "platform/graphics/pixels/GWorld.h"
+#include "platform/graphics/shapes/Geometry.h"
 #include "platform/print/PageDrawing.h"
 
 namespace print_detail {

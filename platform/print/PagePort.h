@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "platform/graphics/Port.h"
+#include "platform/graphics/port/Port.h"
 #include "platform/print/Printing.h"
 
 typedef struct _cairo cairo_t;

@@ -4,9 +4,9 @@
 // recorded the standard procedures run, since they record and draw nothing.
 #include <cmath>
 
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/Geometry.h"
-#include "platform/graphics/Recording.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/shapes/Geometry.h"
+#include "platform/graphics/shapes/Recording.h"
 #include "platform/print/PageDrawing.h"
 
 namespace print_detail {

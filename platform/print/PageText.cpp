@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics/TransferModes.h"
+#include "platform/graphics/pixels/TransferModes.h"
 #include "platform/graphics/text/FontMap.h"
 #include "platform/graphics/text/MacRomanGlyphs.h"
 #include "platform/graphics/text/PortTextStyle.h"

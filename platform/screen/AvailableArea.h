@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/base/Types.h"
-#include "platform/graphics/GDevice.h"
+#include "platform/graphics/pixels/GDevice.h"
 
 // The device's available area in global coordinates; null means the main
 // screen. paramErr (and an empty rectangle) without a device.

@@ -7,9 +7,9 @@
 #include <deque>
 #include <memory>
 
-#include "platform/graphics/GDevice.h"
-#include "platform/graphics/Geometry.h"
-#include "platform/graphics/PixelAccess.h"
+#include "platform/graphics/pixels/GDevice.h"
+#include "platform/graphics/shapes/Geometry.h"
+#include "platform/graphics/pixels/PixelAccess.h"
 #include "platform/screen/ScreenBackend.h"
 #include "platform/time/Clock.h"
 

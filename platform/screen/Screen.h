@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/base/Types.h"
-#include "platform/graphics/GDevice.h"
-#include "platform/graphics/Port.h"
-#include "platform/graphics/Region.h"
+#include "platform/graphics/pixels/GDevice.h"
+#include "platform/graphics/port/Port.h"
+#include "platform/graphics/shapes/Region.h"
 
 enum class ScreenBackendKind { kNone, kHeadless, kSdl };
 enum class ScreenBackendChoice { kAuto, kHeadless, kSdl };

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/graphics/Geometry.h"
+#include "platform/graphics/shapes/Geometry.h"
 #include "platform/time/Clock.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "platform/events/Events.h"
-#include "platform/graphics/Geometry.h"
+#include "platform/graphics/shapes/Geometry.h"
 #include "platform/time/Clock.h"
 #include "platform/textedit/TEInternal.h"
 

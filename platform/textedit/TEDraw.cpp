@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/events/Events.h"
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/Geometry.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/shapes/Geometry.h"
 #include "platform/graphics/text/TextDrawing.h"
 #include "platform/time/Clock.h"
 #include "platform/textedit/TEInternal.h"

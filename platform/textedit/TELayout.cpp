@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/graphics/Geometry.h"
+#include "platform/graphics/shapes/Geometry.h"
 #include "platform/graphics/text/TextDrawing.h"
 #include "platform/memory/Memory.h"
 #include "platform/textedit/TEInternal.h"

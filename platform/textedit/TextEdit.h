@@ -11,9 +11,9 @@
 #pragma once
 
 #include "platform/base/Types.h"
-#include "platform/graphics/Color.h"
-#include "platform/graphics/Port.h"
-#include "platform/graphics/TextTypes.h"
+#include "platform/graphics/pixels/Color.h"
+#include "platform/graphics/port/Port.h"
+#include "platform/graphics/port/TextTypes.h"
 
 struct TERec;
 using TEPtr = TERec*;

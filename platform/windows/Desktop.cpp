@@ -1,10 +1,10 @@
 // The desktop: its region (every screen less the menu bar while the bar
 // shows), the port the layer draws frames, outlines and the desktop
 // through, and the menu bar's height, hiding and showing.
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/GDevice.h"
-#include "platform/graphics/Geometry.h"
-#include "platform/graphics/TransferModes.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/pixels/GDevice.h"
+#include "platform/graphics/shapes/Geometry.h"
+#include "platform/graphics/pixels/TransferModes.h"
 #include "platform/graphics/text/FontMap.h"
 #include "platform/windows/WindowState.h"
 

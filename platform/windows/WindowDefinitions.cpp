@@ -6,8 +6,8 @@
 // with the striped title bar of the active window.
 #include <cstring>
 
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/Geometry.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/shapes/Geometry.h"
 #include "platform/graphics/text/FontMap.h"
 #include "platform/graphics/text/TextDrawing.h"
 #include "platform/memory/Memory.h"

@@ -2,7 +2,7 @@
 // pictures and content colours; windows from 'WIND' templates; accessors.
 #include <cstring>
 
-#include "platform/graphics/Geometry.h"
+#include "platform/graphics/shapes/Geometry.h"
 #include "platform/graphics/text/TextDrawing.h"
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"

@@ -3,9 +3,9 @@
 // GetMouse), so scripted input under the virtual clock drives these loops
 // exactly as a hand on the mouse would.
 #include "platform/events/Events.h"
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/Geometry.h"
-#include "platform/graphics/TransferModes.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/shapes/Geometry.h"
+#include "platform/graphics/pixels/TransferModes.h"
 #include "platform/time/Clock.h"
 #include "platform/windows/WindowState.h"
 

@@ -1,7 +1,7 @@
 // Update regions: invalidating and validating parts of a window's content,
 // and the bracket of an update during which the port draws only what needs
 // drawing. Update regions are global; callers pass local coordinates.
-#include "platform/graphics/Geometry.h"
+#include "platform/graphics/shapes/Geometry.h"
 #include "platform/windows/WindowState.h"
 
 using namespace windows_internal;

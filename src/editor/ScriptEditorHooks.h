@@ -2,7 +2,7 @@
 // exists there is no script window whose line map could be rebuilt.
 #pragma once
 
-#include "platform/graphics/Port.h"
+#include "platform/graphics/port/Port.h"
 
 struct EntryType;
 

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <thread>
 
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/GDevice.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/pixels/GDevice.h"
+#include "platform/graphics/port/Port.h"
 #include "platform/screen/Screen.h"
 #include "platform/time/Clock.h"
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "platform/base/Types.h"
-#include "platform/graphics/PixMap.h"
+#include "platform/graphics/pixels/PixMap.h"
 #include "platform/graphics/icons/Cursor.h"
 
 struct CCrsr {

@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <cstring>
 
-#include "platform/graphics/CopyBits.h"
-#include "platform/graphics/Port.h"
-#include "platform/graphics/Region.h"
-#include "platform/graphics/TransferModes.h"
+#include "platform/graphics/pixels/CopyBits.h"
+#include "platform/graphics/port/Port.h"
+#include "platform/graphics/shapes/Region.h"
+#include "platform/graphics/pixels/TransferModes.h"
 #include "platform/graphics/icons/CIconFormat.h"
 #include "platform/graphics/icons/IconPlotting.h"
 #include "platform/memory/Memory.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "platform/base/Types.h"
-#include "platform/graphics/PixMap.h"
+#include "platform/graphics/pixels/PixMap.h"
 
 // The record as callers know it: the pixel map (its colour table in
 // pmTable), the mask and one-bit bit maps, the pixel data handle, then the

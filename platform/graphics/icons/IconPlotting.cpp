@@ -3,11 +3,11 @@
 
 #include <vector>
 
-#include "platform/graphics/CopyBits.h"
-#include "platform/graphics/Pattern.h"
-#include "platform/graphics/TransferModes.h"
-#include "platform/graphics/PixelAccess.h"
-#include "platform/graphics/Region.h"
+#include "platform/graphics/pixels/CopyBits.h"
+#include "platform/graphics/shapes/Pattern.h"
+#include "platform/graphics/pixels/TransferModes.h"
+#include "platform/graphics/pixels/PixelAccess.h"
+#include "platform/graphics/shapes/Region.h"
 
 int16_t PortPixelDepth(const GrafPort* port) {
   if (!port) return 1;

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "platform/base/Types.h"
-#include "platform/graphics/PixMap.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/pixels/PixMap.h"
+#include "platform/graphics/port/Port.h"
 
 // Bits per pixel of what the port draws into (1 for a bit map).
 int16_t PortPixelDepth(const GrafPort* port);

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/graphics/Color.h"
-#include "platform/graphics/TransferModes.h"
+#include "platform/graphics/pixels/Color.h"
+#include "platform/graphics/pixels/TransferModes.h"
 #include "platform/graphics/icons/IconPlotting.h"
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/graphics/CopyBits.h"
-#include "platform/graphics/MaskPaint.h"
-#include "platform/graphics/TransferModes.h"
+#include "platform/graphics/pixels/CopyBits.h"
+#include "platform/graphics/pixels/MaskPaint.h"
+#include "platform/graphics/pixels/TransferModes.h"
 #include "platform/graphics/icons/IconPlotting.h"
 #include "platform/memory/Memory.h"
 

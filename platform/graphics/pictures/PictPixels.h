@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/graphics/PixMap.h"
+#include "platform/graphics/pixels/PixMap.h"
 #include "platform/graphics/pictures/PictReader.h"
 
 // How the rows of an image are stored in the picture.

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/graphics/PictureSource.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/port/PictureSource.h"
+#include "platform/graphics/port/Port.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/Geometry.h"
-#include "platform/graphics/Port.h"
-#include "platform/graphics/TransferModes.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/shapes/Geometry.h"
+#include "platform/graphics/port/Port.h"
+#include "platform/graphics/pixels/TransferModes.h"
 #include "platform/graphics/pictures/PictPixels.h"
 #include "platform/graphics/pictures/PictShapes.h"
 #include "platform/graphics/pictures/Picture.h"

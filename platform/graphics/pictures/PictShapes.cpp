@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/graphics/RegionShape.h"
+#include "platform/graphics/shapes/RegionShape.h"
 #include "platform/memory/Memory.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // (polygons) the points. Read into live handles, checked on the way.
 #pragma once
 
-#include "platform/graphics/Polygon.h"
-#include "platform/graphics/Region.h"
+#include "platform/graphics/shapes/Polygon.h"
+#include "platform/graphics/shapes/Region.h"
 #include "platform/graphics/pictures/PictReader.h"
 
 // Reads a region into rgn; false (and the reader failed) when damaged.

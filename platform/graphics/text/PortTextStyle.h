@@ -4,7 +4,7 @@
 // record of its own.
 #pragma once
 
-#include "platform/graphics/Port.h"
+#include "platform/graphics/port/Port.h"
 #include "platform/graphics/text/TextLayout.h"
 
 // The port's font, size, face and space extra, the size scaled by

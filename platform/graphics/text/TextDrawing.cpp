@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/graphics/MaskPaint.h"
-#include "platform/graphics/TransferModes.h"
+#include "platform/graphics/pixels/MaskPaint.h"
+#include "platform/graphics/pixels/TransferModes.h"
 #include "platform/graphics/text/TextLayout.h"
 
 namespace {

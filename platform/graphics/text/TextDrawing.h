@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/base/Types.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/port/Port.h"
 
 // Draws at the pen and moves the pen right by the width drawn.
 void DrawChar(int16_t ch);

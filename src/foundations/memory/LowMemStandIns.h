@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/base/Types.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/port/Port.h"
 
 // The save disk of the old file dialogs: none.
 SInt16 LMGetSFSaveDisk();

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/base/Types.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/port/Port.h"
 #include "platform/menus/Menu.h"
 
 // The resource file that was current before SetUpMentovaResFile; 0 while

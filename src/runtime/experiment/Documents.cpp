@@ -10,7 +10,7 @@
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
 #include "platform/events/Events.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/port/Port.h"
 #include "platform/time/Clock.h"
 #include "platform/windows/Window.h"
 #include "runtime/experiment/CompiledExperiment.h"

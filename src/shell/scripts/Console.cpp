@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "foundations/messages/WindowRegistry.h"
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/port/Port.h"
 #include "platform/graphics/text/TextDrawing.h"
 #include "platform/text/PascalStrings.h"
 #include "shell/scripts/ScriptsAndProjects.h"

@@ -12,7 +12,7 @@
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/port/Port.h"
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/ExtensionRegistry.h"
 #include "script/edit/ChangeRecords.h"

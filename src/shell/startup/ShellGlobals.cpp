@@ -2,7 +2,7 @@
 #include "shell/startup/ShellGlobals.h"
 
 #include "foundations/files/FileRec.h"
-#include "platform/graphics/GDevice.h"
+#include "platform/graphics/pixels/GDevice.h"
 #include "platform/system/Gestalt.h"
 
 FILE* LogFP = nullptr;

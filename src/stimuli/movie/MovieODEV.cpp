@@ -9,7 +9,7 @@
 
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Messages.h"
-#include "platform/graphics/Drawing.h"
+#include "platform/graphics/shapes/Drawing.h"
 #include "platform/memory/Memory.h"
 #include "platform/text/PascalStrings.h"
 #include "runtime/devices/IDEVManager.h"

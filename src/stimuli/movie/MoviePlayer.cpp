@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "platform/files/ForkIO.h"
-#include "platform/graphics/Geometry.h"
+#include "platform/graphics/shapes/Geometry.h"
 #include "platform/system/Gestalt.h"
 #include "stimuli/movie/MoviePlayerInternal.h"
 

@@ -3,8 +3,8 @@
 #include "toolkit/dialogs/BoxTracking.h"
 
 #include "platform/events/Events.h"
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/Geometry.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/shapes/Geometry.h"
 #include "platform/time/Clock.h"
 #include "toolkit/drawing/IconFamilies.h"
 #include "toolkit/drawing/WindowRedraw.h"

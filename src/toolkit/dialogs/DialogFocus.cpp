@@ -5,9 +5,9 @@
 
 #include <cstdlib>
 
-#include "platform/graphics/Geometry.h"
-#include "platform/graphics/Port.h"
-#include "platform/graphics/Region.h"
+#include "platform/graphics/shapes/Geometry.h"
+#include "platform/graphics/port/Port.h"
+#include "platform/graphics/shapes/Region.h"
 #include "platform/textedit/TextEdit.h"
 #include "platform/windows/Window.h"
 #include "toolkit/dialogs/DialogItems.h"

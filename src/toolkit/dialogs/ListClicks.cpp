@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/Geometry.h"
-#include "platform/graphics/Port.h"
-#include "platform/graphics/Region.h"
-#include "platform/graphics/TransferModes.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/shapes/Geometry.h"
+#include "platform/graphics/port/Port.h"
+#include "platform/graphics/shapes/Region.h"
+#include "platform/graphics/pixels/TransferModes.h"
 #include "platform/time/Clock.h"
 #include "toolkit/dialogs/ArrowKeys.h"
 #include "toolkit/dialogs/DialogLists.h"

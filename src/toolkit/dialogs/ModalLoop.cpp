@@ -5,7 +5,7 @@
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/dialogs/Dialog.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/port/Port.h"
 #include "platform/time/Clock.h"
 #include "shell/events/EventLoop.h"
 #include "toolkit/dialogs/KeyFilter.h"

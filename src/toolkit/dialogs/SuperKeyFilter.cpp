@@ -6,7 +6,7 @@
 
 #include "platform/clipboard/Scrap.h"
 #include "platform/controls/Control.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/port/Port.h"
 #include "platform/system/Beep.h"
 #include "platform/textedit/TextEdit.h"
 #include "toolkit/dialogs/ArrowKeys.h"

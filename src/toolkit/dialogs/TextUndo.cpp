@@ -7,7 +7,7 @@
 
 #include "builder_core/BuilderUndo.h"
 #include "editor/EditorUndo.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/port/Port.h"
 #include "platform/screen/Screen.h"
 #include "platform/textedit/TextEdit.h"
 #include "toolkit/dialogs/ArrowKeys.h"

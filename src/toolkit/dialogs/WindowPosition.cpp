@@ -1,7 +1,7 @@
 // Centring dialogs and restoring remembered window rectangles.
 #include "toolkit/dialogs/WindowPosition.h"
 
-#include "platform/graphics/Geometry.h"
+#include "platform/graphics/shapes/Geometry.h"
 #include "platform/screen/AvailableArea.h"
 #include "platform/windows/Window.h"
 #include "shell/startup/ShellGlobals.h"

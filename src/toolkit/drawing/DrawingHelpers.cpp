@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/Port.h"
-#include "platform/graphics/TransferModes.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/port/Port.h"
+#include "platform/graphics/pixels/TransferModes.h"
 #include "shell/startup/ShellGlobals.h"
 
 namespace {

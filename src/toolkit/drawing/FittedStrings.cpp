@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/Port.h"
-#include "platform/graphics/TextTypes.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/port/Port.h"
+#include "platform/graphics/port/TextTypes.h"
 #include "platform/graphics/text/TextDrawing.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "foundations/messages/Cursors.h"
-#include "platform/graphics/Color.h"
+#include "platform/graphics/pixels/Color.h"
 #include "platform/graphics/icons/ColorCursor.h"
 #include "platform/graphics/icons/Cursor.h"
 #include "platform/graphics/icons/IconResources.h"

@@ -4,12 +4,12 @@
 #include <cstdint>
 
 #include "foundations/messages/InterfaceHelpers.h"
-#include "platform/graphics/Color.h"
-#include "platform/graphics/CopyBits.h"
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/PixMap.h"
-#include "platform/graphics/Port.h"
-#include "platform/graphics/TransferModes.h"
+#include "platform/graphics/pixels/Color.h"
+#include "platform/graphics/pixels/CopyBits.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/pixels/PixMap.h"
+#include "platform/graphics/port/Port.h"
+#include "platform/graphics/pixels/TransferModes.h"
 #include "platform/graphics/icons/ColorIcon.h"
 #include "platform/graphics/icons/IconResources.h"
 #include "platform/memory/Memory.h"

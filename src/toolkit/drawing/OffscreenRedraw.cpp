@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "foundations/memory/MemoryLayer.h"
-#include "platform/graphics/Color.h"
-#include "platform/graphics/CopyBits.h"
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/Geometry.h"
-#include "platform/graphics/TransferModes.h"
+#include "platform/graphics/pixels/Color.h"
+#include "platform/graphics/pixels/CopyBits.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/shapes/Geometry.h"
+#include "platform/graphics/pixels/TransferModes.h"
 #include "platform/memory/Memory.h"
 #include "platform/windows/Window.h"
 

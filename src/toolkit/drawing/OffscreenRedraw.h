@@ -8,9 +8,9 @@
 #include <cstdint>
 
 #include "platform/base/Types.h"
-#include "platform/graphics/PixMap.h"
-#include "platform/graphics/Port.h"
-#include "platform/graphics/Region.h"
+#include "platform/graphics/pixels/PixMap.h"
+#include "platform/graphics/port/Port.h"
+#include "platform/graphics/shapes/Region.h"
 
 // What a pixel description names, kept apart from its row bytes so that a
 // count of 0x4000 or more is never read as the pixel-map marks.

@@ -4,12 +4,12 @@
 #include <algorithm>
 
 #include "platform/dialogs/Dialog.h"
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/Geometry.h"
-#include "platform/graphics/Polygon.h"
-#include "platform/graphics/Port.h"
-#include "platform/graphics/TextTypes.h"
-#include "platform/graphics/TransferModes.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/shapes/Geometry.h"
+#include "platform/graphics/shapes/Polygon.h"
+#include "platform/graphics/port/Port.h"
+#include "platform/graphics/port/TextTypes.h"
+#include "platform/graphics/pixels/TransferModes.h"
 #include "platform/graphics/text/TextDrawing.h"
 #include "platform/menus/MenuBar.h"
 #include "toolkit/drawing/ColorDepth.h"

@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "foundations/memory/MemoryLayer.h"
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/Geometry.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/shapes/Geometry.h"
+#include "platform/graphics/port/Port.h"
 #include "platform/memory/Memory.h"
 #include "toolkit/drawing/OffscreenRedraw.h"
 

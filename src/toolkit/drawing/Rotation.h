@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "platform/base/Types.h"
-#include "platform/graphics/PixMap.h"
-#include "platform/graphics/Region.h"
+#include "platform/graphics/pixels/PixMap.h"
+#include "platform/graphics/shapes/Region.h"
 
 using RotateAllocateProc = Ptr (*)(SInt32 size);
 using RotateReleaseProc = OSErr (*)(LogicalAddress ptr);

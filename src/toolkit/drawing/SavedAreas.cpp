@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "foundations/memory/MemoryLayer.h"
-#include "platform/graphics/Color.h"
-#include "platform/graphics/CopyBits.h"
-#include "platform/graphics/Geometry.h"
-#include "platform/graphics/PixMap.h"
-#include "platform/graphics/Port.h"
-#include "platform/graphics/TransferModes.h"
+#include "platform/graphics/pixels/Color.h"
+#include "platform/graphics/pixels/CopyBits.h"
+#include "platform/graphics/shapes/Geometry.h"
+#include "platform/graphics/pixels/PixMap.h"
+#include "platform/graphics/port/Port.h"
+#include "platform/graphics/pixels/TransferModes.h"
 #include "platform/memory/Memory.h"
 #include "toolkit/drawing/OffscreenRedraw.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/base/Types.h"
-#include "platform/graphics/Region.h"
+#include "platform/graphics/shapes/Region.h"
 
 // The area's pixels in the current port's bits, in a block of their own;
 // null when memory is short.

@@ -1,8 +1,8 @@
 // The redraw bracket's stack of saved clips.
 #include "toolkit/drawing/WindowRedraw.h"
 
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/port/Port.h"
 
 RgnHandle g_DrawRgnHandleStack[kMaxRedrawLevels] = {};
 short g_RgnIndex = 0;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/base/Types.h"
-#include "platform/graphics/Region.h"
+#include "platform/graphics/shapes/Region.h"
 
 constexpr short kMaxRedrawLevels = 100;
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/graphics/GDevice.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/pixels/GDevice.h"
+#include "platform/graphics/port/Port.h"
 #include "platform/windows/Window.h"
 #include "shell/startup/ShellGlobals.h"
 

@@ -3,7 +3,7 @@
 // as they are typed, and closing accepts them.
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/WindowRegistry.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/port/Port.h"
 #include "shell/services/AsyncEditors.h"
 #include "shell/menus/WindowsMenu.h"
 #include "toolkit/dialogs/KeyFilter.h"

@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "platform/graphics/Port.h"
+#include "platform/graphics/port/Port.h"
 #include "platform/windows/Window.h"
 #include "toolkit/dialogs/OpenDialogs.h"
 

@@ -7,7 +7,7 @@
 
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/ExpZone.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/port/Port.h"
 #include "platform/menus/MenuBar.h"
 #include "platform/windows/Window.h"
 #include "script/values/TokenRead.h"

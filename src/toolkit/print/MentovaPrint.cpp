@@ -13,7 +13,7 @@
 #include "foundations/messages/StringConstants.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/events/Events.h"
-#include "platform/graphics/Drawing.h"
+#include "platform/graphics/shapes/Drawing.h"
 #include "platform/graphics/text/TextDrawing.h"
 #include "platform/time/DateTime.h"
 #include "platform/windows/Window.h"

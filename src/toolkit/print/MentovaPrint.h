@@ -10,7 +10,7 @@
 #pragma once
 
 #include "platform/base/Types.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/port/Port.h"
 #include "platform/print/Printing.h"
 
 // The client procedure; its answer is not used.

@@ -3,7 +3,7 @@
 // shift-clicks that grow the selection, and the click state shared by all
 // records.
 #include "platform/events/Events.h"
-#include "platform/graphics/Geometry.h"
+#include "platform/graphics/shapes/Geometry.h"
 #include "platform/graphics/text/TextDrawing.h"
 #include "platform/screen/Screen.h"
 #include "platform/time/Clock.h"

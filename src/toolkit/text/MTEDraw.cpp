@@ -3,9 +3,9 @@
 // it uncovers), and the point of a position.
 #include <cstdlib>
 
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/Geometry.h"
-#include "platform/graphics/Region.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/shapes/Geometry.h"
+#include "platform/graphics/shapes/Region.h"
 #include "toolkit/drawing/WindowRedraw.h"
 #include "toolkit/text/MTEInternal.h"
 

@@ -9,7 +9,7 @@
 #include <new>
 #include <vector>
 
-#include "platform/graphics/Drawing.h"
+#include "platform/graphics/shapes/Drawing.h"
 #include "platform/graphics/text/TextDrawing.h"
 #include "platform/memory/Memory.h"
 #include "toolkit/text/MTEInternal.h"

@@ -8,7 +8,7 @@
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
-#include "platform/graphics/Region.h"
+#include "platform/graphics/shapes/Region.h"
 #include "platform/graphics/text/TextDrawing.h"
 #include "platform/memory/Memory.h"
 #include "shell/startup/ShellGlobals.h"

@@ -2,9 +2,9 @@
 // the highlight (inverted bands), changing the selection with the least
 // drawing, activation and the caret's blink.
 #include "platform/events/Events.h"
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/Geometry.h"
-#include "platform/graphics/TransferModes.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/shapes/Geometry.h"
+#include "platform/graphics/pixels/TransferModes.h"
 #include "platform/time/Clock.h"
 #include "toolkit/drawing/DrawingHelpers.h"
 #include "toolkit/drawing/WindowRedraw.h"

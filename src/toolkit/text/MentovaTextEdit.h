@@ -14,8 +14,8 @@
 #pragma once
 
 #include "platform/base/Types.h"
-#include "platform/graphics/Port.h"
-#include "platform/graphics/TextTypes.h"
+#include "platform/graphics/port/Port.h"
+#include "platform/graphics/port/TextTypes.h"
 #include "platform/textedit/TextEdit.h"
 
 // A character offset.

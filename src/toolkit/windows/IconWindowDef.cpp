@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "foundations/messages/InterfaceHelpers.h"
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/Geometry.h"
-#include "platform/graphics/Port.h"
-#include "platform/graphics/Region.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/shapes/Geometry.h"
+#include "platform/graphics/port/Port.h"
+#include "platform/graphics/shapes/Region.h"
 #include "platform/graphics/text/TextDrawing.h"
 #include "toolkit/windows/IconWindows.h"
 

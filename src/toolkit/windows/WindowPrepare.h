@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/base/Types.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/port/Port.h"
 #include "platform/windows/Window.h"
 
 // One bracketed call's saved port, on the caller's stack.

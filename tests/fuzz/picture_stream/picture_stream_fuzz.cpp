@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/graphics/Port.h"
+#include "platform/graphics/port/Port.h"
 #include "platform/graphics/pictures/Picture.h"
 #include "support/FuzzSupport.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/base/Types.h"
-#include "platform/graphics/GWorld.h"
+#include "platform/graphics/pixels/GWorld.h"
 #include "platform/resources/ResourceFormat.h"
 
 namespace fuzz {

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "BBoxTestSupport.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/port/Port.h"
 #include "script/edit/EditInterface.h"
 #include "script/read/EntryTable.h"
 #include "script/values/AttribLocation.h"

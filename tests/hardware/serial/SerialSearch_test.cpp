@@ -12,7 +12,7 @@
 #include "platform/dialogs/Dialog.h"
 #include "platform/events/Events.h"
 #include "platform/events/InputDriver.h"
-#include "platform/graphics/GDevice.h"
+#include "platform/graphics/pixels/GDevice.h"
 #include "platform/time/Clock.h"
 #include "platform/windows/Window.h"
 

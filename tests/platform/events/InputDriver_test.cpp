@@ -6,7 +6,7 @@
 
 #include "EventsTestSupport.h"
 #include "platform/events/KeyLayout.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/port/Port.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "GraphicsTestSupport.h"
-#include "platform/graphics/CopyBits.h"
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/TransferModes.h"
+#include "platform/graphics/pixels/CopyBits.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/pixels/TransferModes.h"
 
 namespace {
 

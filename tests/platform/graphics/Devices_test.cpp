@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "GraphicsTestSupport.h"
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/GDevice.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/pixels/GDevice.h"
 
 namespace {
 

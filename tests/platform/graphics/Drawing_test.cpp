@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "GraphicsTestSupport.h"
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/GDevice.h"
-#include "platform/graphics/Geometry.h"
-#include "platform/graphics/MaskPaint.h"
-#include "platform/graphics/TransferModes.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/pixels/GDevice.h"
+#include "platform/graphics/shapes/Geometry.h"
+#include "platform/graphics/pixels/MaskPaint.h"
+#include "platform/graphics/pixels/TransferModes.h"
 
 namespace {
 

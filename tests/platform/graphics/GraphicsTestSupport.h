@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics/GWorld.h"
-#include "platform/graphics/PixelAccess.h"
-#include "platform/graphics/Port.h"
-#include "platform/graphics/Region.h"
+#include "platform/graphics/pixels/GWorld.h"
+#include "platform/graphics/pixels/PixelAccess.h"
+#include "platform/graphics/port/Port.h"
+#include "platform/graphics/shapes/Region.h"
 
 // Rows joined by '\n', '#' for a pixel in the region, '.' otherwise.
 inline std::string RegionMask(RgnHandle rgn, const Rect& area) {

@@ -2,14 +2,14 @@
 // entries into the screen's table, animation recolours pixels without
 // touching them, entries that are not animated stay, and the colour count
 // of indexed images.
-#include "platform/graphics/Palette.h"
+#include "platform/graphics/pixels/Palette.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/GDevice.h"
-#include "platform/graphics/GWorld.h"
-#include "platform/graphics/PixelAccess.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/pixels/GDevice.h"
+#include "platform/graphics/pixels/GWorld.h"
+#include "platform/graphics/pixels/PixelAccess.h"
 #include "platform/screen/Screen.h"
 
 namespace {

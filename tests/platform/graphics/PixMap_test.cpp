@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "GraphicsTestSupport.h"
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/TransferModes.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/pixels/TransferModes.h"
 #include "platform/memory/Memory.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "GraphicsTestSupport.h"
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/Geometry.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/shapes/Geometry.h"
 #include "platform/memory/Memory.h"
 
 namespace {

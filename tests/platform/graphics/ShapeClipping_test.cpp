@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "GraphicsTestSupport.h"
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/Polygon.h"
-#include "platform/graphics/RegionShape.h"
-#include "platform/graphics/Shapes.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/shapes/Polygon.h"
+#include "platform/graphics/shapes/RegionShape.h"
+#include "platform/graphics/shapes/Shapes.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "HexFixture.h"
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/GWorld.h"
-#include "platform/graphics/PixelAccess.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/pixels/GWorld.h"
+#include "platform/graphics/pixels/PixelAccess.h"
 #include "platform/memory/Memory.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/GWorld.h"
-#include "platform/graphics/PixelAccess.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/pixels/GWorld.h"
+#include "platform/graphics/pixels/PixelAccess.h"
+#include "platform/graphics/port/Port.h"
 #include "platform/graphics/pictures/Picture.h"
 #include "platform/memory/Memory.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "PictTestSupport.h"
-#include "platform/graphics/TransferModes.h"
+#include "platform/graphics/pixels/TransferModes.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "PictTestSupport.h"
-#include "platform/graphics/Geometry.h"
-#include "platform/graphics/Region.h"
-#include "platform/graphics/TransferModes.h"
+#include "platform/graphics/shapes/Geometry.h"
+#include "platform/graphics/shapes/Region.h"
+#include "platform/graphics/pixels/TransferModes.h"
 #include "platform/files/ForkIO.h"
 #include "platform/resources/Resources.h"
 #include <cstdio>

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "PictTestSupport.h"
-#include "platform/graphics/Geometry.h"
-#include "platform/graphics/Polygon.h"
-#include "platform/graphics/Region.h"
-#include "platform/graphics/TransferModes.h"
+#include "platform/graphics/shapes/Geometry.h"
+#include "platform/graphics/shapes/Polygon.h"
+#include "platform/graphics/shapes/Region.h"
+#include "platform/graphics/pixels/TransferModes.h"
 #include "platform/graphics/pictures/PictPixels.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/GWorld.h"
-#include "platform/graphics/PixelAccess.h"
-#include "platform/graphics/TransferModes.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/pixels/GWorld.h"
+#include "platform/graphics/pixels/PixelAccess.h"
+#include "platform/graphics/pixels/TransferModes.h"
 #include "platform/graphics/text/FontMap.h"
 
 namespace {

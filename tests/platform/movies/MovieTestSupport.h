@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "platform/files/Files.h"
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/GDevice.h"
-#include "platform/graphics/PixelAccess.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/pixels/GDevice.h"
+#include "platform/graphics/pixels/PixelAccess.h"
 #include "platform/movies/MovieSoundSink.h"
 #include "platform/movies/Movies.h"
 #include "platform/screen/Screen.h"

@@ -10,7 +10,7 @@
 #include <random>
 
 #include "MovieTestSupport.h"
-#include "platform/graphics/Drawing.h"
+#include "platform/graphics/shapes/Drawing.h"
 #include "platform/system/Gestalt.h"
 
 namespace {

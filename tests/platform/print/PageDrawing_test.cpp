@@ -8,12 +8,12 @@
 #include <cstring>
 
 #include "PrintTestSupport.h"
-#include "platform/graphics/CopyBits.h"
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/TransferModes.h"
-#include "platform/graphics/GWorld.h"
-#include "platform/graphics/Geometry.h"
-#include "platform/graphics/PixelAccess.h"
+#include "platform/graphics/pixels/CopyBits.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/pixels/TransferModes.h"
+#include "platform/graphics/pixels/GWorld.h"
+#include "platform/graphics/shapes/Geometry.h"
+#include "platform/graphics/pixels/PixelAccess.h"
 #include "platform/graphics/pictures/Picture.h"
 #include "platform/graphics/text/FontMap.h"
 #include "platform/graphics/text/TextDrawing.h"

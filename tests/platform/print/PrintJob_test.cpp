@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "PrintTestSupport.h"
-#include "platform/graphics/Drawing.h"
+#include "platform/graphics/shapes/Drawing.h"
 #include "platform/graphics/text/TextDrawing.h"
 #include "platform/text/PascalStrings.h"
 

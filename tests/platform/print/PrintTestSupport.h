@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/files/Files.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/port/Port.h"
 #include "platform/print/PrintDialog.h"
 #include "platform/print/PrintFaults.h"
 #include "platform/print/Printing.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ScreenTestSupport.h"
-#include "platform/graphics/Geometry.h"
+#include "platform/graphics/shapes/Geometry.h"
 #include "platform/windows/Window.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include <thread>
 
 #include "ScreenTestSupport.h"
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/PixelAccess.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/pixels/PixelAccess.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "ScreenTestSupport.h"
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/GWorld.h"
-#include "platform/graphics/Geometry.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/pixels/GWorld.h"
+#include "platform/graphics/shapes/Geometry.h"
 #include "platform/time/Clock.h"
 
 namespace {

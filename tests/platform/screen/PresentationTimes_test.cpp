@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "ScreenTestSupport.h"
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/GWorld.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/pixels/GWorld.h"
 #include "platform/time/Clock.h"
 
 namespace {

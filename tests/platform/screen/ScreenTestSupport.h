@@ -8,8 +8,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/graphics/GDevice.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/pixels/GDevice.h"
+#include "platform/graphics/port/Port.h"
 #include "platform/screen/Screen.h"
 
 // Screens of the given layout for the test's life, a colour port on the

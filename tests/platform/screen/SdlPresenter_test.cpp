@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ScreenTestSupport.h"
-#include "platform/graphics/Drawing.h"
+#include "platform/graphics/shapes/Drawing.h"
 #include "platform/time/Clock.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "ScreenTestSupport.h"
 #include "platform/events/EventSource.h"
 #include "platform/events/Events.h"
-#include "platform/graphics/Drawing.h"
+#include "platform/graphics/shapes/Drawing.h"
 #include "platform/screen/SdlKeyMap.h"
 #include "platform/time/Clock.h"
 

@@ -2,7 +2,7 @@
 // swapping its port: the world gets the text, the window stays as it was,
 // and typing afterwards draws in the window again.
 #include "TextEditTestSupport.h"
-#include "platform/graphics/GWorld.h"
+#include "platform/graphics/pixels/GWorld.h"
 
 namespace {
 

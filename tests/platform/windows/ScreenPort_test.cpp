@@ -1,8 +1,8 @@
 // The whole-screen port: XOR drawing through it lands above every window
 // and a second pass puts every pixel back.
 #include "WindowTestSupport.h"
-#include "platform/graphics/ScreenPort.h"
-#include "platform/graphics/TransferModes.h"
+#include "platform/graphics/port/ScreenPort.h"
+#include "platform/graphics/pixels/TransferModes.h"
 #include "platform/screen/Screen.h"
 
 namespace {

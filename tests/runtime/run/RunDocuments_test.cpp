@@ -2,7 +2,7 @@
 // trials built while they are up, with the progress bar moved below the
 // text when a key asks for it.
 #include "RunTestSupport.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/port/Port.h"
 #include "platform/graphics/text/TextDrawing.h"
 #include "runtime/experiment/Documents.h"
 

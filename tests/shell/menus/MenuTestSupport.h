@@ -11,7 +11,7 @@
 #include "editor/EditorCommands.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/events/Events.h"
-#include "platform/graphics/GDevice.h"
+#include "platform/graphics/pixels/GDevice.h"
 #include "platform/menus/Menu.h"
 #include "platform/menus/MenuBar.h"
 #include "platform/screen/Screen.h"

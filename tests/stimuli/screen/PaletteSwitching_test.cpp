@@ -4,8 +4,8 @@
 #include "stimuli/screen/drawing/PaletteSwitching.h"
 
 #include "ScreenTestSupport.h"
-#include "platform/graphics/GWorld.h"
-#include "platform/graphics/Palette.h"
+#include "platform/graphics/pixels/GWorld.h"
+#include "platform/graphics/pixels/Palette.h"
 #include "stimuli/screen/window/OffscreenBuffers.h"
 
 namespace {

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/GDevice.h"
-#include "platform/graphics/Geometry.h"
-#include "platform/graphics/PixelAccess.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/pixels/GDevice.h"
+#include "platform/graphics/shapes/Geometry.h"
+#include "platform/graphics/pixels/PixelAccess.h"
 #include "platform/screen/Screen.h"
 #include "runtime/experiment/ExperimentTestSupport.h"
 #include "stimuli/screen/window/ExperimentWindow.h"

@@ -5,7 +5,7 @@
 #include "stimuli/screen/window/StimPorts.h"
 
 #include "ScreenTestSupport.h"
-#include "platform/graphics/CopyBits.h"
+#include "platform/graphics/pixels/CopyBits.h"
 #include "stimuli/screen/device/SharedTokenizer.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "ScreenTestSupport.h"
-#include "platform/graphics/CopyBits.h"
-#include "platform/graphics/TransferModes.h"
+#include "platform/graphics/pixels/CopyBits.h"
+#include "platform/graphics/pixels/TransferModes.h"
 #include "platform/screen/Screen.h"
 #include "platform/time/Clock.h"
 #include "runtime/timer/Timer.h"

@@ -4,8 +4,8 @@
 #include "stimuli/screen/drawing/TimedCopy.h"
 
 #include "ScreenTestSupport.h"
-#include "platform/graphics/CopyBits.h"
-#include "platform/graphics/TransferModes.h"
+#include "platform/graphics/pixels/CopyBits.h"
+#include "platform/graphics/pixels/TransferModes.h"
 #include "platform/time/Clock.h"
 #include "runtime/timer/Timer.h"
 

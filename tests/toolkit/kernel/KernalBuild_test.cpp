@@ -7,7 +7,7 @@
 #include "KernalTestSupport.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
-#include "platform/graphics/PixelAccess.h"
+#include "platform/graphics/pixels/PixelAccess.h"
 
 namespace {
 

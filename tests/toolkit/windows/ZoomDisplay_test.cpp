@@ -7,7 +7,7 @@
 #include "WindowsTestSupport.h"
 #include "foundations/lists/ListUtils.h"
 #include "foundations/messages/Messages.h"
-#include "platform/graphics/Geometry.h"
+#include "platform/graphics/shapes/Geometry.h"
 #include "platform/screen/Screen.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/base/Types.h"
-#include "platform/graphics/Color.h"
+#include "platform/graphics/pixels/Color.h"
 
 struct PositionRecord {
   SInt16 inX;  // pixels, or a percentage when h_pos is 4

@@ -13,7 +13,7 @@
 
 #include "foundations/lists/ListUtils.h"
 #include "platform/base/Types.h"
-#include "platform/graphics/GWorld.h"
+#include "platform/graphics/pixels/GWorld.h"
 #include "platform/textedit/TextEdit.h"
 #include "runtime/extensions/QORX.h"
 #include "stimuli/screen/window/OffscreenBuffers.h"

@@ -11,7 +11,7 @@
 
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/Messages.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/port/Port.h"
 #include "runtime/timer/Timer.h"
 #include "stimuli/screen/document/DocStim.h"
 #include "stimuli/screen/document/DocumentStyles.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "foundations/messages/Messages.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/port/Port.h"
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/ExtensionRegistry.h"
 #include "stimuli/screen/document/DocStim.h"

@@ -2,9 +2,9 @@
 // drawn into the board's world by its own type at load, so showing is one
 // copy; the parts that were loaded stay loaded until the board unloads.
 #include "foundations/messages/ErrorRecovery.h"
-#include "platform/graphics/CopyBits.h"
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/pixels/CopyBits.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/port/Port.h"
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/timer/Timer.h"
 #include "stimuli/screen/document/PBoardStim.h"

@@ -6,8 +6,8 @@
 
 #include "foundations/files/FileRec.h"
 #include "foundations/messages/Messages.h"
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/port/Port.h"
 #include "platform/graphics/text/TextDrawing.h"
 #include "script/read/ScriptFiles.h"
 #include "stimuli/screen/device/ScreenTypes.h"

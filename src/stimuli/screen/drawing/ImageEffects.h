@@ -7,7 +7,7 @@
 #pragma once
 
 #include "platform/base/Types.h"
-#include "platform/graphics/PixMap.h"
+#include "platform/graphics/pixels/PixMap.h"
 #include "stimuli/screen/window/OffscreenBuffers.h"
 
 enum : SInt16 { FLIP_VERTICAL = 1, FLIP_HORIZONTAL = 2 };

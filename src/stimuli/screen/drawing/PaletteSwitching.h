@@ -12,9 +12,9 @@
 
 #include "foundations/lists/ListUtils.h"
 #include "platform/base/Types.h"
-#include "platform/graphics/Color.h"
-#include "platform/graphics/GWorld.h"
-#include "platform/graphics/Palette.h"
+#include "platform/graphics/pixels/Color.h"
+#include "platform/graphics/pixels/GWorld.h"
+#include "platform/graphics/pixels/Palette.h"
 
 // A run of palette entries, in a list in entry order.
 struct PaletteBlock {

@@ -4,9 +4,9 @@
 
 #include <array>
 
-#include "platform/graphics/CopyBits.h"
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/pixels/CopyBits.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/port/Port.h"
 #include "platform/screen/Screen.h"
 #include "runtime/timer/Timer.h"
 

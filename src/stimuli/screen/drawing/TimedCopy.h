@@ -6,8 +6,8 @@
 #pragma once
 
 #include "platform/base/Types.h"
-#include "platform/graphics/PixMap.h"
-#include "platform/graphics/Region.h"
+#include "platform/graphics/pixels/PixMap.h"
+#include "platform/graphics/shapes/Region.h"
 
 // `*time` = GetMillisecs(), then CopyBits. When `dstBits` are the current
 // port's, the destination rectangle is flushed to the screen.

@@ -10,8 +10,8 @@
 #include <cstdio>
 
 #include "platform/base/Types.h"
-#include "platform/graphics/GWorld.h"
-#include "platform/graphics/Region.h"
+#include "platform/graphics/pixels/GWorld.h"
+#include "platform/graphics/shapes/Region.h"
 #include "platform/graphics/pictures/Picture.h"
 #include "runtime/devices/ODEVManager.h"
 #include "stimuli/screen/device/ScreenODEV.h"

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/graphics/CopyBits.h"
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/GWorld.h"
-#include "platform/graphics/Port.h"
-#include "platform/graphics/TransferModes.h"
+#include "platform/graphics/pixels/CopyBits.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/pixels/GWorld.h"
+#include "platform/graphics/port/Port.h"
+#include "platform/graphics/pixels/TransferModes.h"
 #include "platform/graphics/text/TextDrawing.h"
 #include "runtime/timer/Timer.h"
 #include "stimuli/screen/window/ExperimentWindow.h"

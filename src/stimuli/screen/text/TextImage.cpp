@@ -7,11 +7,11 @@
 #include <string>
 
 #include "foundations/messages/Messages.h"
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/GWorld.h"
-#include "platform/graphics/PixMap.h"
-#include "platform/graphics/Port.h"
-#include "platform/graphics/TransferModes.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/pixels/GWorld.h"
+#include "platform/graphics/pixels/PixMap.h"
+#include "platform/graphics/port/Port.h"
+#include "platform/graphics/pixels/TransferModes.h"
 #include "platform/graphics/text/TextDrawing.h"
 #include "platform/memory/Memory.h"
 #include "platform/system/Beep.h"

@@ -4,7 +4,7 @@
 // it is drawn or cleared in.
 #include <cstring>
 
-#include "platform/graphics/Port.h"
+#include "platform/graphics/port/Port.h"
 #include "platform/graphics/text/TextDrawing.h"
 #include "stimuli/screen/window/ExperimentWindow.h"
 #include "stimuli/screen/device/Features.h"

@@ -12,8 +12,8 @@
 
 #include "foundations/lists/ListUtils.h"
 #include "platform/base/Types.h"
-#include "platform/graphics/GWorld.h"
-#include "platform/graphics/Region.h"
+#include "platform/graphics/pixels/GWorld.h"
+#include "platform/graphics/shapes/Region.h"
 #include "runtime/devices/ODEVManager.h"
 #include "stimuli/screen/device/ScreenTypes.h"
 

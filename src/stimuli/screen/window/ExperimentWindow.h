@@ -11,9 +11,9 @@
 
 #include "foundations/lists/ListUtils.h"
 #include "platform/base/Types.h"
-#include "platform/graphics/Color.h"
-#include "platform/graphics/GDevice.h"
-#include "platform/graphics/Region.h"
+#include "platform/graphics/pixels/Color.h"
+#include "platform/graphics/pixels/GDevice.h"
+#include "platform/graphics/shapes/Region.h"
 #include "platform/windows/Window.h"
 #include "script/model/ZYMxConfigStructure.h"
 #include "stimuli/screen/window/OffscreenBuffers.h"

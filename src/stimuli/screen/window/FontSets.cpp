@@ -1,5 +1,5 @@
 // The font sets of the experiment window.
-#include "platform/graphics/Port.h"
+#include "platform/graphics/port/Port.h"
 #include "platform/graphics/text/FontMap.h"
 #include "platform/graphics/text/TextDrawing.h"
 #include "stimuli/screen/window/ExperimentWindow.h"

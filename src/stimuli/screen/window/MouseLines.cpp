@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "platform/events/Events.h"
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/port/Port.h"
 #include "stimuli/screen/window/ExperimentWindow.h"
 #include "stimuli/screen/window/ScreenColors.h"
 #include "stimuli/screen/window/StimPorts.h"

@@ -7,9 +7,9 @@
 #pragma once
 
 #include "platform/base/Types.h"
-#include "platform/graphics/Color.h"
-#include "platform/graphics/GWorld.h"
-#include "platform/graphics/PixMap.h"
+#include "platform/graphics/pixels/Color.h"
+#include "platform/graphics/pixels/GWorld.h"
+#include "platform/graphics/pixels/PixMap.h"
 
 enum class OffscrKind : UInt8 {
   kBitMap,  // baseAddr points at one-bit rows

@@ -1,7 +1,7 @@
 // The experiment window's colours in the current port.
 #include "stimuli/screen/window/ScreenColors.h"
 
-#include "platform/graphics/Port.h"
+#include "platform/graphics/port/Port.h"
 #include "stimuli/screen/window/ExperimentWindow.h"
 #include "stimuli/screen/device/ScreenParsers.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/base/Types.h"
-#include "platform/graphics/Color.h"
+#include "platform/graphics/pixels/Color.h"
 
 // At a depth of 1 no RGB colour can be shown: the colour's luminance
 // picks black or white instead.

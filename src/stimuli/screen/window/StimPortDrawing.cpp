@@ -1,6 +1,6 @@
 // Drawing, erasing and emptying stimulus ports.
-#include "platform/graphics/Drawing.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/port/Port.h"
 #include "stimuli/screen/window/ExperimentWindow.h"
 #include "stimuli/screen/window/ScreenColors.h"
 #include "stimuli/screen/window/StimPorts.h"

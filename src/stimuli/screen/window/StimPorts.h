@@ -11,8 +11,8 @@
 
 #include "foundations/lists/ListUtils.h"
 #include "platform/base/Types.h"
-#include "platform/graphics/GWorld.h"
-#include "platform/graphics/Region.h"
+#include "platform/graphics/pixels/GWorld.h"
+#include "platform/graphics/shapes/Region.h"
 #include "platform/graphics/pictures/Picture.h"
 #include "stimuli/screen/window/OffscreenBuffers.h"
 

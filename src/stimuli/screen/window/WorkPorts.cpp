@@ -3,9 +3,9 @@
 
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
-#include "platform/graphics/GDevice.h"
-#include "platform/graphics/Geometry.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/pixels/GDevice.h"
+#include "platform/graphics/shapes/Geometry.h"
+#include "platform/graphics/port/Port.h"
 #include "runtime/devices/SysEnvirons.h"
 #include "shell/startup/ShellGlobals.h"
 #include "stimuli/screen/window/ExperimentWindow.h"

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "platform/base/Types.h"
-#include "platform/graphics/Region.h"
+#include "platform/graphics/shapes/Region.h"
 #include "stimuli/screen/window/OffscreenBuffers.h"
 
 enum : SInt16 { OPEN_WORK_PORTS = 0, CLOSE_WORK_PORTS = 1, SET_WORK_PORT = 2, RESTORE_OLD_PORT = 3 };

@@ -9,8 +9,8 @@
 
 #include "platform/events/Events.h"
 #include "platform/events/InputDriver.h"
-#include "platform/graphics/GDevice.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/pixels/GDevice.h"
+#include "platform/graphics/port/Port.h"
 #include "platform/time/Clock.h"
 #include "platform/windows/Window.h"
 #include "shell/events/EventLoop.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "DocTestSupport.h"
-#include "platform/graphics/PixelAccess.h"
+#include "platform/graphics/pixels/PixelAccess.h"
 #include "platform/screen/Screen.h"
 
 namespace {

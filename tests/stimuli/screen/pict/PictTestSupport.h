@@ -18,7 +18,7 @@
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/system/ExpRandom.h"
 #include "platform/files/FileSpec.h"
-#include "platform/graphics/PixMap.h"
+#include "platform/graphics/pixels/PixMap.h"
 #include "platform/time/Clock.h"
 #include "runtime/extensions/ResidentModules.h"
 #include "runtime/timer/Timer.h"

@@ -1,0 +1,127 @@
+// The painting core: patterns and pen modes applied to the pixels of a
+// shape, in the original pixel layouts.
+#include "platform/graphics/pixels/Raster.h"
+
+#include "platform/graphics/shapes/Geometry.h"
+#include "platform/graphics/pixels/TransferModes.h"
+
+PixelTarget PortTarget(const GrafPort* port) {
+  if (!port) return {};
+  if (DrawsIntoPixMap(port)) return ResolvePixMap(port->portPixMap);
+  return ResolveBits(&port->portBits);
+}
+
+RegionShape PortDrawClip(const GrafPort* port) {
+  PixelTarget t = PortTarget(port);
+  Rect area;
+  if (!SectRect(&t.bounds, &port->portRect, &area)) return {};
+  RegionShape clip = RegionShape::FromRect(area);
+  if (port->visRgn)
+    clip = RegionShape::Combine(clip, RegionShape::FromHandle(port->visRgn), RegionShape::Op::kSect);
+  if (port->clipRgn)
+    clip = RegionShape::Combine(clip, RegionShape::FromHandle(port->clipRgn), RegionShape::Op::kSect);
+  return clip;
+}
+
+uint32_t PortForeValue(const GrafPort* port, const PixelTarget& t) {
+  RGBColor c = PortForeRGB(port);
+  if (t.depth == 1) return (c.red == 0xFFFF && c.green == 0xFFFF && c.blue == 0xFFFF) ? 0 : 1;
+  return RGBToPixelValue(t, c);
+}
+
+uint32_t PortBackValue(const GrafPort* port, const PixelTarget& t) {
+  RGBColor c = PortBackRGB(port);
+  if (t.depth == 1) return (c.red == 0 && c.green == 0 && c.blue == 0) ? 1 : 0;
+  return RGBToPixelValue(t, c);
+}
+
+uint32_t InvertMask(const PixelTarget& t) {
+  switch (t.depth) {
+    case 16: return 0x7FFF;
+    case 32: return 0x00FFFFFF;
+    default: return (1u << t.depth) - 1;
+  }
+}
+
+void PaintShape(GrafPort* port, const RegionShape& shape, const Pattern& pat, int16_t mode) {
+  if (!port || shape.Empty()) return;
+  PixelTarget t = PortTarget(port);
+  if (!t.base) return;
+  RegionShape area = RegionShape::Combine(shape, PortDrawClip(port), RegionShape::Op::kSect);
+  if (area.Empty()) return;
+  int16_t m = mode;
+  if (m >= srcCopy && m <= notSrcBic) m = static_cast<int16_t>(m + patCopy);
+  bool notPat = m >= notPatCopy && m <= notPatBic;
+  int16_t op = m == hilite ? static_cast<int16_t>(hilite) : static_cast<int16_t>(notPat ? m - 4 : m);
+  uint32_t fg = PortForeValue(port, t), bk = PortBackValue(port, t);
+  uint32_t inv = InvertMask(t);
+  uint32_t hv = t.depth == 1 ? 1 : RGBToPixelValue(t, port->rgbHiliteColor);
+  // Patterns line up with the pixels of the bits, not with the port's origin.
+  int32_t ox = t.bounds.left, oy = t.bounds.top;
+  // Whole-byte pixels with a plain pattern mode are written in place.
+  if (t.depth >= 8 && op >= patCopy && op <= patBic) {
+    int32_t bytes = t.depth / 8;
+    auto put = [bytes](uint8_t* p, uint32_t v) {
+      for (int32_t b = bytes - 1; b >= 0; --b) {
+        p[b] = static_cast<uint8_t>(v);
+        v >>= 8;
+      }
+    };
+    auto get = [bytes](const uint8_t* p) {
+      uint32_t v = 0;
+      for (int32_t b = 0; b < bytes; ++b) v = (v << 8) | p[b];
+      return v;
+    };
+    for (const RegionShape::Band& band : area.bands) {
+      for (int32_t y = band.top; y < band.bottom; ++y) {
+        uint8_t* row = t.base + static_cast<int64_t>(y - oy) * t.rowBytes;
+        uint8_t patRow = pat.pat[(y - oy) & 7];
+        if (notPat) patRow = static_cast<uint8_t>(~patRow);
+        for (size_t k = 0; k + 1 < band.xs.size(); k += 2) {
+          for (int32_t x = band.xs[k]; x < band.xs[k + 1]; ++x) {
+            uint8_t* p = row + static_cast<int64_t>(x - ox) * bytes;
+            bool bit = (patRow >> (7 - ((x - ox) & 7))) & 1;
+            switch (op) {
+              case patCopy: put(p, bit ? fg : bk); break;
+              case patOr: if (bit) put(p, fg); break;
+              case patXor: if (bit) put(p, get(p) ^ inv); break;
+              case patBic: if (bit) put(p, bk); break;
+              default: break;
+            }
+          }
+        }
+      }
+    }
+    return;
+  }
+  for (const RegionShape::Band& band : area.bands) {
+    for (int32_t y = band.top; y < band.bottom; ++y) {
+      for (size_t k = 0; k + 1 < band.xs.size(); k += 2) {
+        for (int32_t x = band.xs[k]; x < band.xs[k + 1]; ++x) {
+          bool bit = PatternBit(pat, x - ox, y - oy) != notPat;
+          switch (op) {
+            case patCopy: SetPixelValue(t, x, y, bit ? fg : bk); break;
+            case patOr:
+              if (bit) SetPixelValue(t, x, y, fg);
+              break;
+            case patXor:
+              if (bit) SetPixelValue(t, x, y, GetPixelValue(t, x, y) ^ inv);
+              break;
+            case patBic:
+              if (bit) SetPixelValue(t, x, y, bk);
+              break;
+            case hilite:
+              if (bit) {
+                uint32_t d = GetPixelValue(t, x, y);
+                if (t.depth == 1 || hv == bk) SetPixelValue(t, x, y, d ^ inv);
+                else if (d == bk) SetPixelValue(t, x, y, hv);
+                else if (d == hv) SetPixelValue(t, x, y, bk);
+              }
+              break;
+            default: SetPixelValue(t, x, y, bit ? fg : bk); break;
+          }
+        }
+      }
+    }
+  }
+}
