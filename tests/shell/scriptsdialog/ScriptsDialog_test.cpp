@@ -3,8 +3,15 @@
 // buttons and marks, and a refused activation.
 #include "ScriptsDialogTestSupport.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include "foundations/messages/StringConstants.h"
 #include "platform/controls/Control.h"
+#include "platform/graphics/Drawing.h"
+#include "platform/graphics/text/TextDrawing.h"
 
 namespace {
 
@@ -227,6 +234,116 @@ TEST_F(ScriptsDialogTest, ChangingTheCurrentScriptNeedsPermissionAndNamesItsFirs
     else
       EXPECT_EQ(pos, 0) << "unchanged";
     (void)a;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The program dies while the dialog is open, after a script was removed:
+// the restore copies it left bring the script and its experiments back.
+TEST_F(ScriptsDialogTest, ScriptsOfADialogThatNeverEndedAreRestoredNotLost) {
+  AddScript("a.txt", "One Two");
+  AddScript("b.txt", "Three");
+  NewSetCurExp(1);
+  const StoredResources before = Stored();
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Run({
+        [&](DialogPtr d) { ClickRow(d, kScripts, 0, kOnName); },
+        [&](DialogPtr d) { ClickItem(d, kRemove); },
+        [&](DialogPtr) { raise(SIGKILL); },
+    });
+    _exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+  StoredResources left = Stored();
+  ASSERT_EQ(OfType(left, "TSCN").size(), 2u) << "the dialog died with its copies in the file";
+  ASSERT_EQ(OfType(left, "CONF").size(), 1u) << "and a removed";
+  ASSERT_NE(OfType(left, "EXES"), OfType(before, "EXES"));
+
+  // The file as the next run opens it.
+  ForgetExList();
+  CloseResFile(HomeResource);
+  opened.erase(std::find(opened.begin(), opened.end(), HomeResource));
+  HomeResource = OpenResFilePath(projectPath.c_str(), fsRdWrPerm);
+  ASSERT_GT(HomeResource, 0);
+  opened.push_back(HomeResource);
+  UseResFile(HomeResource);
+
+  EXPECT_EQ(RestoreScriptCopies(), 2);
+  const StoredResources after = Stored();
+  EXPECT_EQ(OfType(after, "CONF"), OfType(before, "CONF"));
+  EXPECT_EQ(OfType(after, "EXES"), OfType(before, "EXES")) << "a's experiments read again from its file";
+  EXPECT_TRUE(OfType(after, "TSCN").empty());
+  EXPECT_EQ(RestoreScriptCopies(), 0) << "nothing left to restore";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptsDialogTest, MarkBytesAreBlanksOfSevenAndElevenPixels) {
+  AddScript("a.txt", "One");
+  AddScript("b.txt", "Two");
+  SetStartup(GetExpConfig("One") & 0xFFFF);
+  NewSetCurExp(1);
+  Run({
+      [&](DialogPtr d) {
+        SetPort(d);
+        FontInfo info{};
+        Point n{1, 1}, m{1, 1};
+        const unsigned char marked[] = {1, 2, ' ', 'a', 'b'};
+        EXPECT_EQ(SpecTxMeas(5, marked, &n, &m, &info), StdTxMeas(5, marked, &n, &m, &info) + 18);
+        struct Case {
+          std::string text;
+          short advance;  // beyond the standard advance of the bytes above 2
+        };
+        for (const Case& c : std::vector<Case>{{"\x01x", 7}, {"\x02x", 11}, {"\x01\x02 ab", 18}, {"plain", 0}}) {
+          std::string drawn;
+          for (char ch : c.text)
+            if (static_cast<unsigned char>(ch) > 2) drawn += ch;
+          MoveTo(10, 40);
+          SpecText(static_cast<int16_t>(c.text.size()), c.text.data(), Point{1, 1}, Point{1, 1});
+          Point pen;
+          GetPen(&pen);
+          EXPECT_EQ(pen.h, 10 + c.advance + StdTxMeas(static_cast<int16_t>(drawn.size()), drawn.data(), &n, &m, &info))
+              << c.text;
+        }
+        // The lists measure and draw through the dialog's own procedures.
+        EXPECT_EQ(TextWidth(marked, 0, 5), SpecTxMeas(5, marked, &n, &m, &info));
+        InvalWindowRect(d, &d->portRect);
+        ClickRow(d, kScripts, 1, kOnName);
+      },
+      [&](DialogPtr d) {
+        EXPECT_EQ(SaveScreenPNG((std::string(MENTOVA_BUILD_DIR) + "/scripts-dialog-132.png").c_str()), noErr);
+        ClickItem(d, kCancel);
+      },
+  });
+}
+
+TEST_F(ScriptsDialogTest, TypeAheadMatchesTheNameAfterTheMarks) {
+  struct Case {
+    std::string cell, typed;
+    int16_t answer;
+  };
+  for (const Case& c : std::vector<Case>{{"\xA5\xC3 Alpha", "al", 0},
+                                         {"\x01\x02 Alpha", "ALPHA", 0},
+                                         {" * Beta", "be", 0},
+                                         {" * Beta", "*", 1},
+                                         {"\x01\x02 Al", "Alpha", 1},
+                                         {"\x01\x02 Alpha", "lp", 1}}) {
+    std::string cell = c.cell, typed = c.typed;
+    EXPECT_EQ(MatchStartOfWord(cell.data(), typed.data(), static_cast<int16_t>(cell.size()),
+                               static_cast<int16_t>(typed.size())),
+              c.answer)
+        << c.cell << " / " << c.typed;
   }
 }
 
