@@ -348,3 +348,40 @@ TEST_F(ScriptsDialogTest, TypeAheadMatchesTheNameAfterTheMarks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScriptsDialogTest, CommandKeysPressTheirButtons) {
+  AddScript("a.txt", "One");
+  NewSetCurExp(1);
+  auto type = [this](const char* key) { return input->TypeString(key, cmdKey, TickCount() + 2); };
+  chooser.QueueCancel();
+  const short result = Run({
+      [&](DialogPtr d) { ClickRow(d, kScripts, 0, kOnName); },
+      [&](DialogPtr) { EXPECT_TRUE(type("m")); },
+      [&](DialogPtr d) {
+        EXPECT_EQ(static_cast<unsigned char>(Row(d, kScripts, 0)[0]), 0xA5) << "Command-M";
+        EXPECT_TRUE(type("n"));
+      },
+      [&](DialogPtr d) {
+        EXPECT_EQ(Row(d, kScripts, 0)[0], '\x01') << "Command-N";
+        ClickRow(d, kExps, 0, kOnName);
+      },
+      [&](DialogPtr) { EXPECT_TRUE(type("h")); },
+      [&](DialogPtr d) {
+        EXPECT_EQ(Row(d, kExps, 0), " \xD7 One") << "Command-H";
+        EXPECT_TRUE(type("s"));
+      },
+      [&](DialogPtr d) {
+        EXPECT_EQ(Row(d, kExps, 0), " * One") << "Command-S";
+        EXPECT_TRUE(type("o"));
+      },
+      [&](DialogPtr) {
+        EXPECT_EQ(chooser.Pending(), 0u) << "Command-O asked for a script";
+        EXPECT_TRUE(type("."));
+      },
+  });
+  EXPECT_EQ(result, 0) << "Command-period cancels";
+}
+
+}  // namespace
