@@ -385,3 +385,29 @@ TEST_F(ScriptsDialogTest, CommandKeysPressTheirButtons) {
 }
 
 }  // namespace
+
+namespace {
+
+// In the running dialog typing selects by the name after the marks, and
+// toggles nothing.
+TEST_F(ScriptsDialogTest, TypingSelectsAnExperimentByName) {
+  AddScript("a.txt", "One Two");
+  NewSetCurExp(1);
+  const short result = Run({
+      [&](DialogPtr d) { ClickRow(d, kScripts, 0, kOnName); },
+      [&](DialogPtr d) { ClickRow(d, kExps, 1, kOnMarks); },
+      [&](DialogPtr d) {
+        EXPECT_EQ(Row(d, kExps, 1), " \xD7 Two");
+        EXPECT_TRUE(input->TypeString("o", 0, TickCount() + 90));
+      },
+      [&](DialogPtr d) {
+        EXPECT_EQ(GetDialogListSelect(d, kExps), 0) << "type-ahead found One";
+        EXPECT_EQ(Row(d, kExps, 0), " * One");
+        EXPECT_EQ(Row(d, kExps, 1), " \xD7 Two");
+        ClickItem(d, kOK);
+      },
+  });
+  EXPECT_EQ(result, 1);
+}
+
+}  // namespace
