@@ -19,6 +19,7 @@
 #include "script/read/EntryTable.h"
 #include "script/values/ValuePools.h"
 #include "shell/ShellFixture.h"
+#include "shell/scriptsdialog/GoldenImage.h"
 #include "toolkit/dialogs/DialogItems.h"
 
 namespace memory_test {
@@ -196,7 +197,18 @@ TEST_F(PanelTest, ControlClickFoldsTheDialogIntoThePanel) {
   std::string listed;
   SInt32 startTick = 0;
   Show({
-      Icon({kVKControl}),
+      [&](DialogPtr d) {
+        // Counters of the example, so the picture is the same in any process.
+        memory_test::SetLargestFreeBlock(1048576);
+        listAllocCount = 3;
+        infAllocCount = 11;  // the panel's own text makes 12
+        refAllocCount = 40;
+        nontrashCounter = 5;
+        tvAlloc = 2;
+        markAllocCount = 7;
+        expZoneCount = inlineAllocCount = infoAllocCount = addrAllocCount = hiddenAllocCount = 0;
+        return Icon({kVKControl})(d);
+      },
       Release({kVKControl},
               [&](DialogPtr d) {
                 EXPECT_EQ(CountDITL(d), 24);
@@ -206,8 +218,9 @@ TEST_F(PanelTest, ControlClickFoldsTheDialogIntoThePanel) {
                                                   1,  4,  9,  16, 25, 36, 49, 64, 81, 100};
                 EXPECT_EQ(debugpanel_test::FoldBands(), bands) << "ten steps in, ten out, over 200 pixels";
                 ASSERT_NE(value_inf, nullptr);
-                EXPECT_EQ(std::string(inftext(value_inf), 4), " mx=");
-                EXPECT_EQ(SaveScreenPNG((std::string(MENTOVA_BUILD_DIR) + "/debug-panel.png").c_str()), noErr);
+                EXPECT_EQ(std::string(inftext(value_inf), static_cast<size_t>(inflength(value_inf))),
+                          " mx=1048576 lst=3 inf=12 ref=40 lok=5\r tok=2 vm=7\r\r");
+                ExpectGoldenWindow(d, MENTOVA_TEST_FIXTURES, "debug-panel.png");
               },
               21),
       [&](DialogPtr) {

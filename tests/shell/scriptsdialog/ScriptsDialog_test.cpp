@@ -2,6 +2,7 @@
 // for byte, OK keeps the start-up and current script, the experiment
 // buttons and marks, and a refused activation.
 #include "ScriptsDialogTestSupport.h"
+#include "GoldenImage.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -322,7 +323,8 @@ TEST_F(ScriptsDialogTest, MarkBytesAreBlanksOfSevenAndElevenPixels) {
         ClickRow(d, kScripts, 1, kOnName);
       },
       [&](DialogPtr d) {
-        EXPECT_EQ(SaveScreenPNG((std::string(MENTOVA_BUILD_DIR) + "/scripts-dialog-132.png").c_str()), noErr);
+        // Unmarked rows start their names past the blanks, as marked ones do.
+        ExpectGoldenWindow(d, MENTOVA_TEST_FIXTURES, "scripts-dialog-132.png");
         ClickItem(d, kCancel);
       },
   });
