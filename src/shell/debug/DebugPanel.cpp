@@ -129,8 +129,8 @@ void TurnIntoPanel(DialogPtr dial) {
   // The panel answers with the buttons the message offered.
   for (int i = 0; i < 4; ++i)
     if (!shown[i]) HideDialogItem(dial, kMessageButtons[i]);
-  SetDItemProc(dial, kPanelIconItem, reinterpret_cast<UserItemProcPtr>(UpdateMsgPrintIcon));
-  SetDItemProc(dial, kPanelDataItem, reinterpret_cast<UserItemProcPtr>(FillInPanelData));
+  SetDItemProc(dial, kPanelIconItem, UpdateMsgPrintIcon);
+  SetDItemProc(dial, kPanelDataItem, FillInPanelData);
 
   OffscreenWindowUtilsStart(nullptr, 0, nullptr, 1, nullptr);
   DrawDialog(dial);
