@@ -18,7 +18,7 @@ resource 'DITL' 128 "Message"
   1  button   170 360 190 430  "OK"
   2  button   170 135 190 205  "Exit"
   3  static   32  52  140 430  "^0"  disabled
-  4  user     10  10  42  42         disabled
+  4  user     10  10  42  42
   5  static   10  52  28  430  "^1"  disabled
   6  button   170 285 190 355  "Cancel"
   7  button   170 210 190 280  "Other"

@@ -23,7 +23,6 @@ SInt16 ExternRunExp(EntryRef*, short mode) {
 void Open_BannerWindow() { Note("Open_BannerWindow"); }
 void SetConsoleBuildingMode(short run) { Note("SetConsoleBuildingMode(" + Num(run) + ")"); }
 void RealBannerUpdate() { Note("RealBannerUpdate"); }
-void DoScriptsDialog(short mode, short which) { Note("DoScriptsDialog(" + Num(mode) + "," + Num(which) + ")"); }
 short CheckForSaveCurrent(short which) {
   Note("CheckForSaveCurrent(" + Num(which) + ")");
   return checkForSaveResult;

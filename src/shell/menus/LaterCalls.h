@@ -1,7 +1,7 @@
 // The calls the menu handlers make into parts of the shell that are not
 // built yet: the about box, help pages of the shell,
 // the bug report, the run window and the start of runs, the console, the
-// scripts dialog, the experiment switch and the options dialogs.
+// experiment switch and the options dialogs.
 //
 // Minimal form until each owner's own work: every call is recorded (tests
 // read the record) and does nothing else. `CheckForSaveCurrent` agrees,
@@ -15,6 +15,8 @@
 #include "foundations/files/FileRec.h"
 #include "platform/base/Types.h"
 #include "platform/windows/Window.h"
+// The scripts dialog is real now; the menus reach it through this header.
+#include "shell/scripts/ScriptsDialog.h"
 
 struct EntryRef;
 
@@ -26,7 +28,6 @@ SInt16 ExternRunExp(EntryRef* entry, short mode);
 void Open_BannerWindow();
 void SetConsoleBuildingMode(short run);
 void RealBannerUpdate();
-void DoScriptsDialog(short mode, short which);
 // Nonzero when the current experiment may be left for experiment `which`.
 short CheckForSaveCurrent(short which);
 // The project's 'CONF' record named after `oldFile` takes `newFile`.

@@ -44,7 +44,7 @@
 #include "shell/about/AboutBox.h"
 #include "shell/events/AppleEvents.h"
 #include "shell/scripts/Console.h"
-#include "shell/about/DebugPanel.h"
+#include "shell/debug/DebugPanel.h"
 #include "shell/events/EventLoop.h"
 #include "shell/startup/ListLibrarySetup.h"
 #include "shell/menus/Menus.h"
