@@ -16,7 +16,7 @@
 
 #include "foundations/memory/InfiniteString.h"
 #include "platform/dialogs/Dialog.h"
-#include "platform/graphics/PixMap.h"
+#include "platform/graphics/pixels/PixMap.h"
 #include "platform/windows/Window.h"
 
 constexpr short kDebugPanelItemsID = 127;

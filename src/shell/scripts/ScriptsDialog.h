@@ -14,7 +14,7 @@
 
 #include "platform/base/Types.h"
 #include "platform/dialogs/Dialog.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/port/Port.h"
 
 constexpr short kScriptsDialogID = 132;
 constexpr ResType kScriptCopyType = 'TSCN';

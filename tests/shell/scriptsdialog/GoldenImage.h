@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/graphics/GWorld.h"
-#include "platform/graphics/PixelAccess.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/pixels/GWorld.h"
+#include "platform/graphics/pixels/PixelAccess.h"
+#include "platform/graphics/port/Port.h"
 #include "platform/screen/Screen.h"
 #include "platform/windows/Window.h"
 

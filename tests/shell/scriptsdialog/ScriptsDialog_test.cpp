@@ -11,7 +11,7 @@
 
 #include "foundations/messages/StringConstants.h"
 #include "platform/controls/Control.h"
-#include "platform/graphics/Drawing.h"
+#include "platform/graphics/shapes/Drawing.h"
 #include "platform/graphics/text/TextDrawing.h"
 
 namespace {
