@@ -86,7 +86,12 @@ class ClearViewHost {
   }
   bool Connected() const { return connection_.load() >= 0; }
 
+  // Waits (up to 3 s) for the accept first: the program's connect can
+  // return before the host's thread has taken the connection.
   void Send(const std::vector<uint8_t>& bytes) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (connection_.load() < 0 && !closed_ && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const int fd = connection_.load();
     if (fd >= 0) send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
   }
@@ -99,6 +104,7 @@ class ClearViewHost {
   // Leaves what comes on the connection, so the other side's sends fill up.
   void StopReading() { reading_ = false; }
   void CloseConnection() {
+    closed_ = true;
     const int fd = connection_.exchange(-1);
     if (fd >= 0) close(fd);
   }
@@ -144,6 +150,7 @@ class ClearViewHost {
   std::atomic<int> connection_{-1};
   std::atomic<bool> stop_{false};
   std::atomic<bool> reading_{true};
+  std::atomic<bool> closed_{false};  // the test closed the connection on purpose
   mutable std::mutex mutex_;
   std::vector<Question> questions_;
   std::thread thread_;
