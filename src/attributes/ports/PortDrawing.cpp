@@ -51,23 +51,40 @@ void DrawPort(GBBox* b) {
   GBPoint* hot = b->hotspot;
   if (hot) hot->textBox = Square(b->realHot, 2);
   if (b == screenPort) return;
-  RgnHandle rgn = NewRgn();
-  FrameGBBox(b, &r, rgn);
-  if (b->cur) {
-    ChangeToLightGray();
-    PenMode(patOr);
-    PaintRgn(rgn);
-    PenMode(patCopy);
-    ChangeBack();
-  }
   const short penSize = b->thickness > 0 ? b->thickness : 1;
-  if (b->thickness <= 0) PenPat(&patterns::kGray);
-  InsetRgn(rgn, static_cast<short>(-penSize), static_cast<short>(-penSize));
-  PenSize(penSize, penSize);
-  FrameRgn(rgn);
+  if (b->shape == rect_shape) {
+    // A rectangle's outline region is the rectangle: drawn straight, the
+    // same pixels without the region arithmetic.
+    Rect grown = r;
+    InsetRect(&grown, static_cast<short>(-penSize), static_cast<short>(-penSize));
+    if (b->cur) {
+      ChangeToLightGray();
+      PenMode(patOr);
+      PaintRect(&r);
+      PenMode(patCopy);
+      ChangeBack();
+    }
+    if (b->thickness <= 0) PenPat(&patterns::kGray);
+    PenSize(penSize, penSize);
+    FrameRect(&grown);
+  } else {
+    RgnHandle rgn = NewRgn();
+    FrameGBBox(b, &r, rgn);
+    if (b->cur) {
+      ChangeToLightGray();
+      PenMode(patOr);
+      PaintRgn(rgn);
+      PenMode(patCopy);
+      ChangeBack();
+    }
+    if (b->thickness <= 0) PenPat(&patterns::kGray);
+    InsetRgn(rgn, static_cast<short>(-penSize), static_cast<short>(-penSize));
+    PenSize(penSize, penSize);
+    FrameRgn(rgn);
+    DisposeRgn(rgn);
+  }
   PenSize(1, 1);
   PenPat(&patterns::kBlack);
-  DisposeRgn(rgn);
   if (b->selected) {
     const short t = b->thickness;
     const Rect size{static_cast<short>(r.bottom + t - 5), static_cast<short>(r.right + t - 5),
@@ -157,10 +174,16 @@ void FrameGBBox(GBBox* gbbox, const Rect* box, RgnHandle rgn) {
 }
 
 void DrawCross(Point pt) {
-  MoveTo(static_cast<short>(pt.h - 5), pt.v);
-  DrawImage(static_cast<short>(pt.h + 5), pt.v, nullptr);
-  MoveTo(pt.h, static_cast<short>(pt.v - 5));
-  DrawImage(pt.h, static_cast<short>(pt.v + 5), nullptr);
+  // The two grey lines as one-pixel rectangles: the pixels of the lines,
+  // without a line's general shape work, 500 times a redraw.
+  const Rect across{pt.v, static_cast<short>(pt.h - 5), static_cast<short>(pt.v + 1), static_cast<short>(pt.h + 6)};
+  const Rect down{static_cast<short>(pt.v - 5), pt.h, static_cast<short>(pt.v + 6), static_cast<short>(pt.h + 1)};
+  RGBColor saved;
+  GetForeColor(&saved);
+  RGBForeColor(&kGrayColor);
+  PaintRect(&across);
+  PaintRect(&down);
+  RGBForeColor(&saved);
 }
 
 void DrawFatCross(Point pt) {
