@@ -238,3 +238,46 @@ TEST_F(PortScriptTest, PointModeOnlyWithoutLocked) {
 }
 
 }  // namespace
+
+namespace {
+
+using edit_test::Strings;
+using PointModeTest = PortsTest;
+
+TEST_F(PointModeTest, ThePortComesFromTheRelatedAttributeAndAcceptingNamesThePoint) {
+  OpenLines({"PortNames:: P \"Entire Screen\"", "P:: 1 2 3 4 5", "\tPoints: A", "A:: 1 Port Center 2 Port Center",
+             "Stim:: x", "\tPort: PortName(\"P\")", "\tPoint: PointName(\"A\")", "\tOther: 7 Screen Left 8 Screen Top"});
+  EntryRef* attr = Ref("Stim>>Point");
+  ReadFromScript(attr, "PointMode");
+  EXPECT_EQ(point_mode, 1);
+  GBBox* p = FindGBBox("P");
+  ASSERT_EQ(curBox, p);
+  EXPECT_EQ(p->locked, 1);
+  EXPECT_EQ(p->fixed, 1);
+  GBPoint* a = GetcurPoint(curBox, attr);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(PName(a->name), "A");
+  EXPECT_EQ(FindIthPoint(p, 1), nullptr) << "a named point is not read twice";
+  curPoint = a;
+  WriteToScript(attr, boxes, "PointMode");
+  EXPECT_EQ(Expressions("Stim>>Point"), (Strings{"PointName(\"A\")"}));
+  EXPECT_EQ(Expressions("Stim>>Port"), (Strings{"PortName(\"P\")"}));
+
+  KillStructure(boxes);
+  boxes = nullptr;
+  curPoint = nullptr;
+  EntryRef* other = Ref("Stim>>Other");
+  ReadFromScript(other, "PointMode");
+  GBPoint* held = FindIthPoint(FindGBBox("P"), 1);
+  ASSERT_NE(held, nullptr) << "an inline point joins the current port";
+  EXPECT_NE(held->notEntry, nullptr);
+  EXPECT_EQ(held->where.h, 7);
+  EXPECT_EQ(held->relToBox_h, 0);
+  EXPECT_EQ(held->horiz_a, pa_left);
+  held->where.h = 9;
+  curPoint = held;
+  WriteToScript(other, boxes, "PointMode");
+  EXPECT_EQ(Values("Stim>>Other"), (Strings{"9", "Screen", "Left", "8", "Screen", "Top"}));
+}
+
+}  // namespace
