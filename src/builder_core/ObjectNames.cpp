@@ -25,7 +25,9 @@ bool IsCatalogueName(ResType type, const char* name) {
     ResType t = 0;
     Str255 resName = {0};
     GetResInfo(h, &id, &t, resName);
-    const std::string text(reinterpret_cast<const char*>(resName + 1), resName[0]);
+    std::string text(reinterpret_cast<const char*>(resName + 1), resName[0]);
+    // A catalogue type is named by its resource's name up to a "(".
+    text = text.substr(0, text.find('('));
     found = !text.empty() && stricmp_2(text.c_str(), name) == 0;
   }
   SetResLoad(load);

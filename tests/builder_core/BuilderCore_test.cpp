@@ -24,7 +24,7 @@ TEST_F(BuilderCoreTest, NewNamesFollowTheRules) {
   CreateResFilePath(path.c_str());
   const SInt16 file = OpenResFilePath(path.c_str(), 3);
   ASSERT_GT(file, 0);
-  const unsigned char beep[] = "\x04" "Beep";
+  const unsigned char beep[] = "\x0A" "Beep(Tone)";
   const unsigned char keys[] = "\x08" "Keyboard";
   AddResource(NewHandle(0), 'actn', 128, beep);
   AddResource(NewHandle(0), 'inpt', 128, keys);

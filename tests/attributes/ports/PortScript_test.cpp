@@ -88,10 +88,12 @@ TEST_F(PortScriptTest, WordsOfTheOtherAxisAreWrittenBackInTheirOwn) {
   EXPECT_EQ(Values("Q"), (Strings{"Left", "5", "Bottom", "6", "1"}));
 }
 
-TEST_F(PortScriptTest, MalformedTokensKeepTheDefaults) {
-  OpenLines({"PortNames:: M \"Entire Screen\"", "M:: zz Center 12 Left", "N:: 40", "\tAlignmentPoint:",
+TEST_F(PortScriptTest, MalformedTokensKeepTheDefaultsAndAnEmptyAlignmentPointIsMissing) {
+  OpenLines({"PortNames:: M N Gone \"Entire Screen\"", "M:: zz Center 12 Left", "N:: 40 1 5% 1", "\tAlignmentPoint:",
              "Stim:: x", "\tPort:"});
+  seen().clear();
   ReadFromScript(Ref("Stim>>Port"), "");
+  EXPECT_TRUE(seen().empty()) << Messages();
   GBBox* m = FindGBBox("M");
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->horiz_p, pa_center);
@@ -102,6 +104,12 @@ TEST_F(PortScriptTest, MalformedTokensKeepTheDefaults) {
   EXPECT_EQ(m->where.v, 12);
   EXPECT_EQ(m->height, 100);
   EXPECT_EQ(m->heightPer, 0);
+  GBBox* n = FindGBBox("N");
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(n->hotspot->auto_hp, 1);
+  EXPECT_EQ(n->hotspot->horiz_p, pa_center) << "a pixel position is followed from the centre";
+  EXPECT_EQ(n->hotspot->vert_p, pa_center);
+  EXPECT_EQ(FindGBBox("Gone"), nullptr);
 }
 
 TEST_F(PortScriptTest, NumbersBeyondSixteenBitsClamp) {
@@ -197,6 +205,18 @@ TEST_F(PortScriptTest, RenamedPointsClashGetPtAndHiddenPointsStayHidden) {
   EXPECT_EQ(hidden->display, 0);
   WriteToScript(Ref("Stim>>Port"), boxes, "");
   EXPECT_EQ(Saved(), first);
+}
+
+TEST_F(PortScriptTest, APointRenamedOnlyInCaseKeepsItsName) {
+  OpenLines({"PortNames:: P \"Entire Screen\"", "P:: 1 2 3 4 5", "\tPoints: Alpha", "Alpha:: 1 Port Center 2 Port Center",
+             "Stim:: x", "\tPort:"});
+  ReadFromScript(Ref("Stim>>Port"), "");
+  GBPoint* a = FindIthPoint(FindGBBox("P"), 0);
+  ASSERT_NE(a, nullptr);
+  CopyPortName(a->name, "ALPHA");
+  CtoPstr(a->name);
+  WriteToScript(Ref("Stim>>Port"), boxes, "");
+  EXPECT_EQ(Values("P>>Points"), (Strings{"ALPHA"}));
 }
 
 TEST_F(PortScriptTest, LongPointNamesAreCutAndNumberedInsteadOfGrowing) {
