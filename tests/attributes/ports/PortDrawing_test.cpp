@@ -141,6 +141,24 @@ TEST_F(AreaTest, AntsWaitSixTicksAndStartWithTheFirstStripe) {
   EXPECT_EQ(diag.pat[0], 0x66);
 }
 
+TEST_F(AreaTest, CheckMarkIsDrawnOnlyWhenOn) {
+  const Rect box{10, 10, 26, 26};
+  auto darkInside = [&] {
+    Snap();
+    int dark = 0;
+    for (short v = 11; v < 25; v++)
+      for (short h = 11; h < 25; h++) dark += At(h, v) != kWhite;
+    return dark;
+  };
+  PaintRect(&box);
+  DrawPosCheckMark(&box, 1);
+  const int on = darkInside();
+  EXPECT_GT(on, 0);
+  EXPECT_LT(on, 14 * 14) << "the inside was erased first";
+  DrawPosCheckMark(&box, 0);
+  EXPECT_EQ(darkInside(), 0);
+}
+
 TEST_F(AreaTest, ColourStackRestoresAndNeverOverflows) {
   RGBColor c;
   ChangeToGray();
