@@ -77,6 +77,7 @@ void SetPascalNames(char* name, char* origName, const char* text) {
 void ReadAlignmentPoint(GBBox* box, EntryRef* ref) {
   GBPoint* hot = NewGBPoint(box);
   box->points = box->hotspot = hot;
+  if (!hot) return;  // out of memory, reported: the port has no points
   EntryRef* attr = LocateAttrib(ref, "AlignmentPoint");
   const bool hasTokens = attr && CountTokens(attr) > 0;
   if (hasTokens) {
@@ -106,6 +107,7 @@ bool MeasuredInPort(const char* text) { return !text || (text[0] && std::strchr(
 
 GBPoint* ReadPoint(GBBox* box, EntryRef* ref, bool inlinePoint) {
   GBPoint* p = NewGBPoint(box);
+  if (!p) return nullptr;
   p->notEntry = inlinePoint ? ref : nullptr;
   if (inlinePoint) UntrashRef(ref);
   ReadWindowPos(ref, &p->windowPos);
@@ -133,7 +135,7 @@ void ReadPoints(GBBox* box, EntryRef* ref, EntryRef* origEntry, bool isCurrent) 
   EntryRef* list = stricmp_2(box->entryName, kEntireScreen) == 0 ? LocateOrCreateAttrib(ref, "Points")
                                                                    : LocateAttrib(ref, "Points");
   const bool current = point_mode && isCurrent;
-  if (!list && !current) return;
+  if (!box->points || (!list && !current)) return;
   SInt16 n = 0;
   TokenValue* refs = list ? GetRefsWithVersions(list, &n, nullptr) : nullptr;
   bool inlineLast = false;
@@ -149,13 +151,14 @@ void ReadPoints(GBBox* box, EntryRef* ref, EntryRef* origEntry, bool isCurrent) 
   for (SInt16 i = 0; i < n; i++) {
     EntryRef* pointRef = refs[i].result.ref;
     if (!pointRef) continue;
-    Append(box->points, ReadPoint(box, pointRef, inlineLast && i == n - 1));
+    if (GBPoint* p = ReadPoint(box, pointRef, inlineLast && i == n - 1)) Append(box->points, p);
   }
   if (refs) FreeToks(refs, n);
 }
 
 GBBox* ReadPort(EntryRef* ref, bool inlinePort) {
   GBBox* box = NewGBBox();
+  if (!box) return nullptr;
   WithToken(ref, 0, [&](const char* t) { FigureNumberOrPos(t, &box->where.h, &box->horiz_p, 0, pa_center); });
   WithToken(ref, 1, [&](const char* t) { FigureSize(t, &box->width, &box->widthPer, 100, 0); });
   WithToken(ref, 2, [&](const char* t) { FigureNumberOrPos(t, &box->where.v, &box->vert_p, 0, pa_center); });
@@ -224,6 +227,7 @@ GBBox* LocateOrCreateScreenPort(GBBox* boxes_in, short* merge_in_list) {
     }
   if (merge_in_list) *merge_in_list = 1;
   GBBox* box = NewGBBox();
+  if (!box) return nullptr;
   CopyPortName(box->entryName, kEntireScreen);
   SetPascalNames(box->name, box->origName, kEntireScreen);
   box->thickness = 1;
@@ -235,11 +239,12 @@ GBBox* LocateOrCreateScreenPort(GBBox* boxes_in, short* merge_in_list) {
   box->display = 1;
   box->windowPos = {-1, -1};
   GBPoint* hot = NewGBPoint(box);
+  box->points = box->hotspot = hot;
+  if (!hot) return box;
   SetPascalNames(hot->name, hot->origName, kAlignmentPointName);
   hot->auto_hp = 1;
   hot->horiz_p = hot->vert_p = pa_center;
   hot->locked = hot->fixed = 1;
-  box->points = box->hotspot = hot;
   return box;
 }
 
@@ -251,7 +256,7 @@ GBBox* ReadFromScript(EntryRef* origEntry, const char* message) {
   const bool screenExisted = LocateEntry(screenName.data()) != nullptr;
   short merge = 0;
   GBBox* fallback = LocateOrCreateScreenPort(nullptr, &merge);
-  if (!screenExisted) WriteBoxEntryToScript(origEntry, fallback);
+  if (!screenExisted && fallback) WriteBoxEntryToScript(origEntry, fallback);
 
   EntryRef* portNames = LocateOrCreatePortNames();
   EntryRef* screenEntry = LocateEntry(screenName.data());
@@ -281,6 +286,7 @@ GBBox* ReadFromScript(EntryRef* origEntry, const char* message) {
     EntryRef* ref = refs[i].result.ref;
     if (!ref) continue;
     GBBox* box = ReadPort(ref, inlinePort && i == n - 1);
+    if (!box) continue;
     ReadPoints(box, ref, origEntry, stricmp_2(box->entryName, current.c_str()) == 0);
     *tail = box;
     tail = &box->next;
@@ -289,11 +295,17 @@ GBBox* ReadFromScript(EntryRef* origEntry, const char* message) {
 
   FreeOne(fallback);
   screenPort = LocateOrCreateScreenPort(list, &merge);
-  if (merge && !screenExisted) {
+  if (screenPort && merge && !screenExisted) {
     screenPort->next = list;
     list = screenPort;
+  } else if (screenPort && merge) {
+    // Made but not listed: kept apart, freed with the list's end.
+    GBBox* last = list;
+    while (last && last->next) last = last->next;
+    if (last) last->next = screenPort;
+    else list = screenPort;
   }
-  screenPort->fixed = screenPort->locked = 1;
+  if (screenPort) screenPort->fixed = screenPort->locked = 1;
   boxes = list;
   curBox = GetcurBox(origEntry);
   return list;

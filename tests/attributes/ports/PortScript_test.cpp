@@ -2,6 +2,8 @@
 #include "PortsTestSupport.h"
 
 #include "attributes/ports/PortTokens.h"
+#include "foundations/memory/MemoryLayer.h"
+#include "platform/memory/Memory.h"
 
 namespace {
 
@@ -298,6 +300,48 @@ TEST_F(PointModeTest, ThePortComesFromTheRelatedAttributeAndAcceptingNamesThePoi
   curPoint = held;
   WriteToScript(other, boxes, "PointMode");
   EXPECT_EQ(Values("Stim>>Other"), (Strings{"9", "Screen", "Left", "8", "Screen", "Top"}));
+}
+
+}  // namespace
+
+namespace {
+
+using PortMemoryTest = PortsTest;
+
+// Reading under an allocation failure at every step: what could be read
+// is kept, nothing is written past a missing record, and everything made
+// is freed again.
+TEST_F(PortMemoryTest, ReadingSurvivesAFailureAtEveryAllocation) {
+  OpenLines({"PortNames:: P \"Entire Screen\"", "\"Entire Screen\":: Center 100% Center 100% 1", "\tPoints: S",
+             "S:: 1 Port Center 2 Port Center", "P:: 1 2 3 4 5", "\tPoints: A B", "A:: 1", "B:: 2", "Stim:: x",
+             "\tPort: PortName(\"P\")"});
+  KillStructure(ReadFromScript(Ref("Stim>>Port"), ""));  // makes the builder data once
+  boxes = nullptr;
+  // The engine's pools grow now and then on their own: the reads without
+  // a failure give the growth to compare with.
+  auto readAll = [&](bool failing) {
+    const long before = memory_test::LiveBlocks();
+    for (int n = 1; n <= 400; n++) {
+      if (failing) memory_test::FailNthAllocation(n);
+      GBBox* list = ReadFromScript(Ref("Stim>>Port"), "");
+      memory_test::FailNthAllocation(0);
+      for (GBBox* b = list; b; b = b->next)
+        for (GBPoint* p = b->points; p; p = p->next) EXPECT_EQ(p->owner, b) << n;
+      KillStructure(list);
+      boxes = nullptr;
+    }
+    return memory_test::LiveBlocks() - before;
+  };
+  const SInt16 savedOK = allocationFailureOK;
+  allocationFailureOK = 1;
+  const long plainGrowth = readAll(false);
+  EXPECT_LE(readAll(true), plainGrowth);
+  allocationFailureOK = savedOK;
+  GBBox* whole = ReadFromScript(Ref("Stim>>Port"), "");
+  ASSERT_NE(FindGBBox("P"), nullptr);
+  EXPECT_NE(FindIthPoint(FindGBBox("P"), 1), nullptr);
+  KillStructure(whole);
+  boxes = nullptr;
 }
 
 }  // namespace
