@@ -67,8 +67,7 @@ void DrawPort(GBBox* b) {
     if (b->thickness <= 0) PenPat(&patterns::kGray);
     PenSize(penSize, penSize);
     FrameRect(&grown);
-  } else {
-    RgnHandle rgn = NewRgn();
+  } else if (RgnHandle rgn = NewRgn()) {
     FrameGBBox(b, &r, rgn);
     if (b->cur) {
       ChangeToLightGray();

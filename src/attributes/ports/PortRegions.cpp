@@ -76,6 +76,7 @@ RgnHandle MakePointRgn(GBPoint* point) {
                   static_cast<short>(at.h + 2)};
   RgnHandle part = NewRgn();
   RectRgn(rgn, &arm1);
+  if (!part) return rgn;  // out of memory: the cross's bar alone
   RectRgn(part, &arm2);
   UnionRgn(rgn, part, rgn);
   RectRgn(part, &point->textBox);
