@@ -110,4 +110,53 @@ TEST_F(PortEditsTest, ClicksFindPointsPortsAndTheSizeBox) {
   DisposeRgn(update);
 }
 
+TEST_F(PortEditsTest, EachSelectionWalkTakesItsOwnItems) {
+  OpenLines({"PortNames:: P \"Entire Screen\"", "P:: 320 200 240 200 1", "\tPoints: A B C D",
+             "A:: 10% Port Center 10% Port Center", "B:: 600 Screen Center 90% Port Center",
+             "C:: 90% Port Center 420 Screen Center", "D:: 600 Screen Center 50 Screen Center", "Stim:: x",
+             "\tPort:"});
+  ReadFromScript(Ref("Stim>>Port"), "");
+  swidth = 640;
+  sheight = 480;
+  GBBox* p = FindGBBox("P");
+  ASSERT_NE(p, nullptr);
+  Rect r;
+  SetGBRect(p, nullptr, nullptr, nullptr, nullptr, &r);
+  std::vector<Point> at;
+  for (GBPoint* pt = p->points->next; pt; pt = pt->next) {
+    SetGBPointPosition(pt, &r);
+    pt->textBox = Rect{pt->realWhere.v, pt->realWhere.h, pt->realWhere.v, pt->realWhere.h};
+    at.push_back(pt->realWhere);
+  }
+  ASSERT_EQ(at.size(), 4u);
+  const Point body{static_cast<short>(r.top + 50), static_cast<short>(r.left + 100)};
+  using Walk = void (*)(short, RgnHandle, RgnHandle, short);
+  struct Case {
+    const char* name;
+    Walk walk;
+    bool body, a, b, c, d;
+  };
+  const Case cases[] = {
+      {"all", GetSelectedRegions, true, true, true, true, true},
+      {"without boxes", GetSelectedRegionsWOBoxes, false, true, true, true, true},
+      // The port's region holds the points tied to it on either axis.
+      {"both axes", GetSelectedRegionsWOvh, true, true, true, true, false},
+      {"vertical only", GetSelectedRegionsWH, false, false, true, false, false},
+      {"horizontal only", GetSelectedRegionsWV, false, false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    p->selected = 1;
+    for (GBPoint* pt = p->points->next; pt; pt = pt->next) pt->selected = 1;
+    RgnHandle got = NewRgn();
+    c.walk(0, got, nullptr, 0);
+    EXPECT_EQ(PtInRgn(body, got) != 0, c.body) << c.name;
+    const bool want[] = {c.a, c.b, c.c, c.d};
+    for (size_t i = 0; i < 4; i++) EXPECT_EQ(PtInRgn(at[i], got) != 0, want[i]) << c.name << " point " << i;
+    DisposeRgn(got);
+  }
+  GetSelectedRegions(1, nullptr, nullptr, 0);
+  EXPECT_EQ(p->selected, 0);
+  for (GBPoint* pt = p->points; pt; pt = pt->next) EXPECT_EQ(pt->selected, 0);
+}
+
 }  // namespace
