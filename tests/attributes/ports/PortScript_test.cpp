@@ -114,6 +114,22 @@ TEST_F(PortScriptTest, MalformedTokensKeepTheDefaultsAndAnEmptyAlignmentPointIsM
   EXPECT_EQ(FindGBBox("Gone"), nullptr);
 }
 
+TEST_F(PortScriptTest, ShapesReadByTheMenuAndWrittenOnlyWhenNeeded) {
+  OpenLines({"PortNames:: R O U \"Entire Screen\"", "R:: 1 2 3 4 5", "O:: 1 2 3 4 5", "\tShape: OVAL",
+             "U:: 1 2 3 4 5", "\tShape: star", "Stim:: x", "\tPort:"});
+  ReadFromScript(Ref("Stim>>Port"), "");
+  ASSERT_TRUE(FindGBBox("R") && FindGBBox("O") && FindGBBox("U"));
+  EXPECT_EQ(FindGBBox("R")->shape, rect_shape);
+  EXPECT_EQ(FindGBBox("O")->shape, ellip_shape);
+  EXPECT_EQ(FindGBBox("U")->shape, rect_shape);
+  FindGBBox("R")->shape = round_shape;
+  WriteToScript(Ref("Stim>>Port"), boxes, "");
+  EXPECT_EQ(Values("R>>Shape"), (Strings{"round rect"}));
+  EXPECT_EQ(Values("O>>Shape"), (Strings{"oval"}));
+  EXPECT_EQ(Values("U>>Shape"), (Strings{"rect"})) << "an existing attribute is rewritten";
+  EXPECT_EQ(Ref("Entire Screen>>Shape"), nullptr);
+}
+
 TEST_F(PortScriptTest, NumbersBeyondSixteenBitsClamp) {
   short where = 0, pos = 0;
   EXPECT_EQ(FigureNumberOrPos("99999", &where, &pos, 0, pa_center), 1);
