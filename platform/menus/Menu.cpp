@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/graphics/text/FontMap.h"
 #include "platform/memory/Memory.h"
 #include "platform/menus/MenuInternal.h"
 #include "platform/resources/Resources.h"
@@ -311,6 +312,9 @@ void InsertResMenu(MenuHandle menu, ResType theType, SInt16 afterItem) {
     names.push_back(text);
   }
   SetResLoad(load);
+  // The fonts are the font map's, not resources of a file.
+  if (theType == 'FOND')
+    for (const std::string& font : InstalledFontNames()) names.push_back(font);
   std::sort(names.begin(), names.end(), LessIgnoringCase);
   names.erase(std::unique(names.begin(), names.end()), names.end());
   std::vector<std::pair<MenuItemRecord, bool>> items;

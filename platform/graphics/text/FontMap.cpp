@@ -125,6 +125,12 @@ void GetFontName(int16_t familyID, Str255 name) {
   std::memcpy(name + 1, e->name, len);
 }
 
+std::vector<std::string> InstalledFontNames() {
+  std::vector<std::string> names;
+  for (const FontMapEntry& e : kFontMap) names.emplace_back(e.name);
+  return names;
+}
+
 Boolean RealFont(int16_t fontNum, int16_t size) {
   // Every row has an outline file, so any positive size draws unscaled.
   return FontMapKnows(fontNum) && size >= 0;

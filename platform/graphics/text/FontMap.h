@@ -4,6 +4,9 @@
 // metrics everywhere.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/base/Types.h"
 
 // Font numbers that callers name.
@@ -65,6 +68,9 @@ bool FontMapKnows(int16_t fontNum);
 void GetFNum(ConstStr255Param name, int16_t* familyID);
 // The name of font `familyID`, or the empty string when unknown.
 void GetFontName(int16_t familyID, Str255 name);
+// The names of the installed fonts ('FOND' resources): every row of the
+// map, in its order.
+std::vector<std::string> InstalledFontNames();
 // Whether `fontNum` at `size` draws without scaling: a bitmap strike of
 // that size, or an outline font (any size).
 Boolean RealFont(int16_t fontNum, int16_t size);

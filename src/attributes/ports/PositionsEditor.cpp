@@ -1,4 +1,5 @@
-// The screen ports and points editor ("Positions").
+// The screen ports and points editor ("Positions"), whose model, script
+// form and geometry are the other files of this folder.
 //
 // Frame only until its own work: 'DCOD' is handled and reports a cancel.
 #include "attributes/EditorFrame.h"

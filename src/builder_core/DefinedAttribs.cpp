@@ -1,0 +1,7 @@
+// User attribute definitions (minimal form, see the header).
+#include "builder_core/DefinedAttribs.h"
+
+AttribItemDef* ReadDefinedAttribsList(EntryRef*, const char*, short* count, VersionMarker**) {
+  if (count) *count = 0;
+  return nullptr;
+}
