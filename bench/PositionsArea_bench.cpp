@@ -10,7 +10,7 @@
 #include "attributes/ports/PortDrawing.h"
 #include "attributes/ports/PortRead.h"
 #include "foundations/lists/StringUtils.h"
-#include "platform/graphics/Port.h"
+#include "platform/graphics/port/Port.h"
 #include "platform/screen/Screen.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "platform/base/Types.h"
-#include "platform/graphics/Color.h"
+#include "platform/graphics/pixels/Color.h"
 
 struct TypeDesc;
 

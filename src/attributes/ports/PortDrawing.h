@@ -5,7 +5,7 @@
 #pragma once
 
 #include "attributes/ports/PortModel.h"
-#include "platform/graphics/Pattern.h"
+#include "platform/graphics/shapes/Pattern.h"
 
 // One slot of the colour stack: a foreground colour with colour, else a
 // pen pattern.

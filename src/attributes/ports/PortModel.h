@@ -10,7 +10,7 @@
 #pragma once
 
 #include "platform/base/Types.h"
-#include "platform/graphics/Region.h"
+#include "platform/graphics/shapes/Region.h"
 #include "platform/lists/List.h"
 #include "platform/menus/Menu.h"
 #include "platform/windows/Window.h"

@@ -2,7 +2,7 @@
 #include "attributes/ports/PortRegions.h"
 
 #include "attributes/ports/PortDrawing.h"
-#include "platform/graphics/Geometry.h"
+#include "platform/graphics/shapes/Geometry.h"
 
 namespace {
 
