@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/graphics/text/FontMap.h"
 #include "platform/memory/Memory.h"
 #include "platform/menus/MenuInternal.h"
 #include "platform/resources/Resources.h"
@@ -311,6 +312,9 @@ void InsertResMenu(MenuHandle menu, ResType theType, SInt16 afterItem) {
     names.push_back(text);
   }
   SetResLoad(load);
+  // The installed fonts are the font map's, whatever 'FOND' resources are open.
+  if (theType == 'FOND')
+    for (int16_t i = 0; i < CountMappedFonts(); ++i) names.push_back(MappedFontAt(i).name);
   std::sort(names.begin(), names.end(), LessIgnoringCase);
   names.erase(std::unique(names.begin(), names.end()), names.end());
   std::vector<std::pair<MenuItemRecord, bool>> items;

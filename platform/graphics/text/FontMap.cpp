@@ -98,6 +98,13 @@ const FontMapEntry& FontMapLookup(int16_t fontNum) {
 
 bool FontMapKnows(int16_t fontNum) { return FindEntry(fontNum) != nullptr; }
 
+int16_t CountMappedFonts() { return static_cast<int16_t>(std::size(kFontMap)); }
+
+const FontMapEntry& MappedFontAt(int16_t index) {
+  if (index < 0 || index >= CountMappedFonts()) index = 0;
+  return kFontMap[index];
+}
+
 void GetFNum(ConstStr255Param name, int16_t* familyID) {
   if (!familyID) return;
   *familyID = 0;

@@ -65,6 +65,10 @@ bool FontMapKnows(int16_t fontNum);
 void GetFNum(ConstStr255Param name, int16_t* familyID);
 // The name of font `familyID`, or the empty string when unknown.
 void GetFontName(int16_t familyID, Str255 name);
+// The installed fonts are the map's rows: their count and row `index`
+// (from 0), for the font menus built from 'FOND' names.
+int16_t CountMappedFonts();
+const FontMapEntry& MappedFontAt(int16_t index);
 // Whether `fontNum` at `size` draws without scaling: a bitmap strike of
 // that size, or an outline font (any size).
 Boolean RealFont(int16_t fontNum, int16_t size);
