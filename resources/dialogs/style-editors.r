@@ -3,13 +3,14 @@
 # and colour pop-ups and 25 the size arrow, all drawn by item 17's
 # procedure, which also draws the sample inside item 17; 23 is the size,
 # 29 its greyed double; 26 shows only with a "Background" attribute.
-# Items 3, 4, 15, 16, 18 to 21 and 24 are labels or unused.
+# Items 3, 4, 15, 16, 18 to 21 and 24 are labels or unused. Both dialogs
+# open where their templates put them (reference value 1).
 resource 'DLOG' 9120 "Style"
-  bounds 60 60 330 490
+  bounds 200 100 470 530
   proc 1
   visible false
   goAway false
-  refCon 0
+  refCon 1
   items 9120
   title "Style"
 end
@@ -52,11 +53,11 @@ end
 # 10 Up, 11 key codes. Item 7 is the default item, so that Return and Enter
 # reach no button and are recorded as keys; 8 is a label.
 resource 'DLOG' 9121 "Keyboard Mask"
-  bounds 60 60 320 370
+  bounds 120 100 380 410
   proc 1
   visible false
   goAway false
-  refCon 0
+  refCon 1
   items 9121
   title "Keyboard Mask"
 end

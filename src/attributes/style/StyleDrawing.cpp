@@ -198,7 +198,7 @@ short StyTextPopUpMenu(DialogPtr dial) {
     const short size = static_cast<short>(std::atoi(current.c_str()));
     if (size > 0 && RealFont(rec->style.font, size)) SetItemStyle(sty::sizes, 1, outline);
     Str255 line;
-    ToP("(-", line);
+    ToP("-", line);
     InsertMenuItem(sty::sizes, line, 1);
     CheckMenuItem(sty::sizes, 1, true);
   }
