@@ -104,6 +104,12 @@ class StyleEditorTest : public ExperimentTest {
     input->MoveMouse(on, Soon(after + 2));
     input->MouseUp(on, Soon(after + 4));
   }
+  // Where the PNGs of the editor's windows are kept for a look.
+  static std::string Shot(const char* name) {
+    const std::filesystem::path dir = std::filesystem::path(MENTOVA_BUILD_DIR) / "test-output";
+    std::filesystem::create_directories(dir);
+    return (dir / name).string();
+  }
   // Passes of the event loop until `done` or 200 passes.
   static void Pump(const std::function<bool()>& done) {
     for (int i = 0; i < 200 && !done(); ++i) MainEvent(1, 0);
@@ -284,7 +290,7 @@ TEST_F(StyleEditorTest, WithoutColourDrawingTheDefinedColourIsOff) {
 
 TEST_F(StyleEditorTest, TheSampleIsCentredOnItsBaseLine) {
   EntryRef* e = Use("Text:: Geneva 24 \"\" Copy Blue\rSample: Stimulus\r");
-  const std::string path = std::filesystem::temp_directory_path() / "style-modal.png";
+  const std::string path = Shot("style-modal.png");
   Rect inner{};
   short textWidth = 0;
   ScreenImage img;
@@ -326,7 +332,89 @@ TEST_F(StyleEditorTest, TheSampleIsCentredOnItsBaseLine) {
   const int base = inner.bottom - (height - 24) / 2 - 24 / 6;
   EXPECT_NEAR(minH, left, 3) << "the first glyph's ink begins at the pen";
   EXPECT_EQ(maxV, base - 1) << "no descender: the ink ends on the base line";
-  std::filesystem::remove(path);
+}
+
+TEST_F(StyleEditorTest, AModelessWindowStaysOpenAndFollowsTheScript) {
+  EntryRef* e = Use("Text:: Chicago 12 Bold Copy Black\r");
+  EXPECT_EQ(Run(e, "Async"), -1);
+  WindowPtr w = FrontWindow();
+  ASSERT_NE(StyleRecOf(w), nullptr);
+  WindowProcRec* procs = WindowProcs(w);
+  ASSERT_NE(procs, nullptr);
+  EXPECT_EQ(procs->verify, 42);
+  EXPECT_EQ(procs->closeWithConfig, 1);
+  EXPECT_TRUE(GetWindowGoAwayFlag(w)) << "a movable window with a close box";
+  EXPECT_EQ(shell_test::AsyncDialogCount(), 1u);
+
+  EXPECT_EQ(Run(e, "Async"), 1) << "the same entry and part: the open window";
+  EXPECT_EQ(FrontWindow(), w);
+  EXPECT_EQ(Run(e, "Async font"), -1) << "another part: a window of its own";
+  WindowPtr font = FrontWindow();
+  EXPECT_NE(font, w);
+  WindowProcs(font)->CloseProc(font);
+  EXPECT_EQ(shell_test::AsyncRemovalCount(font), 1);
+  ASSERT_EQ(FrontWindow(), w);
+
+  int hits = 0;
+  Driver() = [&](DialogPtr, short) { ++hits; };
+  Click(9);
+  Pump([&] { return hits > 0; });
+  EXPECT_EQ(Values(e)[2], "Bold Italic ");
+  // An edit made elsewhere shows at the next idle turn.
+  char size[] = "30";
+  SetATok(e, 1, size);
+  Pump([&] {
+    Str255 t;
+    GetDItemText(w, kStySizeText, t);
+    return std::string(reinterpret_cast<char*>(t + 1), t[0]) == "30";
+  });
+  Str255 t;
+  GetDItemText(w, kStySizeText, t);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(t + 1), t[0]), "30");
+  EXPECT_EQ(SaveScreenPNG(Shot("style-modeless.png").c_str()), noErr);
+  Click(kStyCancel);
+  Pump([&] { return StyleRecOf(w) == nullptr; });
+  EXPECT_EQ(StyleRecOf(w), nullptr);
+  EXPECT_EQ(Values(e), (std::vector<std::string>{"Chicago", "30", "Bold", "Copy", "Black"}))
+      << "Cancel undid the window's own change, not the one made elsewhere";
+  EXPECT_EQ(shell_test::AsyncDialogCount(), 0u);
+
+  // OK and the close box keep the changes.
+  for (bool closeBox : {false, true}) {
+    EXPECT_EQ(Run(e, "Async"), -1);
+    WindowPtr again = FrontWindow();
+    hits = 0;
+    Click(closeBox ? 8 : 9);
+    Pump([&] { return hits > 0; });
+    if (closeBox)
+      WindowProcs(again)->CloseProc(again);
+    else
+      Click(kStyOK);
+    Pump([&] { return StyleRecOf(again) == nullptr; });
+    EXPECT_EQ(StyleRecOf(again), nullptr);
+  }
+  EXPECT_EQ(Values(e)[2], "Italic ") << "Italic on, then Bold off";
+}
+
+TEST_F(StyleEditorTest, PosNamesTheEditedTokenAndIsNeverNegative) {
+  struct Case {
+    const char* message;
+    std::vector<std::string> after;
+  };
+  const Case cases[] = {
+      {"face Pos 2", {"a", "b", "Italic ", "d"}},
+      {"face Pos-3", {"Italic ", "b", "", "d"}},
+      {"face", {"Italic ", "b", "", "d"}},
+  };
+  for (const Case& c : cases) {
+    EntryRef* e = Use("Text:: a b \"\" d\r");
+    Driver() = [&](DialogPtr, short hit) {
+      if (hit == 9) Click(kStyOK);
+    };
+    Click(9);
+    EXPECT_EQ(Run(e, c.message), 1) << c.message;
+    EXPECT_EQ(Values(e), c.after) << c.message;
+  }
 }
 
 }  // namespace
