@@ -53,7 +53,7 @@ end
 # 10 Up, 11 key codes. Item 7 is the default item, so that Return and Enter
 # reach no button and are recorded as keys; 8 is a label.
 resource 'DLOG' 9121 "Keyboard Mask"
-  bounds 120 100 380 410
+  bounds 120 100 380 430
   proc 1
   visible false
   goAway false
@@ -66,12 +66,12 @@ resource 'DITL' 9121 "Keyboard Mask"
   1  user      10  10  200 180
   2  button    10  195 30  295  "New"
   3  button    38  195 58  295  "Delete"
-  4  button    228 110 248 190  "Cancel"
-  5  button    228 210 248 290  "OK"
-  6  checkbox  122 195 140 305  "Key equivalents"
+  4  button    228 130 248 210  "Cancel"
+  5  button    228 230 248 310  "OK"
+  6  checkbox  122 195 140 325  "Key equivalents"
   7  user      0   0   0   0    disabled
   8  static    206 10  222 300  "Press the keys to record."  disabled
   9  button    66  195 86  295  "Any"
   10 button    94  195 114 295  "Up"
-  11 checkbox  144 195 162 305  "Key codes"
+  11 checkbox  144 195 162 325  "Key codes"
 end

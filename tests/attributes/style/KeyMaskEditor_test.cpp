@@ -276,13 +276,16 @@ TEST_F(KeyMaskTest, WithoutALayoutTheDialogStillOpens) {
   };
   EntryRef* keys = Use("");
   Key(kA, shiftKey);
-  Click(kKeyOK);
   const std::string shot = (std::filesystem::path(MENTOVA_BUILD_DIR) / "test-output").string();
   std::filesystem::create_directories(shot);
-  later.At(Soon(at - 5), [&] { SaveScreenPNG((shot + "/keyboard-mask.png").c_str()); });
+  OSErr saved = 1;
+  later.At(Soon(at), [&] { saved = SaveScreenPNG((shot + "/keyboard-mask.png").c_str()); });
+  at += 5;
+  Click(kKeyOK);
   EXPECT_EQ(Run(keys), 1);
   EXPECT_EQ(Values(keys), std::vector<std::string>{"SHIFT-a"}) << "named by the built-in layout";
   EXPECT_EQ(shown, std::vector<std::string>{"KCHR resource not found"});
+  EXPECT_EQ(saved, noErr) << "the dialog was open";
 }
 
 }  // namespace
