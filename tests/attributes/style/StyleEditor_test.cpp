@@ -417,4 +417,25 @@ TEST_F(StyleEditorTest, PosNamesTheEditedTokenAndIsNeverNegative) {
   }
 }
 
+TEST_F(StyleEditorTest, ASizeTextIsANumberFromOneTo32767) {
+  struct Case {
+    const char* typed;
+    const char* size;
+  };
+  // Each key is a hit: "70000" leaves the last size that was a number.
+  const Case cases[] = {{"0", "12"}, {"70000", "7000"}, {"x", "12"}, {"18", "18"}};
+  for (const Case& c : cases) {
+    EntryRef* e = Use("Text:: Chicago 12 \"\" Copy Black\r");
+    const std::string typed = c.typed;
+    Driver() = [&](DialogPtr d, short hit) {
+      Str255 t;
+      GetDItemText(d, kStySizeText, t);
+      if (hit == kStySizeText && t[0] == typed.size()) Click(kStyOK);
+    };
+    input->TypeString(c.typed, 0, Soon(3), 2);
+    EXPECT_EQ(Run(e, nullptr), 1) << c.typed;
+    EXPECT_EQ(Values(e)[1], c.size) << c.typed;
+  }
+}
+
 }  // namespace
