@@ -12,6 +12,7 @@
 
 #include "attributes/EditorFrame.h"
 #include "foundations/lists/StringUtils.h"
+#include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/clipboard/Scrap.h"
@@ -170,6 +171,19 @@ short EventProc(WindowPtr wind, EventRecord* event) {
   return 1;
 }
 
+// Releases the layout, the list and the dialog, also on a cancel.
+void CloseKeyboardDialog(DialogPtr dial) {
+  kchr = nullptr;
+  if (keyList) {
+    RemoveListLink(keyList);
+    LDispose(keyList);
+  }
+  keyList = nullptr;
+  DeregisterWindow(dial);
+  CloseNamedDialog(dial, "Keyboard Mask");
+  toksRef = nullptr;
+}
+
 short RunKeyboard(DCODParams* params, const char*) {
   kchr = layoutHidden ? nullptr : GetIndResource('KCHR', 1);
   if (!kchr) MsgPrint("Builder Error", 11, "KCHR resource not found", 36, nullptr);
@@ -228,19 +242,15 @@ short RunKeyboard(DCODParams* params, const char*) {
   procs.EditProc = editProc;
   RegisterWindow(dial, &procs);
   over = 0;
+  PushCancelProc([](LogicalAddress d) { CloseKeyboardDialog(static_cast<DialogPtr>(d)); }, dial);
   while (!over) ModalLoop();
+  PopCancelProc();
 
   for (short r = static_cast<short>(RowCount() - 1); r >= 0; --r)
     if (RowText(r) == "???") KillATok(toksRef, r, -2);
 
-  kchr = nullptr;
-  RemoveListLink(keyList);
-  LDispose(keyList);
-  keyList = nullptr;
-  DeregisterWindow(dial);
-  CloseNamedDialog(dial, "Keyboard Mask");
+  CloseKeyboardDialog(dial);
   SetPort(saved);
-  toksRef = nullptr;
   params->returnValue = over == kKeyOK ? 1 : 0;
   return 1;
 }
@@ -262,8 +272,7 @@ std::string KeyName(const EventRecord* event) {
     return name + text;
   }
   // The key's own character, with no modifiers: Shift-A is named by its a.
-  UInt32 state = 0;
-  const UInt8 ch = static_cast<UInt8>(KeyTranslate(kchr ? *kchr : nullptr, code, &state) & 0xFF);
+  const UInt8 ch = static_cast<UInt8>(KeyTranslate(kchr ? *kchr : nullptr, code, &KeyTransState) & 0xFF);
   if (ch == kReturn)
     return name + "RETURN";
   if (ch == ' ')

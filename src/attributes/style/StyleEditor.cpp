@@ -13,6 +13,7 @@
 
 #include "attributes/EditorFrame.h"
 #include "foundations/lists/StringUtils.h"
+#include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/dialogs/ColorPicker.h"
 #include "platform/graphics/GDevice.h"
@@ -149,12 +150,15 @@ short RunStyle(DCODParams* params, const char* options) {
   if (!rec->async) {
     short retVal = 1;
     short more = 1;
+    // A cancel from inside the loop closes the dialog on its way out.
+    PushCancelProc([](LogicalAddress w) { CloseStyleWindow(static_cast<WindowPtr>(w)); }, dial);
     while (more) {
       int16_t hit = 0;
       ZYMModalDialog(nullptr, &hit);
       rec = StyleRecOf(dial);
       if (hit > 0) more = HitItem(dial, hit, &retVal);
     }
+    PopCancelProc();
     CloseStyleWindow(dial);
     params->returnValue = retVal;
     return 1;

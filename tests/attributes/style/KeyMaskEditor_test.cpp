@@ -288,4 +288,17 @@ TEST_F(KeyMaskTest, WithoutALayoutTheDialogStillOpens) {
   EXPECT_EQ(saved, noErr) << "the dialog was open";
 }
 
+TEST_F(KeyMaskTest, ACancelFromInsideClosesTheDialogAndUndoesItsChanges) {
+  EntryRef* keys = Use("a");
+  Key(kB);
+  later.At(Soon(at), [] { DoCancelStack(); });
+  at += 10;
+  Click(kKeyOK);  // never reached
+  EXPECT_EQ(Run(keys), 0);
+  EXPECT_EQ(FrontWindow(), nullptr) << "no dialog left behind";
+  EXPECT_EQ(keymask::keyList, nullptr);
+  EXPECT_EQ(Values(keys), std::vector<std::string>{"a"});
+  input.reset();  // the OK click is not for the next test
+}
+
 }  // namespace

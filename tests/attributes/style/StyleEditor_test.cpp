@@ -438,4 +438,15 @@ TEST_F(StyleEditorTest, ASizeTextIsANumberFromOneTo32767) {
   }
 }
 
+TEST_F(StyleEditorTest, ACancelFromInsideClosesTheDialogAndUndoesItsChanges) {
+  EntryRef* e = Use("Text:: Chicago 12 Bold Copy Black\r");
+  Driver() = [](DialogPtr, short hit) {
+    if (hit == 9) DoCancelStack();
+  };
+  Click(9);
+  EXPECT_EQ(Run(e, nullptr), 0);
+  EXPECT_EQ(FrontWindow(), nullptr) << "no dialog left behind";
+  EXPECT_EQ(Values(e)[2], "Bold");
+}
+
 }  // namespace
