@@ -10,6 +10,7 @@
 #include "platform/clipboard/Scrap.h"
 #include "platform/events/EventSource.h"
 #include "platform/memory/Memory.h"
+#include "platform/menus/Menu.h"
 #include "platform/screen/Screen.h"
 #include "runtime/experiment/ExperimentTestSupport.h"
 #include "script/read/EntryTable.h"
@@ -228,6 +229,24 @@ TEST_F(KeyMaskTest, EditCommandsWorkOnTheSelectedRows) {
   ClickRow(2);
   later.At(Soon(at), [] { editProc(FrontWindow(), edit_Paste, 0); });
   at += 10;
+  // The Edit menu offers Paste only while the clipboard holds text.
+  std::vector<bool> offered;
+  later.At(Soon(at), [&] {
+    Str255 title = {4, 'E', 'd', 'i', 't'};
+    MenuHandle edit = NewMenu(301, title);
+    for (int i = 0; i < 8; ++i) {
+      Str255 item = {1, 'x'};
+      AppendMenu(edit, item);
+      DisableMenuItem(edit, static_cast<SInt16>(i + 1));
+    }
+    editProc(FrontWindow(), edit_EnableItems, reinterpret_cast<intptr_t>(edit));
+    for (short i : {3, 4, 5, 6}) offered.push_back(IsMenuItemEnabled(edit, i));
+    ZeroScrap();
+    editProc(FrontWindow(), edit_EnableItems, reinterpret_cast<intptr_t>(edit));
+    offered.push_back(IsMenuItemEnabled(edit, 5));
+    DisposeMenu(edit);
+  });
+  at += 10;
   std::vector<short> selected;
   later.At(Soon(at), [&] {
     for (short r = 0; r < (**keymask::keyList).dataBounds.bottom; ++r) {
@@ -240,6 +259,7 @@ TEST_F(KeyMaskTest, EditCommandsWorkOnTheSelectedRows) {
   EXPECT_EQ(Run(keys), 1);
   EXPECT_EQ(Values(keys), (std::vector<std::string>{"k0", "k1", "a", "b", "c", "k3", "k4"}));
   EXPECT_EQ(selected, std::vector<short>{2}) << "the first pasted word is selected";
+  EXPECT_EQ(offered, (std::vector<bool>{true, true, true, true, false}));
 
   // Copy: each text and a blank, ended by a zero byte; Cut and Clear delete.
   keys = Use("a b c d");

@@ -394,6 +394,16 @@ TEST_F(StyleEditorTest, AModelessWindowStaysOpenAndFollowsTheScript) {
     EXPECT_EQ(StyleRecOf(again), nullptr);
   }
   EXPECT_EQ(Values(e)[2], "Italic ") << "Italic on, then Bold off";
+
+  // The template was changed for the modeless openings only.
+  bool closeBox = true;
+  Driver() = [&](DialogPtr d, short) {
+    closeBox = GetWindowGoAwayFlag(d);
+    Click(kStyOK);
+  };
+  Click(9);
+  EXPECT_EQ(Run(e, nullptr), 1);
+  EXPECT_FALSE(closeBox);
 }
 
 TEST_F(StyleEditorTest, PosNamesTheEditedTokenAndIsNeverNegative) {
