@@ -141,11 +141,14 @@ std::string ItemString(MenuHandle menu, short item) {
   return Text(s);
 }
 
+// The menu is in the menu list only while it pops up; a menu of the same
+// ID that another editor has put there is left alone.
 SInt32 PopUp(MenuHandle menu, Point where, short current) {
-  InsertMenu(menu, hierMenu);
+  const bool listed = GetMenuHandle(GetMenuID(menu)) != nullptr;
+  if (!listed) InsertMenu(menu, hierMenu);
   if (popUpHook) popUpHook(menu, current);
   const SInt32 chosen = PopUpMenuSelect(menu, where.v, where.h, current);
-  DeleteMenu(GetMenuID(menu));
+  if (!listed) DeleteMenu(GetMenuID(menu));
   return chosen;
 }
 

@@ -9,6 +9,7 @@
 
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/dialogs/ColorPicker.h"
+#include "platform/menus/MenuBar.h"
 #include "platform/menus/MenuInternal.h"
 #include "platform/screen/Screen.h"
 #include "platform/graphics/Geometry.h"
@@ -273,6 +274,36 @@ TEST_F(StyleEditorTest, TheColourPickerDefinesAColour) {
   EXPECT_EQ(itemAfter, redItem) << "cancelling the picker keeps the previous item";
   EXPECT_EQ(Values(e)[4], "Red");
   DisposeMenu(colours);
+}
+
+TEST_F(StyleEditorTest, TheBackgroundItemShowsOnlyWithABackgroundAttribute) {
+  for (bool background : {false, true}) {
+    EntryRef* e = Use(background ? "Text:: Chicago 12 \"\" Copy Black\r Background: white\r"
+                                 : "Text:: Chicago 12 \"\" Copy Black\r");
+    bool shown = !background;
+    Driver() = [&](DialogPtr d, short) {
+      shown = IsShownDItem(d, kStyBackground);
+      Click(kStyOK);
+    };
+    Click(9);
+    EXPECT_EQ(Run(e, nullptr), 1);
+    EXPECT_EQ(shown, background);
+  }
+}
+
+TEST_F(StyleEditorTest, AMenuOfTheSameIDInTheMenuListIsLeftThere) {
+  EntryRef* e = Use("Text:: Chicago 12 \"\" Copy Black\r");
+  Str255 title = {5, 'O', 't', 'h', 'e', 'r'};
+  MenuHandle other = NewMenu(kColorsMenuID, title);
+  InsertMenu(other, hierMenu);
+  Driver() = [&](DialogPtr, short hit) {
+    if (hit == kStyColorPopUp) Click(kStyOK);
+  };
+  input->Click(At(kStyColorPopUp, 5, 5), 0, Soon(3), 2);
+  EXPECT_EQ(Run(e, nullptr), 1);
+  EXPECT_EQ(GetMenuHandle(kColorsMenuID), other) << "the Positions editor's menu stays in the list";
+  DeleteMenu(kColorsMenuID);
+  DisposeMenu(other);
 }
 
 TEST_F(StyleEditorTest, WithoutColourDrawingTheDefinedColourIsOff) {
