@@ -5,7 +5,6 @@
 #include "attributes/style/StyleEditor.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,12 +16,10 @@
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/dialogs/ColorPicker.h"
 #include "platform/graphics/GDevice.h"
-#include "platform/memory/Memory.h"
 #include "platform/graphics/Port.h"
-#include "platform/graphics/text/FontMap.h"
+#include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
 #include "platform/windows/Window.h"
-#include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/QORX.h"
 #include "runtime/extensions/ResidentModules.h"
 #include "script/edit/ChangeRecords.h"
@@ -97,9 +94,8 @@ void ParseWords(const char* text, AttribsRec* r) {
   if (stristr(text, "Builder")) r->builder = 1;
   if (const char* pos = stristr(text, "Pos")) {
     // A token index is never negative; beyond 16 bits it stays at the last.
-    long n = 0;
     char* end = nullptr;
-    n = std::strtol(pos + 3, &end, 10);
+    const long n = std::strtol(pos + 3, &end, 10);
     if (end != pos + 3) r->position = static_cast<short>(std::clamp<long>(n, 0, 32767));
   }
 }
@@ -114,11 +110,9 @@ bool SizeOfText(DialogPtr dial, short* size) {
   const char* p = text;
   while (*p == ' ') ++p;
   if (*p < '0' || *p > '9') return false;
-  long v = std::strtol(p, nullptr, 10);
-  if (v < 1 || v > 32767 || errno == ERANGE) {
-    errno = 0;
-    return false;
-  }
+  // strtol saturates, so any text beyond 16 bits lands above the bound.
+  const long v = std::strtol(p, nullptr, 10);
+  if (v < 1 || v > 32767) return false;
   *size = static_cast<short>(v);
   return true;
 }

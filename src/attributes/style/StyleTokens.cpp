@@ -3,7 +3,6 @@
 #include "attributes/style/StyleTokens.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,7 +54,6 @@ bool LeadingNumber(const char* text, long lo, long hi, long* out, const char** e
   if (*digits == '-' || *digits == '+') ++digits;
   if (!std::isdigit(static_cast<unsigned char>(*digits))) return false;
   char* stop = nullptr;
-  errno = 0;
   long v = std::strtol(p, &stop, 10);
   if (v < lo) v = lo;
   if (v > hi) v = hi;
