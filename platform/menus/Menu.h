@@ -92,7 +92,7 @@ void InsertMenuItemText(MenuHandle menu, ConstStr255Param text, SInt16 afterItem
 void DeleteMenuItem(MenuHandle menu, SInt16 item);
 // Appends (or inserts after `afterItem`) the names of the resources of one
 // type in the resource chain, sorted, leaving out names that begin with '.'
-// or '%' (private ones) and duplicates.
+// or '%' (private ones) and duplicates. 'FOND' lists the installed fonts: the font map.
 void AppendResMenu(MenuHandle menu, ResType theType);
 void InsertResMenu(MenuHandle menu, ResType theType, SInt16 afterItem);
 

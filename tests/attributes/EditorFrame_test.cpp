@@ -36,8 +36,9 @@ TEST_F(EditorFrameTest, OptionTextsBecomeCodesPerEditor) {
 
   DCODParams params{nullptr, Entry("E", "x"), 5};
   EXPECT_EQ(PositionsMain(code, 0, &params, 0), 0) << "another editor's saved code";
-  EXPECT_EQ(StyleMain(code, 0, &params, 0), 1);
-  EXPECT_EQ(params.returnValue, 0) << "a frame-only editor cancels";
+  // The style editor is built: a code it never saved opens nothing.
+  EXPECT_EQ(StyleMain(0x536D7FFF, 0, &params, 0), 0) << "a code with no stored text";
+  EXPECT_EQ(params.returnValue, 5);
 }
 
 TEST_F(EditorFrameTest, BoundedCopyEndsWithANul) {

@@ -1,7 +1,0 @@
-// The text-style attribute editor ("Style").
-//
-// Frame only until its own work: 'DCOD' is handled and reports a cancel.
-#include "attributes/EditorFrame.h"
-#include "runtime/extensions/ResidentModules.h"
-
-SInt16 StyleMain(SInt32 msg, SInt16, void* data, SInt32) { return EditorFrameMain(msg, data, 'STYL', true, FrameOnlyRun); }
