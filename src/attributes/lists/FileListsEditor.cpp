@@ -590,6 +590,7 @@ short RunFilesDialog(DCODParams* params) {
   for (;;) {
     item = 0;
     ZYMModalDialog(LookForOption, &item);
+    if (item == 0) continue;  // an event of the window that hit nothing
     if (item == kOK || item == kCancel) break;
     switch (item) {
       case kFileList:
