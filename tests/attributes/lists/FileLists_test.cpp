@@ -109,7 +109,7 @@ TEST_F(FileListsTest, ASplitSetAddsAndRemovesPairs) {
   };
   steps = {
       [&](DialogPtr d) { note(d), Click(d, 6); },                     // Add
-      [&](DialogPtr d) { note(d), SavePNG("filelists-split-set.png"), Click(d, 7); },  // Remove the new row
+      [&](DialogPtr d) { note(d), SavePNG(d, "filelists-split-set.png"), Click(d, 7); },  // Remove the new row
       [&](DialogPtr d) { note(d), Click(d, 8); },                     // full names off
       [&](DialogPtr d) { note(d), Key(kUpArrow, optionKey); },        // before the first: nothing
       [&](DialogPtr d) { note(d), Key(kDownArrow, optionKey); },      // set 2

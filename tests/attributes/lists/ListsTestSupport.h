@@ -146,7 +146,13 @@ class ListsTest : public ExperimentTest {
     }
     return out;
   }
-  static void SavePNG(const char* name) {
+  // The screen with the dialog drawn whole, as its pending updates would.
+  static void SavePNG(DialogPtr dial, const char* name) {
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPort(dial);
+    DrawDialog(dial);
+    SetPort(saved);
     const std::string path = std::string(MENTOVA_BUILD_DIR) + "/" + name;
     EXPECT_EQ(SaveScreenPNG(path.c_str()), noErr) << path;
   }
