@@ -2,6 +2,7 @@
 // first values, names refused and renamed, values checked within their
 // types, the Init switch and Delete, read back from the script.
 #include "ListsTestSupport.h"
+#include "platform/menus/MenuBar.h"
 #include "runtime/extensions/ResidentModules.h"
 #include "script/values/AttribLocation.h"
 
@@ -176,6 +177,76 @@ TEST_F(VariablesTest, InitMakesAnEmptyAttributeAndDeleteTakesTheSelectedRows) {
   EXPECT_EQ(Ref("C"), nullptr);
   EXPECT_EQ(Values("B"), std::vector<std::string>{"2"});
   EXPECT_EQ(Values("D"), std::vector<std::string>{"4"});
+}
+
+// Each text typed into a variable's value field, taken or refused by
+// its type.
+TEST_F(VariablesTest, EachTypeTakesOnlyItsOwnValues) {
+  struct Case {
+    const char* type;
+    const char* text;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"Character", "a", true},           {"Character", "ab", false},       {"Character", "", false},
+      {"String", "two words", true},      {"String", "", false},            {"Serial_In", "x", true},
+      {"Integer", "-32768", true},        {"Integer", "32767", true},       {"Integer", "32768", false},
+      {"Integer", "12abc", false},        {"Integer", " 7 ", true},         {"Long_Integer", "2147483647", true},
+      {"Long_Integer", "2147483648", false}, {"Long_Integer", "-2147483648", true}, {"Float", "1.5", true},
+      {"Float", "-2e3", true},            {"Float", "1e99", false},         {"Float", "nan", false},
+      {"Float", "inf", false},            {"Float", "1.5x", false},
+  };
+  for (const Case& c : cases) {
+    const std::string var = std::string("V:: old\r Type: ") + c.type + "\r";
+    Script({"Vars:: V\r", var.c_str()}, nullptr);
+    messages.clear();
+    steps = {[&](DialogPtr d) { ClickRow(d, kList, 0, kRow); },
+             [&](DialogPtr d) { Click(d, kValue); },
+             [&](DialogPtr d) {
+               SetText(d, kValue, c.text);
+               Click(d, kOK);
+             }};
+    EXPECT_EQ(RunMain(VarDCODMain, "Vars"), 1) << c.type << " " << c.text;
+    EXPECT_EQ(Values("V"), std::vector<std::string>{c.valid ? c.text : "old"}) << c.type << " '" << c.text << "'";
+    EXPECT_EQ(messages.count(), c.valid ? 0u : 1u) << c.type << " '" << c.text << "'";
+  }
+}
+
+TEST_F(VariablesTest, AnEmptyListHasNothingToEdit) {
+  Script({"Vars::\r"}, nullptr);
+  std::vector<short> enabled;
+  steps = {[&](DialogPtr d) {
+    enabled = {IsEnabledDItem(d, kDelete), IsShownDItem(d, kName) ? short(1) : short(0),
+               IsShownDItem(d, kValue) ? short(1) : short(0), typeMenuCurrent > 0 ? short(1) : short(0)};
+    Click(d, kOK);
+  }};
+  EXPECT_EQ(RunMain(VarDCODMain, "Vars"), 1);
+  EXPECT_EQ(enabled, (std::vector<short>{0, 0, 0, 0})) << "Delete, the fields and the pop-up are disabled";
+}
+
+TEST_F(VariablesTest, CommandKeysPressTheirButtons) {
+  Script({"Vars::\r"}, nullptr);
+  steps = {[&](DialogPtr) { Key(45, cmdKey); },  // Command-N
+           [&](DialogPtr) { Key(31, cmdKey); }};  // Command-O
+  EXPECT_EQ(RunMain(VarDCODMain, "Vars"), 1);
+  EXPECT_EQ(Values("Vars"), std::vector<std::string>{"Variable1"});
+}
+
+// A Cancel in the question about an invalid name abandons the whole call:
+// the dialog, its list and its menu go with it.
+TEST_F(VariablesTest, CancellingTheRemovalAbandonsTheCall) {
+  Script({"Vars:: A \"x:y\"\r", "A:: 1\r Type: Integer\r"}, nullptr);
+  const MsgPrintHook capture = MsgPrintStartHook;
+  MsgPrintStartHook = [](short* result, char*, short, char* text) -> short {
+    if (!result) return 1;
+    *result = text && std::strstr(text, "x:y") ? MSG_CANCEL : MSG_OK;
+    return 1;
+  };
+  EXPECT_EQ(RunDCODCommand(Ref("Vars"), "Variables", nullptr), 0);
+  MsgPrintStartHook = capture;
+  EXPECT_EQ(FrontWindow(), nullptr);
+  EXPECT_EQ(GetMenuHandle(10481), nullptr) << "the type menu is gone";
+  EXPECT_EQ(Values("Vars"), (std::vector<std::string>{"A", "x:y"})) << "nothing removed";
 }
 
 TEST_F(VariablesTest, CancelThroughTheRunnerLeavesTheScript) {
