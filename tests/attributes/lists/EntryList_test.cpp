@@ -111,4 +111,14 @@ TEST_F(EntryListTest, ARowFollowsItsEntryAfterItsOwnDialog) {
   EXPECT_EQ(Values("A"), std::vector<std::string>{"9"}) << "the entry's own dialog's change stands";
 }
 
+TEST_F(EntryListTest, CommandKeysEndTheDialog) {
+  Script({"E:: A\r", "A:: 1\r"}, nullptr);
+  steps = {[&](DialogPtr) { Key(31, cmdKey); }};  // Command-O
+  EXPECT_EQ(RunMain(ValListMain, "E"), 1);
+  steps = {[&](DialogPtr) { Key(8, cmdKey); }};  // Command-C
+  EXPECT_EQ(RunMain(ValListMain, "E"), 0);
+  steps = {[&](DialogPtr) { Key(36); }};  // Return presses OK
+  EXPECT_EQ(RunMain(ValListMain, "E"), 1);
+}
+
 }  // namespace

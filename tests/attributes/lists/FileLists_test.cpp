@@ -181,6 +181,51 @@ TEST_F(FileListsTest, ALockedSetHidesItsButtonsAndCancelKeepsTheScript) {
   EXPECT_TRUE(steps.empty());
 }
 
+// A set of one file per token that holds none yet can still be given its
+// file: Change stays enabled for it.
+TEST_F(FileListsTest, AnEmptySetOfOneFileTakesItsFirstFileThroughChange) {
+  Script({"Files:: Set1\r", "Set1::\r"}, nullptr);
+  chooser.QueueChoice(Spec("Exp/a.txt", 'TEXT'));
+  bool enabled = false;
+  steps = {[&](DialogPtr d) {
+             enabled = IsEnabledDItem(d, 5) != 0;
+             Click(d, 5);
+           },
+           [&](DialogPtr d) { Click(d, 1); }};
+  EXPECT_EQ(RunMain(FilesMain, "Files"), 1);
+  EXPECT_TRUE(enabled);
+  EXPECT_EQ(Values("Set1"), std::vector<std::string>{"a.txt"});
+}
+
+TEST_F(FileListsTest, NotationsOptionsAndCommandKeys) {
+  // The entry is its own set; "Reverse" writes name @ folder.
+  Script({"Files:: \"x.txt\"\r FileType: Mult\r"}, nullptr);
+  chooser.QueueChoice(Spec("Exp/Sub/c.txt", 'TEXT'));
+  std::vector<std::string> full, brief;
+  steps = {[&](DialogPtr) { Key(0, cmdKey); },  // Command-A: Add
+           [&](DialogPtr d) {
+             full = Rows(d, 2);
+             Key(3, cmdKey);  // Command-F: full names off
+           },
+           [&](DialogPtr d) {
+             brief = Rows(d, 2);
+             Key(47, cmdKey);  // Command-period: Cancel
+           }};
+  EXPECT_EQ(RunMain(FilesMain, "Files", "OnlyOneSet Reverse"), 0);
+  EXPECT_EQ(Values("Files"), (std::vector<std::string>{"x.txt", "c.txt @ :Sub:"}));
+  EXPECT_EQ(full, (std::vector<std::string>{"x.txt", "c.txt @ :Sub:"}));
+  EXPECT_EQ(brief, (std::vector<std::string>{"x.txt", "c.txt"})) << "short names: the text before the @";
+
+  // A set in "Create" mode asks the save chooser.
+  Script({"Files:: Set1\r", "Set1:: \"old.txt\"\r Mode: Create\r"}, nullptr);
+  chooser.QueueSave(Spec("Exp/new.txt"));
+  steps = {[&](DialogPtr d) { Click(d, 5); }, [&](DialogPtr d) { Click(d, 1); }};
+  EXPECT_EQ(RunMain(FilesMain, "Files"), 1);
+  EXPECT_EQ(Values("Set1"), std::vector<std::string>{"new.txt"});
+  ASSERT_EQ(chooser.saveRequests.size(), 1u);
+  EXPECT_EQ(chooser.saveRequests[0].prompt, "Set Set1");
+}
+
 TEST_F(FileListsTest, AnEntryNamingNoSetIsNotAnswered) {
   Script({"Files:: 12\r"}, nullptr);
   EXPECT_EQ(RunMain(FilesMain, "Files"), 0);
