@@ -298,4 +298,6 @@ SInt16 ValListRun(DCODParams* params, const char*) {
 
 }  // namespace
 
-SInt16 ValListMain(SInt32 msg, SInt16, void* data, SInt32) { return EditorFrameMain(msg, data, 'ENTL', false, ValListRun); }
+SInt16 ValListMain(SInt32 msg, SInt16, void* data, SInt32) {
+  return EditorFrameMain(msg, data, 'ENTL', false, ValListRun);
+}

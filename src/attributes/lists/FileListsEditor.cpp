@@ -29,6 +29,7 @@
 #include "script/values/TokenRead.h"
 #include "shell/services/DialogRunner.h"
 #include "shell/startup/DefaultPaths.h"
+#include "shell/startup/ShellGlobals.h"
 #include "toolkit/dialogs/ArrowKeys.h"
 #include "toolkit/dialogs/DialogItems.h"
 #include "toolkit/dialogs/DialogLists.h"
@@ -94,13 +95,14 @@ FilesDialog files;
 
 // ---- Options ---------------------------------------------------------------------------------
 
+int Lower(char c) { return std::tolower(static_cast<unsigned char>(c)); }
+
 // Where `word` occurs in the option text, letter case ignored; null when not.
 const char* FindOption(const char* word) {
   const size_t n = std::strlen(word);
   for (const char* p = runMods; *p; ++p) {
     size_t i = 0;
-    while (i < n && p[i] && std::tolower(static_cast<unsigned char>(p[i])) == std::tolower(static_cast<unsigned char>(word[i])))
-      ++i;
+    while (i < n && p[i] && Lower(p[i]) == Lower(word[i])) ++i;
     if (i == n) return p;
   }
   return nullptr;
@@ -238,10 +240,11 @@ void SetTypes(EntryRef* set) {
   }
 
   std::string kind;
-  if (AttrFirst(set, "FileType", &kind) || AttrFirst(set, "Type", &kind) || HasAttr(set, "FileType") ||
-      HasAttr(set, "Type")) {
+  const char* kindName = HasAttr(set, "FileType") ? "FileType" : HasAttr(set, "Type") ? "Type" : nullptr;
+  if (kindName) {
+    AttrFirst(set, kindName, &kind);
     const char c = kind.empty() ? 0 : kind[0];
-    curType = (c == 'D' || c == 'd') ? kFolder : std::strchr("MmUu", c) && c ? kSeveralFiles : kOneFile;
+    curType = (c == 'D' || c == 'd') ? kFolder : (c && std::strchr("MmUu", c)) ? kSeveralFiles : kOneFile;
   } else {
     curType = FindOption("Dir") ? kFolder : (FindOption("Mult") || FindOption("Unlock")) ? kSeveralFiles : kOneFile;
   }
@@ -279,11 +282,15 @@ struct SystemModal {
   SystemModal& operator=(const SystemModal&) = delete;
 };
 
+// The chosen item as the script writes it; an item that cannot be
+// written so is reported and nothing is written.
 bool Designate(const FSSpec& spec, std::string* designation) {
   FileRec rec{};
-  if (FSSpecToFileRec(&spec, &rec) != noErr) return false;
   char text[kFileStrSize];
-  if (FileRec2Str(text, &rec, reverseNote, sizeof text) != noErr) return false;
+  if (FSSpecToFileRec(&spec, &rec) != noErr || FileRec2Str(text, &rec, reverseNote, sizeof text) != noErr) {
+    MsgPrint("FileLists", 2, "The chosen item cannot be written as a file designation.", 18, LogFP);
+    return false;
+  }
   *designation = text;
   return true;
 }

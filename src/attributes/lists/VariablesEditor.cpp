@@ -286,7 +286,9 @@ void SetNamedValueAttrib(EntryRef* var, const char* attr, short field) {
 
 // The grey double of a disabled field, over it.
 void DrawDimItem(DialogPtr dial, int16_t which) {
-  const short real = which == NAME_EDIT_GRAY ? NAME_EDIT_TEXT : which == VALUE_EDIT_GRAY ? VALUE_EDIT_TEXT : INIT_EDIT_TEXT;
+  const short real = which == NAME_EDIT_GRAY    ? NAME_EDIT_TEXT
+                     : which == VALUE_EDIT_GRAY ? VALUE_EDIT_TEXT
+                                                : INIT_EDIT_TEXT;
   DrawGrayTextBox(dial, which, real);
 }
 
@@ -565,4 +567,6 @@ SInt16 VarsRun(DCODParams* params, const char*) {
 
 }  // namespace
 
-SInt16 VarDCODMain(SInt32 msg, SInt16, void* data, SInt32) { return EditorFrameMain(msg, data, 'VARS', false, VarsRun); }
+SInt16 VarDCODMain(SInt32 msg, SInt16, void* data, SInt32) {
+  return EditorFrameMain(msg, data, 'VARS', false, VarsRun);
+}

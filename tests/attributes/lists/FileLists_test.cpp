@@ -57,6 +57,14 @@ TEST_F(FileListsTest, JustOneWritesTheChosenFolderAtItsPosition) {
   }
 }
 
+TEST_F(FileListsTest, AnItemTooLongToDesignateIsReportedAndNothingWritten) {
+  Script({"Out:: a\r"}, nullptr);
+  chooser.QueueChoice(Folder("Other/" + std::string(130, 'f') + "/" + std::string(130, 'g')));
+  EXPECT_EQ(RunMain(FilesMain, "Out", "JustOne Directory"), 0);
+  EXPECT_EQ(Values("Out"), std::vector<std::string>{"a"});
+  EXPECT_EQ(Texts(), std::vector<std::string>{"The chosen item cannot be written as a file designation."});
+}
+
 TEST_F(FileListsTest, TheOpenChooserOffersTheTypesAsked) {
   struct Case {
     const char* what;

@@ -43,7 +43,8 @@ TEST_F(VariablesTest, NewVariablesTakeThePopUpsTypeAndAZeroOfIt) {
     std::vector<std::string> values;  // the new variable's own
   };
   const Case cases[] = {
-      {2, "String", {""}}, {3, "Integer", {"0"}}, {6, "Float", {"0.000000"}}, {7, "Point", {}}, {-4, "Long_Integer", {"0"}},
+      {2, "String", {""}},    {3, "Integer", {"0"}}, {6, "Float", {"0.000000"}},
+      {7, "Point", {}},       {-4, "Long_Integer", {"0"}},  // a disabled pop-up's type
   };
   for (const Case& c : cases) {
     Script({"Vars::\r", "#> TrialManagerVariables\r", "#> Other\r", "Z:: 1\r"}, nullptr);
