@@ -145,6 +145,18 @@ TEST_F(FileListsTest, ASplitSetAddsAndRemovesPairs) {
   EXPECT_EQ(chooser.openRequests[0].prompt, "Set Pictures");
 }
 
+TEST_F(FileListsTest, ThePopUpChoosesASet) {
+  ThreeSets();
+  std::vector<std::string> rows;
+  steps = {[&](DialogPtr d) { ChoosePopUp(d, 4, 1, 3); },
+           [&](DialogPtr d) {
+             rows = Rows(d, 2);
+             Click(d, 1);
+           }};
+  EXPECT_EQ(RunMain(FilesMain, "Files"), 1);
+  EXPECT_EQ(rows, std::vector<std::string>{"Disk:Other:Pics:"});
+}
+
 TEST_F(FileListsTest, ChangeReplacesTheSelectedFile) {
   ThreeSets();
   chooser.QueueChoice(Spec("Exp/c.txt", 'TEXT'));

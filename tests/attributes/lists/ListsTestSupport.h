@@ -118,6 +118,19 @@ class ListsTest : public ExperimentTest {
     ClickAt(dial, Point{static_cast<short>(r.top + row * height + height / 2), static_cast<short>(r.left + 10)}, mods,
             after);
   }
+  // Presses on the pop-up in `item` (showing item `current`) and lets go
+  // over its item `choice`, 16 pixels an item.
+  void ChoosePopUp(DialogPtr dial, short item, short current, short choice) {
+    Rect r{};
+    GetDItemRect(dial, item, &r);
+    const Point press = Global(dial, Point{static_cast<short>((r.top + r.bottom) / 2), static_cast<short>(r.left + 10)});
+    const Point top = Global(dial, Point{static_cast<short>(r.top + 1), static_cast<short>(r.left + 1)});
+    const Point over{static_cast<short>(top.v + (choice - current) * 16 + 8), static_cast<short>(top.h + 10)};
+    const UInt32 now = TickCount();
+    input->MouseDown(press, 0, now + 2);
+    input->MoveMouse(over, now + 6);
+    input->MouseUp(over, now + 10);
+  }
   void Key(UInt8 keyCode, EventModifiers mods = 0) { input->PressKey(keyCode, mods, TickCount() + 2, 1); }
 
   static std::string ItemText(DialogPtr dial, short item) {

@@ -213,6 +213,25 @@ TEST_F(VariablesTest, EachTypeTakesOnlyItsOwnValues) {
   }
 }
 
+TEST_F(VariablesTest, ThePopUpSetsTheType) {
+  Script({"Vars:: N\r", "N:: 5\r Type: Integer\r"}, nullptr);
+  std::vector<bool> valueShown;
+  steps = {[&](DialogPtr d) { ClickRow(d, kList, 0, kRow); },
+           [&](DialogPtr d) { ChoosePopUp(d, 5, 3, 7); },  // Point
+           [&](DialogPtr d) {
+             valueShown.push_back(IsShownDItem(d, kValue) != 0);
+             ChoosePopUp(d, 5, 7, 6);  // Float
+           },
+           [&](DialogPtr d) {
+             valueShown.push_back(IsShownDItem(d, kValue) != 0);
+             Click(d, kOK);
+           }};
+  EXPECT_EQ(RunMain(VarDCODMain, "Vars"), 1);
+  EXPECT_EQ(AttrText("N", "Type"), "Float");
+  EXPECT_EQ(valueShown, (std::vector<bool>{false, true})) << "a Point has no value; a Float has";
+  EXPECT_EQ(typeMenuCurrent, 6) << "kept for the next call";
+}
+
 TEST_F(VariablesTest, AnEmptyListHasNothingToEdit) {
   Script({"Vars::\r"}, nullptr);
   std::vector<short> enabled;
