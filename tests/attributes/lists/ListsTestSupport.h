@@ -123,7 +123,8 @@ class ListsTest : public ExperimentTest {
   void ChoosePopUp(DialogPtr dial, short item, short current, short choice) {
     Rect r{};
     GetDItemRect(dial, item, &r);
-    const Point press = Global(dial, Point{static_cast<short>((r.top + r.bottom) / 2), static_cast<short>(r.left + 10)});
+    const Point press =
+        Global(dial, Point{static_cast<short>((r.top + r.bottom) / 2), static_cast<short>(r.left + 10)});
     const Point top = Global(dial, Point{static_cast<short>(r.top + 1), static_cast<short>(r.left + 1)});
     const Point over{static_cast<short>(top.v + (choice - current) * 16 + 8), static_cast<short>(top.h + 10)};
     const UInt32 now = TickCount();
