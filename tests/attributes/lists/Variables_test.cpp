@@ -9,7 +9,7 @@
 namespace {
 
 constexpr short kRow = 15;
-enum : short { kOK = 1, kCancel = 2, kList = 3, kNew = 6, kName = 7, kDelete = 9, kInit = 13, kValue = 14,
+enum : short { kOK = 1, kCancel = 2, kList = 3, kNew = 6, kName = 7, kDelete = 9, kUpdate = 12, kInit = 13, kValue = 14,
                kInitValue = 15, kValueGray = 16, kInitGray = 18 };
 
 class VariablesTest : public ListsTest {
@@ -151,14 +151,22 @@ TEST_F(VariablesTest, ValuesAreCheckedWithinTheirTypes) {
   EXPECT_EQ(valueShown, (std::vector<bool>{false, true, false, true})) << "a Point has no value fields";
 }
 
-TEST_F(VariablesTest, InitMakesAnEmptyAttributeAndDeleteTakesTheSelectedRows) {
+TEST_F(VariablesTest, UpdateAndInitSwitchAndDeleteTakesTheSelectedRows) {
   Script({"Vars:: A B C D\r", "A:: 1\r Type: Integer\r", "B:: 2\r Type: Integer\r", "C:: 3\r Type: Integer\r",
           "D:: 4\r Type: Integer\r"},
          nullptr);
-  std::vector<std::string> init;
+  std::vector<std::string> init, update;
   steps = {
       [&](DialogPtr d) { ClickRow(d, kList, 1, kRow); },
-      [&](DialogPtr d) { Click(d, kInit); },
+      [&](DialogPtr d) { Click(d, kUpdate); },
+      [&](DialogPtr d) {
+        update.push_back(AttrText("B", "Update"));
+        Click(d, kUpdate);
+      },
+      [&](DialogPtr d) {
+        update.push_back(AttrText("B", "Update"));
+        Click(d, kInit);
+      },
       [&](DialogPtr d) {
         init.push_back(AttrText("B", "Init"));
         Click(d, kInit);
@@ -172,6 +180,7 @@ TEST_F(VariablesTest, InitMakesAnEmptyAttributeAndDeleteTakesTheSelectedRows) {
       [&](DialogPtr d) { Click(d, kOK); },
   };
   EXPECT_EQ(RunMain(VarDCODMain, "Vars"), 1);
+  EXPECT_EQ(update, (std::vector<std::string>{"TRUE", "FALSE"}));
   EXPECT_EQ(init, (std::vector<std::string>{"<empty>", "<none>"}));
   EXPECT_EQ(Values("Vars"), (std::vector<std::string>{"B", "D"}));
   EXPECT_EQ(Ref("A"), nullptr);
