@@ -31,16 +31,16 @@ TEST_F(FileListsTest, JustOneWritesTheChosenFolderAtItsPosition) {
     const char* what;
     const char* options;
     const char* folder;  // null: the user cancels
-    std::vector<std::string> values;
+    const char* text;    // the entry as the script then reads
     SInt16 result;
   };
   const Case cases[] = {
-      {"a folder in the script's folder", "JustOne Directory", "Exp/Pics", {":Pics:", "b", "c"}, 1},
-      {"one below it", "JustOne Directory", "Exp/Sub/Deep", {":Sub:Deep:", "b", "c"}, 1},
-      {"one elsewhere", "JustOne Directory", "Other/Pics", {"::Other:Pics:", "b", "c"}, 1},
-      {"at Pos 2", "JustOne Directory Pos 2", "Exp/Pics", {"a", "b", ":Pics:"}, 1},
-      {"a negative Pos counts as 0", "JustOne Directory Pos -3", "Exp/Pics", {":Pics:", "b", "c"}, 1},
-      {"cancelled", "JustOne Directory", nullptr, {"a", "b", "c"}, 0},
+      {"a folder in the script's folder", "JustOne Directory", "Exp/Pics", "Out:: \":Pics:\" b c\r", 1},
+      {"one below it", "JustOne Directory", "Exp/Sub/Deep", "Out:: \":Sub:Deep:\" b c\r", 1},
+      {"one elsewhere", "JustOne Directory", "Other/Pics", "Out:: \"::Other:Pics:\" b c\r", 1},
+      {"at Pos 2", "JustOne Directory Pos 2", "Exp/Pics", "Out:: a b \":Pics:\"\r", 1},
+      {"a negative Pos counts as 0", "JustOne Directory Pos -3", "Exp/Pics", "Out:: \":Pics:\" b c\r", 1},
+      {"cancelled", "JustOne Directory", nullptr, "Out:: a b c\r", 0},
   };
   for (const Case& c : cases) {
     Script({"Out:: a b c\r"}, nullptr);
@@ -50,7 +50,7 @@ TEST_F(FileListsTest, JustOneWritesTheChosenFolderAtItsPosition) {
       chooser.QueueCancel();
     EXPECT_EQ(RunMain(FilesMain, "Out", c.options), c.result) << c.what;
     EXPECT_EQ(answered, 1) << c.what;
-    EXPECT_EQ(Values("Out"), c.values) << c.what;
+    EXPECT_EQ(Text("Out"), c.text) << c.what;
     ASSERT_FALSE(chooser.folderRequests.empty()) << c.what << ": the folder chooser came up at once";
     EXPECT_EQ(chooser.folderRequests.back().prompt, "Set Out");
     EXPECT_TRUE(chooser.openRequests.empty() && chooser.saveRequests.empty()) << c.what;
