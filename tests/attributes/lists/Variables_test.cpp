@@ -40,11 +40,11 @@ TEST_F(VariablesTest, NewVariablesTakeThePopUpsTypeAndAZeroOfIt) {
   struct Case {
     SInt16 type;
     const char* typeName;
-    std::vector<std::string> values;  // the new variable's own
+    const char* value;  // the first value as the script writes it; null for none
   };
   const Case cases[] = {
-      {2, "String", {""}},    {3, "Integer", {"0"}}, {6, "Float", {"0.000000"}},
-      {7, "Point", {}},       {-4, "Long_Integer", {"0"}},  // a disabled pop-up's type
+      {2, "String", "\"\""},   {3, "Integer", "0"}, {6, "Float", "\"0.000000\""},
+      {7, "Point", nullptr}, {-4, "Long_Integer", "0"},  // a disabled pop-up's type
   };
   for (const Case& c : cases) {
     Script({"Vars::\r", "#> TrialManagerVariables\r", "#> Other\r", "Z:: 1\r"}, nullptr);
@@ -57,15 +57,15 @@ TEST_F(VariablesTest, NewVariablesTakeThePopUpsTypeAndAZeroOfIt) {
              [&](DialogPtr d) { Click(d, kOK); }};
     EXPECT_EQ(RunMain(VarDCODMain, "Vars"), 1) << c.typeName;
     EXPECT_EQ(Values("Vars"), (std::vector<std::string>{"Variable1", "Variable2"})) << c.typeName;
-    for (const char* v : {"Variable1", "Variable2"}) {
-      EXPECT_EQ(AttrText(v, "Type"), c.typeName) << v;
-      EXPECT_EQ(Values(v), c.values) << c.typeName << " " << v << ": " << Text(v);
+    for (const std::string v : {"Variable1", "Variable2"}) {
+      const std::string value = c.value ? std::string(" ") + c.value : "";
+      EXPECT_EQ(Text(v.c_str()), v + "::" + value + "\r\tType: " + c.typeName + "\r\r");
     }
     const std::vector<std::string> heads = Heads();
     const auto other = std::find(heads.begin(), heads.end(), "#> Other");
     ASSERT_NE(other, heads.end());
-    EXPECT_EQ(*(other - 2), "Variable1::") << "made in the block";
-    EXPECT_EQ(*(other - 1), "Variable2::");
+    EXPECT_EQ((other - 2)->substr(0, 11), "Variable1::") << "made in the block";
+    EXPECT_EQ((other - 1)->substr(0, 11), "Variable2::");
   }
 }
 
