@@ -72,6 +72,16 @@ OSErr ScriptedFileChooser::DesignateFile(const SaveFileRequest& request, SaveFil
   return noErr;
 }
 
+OSErr ScriptedFileChooser::ChooseFolder(const ChooseFolderRequest& request, FSSpec* chosen) {
+  folderRequests.push_back(request);
+  Answer answer;
+  if (!Next(&answer)) return userCanceledErr;
+  files_detail::Target t;
+  if (files_detail::ResolveExisting(answer.file, &t) != noErr || !t.isFolder) return userCanceledErr;
+  *chosen = answer.file;
+  return noErr;
+}
+
 ScopedFileChooser::ScopedFileChooser(FileChooser* chooser) : previous_(g_installed) {
   SetFileChooser(chooser);
 }

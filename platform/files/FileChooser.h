@@ -1,6 +1,6 @@
-// The file choosers: open one file (with a list of types to show) and save
-// (with a prompt and a default name). Both answer a designation, or
-// userCanceledErr when the user cancels.
+// The file choosers: open one file (with a list of types to show), save
+// (with a prompt and a default name) and choose a folder. Each answers a
+// designation, or userCanceledErr when the user cancels.
 //
 // The dialogs themselves belong to the window toolkit, which installs its
 // chooser with SetFileChooser. Until one is installed every request is
@@ -33,6 +33,11 @@ struct SaveFileRequest {
   std::optional<FSSpec> defaultLocation;
 };
 
+struct ChooseFolderRequest {
+  std::string prompt;  // Mac Roman
+  std::optional<FSSpec> defaultLocation;
+};
+
 struct SaveFileReply {
   FSSpec file;
   bool replacing = false;  // the designated file exists already
@@ -43,6 +48,8 @@ class FileChooser {
   virtual ~FileChooser() = default;
   virtual OSErr ChooseOneFile(const ChooseFileRequest& request, FSSpec* chosen) = 0;
   virtual OSErr DesignateFile(const SaveFileRequest& request, SaveFileReply* reply) = 0;
+  // A chooser without a folder dialog cancels.
+  virtual OSErr ChooseFolder(const ChooseFolderRequest&, FSSpec*) { return userCanceledErr; }
 };
 
 // The chooser in use (never null) and the one to install (null: cancel all).
@@ -54,8 +61,9 @@ void SetFileChooser(FileChooser* chooser);
 bool ChooserShows(const ChooseFileRequest& request, const FSSpec& item);
 
 // A chooser that answers from a queue, for tests. An answer the real dialog
-// could not give (a file the request would not show, or one that does not
-// exist) is refused as a cancel; so is a request with the queue empty.
+// could not give (a file the request would not show, one that does not
+// exist, a file offered to the folder dialog) is refused as a cancel; so is
+// a request with the queue empty.
 class ScriptedFileChooser : public FileChooser {
  public:
   void QueueChoice(const FSSpec& file);
@@ -64,10 +72,12 @@ class ScriptedFileChooser : public FileChooser {
 
   OSErr ChooseOneFile(const ChooseFileRequest& request, FSSpec* chosen) override;
   OSErr DesignateFile(const SaveFileRequest& request, SaveFileReply* reply) override;
+  OSErr ChooseFolder(const ChooseFolderRequest& request, FSSpec* chosen) override;
 
   // What the chooser was asked, oldest first.
   std::vector<ChooseFileRequest> openRequests;
   std::vector<SaveFileRequest> saveRequests;
+  std::vector<ChooseFolderRequest> folderRequests;
   size_t Pending() const { return answers_.size(); }
 
  private:

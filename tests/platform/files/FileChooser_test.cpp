@@ -99,4 +99,24 @@ TEST_F(Choosers, SaveDesignatesANameAndSaysWhetherItReplaces) {
   EXPECT_EQ(scripted.Pending(), 0u);
 }
 
+TEST_F(Choosers, FolderDialogAnswersOnlyFolders) {
+  FSSpec chosen{};
+  EXPECT_EQ(CurrentFileChooser().ChooseFolder({}, &chosen), userCanceledErr) << "nothing installed";
+  ScriptedFileChooser scripted;
+  ScopedFileChooser installed(&scripted);
+  Dir("Pics");
+  const FSSpec pics = Spec("Disk:Pics");
+  scripted.QueueChoice(pics);
+  scripted.QueueChoice(text);
+  scripted.QueueCancel();
+  ChooseFolderRequest request;
+  request.prompt = "Set Folders";
+  ASSERT_EQ(CurrentFileChooser().ChooseFolder(request, &chosen), noErr);
+  EXPECT_EQ(Name(chosen), "Pics");
+  EXPECT_EQ(CurrentFileChooser().ChooseFolder(request, &chosen), userCanceledErr) << "a file is no folder";
+  EXPECT_EQ(CurrentFileChooser().ChooseFolder(request, &chosen), userCanceledErr);
+  ASSERT_EQ(scripted.folderRequests.size(), 3u);
+  EXPECT_EQ(scripted.folderRequests[0].prompt, "Set Folders");
+}
+
 }  // namespace

@@ -1,7 +1,0 @@
-// The experiment's variables editor ("Variables").
-//
-// Frame only until its own work: 'DCOD' is handled and reports a cancel.
-#include "attributes/EditorFrame.h"
-#include "runtime/extensions/ResidentModules.h"
-
-SInt16 VarDCODMain(SInt32 msg, SInt16, void* data, SInt32) { return EditorFrameMain(msg, data, 'VARS', false, FrameOnlyRun); }
