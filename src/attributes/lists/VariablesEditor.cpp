@@ -14,6 +14,7 @@
 #include "attributes/EditorFrame.h"
 #include "attributes/lists/ListsCommon.h"
 #include "attributes/lists/ListsEditors.h"
+#include "builder_core/ObjectNames.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
@@ -80,9 +81,6 @@ enum : short {
 const unsigned char kKeyMap[] = {'#', 'o', OK_BUTTON, 'O', OK_BUTTON, '.', CANCEL_BUTTON, 'n', NEW_BUTTON,
                                  'N', NEW_BUTTON, 'd', DELETE_BUTTON, 'D', DELETE_BUTTON, 0};
 
-const char* const kReservedNames[] = {"THIS", "END", "END OF", "OWNER", "LAST", "NONE", "START", "FORCE_ONE",
-                                      "FORCE_ALL", "FACTOR_FORMAT_DEFAULT", "FactorStructure", "OMIT"};
-
 struct VarsDialog {
   DialogPtr dial = nullptr;
   ListHandle list = nullptr;
@@ -106,23 +104,20 @@ void SetItemText(short item, const std::string& text) {
   SetDItemText(vars.dial, item, p);
 }
 
-// Whether a text may name a new variable. Stands in for the builder's own
-// check until that lands: the same rules, read from the script here.
+// Whether a text may name a new variable: the builder's check for new
+// object names, and no built-in type's name (types are no entries, so
+// that check lets them through).
 bool MayNameNewObject(std::string name) {
-  while (!name.empty() && std::strchr(" \t,\r\n", name.back())) name.pop_back();
-  if (name.empty() || name.size() >= 50 || std::strchr(" \t,\r\n", name[0])) return false;
-  if (name.find_first_of("\"#:") != std::string::npos) return false;
-  for (const char* r : kReservedNames)
-    if (stricmp_2(name.c_str(), r) == 0) return false;
-  for (short t = 0; t < kBuiltInTypeCount; ++t)
-    if (stricmp_2(name.c_str(), EM_PreDefTypeNames[t]) == 0) return false;
   std::vector<char> key(name.begin(), name.end());
   key.push_back(0);
   const unsigned char saved = flagMask[0];
   flagMask[0] = static_cast<unsigned char>(flagMask[0] | kQuietAttribNotFound);
-  const bool exists = LocateEntry(key.data()) != nullptr;
+  const bool ok = OKNewName(key.data()) != 0;
   flagMask[0] = saved;
-  return !exists;
+  if (!ok) return false;
+  for (short t = 0; t < kBuiltInTypeCount; ++t)
+    if (stricmp_2(key.data(), EM_PreDefTypeNames[t]) == 0) return false;
+  return true;
 }
 
 std::vector<char> Writable(const std::string& s) {

@@ -107,7 +107,7 @@ SInt16 ParseRegistration(const char* buffer, const QORX* templ, SInt16 insertAt)
     rec.groups = GetQORXTypesList(&cursor);
     if (*cursor) ++cursor;  // the ")"
     if (!PlaceRecord(rec, insertAt < 0 ? insertAt : static_cast<SInt16>(insertAt + added))) {
-      Free(rec.groups);
+      if (rec.groups) Free(rec.groups);
       break;
     }
     ++added;
@@ -206,7 +206,7 @@ void ForgetRecord(SInt16 index) {
   {
     FrozenExtensions frozen;
     QORX* rec = QORXAt(index);
-    Free(rec->groups);
+    if (rec->groups) Free(rec->groups);  // a record without groups has none to free
     rec->groups = nullptr;
   }
   RemoveListItem(Extensions, index);
@@ -330,7 +330,8 @@ void qorx_test::ResetQORXs() {
         rec->secured = 0;
         DeinitializeQORX(rec);
       }
-      for (SInt16 i = 0; i < Extensions->count; ++i) Free(QORXAt(i)->groups);
+      for (SInt16 i = 0; i < Extensions->count; ++i)
+        if (QORXAt(i)->groups) Free(QORXAt(i)->groups);  // most records have no groups
     }
     KillList(Extensions);
     Extensions = nullptr;

@@ -410,6 +410,7 @@ TEST_F(ResourceRegistryTest, AProjectsRegistrationsComeLastAndGoWithTheFile) {
   EXPECT_EQ(CloseQorExtensionsFromRF(project), 1);
   EXPECT_EQ(QORXNameToID("Alpha"), 0);
   EXPECT_EQ(Module(0).Count('DINI'), 2u);
+  EXPECT_EQ(messages.count(), 0u) << "records without groups go without a memory error";
 }
 
 TEST_F(ResourceRegistryTest, ARegistrationWhoseDataIsGoneIsReportedAndNotLoaded) {
