@@ -21,6 +21,7 @@
 #include "platform/text/PascalStrings.h"
 #include "platform/textedit/TextEdit.h"
 #include "platform/time/DateTime.h"
+#include "shell/events/EventLoop.h"
 #include "shell/menus/Menus.h"
 #include "shell/startup/ShellGlobals.h"
 #include "toolkit/drawing/WindowRedraw.h"
@@ -33,7 +34,6 @@ int16_t outThere = 0;
 int16_t saveOutThere = 0;
 int16_t redoUndo = 1;
 MTEHandle currentMTE = nullptr;
-uint32_t editorTypeTimeout = 0;
 
 namespace {
 constexpr char kBackspace = 8;

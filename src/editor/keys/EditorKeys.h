@@ -29,7 +29,7 @@ extern int16_t outThere;
 extern int16_t saveOutThere;
 extern int16_t redoUndo;
 extern MTEHandle currentMTE;
-extern uint32_t editorTypeTimeout;
+// `editorTypeTimeout`, the typing time stamp, is the event loop's.
 
 short EditorEvent(WindowPtr wind, EventRecord* event);
 short DoEmacsBinding(int16_t key, WindowPtr wind, short shift, short option, short control, short command);
