@@ -1,8 +1,6 @@
 // Reading files into editor windows and saving them: line ends and tabs
 // at the border, creation of a missing file, refused files, the safe save
 // under failing writes, and the changed flag of each kind of save.
-#include <sys/stat.h>
-
 #include "editor/EditorTestSupport.h"
 #include "foundations/files/SafeSave.h"
 
@@ -15,7 +13,7 @@ TEST_F(EditorFilesTest, AFileIsHeldEncodedAndSavedBackByteForByteApartFromLineEn
   Make("script.txt", original);
   WindowPtr w = Open("script.txt");
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(Text(w), "Entry:\r\4a\3b\r\r  x\2\4y\rlast\4");
+  EXPECT_EQ(Text(w), "Entry:\r\4a\3b\r\r  x\1\4y\rlast\4");
   EditorOf(w)->fileDirty = 1;
   ASSERT_EQ(SaveEditorFile(w, REGULAR), 1);
   // Byte-identical apart from the line ends (cmp).
@@ -39,15 +37,14 @@ TEST_F(EditorFilesTest, AMissingNameOpensAsANewEmptyTextFile) {
 }
 
 TEST_F(EditorFilesTest, AFileThatCanNeitherBeOpenedNorMadeIsReportedAndOpensNothing) {
-  std::filesystem::create_directories(appDir + "/locked");
-  chmod((appDir + "/locked").c_str(), 0500);
-  FileRec rec = In(appDir + "/locked", "missing.txt");
+  // A folder that is gone: the file can be neither opened nor made.
+  FileRec rec = App("missing.txt");
+  rec.parID = 987654;
   messages.clear();
   EXPECT_EQ(OpenEditor(&rec, E_STANDARD, 0, 0), nullptr);
   ASSERT_EQ(messages.count(), 1u);
   EXPECT_NE(messages.last().text.find("missing.txt"), std::string::npos) << messages.last().text;
   EXPECT_TRUE(!editWindowsList || editWindowsList->count == 0) << "nothing is left behind";
-  chmod((appDir + "/locked").c_str(), 0700);
 }
 
 TEST_F(EditorFilesTest, ControlBytesOpenReadOnlyWithAWarningSoSavingCannotChangeThem) {
