@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 #include "editor/keys/EditorKeys.h"
@@ -127,4 +129,36 @@ class EditorTest : public ShellTest {
   static bool Enabled(SInt16 menu, SInt16 item) { return IsMenuItemEnabled(GetMenuHandle(menu), item); }
 
   ScriptedFileChooser chooser;
+};
+
+// While alive, the messages are answered from `answers` in turn (MSG_OK,
+// MSG_CANCEL, MSG_EXTRA, ...), then by their default; their texts are kept.
+class Answering {
+ public:
+  explicit Answering(std::initializer_list<short> answers) : saved_(MsgPrintStartHook) {
+    Answers().assign(answers.begin(), answers.end());
+    Asked().clear();
+    MsgPrintStartHook = &Hook;
+  }
+  ~Answering() { MsgPrintStartHook = saved_; }
+  static std::vector<std::string>& Asked() {
+    static std::vector<std::string> asked;
+    return asked;
+  }
+
+ private:
+  static std::deque<short>& Answers() {
+    static std::deque<short> answers;
+    return answers;
+  }
+  static short Hook(short* result, char*, short, char* text) {
+    if (!result) return 1;
+    Asked().push_back(text ? text : "");
+    if (!Answers().empty()) {
+      *result = Answers().front();
+      Answers().pop_front();
+    }
+    return 1;
+  }
+  MsgPrintHook saved_;
 };
