@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "editor/commands/EditorCommands.h"
 #include "editor/keys/EditorKeys.h"
 #include "editor/keys/EditorUndo.h"
 #include "editor/text/EditorFiles.h"
