@@ -4,18 +4,20 @@
 #include "platform/memory/Memory.h"
 
 namespace {
-bool EndsWithCR(MTEHandle te) {
+// A final CR is followed by an empty line the engine may not count.
+bool UncountedLastLine(MTEHandle te) {
   const int32_t length = MTELength(te);
-  return length > 0 && EditorBytes(te)[length - 1] == '\r';
+  if (length == 0 || EditorBytes(te)[length - 1] != '\r') return false;
+  return MTELineStarts(te, MTENLines(te) - 1) != length;
 }
 }  // namespace
 
 const char* EditorBytes(MTEHandle te) { return *reinterpret_cast<Handle>(MTEGetText(te)); }
 
-int32_t EditorLineCount(MTEHandle te) { return MTENLines(te) + (EndsWithCR(te) ? 1 : 0); }
+int32_t EditorLineCount(MTEHandle te) { return MTENLines(te) + (UncountedLastLine(te) ? 1 : 0); }
 
 int32_t EditorLineOf(MTEHandle te, int32_t pos) {
-  if (pos >= MTELength(te) && EndsWithCR(te)) return MTENLines(te);
+  if (pos >= MTELength(te) && UncountedLastLine(te)) return MTENLines(te);
   return MTEFindLine(te, pos);
 }
 
@@ -28,5 +30,5 @@ int32_t EditorLineEnd(MTEHandle te, int32_t line) {
   const int32_t length = MTELength(te);
   if (line >= MTENLines(te)) return length;
   const int32_t next = line + 1 < MTENLines(te) ? MTELineStarts(te, line + 1) : length;
-  return next > 0 && EditorBytes(te)[next - 1] == '\r' ? next - 1 : next;
+  return next > EditorLineStart(te, line) && EditorBytes(te)[next - 1] == '\r' ? next - 1 : next;
 }
