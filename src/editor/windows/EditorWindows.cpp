@@ -175,7 +175,9 @@ MTEHandle EditorText(WindowPtr wind) {
 }
 
 bool SameEditorFile(const FileRec& file, const FileRec& other) {
-  return file.vRefNum == other.vRefNum && file.parID == other.parID && SameNameIgnoringCase(file.name, other.name);
+  // Without a volume the folder field names no folder: the title alone counts.
+  return file.vRefNum == other.vRefNum && (file.vRefNum == 0 || file.parID == other.parID) &&
+         SameNameIgnoringCase(file.name, other.name);
 }
 
 WindowPtr FindEditorWindow(const FileRec& file) {
@@ -222,9 +224,7 @@ WindowPtr OpenEditor(const FileRec* newFile, short type, short addToMenus, short
     }
   }
 
-  // Texts without a file (vRefNum 0, parID nonzero) are never "the same".
-  if (!(file.vRefNum == 0 && file.parID != 0))
-    if (WindowPtr open = FindEditorWindow(file)) {
+  if (WindowPtr open = FindEditorWindow(file)) {
       SelectWindow(open);
       if (type == E_RELOAD_STD) {
         const short saved = mainRevertFlag;

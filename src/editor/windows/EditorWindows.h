@@ -83,7 +83,8 @@ bool EditorWraps(const EditorRec* rec);
 // The header height of the window's type (0 for message and display).
 int16_t EditorHeaderHeight(const EditorRec* rec);
 // Whether `file` designates the same file as `other`: volume, folder and
-// name without regard to ASCII case.
+// name without regard to ASCII case; texts without a file (volume 0) by
+// their title.
 bool SameEditorFile(const FileRec& file, const FileRec& other);
 // The editor window showing `file`, or null.
 WindowPtr FindEditorWindow(const FileRec& file);

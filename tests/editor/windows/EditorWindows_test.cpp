@@ -79,13 +79,19 @@ TEST_F(EditorWindowsTest, UntitledWindowsAreNumberedAndCascadeWithoutAStoredPosi
   EXPECT_EQ(b.top - a.top, 20);
   EXPECT_EQ(a.left, 10);
   EXPECT_EQ(a.top, 50);
-  // A text without a file is never "already open".
-  EXPECT_NE(Untitled(), one);
-  EXPECT_EQ(OpenCount(), 3);
   // Closing gives its cascade step back; the numbers never go back.
   ASSERT_EQ(CloseEditor(two), 1);
-  WindowPtr four = Untitled();
-  EXPECT_EQ(Title(four), base + " 4");
+  WindowPtr three = Untitled();
+  EXPECT_EQ(Title(three), base + " 3");
+  EXPECT_EQ(Frame(three).left, a.left + 8);
+  // A text without a file is found again by its title.
+  FileRec notebook{};
+  std::snprintf(notebook.name, sizeof notebook.name, "Notes");
+  notebook.parID = 1;
+  WindowPtr notes = OpenEditor(&notebook, E_NOTEBOOK, 0, 0);
+  notebook.parID = 2;
+  EXPECT_EQ(OpenEditor(&notebook, E_NOTEBOOK, 0, 0), notes);
+  EXPECT_EQ(OpenCount(), 3);
 }
 
 TEST_F(EditorWindowsTest, TheViewIsWholeLinesAndMessageTextsHaveNoHeader) {
