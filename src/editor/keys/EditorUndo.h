@@ -27,9 +27,9 @@ struct EditorUndoRecord {
   short type;      // what it undoes (undo_... or its redo)
   WindowPtr wind;  // the editor window it belongs to
   Handle text;     // the whole text as it was, or null
-  int32_t start;   // the selection then
-  int32_t end;
-  int32_t length;  // the text length then
+  int32_t start = 0;  // the selection then
+  int32_t end = 0;
+  int32_t length = 0;  // the text length then
 };
 
 // The editor's undo record; null until the editor makes one.

@@ -169,6 +169,58 @@ TEST_F(EditorKeysTest, ShiftCopyAppendsAndPastedTabsLineUp) {
   EXPECT_EQ(Clipboard(), "xa\tb\r\t") << "the clipboard holds real tabs";
 }
 
+TEST_F(EditorKeysTest, ControlBindingsActOnTheSelection) {
+  struct Case {
+    const char* text;
+    int32_t s, e;
+    int16_t key;
+    EventModifiers more;
+    const char* after;
+    int32_t wantS, wantE;
+  };
+  const Case cases[] = {
+      {"ab\rcd\ref", 4, 4, kKeyA, 0, "ab\rcd\ref", 3, 3},
+      {"ab\rcd\ref", 4, 4, kKeyE, 0, "ab\rcd\ref", 5, 5},
+      {"ab\rcd\ref", 4, 4, kKeyE, shiftKey, "ab\rcd\ref", 4, 5},
+      {"ab\rcd\ref", 6, 7, kKeyA, shiftKey, "ab\rcd\ref", 6, 7},
+      {"ab\rcd", 4, 4, kKeyE, 0, "ab\rcd", 5, 5},  // the last line ends at the text's end
+      {"abcd", 1, 3, kKeyF, 0, "abcd", 3, 3},         // a selection collapses to its end
+      {"abcd", 1, 3, kKeyB, 0, "abcd", 1, 1},         // or to its start
+      {"abcd", 4, 4, kKeyF, shiftKey, "abcd", 4, 4},
+      {"abcd", 1, 3, kKeyD, 0, "ad", 1, 1},
+      {"abcd", 4, 4, kKeyD, 0, "abcd", 4, 4},         // nothing after the caret
+      {"abcd", 2, 2, kKeyH, 0, "acd", 1, 1},
+      {"ab\rcd", 1, 1, kKeyP, 0, "ab\rcd", 1, 1},    // on the first line nothing moves
+      {"ab\rcd", 4, 4, kKeyN, 0, "ab\rcd", 5, 5},    // on the last line to the text end
+      {"one, two", 8, 8, kKeyB, cmdKey, "one, two", 5, 5},
+      {"one, two", 0, 0, kKeyF, cmdKey, "one, two", 3, 3},
+      {"one, two", 3, 3, kKeyF, cmdKey, "one, two", 8, 8},
+  };
+  for (const Case& c : cases) {
+    WindowPtr w = Window(c.text);
+    Select(w, c.s, c.e);
+    Control(w, c.key, c.more);
+    EXPECT_EQ(Text(w), c.after) << c.text << " key " << c.key;
+    EXPECT_EQ(Start(w), c.wantS) << c.text << " key " << c.key;
+    EXPECT_EQ(End(w), c.wantE) << c.text << " key " << c.key;
+    EditorOf(w)->fileDirty = 0;
+    CloseEditor(w);
+  }
+}
+
+TEST_F(EditorKeysTest, ATypedTabBecomesATabByteAndMovesTheLinesLaterTabs) {
+  WindowPtr w = Window("ab\3c\rx\3y");
+  Select(w, 0, 0);
+  Key(w, '\t');
+  EXPECT_EQ(Text(w), "\4ab\2c\rx\3y");
+  Control(w, kKeyY);
+  EXPECT_EQ(Text(w), "\4ab\2c\rx\3y") << "an empty clipboard pastes nothing";
+  ZeroScrap();
+  PutScrap(2, 'TEXT', "zz");
+  Control(w, kKeyY);
+  EXPECT_EQ(Text(w), "\4zzab\4c\rx\3y");
+}
+
 TEST_F(EditorKeysTest, ArrowsAndForwardDeleteHaveTheirOwnCodes) {
   WindowPtr w = Window("ab\rcd");
   Code(w, kKeyRight);

@@ -61,7 +61,7 @@ TEST_F(EditorFilesTest, ControlBytesOpenReadOnlyWithAWarningSoSavingCannotChange
 }
 
 TEST_F(EditorFilesTest, AFailingWriteKeepsTheOldBytesAndTheChanges) {
-  for (short how : {REGULAR, SAVE_AS}) {
+  for (short how : {REGULAR, SAVE_AS, SAVE_COPY}) {
     SCOPED_TRACE(how);
     Make("keep.txt", "old\r");
     Make("other.txt", "other\r");
@@ -70,7 +70,7 @@ TEST_F(EditorFilesTest, AFailingWriteKeepsTheOldBytesAndTheChanges) {
     Select(w, 0, 0);
     Type(w, "new ");
     ASSERT_EQ(EditorOf(w)->fileDirty, 1);
-    if (how == SAVE_AS) chooser.QueueSave(Spec(appDir, "keep.txt"));
+    if (how != REGULAR) chooser.QueueSave(Spec(appDir, "keep.txt"));
     safe_save_test::FailNthWrite(1);
     messages.clear();
     EXPECT_EQ(SaveEditorFile(w, how), 0);

@@ -8,6 +8,7 @@
 #include "platform/events/InputDriver.h"
 #include "platform/graphics/GWorld.h"
 #include "platform/graphics/PixelAccess.h"
+#include "script/read/ScriptFiles.h"
 
 // Found by argument lookup for Rect, a global type.
 static std::ostream& operator<<(std::ostream& os, const Rect& r) {
@@ -64,6 +65,28 @@ TEST_F(EditorWindowsTest, AnOpenFileComesForwardWhateverTheCaseAndReloadsOnReque
   EXPECT_NE(third, first);
   EXPECT_EQ(Text(third), "sub\r");
   EXPECT_EQ(OpenCount(), 3);
+}
+
+TEST_F(EditorWindowsTest, TheScriptsWindowIsTheOneOfItsFolderWhateverTheCase) {
+  Make("exp.txt", "Experiments: A\r");
+  std::filesystem::create_directories(appDir + "/other");
+  WriteFile(appDir + "/other/EXP.txt", "x\r");
+  ConfigFile = App("exp.txt");
+  loadedState = script_loaded;
+  CurrentInChange = 1;
+  WindowPtr script = Open("EXP.TXT");
+  FileRec elsewhere = In(appDir + "/other", "EXP.txt");
+  WindowPtr other = OpenEditor(&elsewhere, E_STANDARD, 0, 0);
+  CurrentInChange = 0;
+  ConfigFile = FileRec{};
+  ASSERT_NE(script, nullptr);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(EditorOf(script)->isCurScript, 1);
+  EXPECT_EQ(EditorOf(other)->isCurScript, 0) << "the same name in another folder is another file";
+  Str255 title;
+  GetControlTitle(EditorOf(script)->useButton, title);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(title + 1), title[0]),
+            ConstantString(ZYM_SHELL_MESSAGES, __sgm_svdnads, ""));
 }
 
 TEST_F(EditorWindowsTest, UntitledWindowsAreNumberedAndCascadeWithoutAStoredPosition) {
