@@ -1,7 +1,7 @@
 // Handing a text to the evaluator.
 //
 // Minimal form until the evaluator window: the call is recorded with the
-// text's length and nothing is evaluated.
+// text and nothing is evaluated.
 #pragma once
 
 #include "platform/base/Types.h"
