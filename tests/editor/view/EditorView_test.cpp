@@ -4,6 +4,7 @@
 #include <map>
 
 #include "editor/EditorTestSupport.h"
+#include "platform/events/InputDriver.h"
 #include "platform/print/PrintDialog.h"
 #include "platform/print/PrintTestSupport.h"
 
@@ -116,6 +117,46 @@ TEST_F(EditorViewTest, ALineBelowTheViewComesInOnTheBottomLineOrInTheMiddle) {
   EXPECT_EQ(Top(w), 18);
   SetEditorView(w, 1, 1);
   EXPECT_EQ(Top(w), 18) << "a visible line moves nothing";
+}
+
+TEST_F(EditorViewTest, ScrollBarClicksAndDragsBelowTheWindowScrollTheText) {
+  WindowPtr w = Window(Lines(30));
+  EditorActivate(w, 1);
+  InputDriver input;
+  SetPort(w);
+  const auto click = [&](Point local, UInt32 hold) {
+    Point global = local;
+    LocalToGlobal(&global);
+    input.Click(global, 0, TickCount(), hold);
+    EventRecord e{};
+    ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+    EditorEvent(w, &e);
+    FlushEvents(everyEvent, 0);
+  };
+  const int16_t W = kWidth, H = kHeight;
+  click(Point{static_cast<short>(H - 14 - 8), static_cast<short>(W - 7)}, 0);  // the down arrow
+  EXPECT_GE(Top(w), 1);
+  EXPECT_EQ(DestTop(w), 28 - Top(w) * 12) << "the text follows the bar";
+  const int16_t before = Top(w);
+  click(Point{static_cast<short>(H - 14 - 24), static_cast<short>(W - 7)}, 0);  // the page area below the thumb
+  EXPECT_GE(Top(w), before + 5);
+  EXPECT_EQ(DestTop(w), 28 - Top(w) * 12);
+
+  // A selection dragged below the window's bottom scrolls line by line.
+  Code(w, kKeyHome);
+  Point from{40, 20}, below{static_cast<short>(H + 30), 20};
+  LocalToGlobal(&from);
+  LocalToGlobal(&below);
+  const UInt32 t = TickCount();
+  input.MouseDown(from, 0, t);
+  input.MoveMouse(below, t + 2);
+  input.MouseUp(below, t + 30);
+  EventRecord e{};
+  ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+  EditorEvent(w, &e);
+  EXPECT_GT(Top(w), 0);
+  EXPECT_EQ(DestTop(w), 28 - Top(w) * 12) << "whole lines";
+  EXPECT_GT(End(w), Start(w)) << "the drag selected";
 }
 
 class EditorPrintTest : public EditorTest {
