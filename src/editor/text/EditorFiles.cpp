@@ -79,24 +79,23 @@ short LoadInFile(WindowPtr wind, int32_t start, int32_t count, int32_t* len) {
   }
   SInt32 length = 0;
   err = GetEOF(ref, &length);
-  std::vector<char> buffer;
+  Ptr buffer = nullptr;
   SInt32 got = 0;
   if (err == noErr) {
     if (count == 0) count = length - start > 0 ? length - start : 0;
-    Ptr block = NewPtr(count > 0 ? count : 1);
-    if (!block) {
+    buffer = NewPtr(count > 0 ? count : 1);
+    if (!buffer) {
       err = 42;
     } else {
-      DisposePtr(block);
-      buffer.resize(static_cast<size_t>(count));
       err = SetFPos(ref, fsFromStart, start);
       got = count;
-      if (err == noErr && count) err = FSRead(ref, &got, buffer.data());
+      if (err == noErr && count) err = FSRead(ref, &got, buffer);
       if (err == eofErr) err = noErr;
     }
   }
   FSClose(ref);
   if (err != noErr) {
+    if (buffer) DisposePtr(buffer);
     ReadError(__sgm_errof, "Error %d reading the file.", err, nullptr);
     return 0;
   }
@@ -104,8 +103,9 @@ short LoadInFile(WindowPtr wind, int32_t start, int32_t count, int32_t* len) {
   // shown, but cannot be changed or saved.
   bool control = false;
   for (SInt32 i = 0; i < got && !control; ++i) control = static_cast<unsigned char>(buffer[i]) <= 4;
-  const int32_t n = SpecTab(buffer.data(), got);
-  MTESetText(buffer.data(), n, te);
+  const int32_t n = SpecTab(buffer, got);
+  MTESetText(buffer, n, te);
+  DisposePtr(buffer);
   if (control && !EditorReadOnlyType(rec->type)) {
     rec->type = E_READ_ONLY;
     if (WindowProcRec* procs = WindowProcs(wind)) procs->readOnly = 1;

@@ -47,6 +47,24 @@ TEST_F(EditorFilesTest, AFileThatCanNeitherBeOpenedNorMadeIsReportedAndOpensNoth
   EXPECT_TRUE(!editWindowsList || editWindowsList->count == 0) << "nothing is left behind";
 }
 
+TEST_F(EditorFilesTest, AReadWithoutMemoryIsReportedAndLeavesTheText) {
+  Make("m.txt", "on disk");
+  WindowPtr w = Open("m.txt");
+  ASSERT_NE(w, nullptr);
+  SetText(w, "in memory");
+  messages.clear();
+  memory_test::FailNthAllocation(1);
+  EXPECT_EQ(LoadInFile(w, 0, 0, nullptr), 0);
+  memory_test::FailNthAllocation(0);
+  EXPECT_EQ(Text(w), "in memory");
+  ASSERT_EQ(messages.count(), 1u);
+  EXPECT_NE(messages.last().text.find("42"), std::string::npos) << messages.last().text;
+  int32_t length = 0;
+  EXPECT_EQ(LoadInFile(w, 3, 0, &length), 1) << "from a start";
+  EXPECT_EQ(Text(w), "disk");
+  EXPECT_EQ(length, 7) << "the whole file's length";
+}
+
 TEST_F(EditorFilesTest, ControlBytesOpenReadOnlyWithAWarningSoSavingCannotChangeThem) {
   Make("bin.txt", std::string("a\1b\0c", 5));
   messages.clear();
