@@ -23,8 +23,6 @@
 #include "shell/startup/ShellGlobals.h"
 
 namespace {
-const char* Msg(short slot, const char* fallback) { return ConstantString(ZYM_SHELL_MESSAGES, slot, fallback); }
-
 // The script code of the system's script.
 constexpr SInt16 kSystemScript = -1;
 // Flags of the editor's save messages: OK only, into the LOG too.
@@ -32,9 +30,9 @@ constexpr unsigned short kSaveMessageFlags = 18;
 
 void ReadError(short slot, const char* fallback, long long value, const char* name) {
   char text[512];
-  if (name) std::snprintf(text, sizeof text, Msg(slot, fallback), name);
-  else std::snprintf(text, sizeof text, Msg(slot, fallback), static_cast<int>(value));
-  ZYM_MsgPrint(Msg(__sgm_ed, "Editor"), 0, text, 0);
+  if (name) std::snprintf(text, sizeof text, EditorShellText(slot, fallback), name);
+  else std::snprintf(text, sizeof text, EditorShellText(slot, fallback), static_cast<int>(value));
+  ZYM_MsgPrint(EditorShellText(__sgm_ed, "Editor"), 0, text, 0);
 }
 
 struct SaveData {
@@ -50,7 +48,7 @@ OSErr WriteText(FILE* f, void* data) {
 // Asks where to save; 0 when cancelled.
 short AskDestination(EditorRec* rec, short how, FileRec* out) {
   Str255 prompt, name;
-  CopyCStringToPascal(how == SAVE_COPY ? "Save A Copy As" : Msg(__sgm_sfa, "Save the text as:"), prompt);
+  CopyCStringToPascal(how == SAVE_COPY ? "Save A Copy As" : EditorShellText(__sgm_sfa, "Save the text as:"), prompt);
   CopyCStringToPascal(rec->file.name, name);
   NavReplyRecord reply;
   if (!PutFile(prompt, &reply, name, 0)) return 0;
@@ -110,9 +108,9 @@ short LoadInFile(WindowPtr wind, int32_t start, int32_t count, int32_t* len) {
     rec->type = E_READ_ONLY;
     if (WindowProcRec* procs = WindowProcs(wind)) procs->readOnly = 1;
     char text[512];
-    std::snprintf(text, sizeof text, Msg(__sgm_ctlbytes, "\"%.200s\" holds control bytes; it is opened read-only."),
+    std::snprintf(text, sizeof text, EditorShellText(__sgm_ctlbytes, "\"%.200s\" holds control bytes; it is opened read-only."),
                   rec->file.name);
-    MsgPrint(Msg(__sgm_ed, "Editor"), 2, text, NORMAL_OPTIONS, LogFP);
+    MsgPrint(EditorShellText(__sgm_ed, "Editor"), 2, text, NORMAL_OPTIONS, LogFP);
   }
   if (len) *len = length;
   return 1;
@@ -137,8 +135,8 @@ short SaveEditorFile(WindowPtr wind, short how) {
   const OSErr err = SafeSaveFile(&dest, 'TEXT', 'vlmr', WriteText, &data);
   if (err != noErr) {
     char msg[256];
-    std::snprintf(msg, sizeof msg, Msg(__sgm_esavef, "Error %d saving the file."), static_cast<int>(err));
-    MsgPrint(Msg(__sgm_ed, "Editor"), 0, msg, kSaveMessageFlags, LogFP);
+    std::snprintf(msg, sizeof msg, EditorShellText(__sgm_esavef, "Error %d saving the file."), static_cast<int>(err));
+    MsgPrint(EditorShellText(__sgm_ed, "Editor"), 0, msg, kSaveMessageFlags, LogFP);
     return 0;
   }
   if (how == SAVE_COPY) return 1;
@@ -150,7 +148,7 @@ short SaveEditorFile(WindowPtr wind, short how) {
     ChangeWindowMenuName(wind);
     if (rec->useButton) {
       Str255 use;
-      CopyCStringToPascal(Msg(__sgm_ldassc, "Load as Script"), use);
+      CopyCStringToPascal(EditorShellText(__sgm_ldassc, "Load as Script"), use);
       SetControlTitle(rec->useButton, use);
     }
     rec->isCurScript = 0;

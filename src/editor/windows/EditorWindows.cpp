@@ -52,10 +52,6 @@ namespace {
 bool myProcsMade = false;
 std::string lastAlertError, lastAlertExplanation;
 
-const char* Msg(short slot, const char* fallback) { return ConstantString(ZYM_SHELL_MESSAGES, slot, fallback); }
-
-void PTitle(const char* text, Str255 out) { CopyCStringToPascal(text, out); }
-
 // ASCII case only, as the File Manager compares names.
 bool SameNameIgnoringCase(const char* a, const char* b) {
   for (; *a && *b; ++a, ++b) {
@@ -80,8 +76,8 @@ void InvalidFormat() {
   lastAlertError = "Invalid format";
   lastAlertExplanation = "Please choose a Text File.";
   Str255 error, explanation;
-  PTitle(lastAlertError.c_str(), error);
-  PTitle(lastAlertExplanation.c_str(), explanation);
+  CopyCStringToPascal(lastAlertError.c_str(), error);
+  CopyCStringToPascal(lastAlertExplanation.c_str(), explanation);
   int16_t hit = 0;
   StandardAlert(kAlertStopAlert, error, explanation, nullptr, &hit);
 }
@@ -96,7 +92,7 @@ ControlHandle MakeButton(WindowPtr wind, int16_t right, int16_t width, const cha
   if (!title || !*title) return nullptr;
   Rect r{2, static_cast<int16_t>(right - width), 18, right};
   Str255 t;
-  PTitle(title, t);
+  CopyCStringToPascal(title, t);
   return NewControl(wind, &r, t, true, 0, 0, 1, pushButProc, 0);
 }
 
@@ -117,26 +113,26 @@ void PlaceScrollBars(WindowPtr wind, EditorRec* rec) {
   Rect hr{static_cast<int16_t>(H - 15), -1, static_cast<int16_t>(H + 1), static_cast<int16_t>(W - 14)};
   rec->scrollv = NewControl(wind, &v, reinterpret_cast<ConstStr255Param>("\0"), true, 0, 0, 0, scrollBarProc, 0);
   Str255 empty;
-  PTitle(ConstantString(GLOBAL_STRINGS, sc_EMPTY_STRING, ""), empty);
+  CopyCStringToPascal(ConstantString(GLOBAL_STRINGS, sc_EMPTY_STRING, ""), empty);
   rec->scrollh = NewControl(wind, &hr, empty, true, 0, 0, 0, scrollBarProc, 0);
 }
 
 void MakeButtons(WindowPtr wind, EditorRec* rec) {
   const int16_t W = static_cast<int16_t>(wind->portRect.right - wind->portRect.left);
   const bool help = rec->type == E_HELP;
-  rec->evalButton = MakeButton(wind, static_cast<int16_t>(W - 15), 80, help ? Msg(__sgm_fndn, "Find Next") : Msg(__sgm_eval, "Evaluate"));
+  rec->evalButton = MakeButton(wind, static_cast<int16_t>(W - 15), 80, help ? EditorShellText(__sgm_fndn, "Find Next") : EditorShellText(__sgm_eval, "Evaluate"));
   if (help && rec->evalButton) HiliteControl(rec->evalButton, kControlInactive);
   if (rec->type != E_READ_ONLY)
-    rec->saveButton = MakeButton(wind, static_cast<int16_t>(W - 105), 60, help ? Msg(__sgm_prev, "Previous") : Msg(__sgm_save, "Save"));
+    rec->saveButton = MakeButton(wind, static_cast<int16_t>(W - 105), 60, help ? EditorShellText(__sgm_prev, "Previous") : EditorShellText(__sgm_save, "Save"));
   if (rec->saveButton && (help || rec->file.vRefNum != 0)) HiliteControl(rec->saveButton, kControlInactive);
   const char* use = nullptr;
   if (help) {
-    use = Msg(__sgm_hlpsel, "Help on Selection");
+    use = EditorShellText(__sgm_hlpsel, "Help on Selection");
   } else if (rec->isCurScript > 0) {
-    use = rec->isCurScript == 2 ? Msg(__sgm_reinit, "Reinitialise") : Msg(__sgm_svdnads, "Save & Reload Script");
+    use = rec->isCurScript == 2 ? EditorShellText(__sgm_reinit, "Reinitialise") : EditorShellText(__sgm_svdnads, "Save & Reload Script");
   } else if (!(rec->type == E_NOTEBOOK && rec->file.vRefNum == 0 && rec->file.parID == 0) &&
              rec->type != E_READ_ONLY) {
-    use = Msg(__sgm_ldassc, "Load as Script");
+    use = EditorShellText(__sgm_ldassc, "Load as Script");
   }
   rec->useButton = MakeButton(wind, static_cast<int16_t>(W - 175), 120, use);
 }
@@ -151,6 +147,8 @@ void FrameGreyBox(const Rect& box) {
   RGBForeColor(&black);
 }
 }  // namespace
+
+const char* EditorShellText(short slot, const char* fallback) { return ConstantString(ZYM_SHELL_MESSAGES, slot, fallback); }
 
 bool EditorReadOnlyType(int type) { return type == E_HELP || type == E_READ_ONLY || type == E_SEGMENT || type == E_DISPLAY; }
 
@@ -205,7 +203,7 @@ void InitZYMEditor() { LoadUndoNames(); }
 
 WindowPtr OpenEditor(const FileRec* newFile, short type, short addToMenus, short posRecID) {
   FileRec file{};
-  const char* untitled = Msg(__sgm_untitle, "untitled");
+  const char* untitled = EditorShellText(__sgm_untitle, "untitled");
   if (newFile && std::strcmp(newFile->name, untitled) == 0) {
     file = *newFile;
     std::snprintf(file.name, sizeof file.name, "%s %hd", untitled, static_cast<short>(windCounterB + 1));
@@ -214,7 +212,7 @@ WindowPtr OpenEditor(const FileRec* newFile, short type, short addToMenus, short
   } else if (newFile) {
     file = *newFile;
   } else {
-    if (!FindFile(Msg(__sgm_ffte, "Edit which text file?"), &file)) return nullptr;
+    if (!FindFile(EditorShellText(__sgm_ffte, "Edit which text file?"), &file)) return nullptr;
     FSSpec spec;
     FInfo info;
     if (FileRecToFSSpec(&file, &spec) != noErr || FSpGetFInfo(&spec, &info) != noErr ||
@@ -254,7 +252,7 @@ WindowPtr OpenEditor(const FileRec* newFile, short type, short addToMenus, short
   }
 
   Str255 title;
-  PTitle(file.name, title);
+  CopyCStringToPascal(file.name, title);
   WindowPtr wind = NewCWindow(nullptr, &frame, title, false, zoomDocProc, kFirstWindowOfClass, true, 0);
   if (!wind) return nullptr;
   auto* procs = reinterpret_cast<WindowProcRec*>(NewPtrClear(sizeof(WindowProcRec)));
@@ -357,7 +355,7 @@ short CloseEditor(WindowPtr wind) {
   if (!rec) return 0;
   if (rec->fileDirty && !EditorReadOnlyType(rec->type)) {
     char question[512];
-    std::snprintf(question, sizeof question, Msg(__sgm_sfq, "Save changes to \"%.200s\"?"), rec->file.name);
+    std::snprintf(question, sizeof question, EditorShellText(__sgm_sfq, "Save changes to \"%.200s\"?"), rec->file.name);
     const short answer = CautionWithCancel(question);
     if (answer == 4) return 0;
     if (answer == 1 && !SaveEditorFile(wind, REGULAR)) return 0;
@@ -424,7 +422,7 @@ void DrawEditorHeader(WindowPtr wind, short needRedraw, short) {
   TextFont(0);
   TextSize(12);
   TextFace(normal);
-  const char* label = help ? Msg(__sgm_sct, "Sections") : Msg(__sgm_tools, "Tools");
+  const char* label = help ? EditorShellText(__sgm_sct, "Sections") : EditorShellText(__sgm_tools, "Tools");
   MoveTo(static_cast<int16_t>(tools.left + 3), static_cast<int16_t>(tools.bottom - 3));
   DrawText(label, 0, static_cast<int16_t>(std::strlen(label)));
   Point pen;
@@ -451,13 +449,13 @@ void DrawEditorHeader(WindowPtr wind, short needRedraw, short) {
   } else {
     char status[300];
     if (rec->type == E_READ_ONLY) {
-      std::snprintf(status, sizeof status, "%s", Msg(__sgm_rofile, "Read-only file"));
+      std::snprintf(status, sizeof status, "%s", EditorShellText(__sgm_rofile, "Read-only file"));
     } else if (rec->type == E_NOTEBOOK) {
-      std::snprintf(status, sizeof status, Msg(__sgm_intvers, "Evaluator %s"), ConstantString(GLOBAL_STRINGS, sc_Version, ""));
+      std::snprintf(status, sizeof status, EditorShellText(__sgm_intvers, "Evaluator %s"), ConstantString(GLOBAL_STRINGS, sc_Version, ""));
     } else if (rec->isCurScript == 2) {
-      std::snprintf(status, sizeof status, "%s", Msg(__sgm_intmode, "Interactive script"));
+      std::snprintf(status, sizeof status, "%s", EditorShellText(__sgm_intmode, "Interactive script"));
     } else {
-      std::snprintf(status, sizeof status, "%s", Msg(__sgm_editf, "Editing file"));
+      std::snprintf(status, sizeof status, "%s", EditorShellText(__sgm_editf, "Editing file"));
     }
     DrawText(status, 0, static_cast<int16_t>(std::strlen(status)));
   }

@@ -76,6 +76,8 @@ void EditorCursorPatrol(WindowPtr wind);
 // The record and text of an editor window; null for any other window.
 EditorRec* EditorOf(WindowPtr wind);
 MTEHandle EditorText(WindowPtr wind);
+// The text of a slot of the shell messages.
+const char* EditorShellText(short slot, const char* fallback);
 // True for the types that never change their text.
 bool EditorReadOnlyType(int type);
 // Whether the window's lines wrap at the view width.
