@@ -206,6 +206,23 @@ TEST_F(EditorWindowsTest, TheGrowBoxStopsAtSixtyByForty) {
   EXPECT_EQ((view.bottom - view.top) % 12, 0);
 }
 
+TEST_F(EditorWindowsTest, ZoomingLaysTheWindowOutAgain) {
+  WindowPtr w = Untitled();
+  SizeWindow(w, 200, 100, true);
+  ResetItemsAfterResize(w, 0, 0);
+  ZoomEditorWindow(w, inZoomOut, Point{0, 0});
+  const int16_t W = static_cast<int16_t>(w->portRect.right - w->portRect.left);
+  const int16_t H = static_cast<int16_t>(w->portRect.bottom - w->portRect.top);
+  EXPECT_GT(W, 200);
+  Rect view;
+  MTEGetView(&view, EditorText(w));
+  EXPECT_EQ(view.right, W - 17);
+  EXPECT_EQ((view.bottom - view.top) % 12, 0);
+  EXPECT_EQ(Bounds(EditorOf(w)->scrollv), (Rect{25, static_cast<int16_t>(W - 15), static_cast<int16_t>(H - 14),
+                                                static_cast<int16_t>(W + 1)}));
+  EXPECT_EQ(Bounds(EditorOf(w)->evalButton).right, W - 15);
+}
+
 TEST_F(EditorWindowsTest, AChosenFileThatIsNotTextIsRefused) {
   Make("picture.pict", std::string(600, '\0') + "PICT");
   FSSpec spec = Spec(appDir, "picture.pict");
