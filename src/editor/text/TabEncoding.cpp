@@ -23,9 +23,13 @@ int32_t Expand(std::vector<char>& buff, const char* in, int32_t count) {
 int32_t SpecTab(char* text, int32_t size) {
   int32_t column = 0;
   int32_t out = 0;
+  // The byte as read: the text is rewritten behind the reading position.
+  unsigned char previous = 0;
   for (int32_t i = 0; i < size; ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '\n' && i > 0 && text[i - 1] == '\r') continue;  // the LF of CR LF
+    const bool crlf = c == '\n' && previous == '\r';
+    previous = c;
+    if (crlf) continue;  // the LF of CR LF
     if (c == '\t') {
       c = TabFor(column);
       column = 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "platform/graphics/GDevice.h"
@@ -30,8 +31,49 @@ TEST(TabEncoding, TabsBecomeTheColumnsToTheNextStopAndLineEndsBecomeCR) {
       {"x\r\n\ty", "x\r\4y"},         // the column restarts after it
       {"\r\n\r\n", "\r\r"},
       {"a\n\rb", "a\r\rb"},           // LF CR stays two line ends
+      {"\n\n", "\r\r"},
+      {"\r\n\n", "\r\r"},
   };
   for (const auto& c : cases) EXPECT_EQ(Encode(c.file), c.held) << c.file;
+}
+
+// Every tab byte stands at a column whose stop it reaches; no tab or LF
+// is left; each CR LF lost one byte.
+void ExpectWellEncoded(const std::string& in, const std::string& out) {
+  size_t crlf = 0;
+  for (size_t i = 1; i < in.size(); ++i) crlf += in[i - 1] == '\r' && in[i] == '\n';
+  EXPECT_EQ(out.size(), in.size() - crlf);
+  int column = 0;
+  for (unsigned char c : out) {
+    EXPECT_NE(c, '\t');
+    EXPECT_NE(c, '\n');
+    if (c == '\r') {
+      column = 0;
+    } else if (IsTabByte(c)) {
+      EXPECT_EQ(c, 4 - column % 4);
+      column = 0;
+    } else {
+      ++column;
+    }
+  }
+}
+
+TEST(TabEncoding, AnyBytesFromOutsideComeOutWellEncoded) {
+  std::mt19937 random(55);
+  const char alphabet[] = {'a', ' ', '\t', '\r', '\n', 'x', '\t', 'y'};
+  for (int round = 0; round < 500; ++round) {
+    std::string in(static_cast<size_t>(random() % 64), ' ');
+    for (char& c : in) c = alphabet[random() % sizeof alphabet];
+    SCOPED_TRACE(round);
+    ExpectWellEncoded(in, Encode(in));
+    // An insertion anywhere keeps the whole text well encoded.
+    std::string text = Encode(in);
+    const size_t at = text.empty() ? 0 : random() % (text.size() + 1);
+    const std::string piece = random() % 2 ? "\t" : "ab\t";
+    text.insert(at, piece);
+    CheckTabs(text.data() + at, text.data(), text.data() + text.size(), static_cast<int32_t>(piece.size()) + 1, 0);
+    ExpectWellEncoded(text, text);
+  }
 }
 
 TEST(TabEncoding, UntabWritesEveryTabByteAndZeroAsATab) {
