@@ -9,5 +9,6 @@
 
 void EvaluateExpression(Handle text, short newExpression) {
   const std::string bytes = text ? std::string(*text, strnlen(*text, static_cast<size_t>(GetHandleSize(text)))) : "";
-  editor_test::EditorCommandCalls().push_back("EvaluateExpression(" + bytes + "," + std::to_string(newExpression) + ")");
+  editor_test::EditorCommandCalls().push_back("EvaluateExpression(" + bytes + "," + std::to_string(newExpression) +
+                                              ")");
 }

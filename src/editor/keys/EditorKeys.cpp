@@ -118,23 +118,39 @@ short MyTEKey(const char* in, int32_t count, WindowPtr wind, short) {
   const int32_t oldLines = EditorLineCount(te);
   const int32_t beforeLine = EditorLineOf(te, oldStart) - 1, oldEndLine = EditorLineOf(te, oldEnd);
 
+  const bool backspace = count == 1 && in[0] == kBackspace;
+  const int32_t oldLength = MTELength(te);
+  const int32_t removed = oldStart != oldEnd ? oldEnd - oldStart : (backspace && oldStart > 0 ? 1 : 0);
+  const int32_t expected = oldLength - removed + (backspace ? 0 : count);
+  if (backspace && removed == 0) return 0;
+
   GrafPtr saved;
   GetPort(&saved);
   SetPort(wind);
+  // Drawing is held back during the change; the band is redrawn after.
   RgnHandle clip = NewRgn();
-  GetClip(clip);
-  Rect none{0, 0, 0, 0};
-  ClipRect(&none);
+  if (clip) {
+    GetClip(clip);
+    Rect none{0, 0, 0, 0};
+    ClipRect(&none);
+  }
   if (count == 1) {
     MTEKey(static_cast<unsigned char>(in[0]), te);
   } else {
     if (HandleIsMTE(reinterpret_cast<Handle>(te)) == 0 && oldStart != oldEnd) MTEDelete(te);
     MTEInsert(in, count, te);
   }
-  SetClip(clip);
-  DisposeRgn(clip);
+  if (clip) {
+    SetClip(clip);
+    DisposeRgn(clip);
+  }
+  // A text that could not grow was left as it was (the engine told why).
+  if (MTELength(te) != expected) {
+    SetPort(saved);
+    return 0;
+  }
 
-  const int32_t inserted = count == 1 && in[0] == kBackspace ? 0 : count;
+  const int32_t inserted = backspace ? 0 : count;
   int32_t from = MTESelStart(te) - inserted;
   if (from < 0) from = 0;
   const int32_t length = MTELength(te);
@@ -146,7 +162,8 @@ short MyTEKey(const char* in, int32_t count, WindowPtr wind, short) {
   int32_t first = EditorLineOf(te, from);
   if (EditorWraps(rec) && first > 0) --first;
   int32_t last = EditorLineOf(te, MTESelEnd(te));
-  if (EditorLineCount(te) != oldLines || EditorLineOf(te, MTESelEnd(te)) != oldEndLine) last = EditorLineCount(te) + ViewLines(wind);
+  if (EditorLineCount(te) != oldLines || EditorLineOf(te, MTESelEnd(te)) != oldEndLine)
+    last = EditorLineCount(te) + ViewLines(wind);
   if (EditorWraps(rec)) {
     int32_t p = MTESelEnd(te);
     const char* bytes = *text;

@@ -84,7 +84,8 @@ void DoUndo() {
   int32_t head = 0;
   while (head < length && head < newLength && oldBytes[head] == newBytes[head]) ++head;
   int32_t tail = 0;
-  while (tail < length - head && tail < newLength - head && oldBytes[length - 1 - tail] == newBytes[newLength - 1 - tail])
+  while (tail < length - head && tail < newLength - head &&
+         oldBytes[length - 1 - tail] == newBytes[newLength - 1 - tail])
     ++tail;
   const int32_t beforeLine = TextLine(head, te) - 1, oldEndLine = TextLine(length - tail, te);
 
@@ -97,7 +98,8 @@ void DoUndo() {
   editorUndo->start = start;
   editorUndo->end = end;
   editorUndo->length = length;
-  editorUndo->type = static_cast<short>(editorUndo->type < redo_inc ? editorUndo->type + redo_inc : editorUndo->type - redo_inc);
+  editorUndo->type =
+      static_cast<short>(editorUndo->type < redo_inc ? editorUndo->type + redo_inc : editorUndo->type - redo_inc);
   redoUndo = 1;
   if (rec->isCurScript >= 0) {
     rec->fileDirty = 1;

@@ -30,8 +30,10 @@ constexpr unsigned short kSaveMessageFlags = 18;
 
 void ReadError(short slot, const char* fallback, long long value, const char* name) {
   char text[512];
-  if (name) std::snprintf(text, sizeof text, EditorShellText(slot, fallback), name);
-  else std::snprintf(text, sizeof text, EditorShellText(slot, fallback), static_cast<int>(value));
+  if (name)
+    std::snprintf(text, sizeof text, EditorShellText(slot, fallback), name);
+  else
+    std::snprintf(text, sizeof text, EditorShellText(slot, fallback), static_cast<int>(value));
   ZYM_MsgPrint(EditorShellText(__sgm_ed, "Editor"), 0, text, 0);
 }
 
@@ -108,7 +110,8 @@ short LoadInFile(WindowPtr wind, int32_t start, int32_t count, int32_t* len) {
     rec->type = E_READ_ONLY;
     if (WindowProcRec* procs = WindowProcs(wind)) procs->readOnly = 1;
     char text[512];
-    std::snprintf(text, sizeof text, EditorShellText(__sgm_ctlbytes, "\"%.200s\" holds control bytes; it is opened read-only."),
+    std::snprintf(text, sizeof text,
+                  EditorShellText(__sgm_ctlbytes, "\"%.200s\" holds control bytes; it is opened read-only."),
                   rec->file.name);
     MsgPrint(EditorShellText(__sgm_ed, "Editor"), 2, text, NORMAL_OPTIONS, LogFP);
   }

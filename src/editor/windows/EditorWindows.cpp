@@ -22,10 +22,10 @@
 #include "foundations/messages/StringConstants.h"
 #include "platform/dialogs/StandardAlert.h"
 #include "platform/events/Events.h"
+#include "platform/files/FinderInfo.h"
 #include "platform/graphics/Drawing.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/text/TextDrawing.h"
-#include "platform/files/FinderInfo.h"
 #include "platform/memory/Memory.h"
 #include "platform/menus/Menu.h"
 #include "platform/menus/MenuBar.h"
@@ -120,18 +120,21 @@ void PlaceScrollBars(WindowPtr wind, EditorRec* rec) {
 void MakeButtons(WindowPtr wind, EditorRec* rec) {
   const int16_t W = static_cast<int16_t>(wind->portRect.right - wind->portRect.left);
   const bool help = rec->type == E_HELP;
-  rec->evalButton = MakeButton(wind, static_cast<int16_t>(W - 15), 80, help ? EditorShellText(__sgm_fndn, "Find Next") : EditorShellText(__sgm_eval, "Evaluate"));
+  rec->evalButton =
+      MakeButton(wind, static_cast<int16_t>(W - 15), 80,
+                 help ? EditorShellText(__sgm_fndn, "Find Next") : EditorShellText(__sgm_eval, "Evaluate"));
   if (help && rec->evalButton) HiliteControl(rec->evalButton, kControlInactive);
   if (rec->type != E_READ_ONLY)
-    rec->saveButton = MakeButton(wind, static_cast<int16_t>(W - 105), 60, help ? EditorShellText(__sgm_prev, "Previous") : EditorShellText(__sgm_save, "Save"));
+    rec->saveButton = MakeButton(wind, static_cast<int16_t>(W - 105), 60,
+                                 help ? EditorShellText(__sgm_prev, "Previous") : EditorShellText(__sgm_save, "Save"));
   if (rec->saveButton && (help || rec->file.vRefNum != 0)) HiliteControl(rec->saveButton, kControlInactive);
   const char* use = nullptr;
   if (help) {
     use = EditorShellText(__sgm_hlpsel, "Help on Selection");
   } else if (rec->isCurScript > 0) {
-    use = rec->isCurScript == 2 ? EditorShellText(__sgm_reinit, "Reinitialise") : EditorShellText(__sgm_svdnads, "Save & Reload Script");
-  } else if (!(rec->type == E_NOTEBOOK && rec->file.vRefNum == 0 && rec->file.parID == 0) &&
-             rec->type != E_READ_ONLY) {
+    use = rec->isCurScript == 2 ? EditorShellText(__sgm_reinit, "Reinitialise")
+                                : EditorShellText(__sgm_svdnads, "Save & Reload Script");
+  } else if (!(rec->type == E_NOTEBOOK && rec->file.vRefNum == 0 && rec->file.parID == 0) && rec->type != E_READ_ONLY) {
     use = EditorShellText(__sgm_ldassc, "Load as Script");
   }
   rec->useButton = MakeButton(wind, static_cast<int16_t>(W - 175), 120, use);
@@ -148,13 +151,15 @@ void FrameGreyBox(const Rect& box) {
 }
 }  // namespace
 
-const char* EditorShellText(short slot, const char* fallback) { return ConstantString(ZYM_SHELL_MESSAGES, slot, fallback); }
-
-bool EditorReadOnlyType(int type) { return type == E_HELP || type == E_READ_ONLY || type == E_SEGMENT || type == E_DISPLAY; }
-
-bool EditorWraps(const EditorRec* rec) {
-  return options.teWrapDefault && rec->isCurScript == 0 && rec->type != E_HELP;
+const char* EditorShellText(short slot, const char* fallback) {
+  return ConstantString(ZYM_SHELL_MESSAGES, slot, fallback);
 }
+
+bool EditorReadOnlyType(int type) {
+  return type == E_HELP || type == E_READ_ONLY || type == E_SEGMENT || type == E_DISPLAY;
+}
+
+bool EditorWraps(const EditorRec* rec) { return options.teWrapDefault && rec->isCurScript == 0 && rec->type != E_HELP; }
 
 int16_t EditorHeaderHeight(const EditorRec* rec) {
   return rec && (rec->type == E_MESSAGE || rec->type == E_DISPLAY) ? 0 : kHeaderHeight;
@@ -193,10 +198,13 @@ void EditorFollowDirty(WindowPtr wind) {
   if (!rec) return;
   if (!rec->noSaveMenuPatch)
     if (MenuHandle file = GetMenuHandle(kFileMenu)) {
-      if (rec->fileDirty) EnableMenuItem(file, Save);
-      else DisableMenuItem(file, Save);
+      if (rec->fileDirty)
+        EnableMenuItem(file, Save);
+      else
+        DisableMenuItem(file, Save);
     }
-  if (rec->saveButton && rec->type != E_HELP) HiliteControl(rec->saveButton, rec->fileDirty ? kControlNoHilite : kControlInactive);
+  if (rec->saveButton && rec->type != E_HELP)
+    HiliteControl(rec->saveButton, rec->fileDirty ? kControlNoHilite : kControlInactive);
 }
 
 void InitZYMEditor() { LoadUndoNames(); }
@@ -223,15 +231,15 @@ WindowPtr OpenEditor(const FileRec* newFile, short type, short addToMenus, short
   }
 
   if (WindowPtr open = FindEditorWindow(file)) {
-      SelectWindow(open);
-      if (type == E_RELOAD_STD) {
-        const short saved = mainRevertFlag;
-        mainRevertFlag = 0;
-        EditorCommand(0, open, (kFileMenu << 16) | Revert, nullptr);
-        mainRevertFlag = saved;
-      }
-      return open;
+    SelectWindow(open);
+    if (type == E_RELOAD_STD) {
+      const short saved = mainRevertFlag;
+      mainRevertFlag = 0;
+      EditorCommand(0, open, (kFileMenu << 16) | Revert, nullptr);
+      mainRevertFlag = saved;
     }
+    return open;
+  }
   if (type == E_RELOAD_STD) type = E_STANDARD;
 
   Rect frame{};
@@ -451,7 +459,8 @@ void DrawEditorHeader(WindowPtr wind, short needRedraw, short) {
     if (rec->type == E_READ_ONLY) {
       std::snprintf(status, sizeof status, "%s", EditorShellText(__sgm_rofile, "Read-only file"));
     } else if (rec->type == E_NOTEBOOK) {
-      std::snprintf(status, sizeof status, EditorShellText(__sgm_intvers, "Evaluator %s"), ConstantString(GLOBAL_STRINGS, sc_Version, ""));
+      std::snprintf(status, sizeof status, EditorShellText(__sgm_intvers, "Evaluator %s"),
+                    ConstantString(GLOBAL_STRINGS, sc_Version, ""));
     } else if (rec->isCurScript == 2) {
       std::snprintf(status, sizeof status, "%s", EditorShellText(__sgm_intmode, "Interactive script"));
     } else {
@@ -481,12 +490,17 @@ void DoHeaderClick(EventRecord* event, WindowPtr wind) {
     if (!TrackControl(control, pt, nullptr)) return;
     const bool help = rec->type == E_HELP;
     if (control == rec->saveButton) {
-      if (help) HelpFindPrev(wind);
-      else if (rec->isCurScript == 2) DoCommand((kFileMenu << 16) | Save);
-      else SaveEditorFile(wind, REGULAR);
+      if (help)
+        HelpFindPrev(wind);
+      else if (rec->isCurScript == 2)
+        DoCommand((kFileMenu << 16) | Save);
+      else
+        SaveEditorFile(wind, REGULAR);
     } else if (control == rec->evalButton) {
-      if (help) HelpFindNext(wind);
-      else EvaluateExpression(reinterpret_cast<Handle>(MTEGetText(EditorText(wind))), 1);
+      if (help)
+        HelpFindNext(wind);
+      else
+        EvaluateExpression(reinterpret_cast<Handle>(MTEGetText(EditorText(wind))), 1);
     } else if (control == rec->useButton) {
       if (help) {
         DoHelpOnSelection(wind);
@@ -536,8 +550,10 @@ void EditorActivate(WindowPtr wind, short activate) {
              tools = GetMenuHandle(kToolsMenu);
   const auto set = [](MenuHandle menu, SInt16 item, bool on) {
     if (!menu) return;
-    if (on) EnableMenuItem(menu, item);
-    else DisableMenuItem(menu, item);
+    if (on)
+      EnableMenuItem(menu, item);
+    else
+      DisableMenuItem(menu, item);
   };
   const auto text = [](MenuHandle menu, SInt16 item, short slot, const char* fallback) {
     if (!menu) return;
@@ -559,8 +575,10 @@ void EditorActivate(WindowPtr wind, short activate) {
       set(file, Revert, rec->type != E_NOTEBOOK);
     }
     set(file, PrintItem, true);
-    if (rec->noSaveMenuPatch) set(file, Save, configDirty != 0);
-    else set(file, Save, rec->type != E_READ_ONLY && (rec->fileDirty || rec->file.vRefNum == 0));
+    if (rec->noSaveMenuPatch)
+      set(file, Save, configDirty != 0);
+    else
+      set(file, Save, rec->type != E_READ_ONLY && (rec->fileDirty || rec->file.vRefNum == 0));
     for (SInt16 item = EditFindItem; item <= EnterSelItem; ++item) set(edit, item, true);
     for (SInt16 item = ReplaceItem; item <= ReplaceAllItem; ++item) set(edit, item, !procs->readOnly);
     set(utils, EvaluateThisItem, true);

@@ -221,6 +221,17 @@ TEST_F(EditorKeysTest, ATypedTabBecomesATabByteAndMovesTheLinesLaterTabs) {
   EXPECT_EQ(Text(w), "\4zzab\4c\rx\3y");
 }
 
+TEST_F(EditorKeysTest, ABackspaceWithNothingBeforeTheCaretChangesNothing) {
+  WindowPtr w = Window("x");
+  EXPECT_EQ(MyTEKey("\b", 1, w, 0), 0);
+  EXPECT_EQ(MyTEKey("", 0, w, 0), 0) << "an empty selection to delete";
+  EXPECT_EQ(EditorOf(w)->fileDirty, 0) << "the text is not marked changed";
+  Select(w, 1, 1);
+  EXPECT_EQ(MyTEKey("\b", 1, w, 0), 1);
+  EXPECT_EQ(Text(w), "");
+  EXPECT_EQ(EditorOf(w)->fileDirty, 1);
+}
+
 TEST_F(EditorKeysTest, ArrowsAndForwardDeleteHaveTheirOwnCodes) {
   WindowPtr w = Window("ab\rcd");
   Code(w, kKeyRight);

@@ -45,14 +45,16 @@ TEST_F(EditorRedrawTest, EveryEditLeavesThePixelsOfAFullRedraw) {
       {"a letter before a tab byte", [&] { Select(w, 2, 2), Key(w, 'X'); }},
       {"a line end", [&] { Select(w, 4, 4), Key(w, '\r'); }},
       {"a backspace over a line end", [&] { Select(w, 5, 5), Key(w, '\b'); }},
-      {"a paste of lines", [&] {
+      {"a paste of lines",
+       [&] {
          ZeroScrap();
          PutScrap(9, 'TEXT', "p\tq\rr\rs\r");
          Select(w, 0, 0);
          MyTEPaste(w);
        }},
       {"a kill", [&] { Select(w, 0, 0), Code(w, kKeyK, controlKey); }},
-      {"typing below the view", [&] { Select(w, MTELength(EditorText(w)), MTELength(EditorText(w))), Type(w, "\r\r\r\r\r\rzz"); }},
+      {"typing below the view",
+       [&] { Select(w, MTELength(EditorText(w)), MTELength(EditorText(w))), Type(w, "\r\r\r\r\r\rzz"); }},
       {"undo", [&] { DoUndo(); }},
       {"page down", [&] { Code(w, kKeyPageDown); }},
   };
