@@ -325,4 +325,5 @@ resource 'STR#' 3 "Shell messages"
   "The dialog of \"%.100s\" is running already; the list passes over it."  # 158 __sgm_dlgrun
   "\"%.200s\" includes itself; the include is passed over."  # 159 __sgm_inccy
   "\"%.100s\" stands beyond the 255th experiment of its script and is left out."  # 160 __sgm_expos
+  "\"%.200s\" holds control bytes; it is opened read-only so that saving cannot turn them into tabs."  # 161 __sgm_ctlbytes
 end

@@ -382,6 +382,7 @@ enum : short {
   __sgm_dlgrun = 158,
   __sgm_inccy = 159,
   __sgm_expos = 160,
+  __sgm_ctlbytes = 161,
 };
 
 // Slots of ZYM_SHELL_KEYWORDS.

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "editor/ScriptEditorHooks.h"
+#include "editor/live/ScriptEditorHooks.h"
 #include "foundations/files/TextPseudoFile.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/ExpZone.h"

@@ -1,7 +1,7 @@
 // The event loop pass (see the header).
 #include "shell/events/EventLoop.h"
 
-#include "editor/EditorSetup.h"
+#include "editor/windows/EditorWindows.h"
 #include "foundations/messages/Cursors.h"
 #include "foundations/messages/InterfaceHelpers.h"
 #include "foundations/messages/Messages.h"

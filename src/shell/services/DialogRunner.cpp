@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "editor/ScriptEditorHooks.h"
+#include "editor/live/ScriptEditorHooks.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Cursors.h"
 #include "foundations/messages/ErrorRecovery.h"

@@ -7,7 +7,7 @@
 
 #include "builder_core/DesignerConfiguration.h"
 #include "builder_layout/LayoutHooks.h"
-#include "editor/EditorSetup.h"
+#include "editor/windows/EditorWindows.h"
 #include "foundations/files/FileChoosers.h"
 #include "foundations/files/FileRec.h"
 #include "foundations/lists/ListUtils.h"

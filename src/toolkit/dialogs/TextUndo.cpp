@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "builder_core/BuilderUndo.h"
-#include "editor/EditorUndo.h"
+#include "editor/keys/EditorUndo.h"
 #include "platform/graphics/port/Port.h"
 #include "platform/screen/Screen.h"
 #include "platform/textedit/TextEdit.h"

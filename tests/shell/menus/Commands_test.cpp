@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "MenuTestSupport.h"
-#include "editor/EditorSetup.h"
+#include "editor/windows/EditorWindows.h"
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/files/FileChooser.h"
 #include "platform/files/FileSpec.h"
@@ -192,17 +192,19 @@ TEST_F(CommandsTest, ViewingAMissingDataFileAsksForOneAndACancelEndsIt) {
   Entry("Exp", "1");
   MakeCurrent("Exp");
   SetUpMenus();
-  editor_test::ResetEditorSetup();
+  editor_test::CloseAllEditors();
+  const auto openEditors = [] { return editWindowsList ? editWindowsList->count : 0; };
   chooser.QueueCancel();
   DoCommand(Cmd(kUtilitiesMenu, ViewDataFileItem));
   EXPECT_EQ(chooser.saveRequests.size(), 1u);
-  EXPECT_EQ(editor_test::EditorOpenCount(), 0) << "cancelled: nothing is viewed";
+  EXPECT_EQ(openEditors(), 0) << "cancelled: nothing is viewed";
 
   chooser.QueueSave(Spec("data", "subject1"));
   DoCommand(Cmd(kUtilitiesMenu, ViewDataFileItem));
   EXPECT_TRUE(std::filesystem::exists(root + "/data/subject1")) << "the chosen data file is made";
-  ASSERT_EQ(editor_test::EditorOpenCount(), 1);
-  EXPECT_STREQ(editor_test::LastEditorFile()->name, "subject1");
+  ASSERT_EQ(openEditors(), 1);
+  EXPECT_STREQ(EditorOf(FrontWindow())->file.name, "subject1");
+  editor_test::CloseAllEditors();
 }
 
 TEST_F(CommandsTest, RangeCheckSaysNoOnlyForTheFalseWordOrZero) {

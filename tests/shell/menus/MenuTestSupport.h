@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "builder_core/MenuServices.h"
-#include "editor/EditorCommands.h"
+#include "editor/commands/EditorCommands.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/events/Events.h"
 #include "platform/graphics/pixels/GDevice.h"

@@ -5,7 +5,7 @@
 
 #include "DialogsTestSupport.h"
 #include "builder_core/BuilderUndo.h"
-#include "editor/EditorUndo.h"
+#include "editor/keys/EditorUndo.h"
 #include "toolkit/dialogs/DialogUtils.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "ScriptFileFixture.h"
-#include "editor/ScriptEditorHooks.h"
+#include "editor/live/ScriptEditorHooks.h"
 #include "foundations/files/TextPseudoFile.h"
 #include "platform/memory/Memory.h"
 #include "platform/text/PascalStrings.h"
