@@ -4,8 +4,8 @@
 // scripts dialog, the experiment switch and the options dialogs.
 //
 // Minimal form until each owner's own work: every call is recorded (tests
-// read the record) and does nothing else. `CheckForSaveCurrent` agrees,
-// `ExternRunExp` answers 1. When an owner defines one of these calls,
+// read the record) and does nothing else. `CheckForSaveCurrent` agrees;
+// `CloseEditor` closes. When an owner defines one of these calls,
 // its line here goes.
 #pragma once
 
@@ -20,12 +20,6 @@ struct EntryRef;
 
 void DoAboutZYM(WindowPtr splash, short mode);
 void GenerateBugReport();
-void OpenRunWindow();
-void CloseRunWindow(short save);
-SInt16 ExternRunExp(EntryRef* entry, short mode);
-void Open_BannerWindow();
-void SetConsoleBuildingMode(short run);
-void RealBannerUpdate();
 void DoScriptsDialog(short mode, short which);
 // Nonzero when the current experiment may be left for experiment `which`.
 short CheckForSaveCurrent(short which);
@@ -36,12 +30,33 @@ void DoExpOptions();
 void DoEditorOptions();
 void DoBuilderOptions();
 void DoGraphicOptions();
+void DoEasterEgg();
+void EasterEgg2();
+// A message window titled `title` showing `text`, closed through
+// `closeProc`, placed by position record `posRecID`; null while there are
+// none. `AddEditorMsg` adds text at its end.
+WindowPtr EditorMsg(const char* title, const char* text, short (*closeProc)(WindowPtr), short posRecID);
+void AddEditorMsg(WindowPtr window, const char* text);
+// Marks an editor window's text unchanged, so closing never asks.
+void MarkEditorUnchanged(WindowPtr window);
+// Closes an editor window: 1 when it closed.
+short CloseEditor(WindowPtr window);
+// Closes the live script window.
+void SEClose();
+// The live script window's title-bar procedure.
+short SEOptionTitleBar(WindowPtr window, short modifiers);
+// Opens the script of project experiment `which` for editing.
+void EditScriptInProject(short which);
+// Brings the splash window to the front when it is showing.
+void BringSplashToFront();
 
 namespace shell_test {
 // The calls made so far, oldest first, as "Name" or "Name(arguments)".
 std::vector<std::string>& LaterCalls();
-// What `ExternRunExp` and `CheckForSaveCurrent` answer next (1 and 1 by
-// default, kept until changed).
-void SetExternRunResult(SInt16 result);
+// What `CheckForSaveCurrent` answers next (1 by default, kept until
+// changed).
 void SetCheckForSaveCurrentResult(short result);
+// The texts of the message windows `EditorMsg` was asked for, and those
+// added by `AddEditorMsg`, oldest first.
+std::vector<std::string>& EditorMessages();
 }  // namespace shell_test

@@ -7,7 +7,7 @@
 #include "foundations/messages/StringConstants.h"
 #include "script/read/ScriptFiles.h"
 #include "shell/log/LogFile.h"
-#include "shell/scripts/Console.h"
+#include "shell/console/Console.h"
 #include "shell/scripts/ExperimentMenu.h"
 #include "shell/scripts/ExperimentSetup.h"
 #include "shell/scripts/SaveQuestion.h"

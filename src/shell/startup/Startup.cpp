@@ -43,7 +43,7 @@
 #include "script/values/ValuePools.h"
 #include "shell/about/AboutBox.h"
 #include "shell/events/AppleEvents.h"
-#include "shell/scripts/Console.h"
+#include "shell/console/Console.h"
 #include "shell/about/DebugPanel.h"
 #include "shell/events/EventLoop.h"
 #include "shell/startup/ListLibrarySetup.h"
