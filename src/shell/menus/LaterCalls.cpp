@@ -49,6 +49,7 @@ short SEOptionTitleBar(WindowPtr, short modifiers) {
 }
 void EditScriptInProject(short which) { Note("EditScriptInProject(" + Num(which) + ")"); }
 void BringSplashToFront() { Note("BringSplashToFront"); }
+void UpdateExpMenu(short mode) { Note("UpdateExpMenu(" + Num(mode) + ")"); }
 
 namespace shell_test {
 

@@ -49,6 +49,8 @@ short SEOptionTitleBar(WindowPtr window, short modifiers);
 void EditScriptInProject(short which);
 // Brings the splash window to the front when it is showing.
 void BringSplashToFront();
+// Rebuilds the experiment menu from the experiment list.
+void UpdateExpMenu(short mode);
 
 namespace shell_test {
 // The calls made so far, oldest first, as "Name" or "Name(arguments)".

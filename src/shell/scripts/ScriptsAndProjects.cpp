@@ -78,8 +78,6 @@ void ZYMInitialize() {
   OpenConsole("Untitled");
 }
 
-short HandlePassedInFile(FileRec* file, SInt16, short) { return OpenAScript(file); }
-
 short NewChangeExp(short which) {
   // Nothing loaded: there is no experiment to set up, the choice is only
   // recorded.
