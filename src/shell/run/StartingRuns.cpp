@@ -319,6 +319,9 @@ void CompileStatsText(infstr inf) {
   std::snprintf(line, sizeof line, ConstantString(ZYM_SHELL_MESSAGES, __sgm_sts, "%f %d"),
                 static_cast<double>(totalElapsedTime) / 60.0, static_cast<int>(numberOfCompiles));
   infstrcat(inf, line);
+  // The table starts on a line of its own.
+  const size_t n = std::strlen(line);
+  if (n == 0 || line[n - 1] != '\r') infstrcat(inf, "\r");
   auto v = [](SInt32 code, SInt16 what) {
     return static_cast<double>(static_cast<float>(OutputTimingInfo(0, code, what)));
   };
