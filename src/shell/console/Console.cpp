@@ -130,25 +130,31 @@ bool ViewButtonWanted() { return ExperimentCurrent() && currentIsFactor && optio
 
 }  // namespace
 
+short ConsoleValueShown(const char* title, const char* data, char* shown) {
+  shown[0] = 0;
+  const short titleLen = static_cast<short>(std::strlen(title));
+  const short labelWidth = static_cast<short>(TextWidth(title, 0, titleLen) + TextWidth(": ", 0, 2));
+  if (labelWidth >= kConsoleLineWidth) return -1;
+  while (*data == ' ') ++data;
+  std::snprintf(shown, kConsoleValueSize, "%s", data);
+  short n = static_cast<short>(std::strlen(shown));
+  if (labelWidth + TextWidth(shown, 0, n) > kConsoleLineWidth) {
+    while (n > 0 && labelWidth + TextWidth(shown, 0, n) > kConsoleLineWidth) --n;
+    if (n > 0) shown[n - 1] = kEllipsis;
+    shown[n] = 0;
+  }
+  return n;
+}
+
 void ConsoleData(const char* title, const char* data, short* x, short* y, short putDot) {
   MoveTo(*x, *y);
   const char lead[2] = {putDot ? kBullet : ' ', ' '};
   DrawC(lead, 2);
-  const short titleLen = static_cast<short>(std::strlen(title));
-  DrawC(title, titleLen);
+  DrawC(title, static_cast<short>(std::strlen(title)));
   DrawC(": ", 2);
-  const short labelWidth = static_cast<short>(TextWidth(title, 0, titleLen) + TextWidth(": ", 0, 2));
-  if (labelWidth < kConsoleLineWidth) {
-    while (*data == ' ') ++data;
-    char shown[kConsoleValueSize];
-    std::snprintf(shown, sizeof shown, "%s", data);
-    short n = static_cast<short>(std::strlen(shown));
-    if (labelWidth + TextWidth(shown, 0, n) > kConsoleLineWidth) {
-      while (n > 0 && labelWidth + TextWidth(shown, 0, n) > kConsoleLineWidth) --n;
-      if (n > 0) shown[n - 1] = kEllipsis;
-    }
-    DrawC(shown, n);
-  }
+  char shown[kConsoleValueSize];
+  const short n = ConsoleValueShown(title, data, shown);
+  if (n > 0) DrawC(shown, n);
   *y = static_cast<short>(*y + kLineHeight);
 }
 

@@ -73,6 +73,11 @@ short ShowOrHideViewButton();
 void SetConsoleBuildingMode(short on);
 void ResetConsoleData();
 void DrawConsoleData(short drawAll);
+// What of `data` follows the label `title` on a line, in the port's font:
+// -1 when the label with ": " is 270 pixels or wider (no value), else the
+// characters of `shown` (leading blanks skipped), the last one an ellipsis
+// when the value was cut to fit.
+short ConsoleValueShown(const char* title, const char* data, char* shown);
 // Draws one line at (*x, *y) and moves *y down a line.
 void ConsoleData(const char* title, const char* data, short* x, short* y, short putDot);
 void DoTextAreaClick(Point mouse);
