@@ -71,7 +71,8 @@ void Answer(UInt32 id, OSErr result) {
     CloseConnection(id);
     return;
   }
-  if (--c.outstanding <= 0 && c.readClosed) CloseConnection(id);
+  // Lines still waiting in the input keep the connection for their answers.
+  if (--c.outstanding <= 0 && c.readClosed && c.input.find('\n') == std::string::npos) CloseConnection(id);
 }
 
 bool ParseBoolean(const std::string& word, short* value) {
