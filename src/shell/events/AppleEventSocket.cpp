@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,7 +30,10 @@ constexpr char kSocketName[] = "Mentova.sock";
 struct Connection {
   int fd = -1;
   std::string input;
-  int outstanding = 0;  // events posted and not yet answered
+  // The answers owed, in the order of the lines: each filled when its
+  // event was handled, sent once those before it were.
+  std::deque<std::optional<OSErr>> answers;
+  UInt32 firstLine = 0;  // the line number of answers.front()
   bool readClosed = false;
 };
 
@@ -61,18 +66,35 @@ void CloseConnection(UInt32 id) {
   connections.erase(it);
 }
 
-void Answer(UInt32 id, OSErr result) {
+bool Finished(const Connection& c) {
+  return c.readClosed && c.answers.empty() && c.input.find('\n') == std::string::npos;
+}
+
+// Sends the answers that are due, in line order.
+void Flush(UInt32 id) {
   auto it = connections.find(id);
   if (it == connections.end()) return;
   Connection& c = it->second;
-  char line[16];
-  const int n = std::snprintf(line, sizeof line, "%d\n", static_cast<int>(result));
-  if (send(c.fd, line, static_cast<size_t>(n), MSG_NOSIGNAL | MSG_DONTWAIT) != n) {
-    CloseConnection(id);
-    return;
+  while (!c.answers.empty() && c.answers.front()) {
+    char line[16];
+    const int n = std::snprintf(line, sizeof line, "%d\n", static_cast<int>(*c.answers.front()));
+    if (send(c.fd, line, static_cast<size_t>(n), MSG_NOSIGNAL | MSG_DONTWAIT) != n) {
+      CloseConnection(id);
+      return;
+    }
+    c.answers.pop_front();
+    ++c.firstLine;
   }
-  // Lines still waiting in the input keep the connection for their answers.
-  if (--c.outstanding <= 0 && c.readClosed && c.input.find('\n') == std::string::npos) CloseConnection(id);
+  if (Finished(c)) CloseConnection(id);
+}
+
+void Answer(UInt32 id, UInt32 line, OSErr result) {
+  auto it = connections.find(id);
+  if (it == connections.end()) return;
+  Connection& c = it->second;
+  if (line < c.firstLine || line - c.firstLine >= c.answers.size()) return;
+  c.answers[line - c.firstLine] = result;
+  Flush(id);
 }
 
 bool ParseBoolean(const std::string& word, short* value) {
@@ -97,10 +119,11 @@ void TakeLine(UInt32 id, std::string line) {
     start = end + 1;
   }
   Connection& c = connections[id];
-  ++c.outstanding;
+  const UInt32 number = c.firstLine + static_cast<UInt32>(c.answers.size());
+  c.answers.emplace_back();
   const std::string& word = fields[0];
   AppleEventRec event;
-  event.reply = [id](OSErr result) { Answer(id, result); };
+  event.reply = [id, number](OSErr result) { Answer(id, number, result); };
   if (word == "oapp" || word == "quit") {
     event.eventID = word == "oapp" ? kAEOpenApplication : kAEQuitApplication;
   } else if (word == "odoc" || word == "pdoc") {
@@ -109,13 +132,13 @@ void TakeLine(UInt32 id, std::string line) {
       if (!fields[i].empty()) event.paths.push_back(fields[i]);
     bool absolute = !event.paths.empty();
     for (const std::string& p : event.paths) absolute = absolute && p[0] == '/';
-    if (!absolute) return Answer(id, paramErr);
+    if (!absolute) return Answer(id, number, paramErr);
   } else if (word == "Mrun" || word == "Mevl") {
     event.eventClass = kOwnEventClass;
     event.eventID = word == "Mrun" ? kAERunScript : kAEEvaluateScript;
     if (fields.size() != 2 || !ParseBoolean(fields[1], &event.boolParam)) event.boolParam = -1;
   } else {
-    return Answer(id, errAEEventNotHandled);
+    return Answer(id, number, errAEEventNotHandled);
   }
   PostAppleEvent(std::move(event));
 }
@@ -162,7 +185,7 @@ void Read(UInt32 id) {
     CloseConnection(id);
     return;
   }
-  if (connections[id].readClosed && connections[id].outstanding <= 0) CloseConnection(id);
+  if (Finished(connections[id])) CloseConnection(id);
 }
 
 class SocketSource : public EventSource {

@@ -6,9 +6,10 @@
 // There is no network listener.
 //
 // The protocol: lines of text ending in LF (a CR before it is ignored),
-// at most 4,096 bytes each, one event a line; the program answers each
+// at most 4,096 bytes each, one event a line, its fields separated by
+// tabs (by blanks in a line without a tab); the program answers each
 // event with one line, its result code as a decimal number ("0" for no
-// error) once the event loop has handled it:
+// error) once the event loop has handled it, in the order of the lines:
 //
 //   oapp                    open application
 //   odoc<TAB>PATH[<TAB>PATH]...  open documents: absolute paths, in order
@@ -16,6 +17,9 @@
 //   quit                    quit
 //   Mrun true|false         run the current experiment (true: practice)
 //   Mevl true|false         the same
+//
+// For example: printf 'odoc\t/home/me/exp.txt\nMrun false\n' |
+// socat -t 30 - UNIX-CONNECT:$XDG_RUNTIME_DIR/Mentova.sock
 //
 // A run event without true or false answers -1701 and runs nothing; an
 // unknown event -1708; an 'odoc' without a path or with a relative one

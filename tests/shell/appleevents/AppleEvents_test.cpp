@@ -247,6 +247,8 @@ TEST_F(AppleEventsTest, SocatDrivesDocumentsAndRunsOverThePrivateSocket) {
   EXPECT_EQ(editor_test::EditorOpenCount(), 1);
   EXPECT_EQ(VelmarEnv.expMode, RUN_MODE);
   EXPECT_GT(Built(), 0);
+  // Answers keep the order of the lines, also when a later one is refused at once.
+  EXPECT_EQ(Socat("Mrun false\nhello\n", 2), "0\n-1708\n");
 
   // What the protocol refuses is answered at once, and nothing happens.
   VelmarEnv.expMode = -1;
