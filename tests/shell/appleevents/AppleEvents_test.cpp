@@ -161,9 +161,13 @@ TEST_F(AppleEventsTest, ACompiledFileRunsAtTheNextPlainPassNotInTheHandler) {
   EXPECT_EQ(messages.count(), 0u) << "nothing ran yet";
   RealMainEvent(1, 1, 0);
   EXPECT_EQ(QueuedRunFileType, static_cast<SInt32>('IMS_')) << "a modal pass leaves it";
+  // A plain pass inside the run (here: while its report is up) must not
+  // start the same file again.
+  messages.setOnMessage([] { RealMainEvent(1, 0, 0); });
   RealMainEvent(1, 0, 0);
+  messages.setOnMessage(nullptr);
   EXPECT_EQ(QueuedRunFileType, 0);
-  EXPECT_GE(messages.count(), 1u) << "the run reported the file it could not use";
+  EXPECT_EQ(messages.count(), 1u) << "the run reported the file it could not use, once";
 }
 
 TEST_F(AppleEventsTest, RunEventsTakeTheirBooleanAndAMissingOneRunsNothing) {
