@@ -1,12 +1,13 @@
-// The calls the menu handlers make into parts of the shell that are not
-// built yet: the about box, help pages of the shell,
-// the bug report, the run window and the start of runs, the console, the
-// scripts dialog, the experiment switch and the options dialogs.
+// The calls the menu handlers, the run window and the console make into
+// parts that are not built yet: the about box, help pages of the shell,
+// the bug report, the scripts dialog, the experiment switch, the options
+// dialogs, the easter eggs, message windows, the live script window, the
+// splash and the experiment menu's rebuild.
 //
 // Minimal form until each owner's own work: every call is recorded (tests
-// read the record) and does nothing else. `CheckForSaveCurrent` agrees;
-// `CloseEditor` closes. When an owner defines one of these calls,
-// its line here goes.
+// read the record) and does nothing else. `CheckForSaveCurrent` agrees,
+// `CloseEditor` closes, `EditorMsg` gives no window. When an owner
+// defines one of these calls, its line here goes.
 #pragma once
 
 #include <string>
