@@ -169,6 +169,8 @@ void Read(UInt32 id) {
     }
     if (n < 0) break;
     c.input.append(buffer, static_cast<size_t>(n));
+    // A pass takes a bounded amount; the rest waits in the socket.
+    if (c.input.size() > 4 * kMaxLine) break;
   }
   size_t at;
   while ((at = connections[id].input.find('\n')) != std::string::npos) {

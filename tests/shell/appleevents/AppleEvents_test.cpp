@@ -259,6 +259,11 @@ TEST_F(AppleEventsTest, SocatDrivesDocumentsAndRunsOverThePrivateSocket) {
   EXPECT_EQ(Socat("hello\nodoc\trelative.txt\nodoc\nMrun\nMevl maybe\n", 5), "-1708\n-50\n-50\n-1701\n-1701\n");
   EXPECT_EQ(VelmarEnv.expMode, -1);
   EXPECT_EQ(editor_test::EditorOpenCount(), 1);
+
+  // A line over 4,096 bytes ends the connection before anything after it.
+  EXPECT_EQ(Socat(std::string(10000, 'x') + "\nquit\n", 0), "");
+  EXPECT_EQ(looplooploop, 1);
+  EXPECT_EQ(Socat("pdoc\t/x\n", 1), "0\n") << "the next connection is served";
 }
 
 TEST_F(AppleEventsTest, AnotherUserIsRefused) {
