@@ -14,6 +14,8 @@
 
 #include "ResCompiler.h"
 #include "editor/EditorSetup.h"
+#include "foundations/files/FileChoosers.h"
+#include "platform/files/FileChooser.h"
 #include "platform/files/FileSpec.h"
 #include "platform/files/FinderInfo.h"
 #include "runtime/extensions/ExtensionRegistry.h"
@@ -235,6 +237,27 @@ TEST_F(AppleEventsTest, AResourceFileHandedInAddsRegistrationsThatBindOnlyToBuil
   EXPECT_EQ(LoadQORX("Foreign", 0), 0) << "but binds to nothing";
   if (CurResFile() != before) CloseResFile(CurResFile());
   messages.clear();
+}
+
+TEST_F(AppleEventsTest, TheTestCommandOffersEveryFileAndQueuesTheChoice) {
+  const std::string ims = File("any.ims", "bytes", 'IMS_');
+  ScriptedFileChooser chooser;
+  ScopedFileChooser use{&chooser};
+  FSSpec spec;
+  ASSERT_EQ(FSPathMakeFSSpec(ims, &spec), noErr);
+  chooser.QueueChoice(spec);
+  NavTypeListHandle before = g_FileTypeList;
+  TestFileInFromFinder();
+  ASSERT_EQ(chooser.openRequests.size(), 1u);
+  EXPECT_EQ(chooser.openRequests[0].prompt, "Get a test file");
+  EXPECT_STREQ(autoOpenFile.name, "any.ims") << "a file of any type can be chosen";
+  EXPECT_EQ(autoOpenIsGeneral, 1);
+  EXPECT_EQ(g_FileTypeList, before) << "the chooser's types are put back";
+  // The next plain pass hands it in.
+  RealMainEvent(1, 0, 0);
+  EXPECT_EQ(autoOpenFile.name[0], 0);
+  EXPECT_EQ(QueuedRunFileType, static_cast<SInt32>('IMS_'));
+  QueuedRunFileType = 0;
 }
 
 TEST_F(AppleEventsTest, SocatDrivesDocumentsAndRunsOverThePrivateSocket) {
