@@ -269,3 +269,21 @@ TEST_F(RunWindowTest, TheRangeDialogNeedsALastTrialAtOrAfterTheFirst) {
   }
   CloseADialog(d, -1);
 }
+
+TEST_F(RunWindowTest, ClosingAMonitorWindowUnchecksMonitorAndStep) {
+  Load("");
+  OpenRunWindow();
+  ASSERT_NE(TheRunWindow, nullptr);
+  EXPECT_FALSE(IsEnabledDItem(TheRunWindow, rwStep)) << "step needs the monitor";
+  RunWindowHit(rwMonitor);
+  EXPECT_TRUE(IsEnabledDItem(TheRunWindow, rwStep));
+  RunWindowHit(rwStep);
+  ASSERT_EQ(Value(TheRunWindow, rwMonitor), 1);
+  ASSERT_EQ(Value(TheRunWindow, rwStep), 1);
+  MonitorWasClosed();
+  EXPECT_EQ(RunWindowState.monitor, 0);
+  EXPECT_EQ(RunWindowState.step, 0);
+  EXPECT_EQ(Value(TheRunWindow, rwMonitor), 0);
+  EXPECT_EQ(Value(TheRunWindow, rwStep), 0);
+  EXPECT_FALSE(IsEnabledDItem(TheRunWindow, rwStep));
+}
