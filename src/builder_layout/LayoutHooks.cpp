@@ -3,3 +3,5 @@
 
 void RestorePaletteTraps() {}
 void CloseGraphicLayoutWindow(WindowPtr) {}
+void SuspendGhostWindows() {}
+void ResumeGhostWindows() {}

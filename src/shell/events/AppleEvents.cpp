@@ -1,30 +1,44 @@
-// The program's own high-level events (see the header).
+// The program's high-level events (see the header).
 #include "shell/events/AppleEvents.h"
 
 #include <cstdio>
-#include <deque>
+#include <map>
+#include <utility>
 
 #include "foundations/files/FileRec.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
 #include "platform/files/FileSpec.h"
-#include "shell/scripts/ScriptsAndProjects.h"
+#include "platform/menus/MenuBar.h"
+#include "shell/events/FilesHandedIn.h"
+#include "shell/menus/Commands.h"
 #include "shell/startup/ShellGlobals.h"
 #include "shell/startup/Startup.h"
 
 namespace {
 
-bool installed = false;
-// The documents of the 'odoc' events posted and not yet handled, in order.
-std::deque<std::vector<std::string>> pendingDocuments;
+std::map<std::pair<UInt32, UInt32>, AEHandlerProc> handlers;
+// The events posted and not yet handled, by serial number.
+std::map<UInt32, AppleEventRec> pending;
+UInt32 nextSerial = 1;
 
-OSErr OpenFinderDoc() {
-  if (pendingDocuments.empty()) return paramErr;
-  const std::vector<std::string> paths = std::move(pendingDocuments.front());
-  pendingDocuments.pop_front();
+OSErr OpenApplicationStuff(const AppleEventRec&) {
+  s_bSplashIsShown = 1;
+  // Start-up work runs once, however many 'oapp' arrive.
   if (startingUp) DoStartUpStuff();
+  startingUp = 0;
+  InvalMenuBar();
+  return noErr;
+}
+
+OSErr OpenFinderDoc(const AppleEventRec& event) {
+  s_bSplashIsShown = 1;
+  if (startingUp) {
+    if (loadedState == none_loaded) DoStartUpStuff();
+    startingUp = 0;
+  }
   OSErr result = noErr;
-  for (const std::string& path : paths) {
+  for (const std::string& path : event.paths) {
     FSSpec spec;
     FileRec rec{};
     OSErr err = FSPathMakeFSSpec(path, &spec);
@@ -36,48 +50,81 @@ OSErr OpenFinderDoc() {
       result = err;
       continue;
     }
-    HandlePassedInFile(&rec, 0, 1);
+    HSetVol(nullptr, rec.vRefNum, rec.parID);
+    short opened = 0;
+    HandlePassedInFile(&rec, &opened, 1);
   }
+  InvalMenuBar();
   return result;
+}
+
+OSErr DoNothing(const AppleEventRec&) { return noErr; }
+
+OSErr SetUpQuitMessage(const AppleEventRec&) {
+  looplooploop = 0;
+  return noErr;
+}
+
+// True asks for a practice run; a missing Boolean runs nothing.
+OSErr RunScriptAE(const AppleEventRec& event) {
+  if (event.boolParam != 0 && event.boolParam != 1) return errAEParamMissed;
+  DoRunItem(event.boolParam);
+  return noErr;
 }
 
 }  // namespace
 
-void InstallAEProcs() { installed = true; }
+void InstallAEProcs() {
+  handlers[{kCoreEventClass, kAEOpenApplication}] = OpenApplicationStuff;
+  handlers[{kCoreEventClass, kAEOpenDocuments}] = OpenFinderDoc;
+  handlers[{kCoreEventClass, kAEPrintDocuments}] = DoNothing;
+  handlers[{kCoreEventClass, kAEQuitApplication}] = SetUpQuitMessage;
+  handlers[{kOwnEventClass, kAERunScript}] = RunScriptAE;
+  handlers[{kOwnEventClass, kAEEvaluateScript}] = RunScriptAE;
+}
+
+void PostAppleEvent(AppleEventRec event) {
+  const UInt32 serial = nextSerial++;
+  if (nextSerial == 0) nextSerial = 1;
+  pending[serial] = std::move(event);
+  EventRecord record{};
+  record.what = kHighLevelEvent;
+  record.message = serial;
+  if (PostEventRecord(record) != noErr) {
+    AppleEventRec lost = std::move(pending[serial]);
+    pending.erase(serial);
+    if (lost.reply) lost.reply(errAEEventNotHandled);
+  }
+}
 
 void PostLaunchEvent(const std::vector<std::string>& paths) {
-  EventRecord event{};
-  event.what = kHighLevelEvent;
-  if (paths.empty()) {
-    event.message = kAEOpenApplication;
-  } else {
-    pendingDocuments.push_back(paths);
-    event.message = kAEOpenDocuments;
-  }
-  PostEventRecord(event);
+  AppleEventRec event;
+  event.eventID = paths.empty() ? kAEOpenApplication : kAEOpenDocuments;
+  event.paths = paths;
+  PostAppleEvent(std::move(event));
 }
 
 void PostQuitEvent() {
-  EventRecord event{};
-  event.what = kHighLevelEvent;
-  event.message = kAEQuitApplication;
-  PostEventRecord(event);
+  AppleEventRec event;
+  event.eventID = kAEQuitApplication;
+  PostAppleEvent(std::move(event));
 }
 
 OSErr AEProcessAppleEvent(const EventRecord* event) {
-  if (!installed || !event || event->what != kHighLevelEvent) return paramErr;
-  switch (static_cast<UInt32>(event->message)) {
-    case kAEOpenApplication:
-      if (startingUp) DoStartUpStuff();
-      return noErr;
-    case kAEOpenDocuments:
-      return OpenFinderDoc();
-    case kAEPrintDocuments:
-      return noErr;
-    case kAEQuitApplication:
-      looplooploop = 0;
-      return noErr;
-    default:
-      return paramErr;
-  }
+  if (!event || event->what != kHighLevelEvent) return paramErr;
+  auto it = pending.find(static_cast<UInt32>(event->message));
+  if (it == pending.end()) return paramErr;
+  AppleEventRec ae = std::move(it->second);
+  pending.erase(it);
+  auto handler = handlers.find({ae.eventClass, ae.eventID});
+  const OSErr result = handler == handlers.end() ? OSErr{errAEEventNotHandled} : handler->second(ae);
+  if (ae.reply) ae.reply(result);
+  return result;
 }
+
+namespace shell_test {
+void ResetAppleEvents() {
+  handlers.clear();
+  pending.clear();
+}
+}  // namespace shell_test

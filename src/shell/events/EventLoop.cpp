@@ -20,6 +20,8 @@
 #include "script/read/ScriptFiles.h"
 #include "shell/events/AppleEvents.h"
 #include "shell/events/BackgroundTasks.h"
+#include "shell/events/FilesHandedIn.h"
+#include "runtime/files/RunCompiledFile.h"
 #include "shell/menus/Commands.h"
 #include "shell/menus/Menus.h"
 #include "shell/scripts/ScriptsAndProjects.h"
@@ -353,6 +355,12 @@ short RealMainEvent(short giveBackground, short moveableModal, short fromMain) {
                                static_cast<UInt32>(options.typeSuspendTime))
     EndTypingPause();
   if (giveBackground && !modal && !editorTypeTimeout) PurgeRefs();
+  if (!modal && QueuedRunFileType) {
+    // Taken off the queue first: the run's own passes must not start it again.
+    const SInt32 type = QueuedRunFileType;
+    QueuedRunFileType = 0;
+    RunDiskIMSFile(&QueuedRunFile, type, 1);
+  }
   IdleFrontText();
 
   // A pass without idle time (the progress display's) only looks.

@@ -4,7 +4,6 @@
 
 namespace {
 
-SInt16 externRunResult = 1;
 short checkForSaveResult = 1;
 
 void Note(const std::string& call) { shell_test::LaterCalls().push_back(call); }
@@ -14,15 +13,6 @@ std::string Num(long n) { return std::to_string(n); }
 
 void DoAboutZYM(WindowPtr, short mode) { Note("DoAboutZYM(" + Num(mode) + ")"); }
 void GenerateBugReport() { Note("GenerateBugReport"); }
-void OpenRunWindow() { Note("OpenRunWindow"); }
-void CloseRunWindow(short save) { Note("CloseRunWindow(" + Num(save) + ")"); }
-SInt16 ExternRunExp(EntryRef*, short mode) {
-  Note("ExternRunExp(" + Num(mode) + ")");
-  return externRunResult;
-}
-void Open_BannerWindow() { Note("Open_BannerWindow"); }
-void SetConsoleBuildingMode(short run) { Note("SetConsoleBuildingMode(" + Num(run) + ")"); }
-void RealBannerUpdate() { Note("RealBannerUpdate"); }
 short CheckForSaveCurrent(short which) {
   Note("CheckForSaveCurrent(" + Num(which) + ")");
   return checkForSaveResult;
@@ -35,6 +25,25 @@ void DoExpOptions() { Note("DoExpOptions"); }
 void DoEditorOptions() { Note("DoEditorOptions"); }
 void DoBuilderOptions() { Note("DoBuilderOptions"); }
 void DoGraphicOptions() { Note("DoGraphicOptions"); }
+void DoEasterEgg() { Note("DoEasterEgg"); }
+void EasterEgg2() { Note("EasterEgg2"); }
+WindowPtr EditorMsg(const char* title, const char* text, short (*)(WindowPtr), short posRecID) {
+  Note(std::string("EditorMsg(") + (title ? title : "") + "," + Num(posRecID) + ")");
+  shell_test::EditorMessages().push_back(text ? text : "");
+  return nullptr;
+}
+void AddEditorMsg(WindowPtr, const char* text) {
+  Note("AddEditorMsg");
+  shell_test::EditorMessages().push_back(text ? text : "");
+}
+void SEClose() { Note("SEClose"); }
+short SEOptionTitleBar(WindowPtr, short modifiers) {
+  Note("SEOptionTitleBar(" + Num(modifiers) + ")");
+  return 0;
+}
+void EditScriptInProject(short which) { Note("EditScriptInProject(" + Num(which) + ")"); }
+void BringSplashToFront() { Note("BringSplashToFront"); }
+void UpdateExpMenu(short mode) { Note("UpdateExpMenu(" + Num(mode) + ")"); }
 
 namespace shell_test {
 
@@ -42,7 +51,10 @@ std::vector<std::string>& LaterCalls() {
   static std::vector<std::string> calls;
   return calls;
 }
-void SetExternRunResult(SInt16 result) { externRunResult = result; }
 void SetCheckForSaveCurrentResult(short result) { checkForSaveResult = result; }
+std::vector<std::string>& EditorMessages() {
+  static std::vector<std::string> texts;
+  return texts;
+}
 
 }  // namespace shell_test

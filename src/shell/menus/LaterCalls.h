@@ -1,12 +1,13 @@
-// The calls the menu handlers make into parts of the shell that are not
-// built yet: the about box, help pages of the shell,
-// the bug report, the run window and the start of runs, the console, the
-// experiment switch and the options dialogs.
+// The calls the menu handlers, the run window and the console make into
+// parts that are not built yet: the about box, help pages of the shell,
+// the bug report, the experiment switch, the options
+// dialogs, the easter eggs, message windows, the live script window, the
+// splash and the experiment menu's rebuild.
 //
 // Minimal form until each owner's own work: every call is recorded (tests
 // read the record) and does nothing else. `CheckForSaveCurrent` agrees,
-// `ExternRunExp` answers 1. When an owner defines one of these calls,
-// its line here goes.
+// `EditorMsg` gives no window. When an owner
+// defines one of these calls, its line here goes.
 #pragma once
 
 #include <string>
@@ -22,12 +23,6 @@ struct EntryRef;
 
 void DoAboutZYM(WindowPtr splash, short mode);
 void GenerateBugReport();
-void OpenRunWindow();
-void CloseRunWindow(short save);
-SInt16 ExternRunExp(EntryRef* entry, short mode);
-void Open_BannerWindow();
-void SetConsoleBuildingMode(short run);
-void RealBannerUpdate();
 // Nonzero when the current experiment may be left for experiment `which`.
 short CheckForSaveCurrent(short which);
 // The project's 'CONF' record named after `oldFile` takes `newFile`.
@@ -37,12 +32,31 @@ void DoExpOptions();
 void DoEditorOptions();
 void DoBuilderOptions();
 void DoGraphicOptions();
+void DoEasterEgg();
+void EasterEgg2();
+// A message window titled `title` showing `text`, closed through
+// `closeProc`, placed by position record `posRecID`; null while there are
+// none. `AddEditorMsg` adds text at its end.
+WindowPtr EditorMsg(const char* title, const char* text, short (*closeProc)(WindowPtr), short posRecID);
+void AddEditorMsg(WindowPtr window, const char* text);
+// Closes the live script window.
+void SEClose();
+// The live script window's title-bar procedure.
+short SEOptionTitleBar(WindowPtr window, short modifiers);
+// Opens the script of project experiment `which` for editing.
+void EditScriptInProject(short which);
+// Brings the splash window to the front when it is showing.
+void BringSplashToFront();
+// Rebuilds the experiment menu from the experiment list.
+void UpdateExpMenu(short mode);
 
 namespace shell_test {
 // The calls made so far, oldest first, as "Name" or "Name(arguments)".
 std::vector<std::string>& LaterCalls();
-// What `ExternRunExp` and `CheckForSaveCurrent` answer next (1 and 1 by
-// default, kept until changed).
-void SetExternRunResult(SInt16 result);
+// What `CheckForSaveCurrent` answers next (1 by default, kept until
+// changed).
 void SetCheckForSaveCurrentResult(short result);
+// The texts of the message windows `EditorMsg` was asked for, and those
+// added by `AddEditorMsg`, oldest first.
+std::vector<std::string>& EditorMessages();
 }  // namespace shell_test

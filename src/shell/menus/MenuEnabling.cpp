@@ -24,6 +24,7 @@
 #include "script/values/AttribLocation.h"
 #include "shell/menus/Commands.h"
 #include "shell/menus/LaterCalls.h"
+#include "shell/console/Console.h"
 #include "shell/menus/Menus.h"
 #include "shell/startup/ShellGlobals.h"
 #include "toolkit/dialogs/DialogFocus.h"

@@ -7,7 +7,7 @@
 #include "foundations/messages/StringConstants.h"
 #include "script/read/ScriptFiles.h"
 #include "shell/log/LogFile.h"
-#include "shell/scripts/Console.h"
+#include "shell/console/Console.h"
 #include "shell/scripts/ExperimentMenu.h"
 #include "shell/scripts/ExperimentSetup.h"
 #include "shell/scripts/SaveQuestion.h"
@@ -77,8 +77,6 @@ void ZYMInitialize() {
   untitledScript = 1;
   OpenConsole("Untitled");
 }
-
-short HandlePassedInFile(FileRec* file, SInt16, short) { return OpenAScript(file); }
 
 short NewChangeExp(short which) {
   // Nothing loaded: there is no experiment to set up, the choice is only

@@ -31,10 +31,6 @@ short CloseScriptOrProject(short ask);
 void ReleaseLoaded();
 // Sets up the empty, untitled script when nothing is loaded.
 void ZYMInitialize();
-// A file handed in (the command line, 'odoc', `autoOpenFile`): a script
-// becomes the loaded script, in place of what was loaded. `ask` nonzero
-// would ask first. 1 when it was opened.
-short HandlePassedInFile(FileRec* file, SInt16 type, short ask);
 
 // The shell requests of the event loop.
 // Makes experiment `which` (1-based) of the loaded script current: 0 when

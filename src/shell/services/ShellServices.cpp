@@ -20,14 +20,6 @@
 #include "shell/startup/ShellGlobals.h"
 
 char currentExperimentName[256] = "";
-SInt16 runWindowMonitorOption = 0;
-
-namespace {
-
-// The run window's default counts for a run and a practice run.
-SInt16 defaultTrials[2] = {1, 1};
-
-}  // namespace
 
 EntryRef* GetCurExpEntry(SInt16 mode) {
   char name[sizeof currentExperimentName];
@@ -42,23 +34,6 @@ EntryRef* GetCurExpEntry(SInt16 mode) {
   return entry;
 }
 
-void CheckForRandomSeed() {
-  SInt32 seed = static_cast<SInt32>(TickCount());
-  if (EntryRef* entry = GetCurExpEntry(-1)) {
-    const char* keyword = ConstantString(ZYM_SHELL_KEYWORDS, __sgc_rands, "");
-    const UInt8 saved = flagMask[0];
-    flagMask[0] = static_cast<UInt8>(flagMask[0] | kQuietAttribNotFound);
-    const char* text = *keyword ? GetAttribTok(entry, keyword, 0) : nullptr;
-    flagMask[0] = saved;
-    SInt32 given = 0;
-    if (text && std::sscanf(text, GlobalString(sc_LONG_NUMBER_READ), &given) == 1) seed = given;
-  }
-  if (scriptRandom)
-    ExpSeedRandom(scriptRandom, seed);
-  else
-    scriptRandom = ExpNewRandom(seed);
-}
-
 SInt16 FindInMenu(MenuHandle menu, ConstStr255Param item) {
   if (!menu || !item) return 0;
   const SInt16 count = CountMenuItems(menu);
@@ -70,20 +45,12 @@ SInt16 FindInMenu(MenuHandle menu, ConstStr255Param item) {
   return 0;
 }
 
-SInt16 GetDefTrials(SInt16 practice) { return defaultTrials[practice ? 1 : 0]; }
-
-void MonitorWasClosed() { runWindowMonitorOption = 0; }
-
 namespace shell_test {
 void ResetShellServices() {
   currentExperimentName[0] = 0;
   CurrentInChange = 0;
   ResetMemoryCheckCalls();
   runWindowMonitorOption = 0;
-  defaultTrials[0] = defaultTrials[1] = 1;
-}
-void SetDefTrials(SInt16 run, SInt16 practice) {
-  defaultTrials[0] = run;
-  defaultTrials[1] = practice;
+  SetDefTrials(1, 1);
 }
 }  // namespace shell_test

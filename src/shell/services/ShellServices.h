@@ -4,8 +4,7 @@
 // compile, the run window's defaults and its monitor option.
 //
 // Minimal form until the shell's own work: the experiment menu stands as
-// the name of its current item, which tests set; the run window is a
-// stand-in whose calls tests can see.
+// the name of its current item, which tests set.
 #pragma once
 
 #include "platform/base/Types.h"
@@ -13,6 +12,10 @@
 #include "script/model/ZYMxConfigStructure.h"
 // The free-memory check after a compile, which callers reach through here.
 #include "shell/events/MemoryCheck.h"
+// The run window's defaults and monitor option (`GetDefTrials`,
+// `MonitorWasClosed`) and the random seed (`CheckForRandomSeed`).
+#include "shell/run/RunWindow.h"
+#include "shell/run/StartingRuns.h"
 
 // The text of the experiment menu's item `CurrentInChange` ("" for none).
 extern char currentExperimentName[256];
@@ -21,9 +24,6 @@ extern char currentExperimentName[256];
 // missing entry is reported (`__sgm_ednte` under `__cfs_SE`), with -1 not.
 EntryRef* GetCurExpEntry(SInt16 mode);
 
-// Seeds the script's random generator from the current experiment's seed
-// attribute (`__sgc_rands`), else from the tick count.
-void CheckForRandomSeed();
 
 // Runs the dialog list of the entry `name`: 1 when there is no such entry
 // or the list was accepted, 0 when the user cancelled.
@@ -41,18 +41,10 @@ SInt16 DlogList(EntryRef* entry);
 SInt16 FindInMenu(MenuHandle menu, ConstStr255Param item);
 
 
-// The run window's default trial count for a run (0) or a practice run;
-// 1 while there is no run window (tests set others).
-SInt16 GetDefTrials(SInt16 practice);
-
-// Turns the run window's monitor option off.
-void MonitorWasClosed();
-// The run window's monitor option, as `MonitorWasClosed` leaves it.
-extern SInt16 runWindowMonitorOption;
-
 namespace shell_test {
 // Back to no current experiment and no recorded calls.
 void ResetShellServices();
-// The defaults `GetDefTrials` answers until the next reset.
+// What `GetDefTrials` answers while the run window is closed, in place
+// of 1, until the next reset.
 void SetDefTrials(SInt16 run, SInt16 practice);
 }  // namespace shell_test

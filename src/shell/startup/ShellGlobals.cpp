@@ -42,3 +42,7 @@ ZYMListStruct* extension_file_names = nullptr;
 short forceCurrentCurrent = 0;
 short backUpCurrent = 0;
 short CurrentConfigID = 0;
+
+FileRec QueuedRunFile{};
+SInt32 QueuedRunFileType = 0;
+short s_bSplashIsShown = 0;

@@ -188,3 +188,12 @@ extern short forceCurrentCurrent;
 extern short backUpCurrent;
 // In a project, the 'CONF' id of the current experiment's script.
 extern short CurrentConfigID;
+
+// ---- Files handed in -----------------------------------------------------------
+
+// A compiled experiment handed in, run at the next plain pass of the event
+// loop; `QueuedRunFileType` 0 when none waits.
+extern FileRec QueuedRunFile;
+extern SInt32 QueuedRunFileType;
+// The splash was shown once.
+extern short s_bSplashIsShown;

@@ -42,8 +42,9 @@
 #include "script/read/ScriptFiles.h"
 #include "script/values/ValuePools.h"
 #include "shell/about/AboutBox.h"
+#include "shell/events/AppleEventSocket.h"
 #include "shell/events/AppleEvents.h"
-#include "shell/scripts/Console.h"
+#include "shell/console/Console.h"
 #include "shell/debug/DebugPanel.h"
 #include "shell/events/EventLoop.h"
 #include "shell/startup/ListLibrarySetup.h"
@@ -433,6 +434,7 @@ void MentovaExit(int status) {
     CloseResFile(SettingsResource);
     SettingsResource = -1;
   }
+  StopAppleEventSocket();
   RestorePaletteTraps();
   TovrandRemoveTraps();
   if (exitThrows) throw shell_test::ExitRequest{status};
@@ -509,6 +511,7 @@ void MentovaStartUp(const std::vector<std::string>& documents) {
   InitZYMEditor();
   ReadDesignerConfiguration();
   InstallAEProcs();
+  StartAppleEventSocket();
   PostLaunchEvent(documents);
   DoStartupMessage();
   InitNavDialogs();

@@ -7,6 +7,7 @@
 
 #include "MenuTestSupport.h"
 #include "editor/windows/EditorWindows.h"
+#include "shell/run/RunWindow.h"
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/files/FileChooser.h"
 #include "platform/files/FileSpec.h"
@@ -172,20 +173,21 @@ TEST_F(CommandsTest, RunItemFramesTheRunWithTheDialogLists) {
   SetUpMenus();
   struct Case {
     SInt16 item;
-    SInt16 runResult;
-    std::vector<std::string> calls;
+    short expMode;
   };
   const Case cases[] = {
-      {RunItem, 1, {"ExternRunExp(1)"}},
-      {PracticeItem, -1, {"ExternRunExp(2)"}},
-      {RunWindowItem, 1, {"OpenRunWindow"}},
+      {RunItem, RUN_MODE},
+      {PracticeItem, PRACTICE_MODE},
   };
   for (const Case& c : cases) {
-    shell_test::LaterCalls().clear();
-    shell_test::SetExternRunResult(c.runResult);
+    VelmarEnv.expMode = -1;
     EXPECT_EQ(DoCommand(Cmd(kRunMenu, c.item)), 1);
-    EXPECT_EQ(shell_test::LaterCalls(), c.calls) << c.item;
+    EXPECT_EQ(VelmarEnv.expMode, c.expMode) << c.item;
   }
+  // Without a trials builder the run window does not open.
+  EXPECT_EQ(DoCommand(Cmd(kRunMenu, RunWindowItem)), 1);
+  EXPECT_EQ(TheRunWindow, nullptr);
+  VelmarEnv.expMode = 0;
 }
 
 TEST_F(CommandsTest, ViewingAMissingDataFileAsksForOneAndACancelEndsIt) {

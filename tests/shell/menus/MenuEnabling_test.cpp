@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "MenuTestSupport.h"
+#include "shell/console/Console.h"
 #include "ResCompiler.h"
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/resources/Resources.h"
@@ -49,10 +50,10 @@ TEST_F(MenuEnablingTest, RunDisablesWhatMustNotHappenAndTheEndEnablesItAgain) {
                         {kUtilitiesMenu, SwitchItem}, {kUtilitiesMenu, ReinitItem}};
   EnableMenusDuringRun(0);
   for (const Item& i : items) EXPECT_FALSE(On(i.menu, i.item)) << i.menu << " " << i.item;
+  EXPECT_EQ(currentlyBuilding, 1) << "the console knows a run is on";
   EnableMenusDuringRun(1);
   for (const Item& i : items) EXPECT_TRUE(On(i.menu, i.item)) << i.menu << " " << i.item;
-  EXPECT_EQ(shell_test::LaterCalls(),
-            (std::vector<std::string>{"SetConsoleBuildingMode(0)", "SetConsoleBuildingMode(1)"}));
+  EXPECT_EQ(currentlyBuilding, 0);
 }
 
 TEST_F(MenuEnablingTest, EntryNamedLikeAShellItemEnablesItFromTheScript) {

@@ -16,7 +16,7 @@
 #include "runtime/extensions/ExtensionRegistry.h"
 #include "shell/events/AppleEvents.h"
 #include "shell/services/ExtensionCalls.h"
-#include "shell/scripts/Console.h"
+#include "shell/console/Console.h"
 #include "shell/events/EventLoop.h"
 #include "shell/scripts/ScriptsAndProjects.h"
 #include "shell/startup/SettingsFile.h"
