@@ -5,7 +5,6 @@
 namespace {
 
 SInt16 externRunResult = 1;
-short checkForSaveResult = 1;
 
 void Note(const std::string& call) { shell_test::LaterCalls().push_back(call); }
 std::string Num(long n) { return std::to_string(n); }
@@ -24,10 +23,6 @@ void Open_BannerWindow() { Note("Open_BannerWindow"); }
 void SetConsoleBuildingMode(short run) { Note("SetConsoleBuildingMode(" + Num(run) + ")"); }
 void RealBannerUpdate() { Note("RealBannerUpdate"); }
 void DoScriptsDialog(short mode, short which) { Note("DoScriptsDialog(" + Num(mode) + "," + Num(which) + ")"); }
-short CheckForSaveCurrent(short which) {
-  Note("CheckForSaveCurrent(" + Num(which) + ")");
-  return checkForSaveResult;
-}
 void RenameProjectConfig(const FileRec*, const FileRec* newFile) {
   Note(std::string("RenameProjectConfig(") + (newFile ? newFile->name : "") + ")");
 }
@@ -44,6 +39,5 @@ std::vector<std::string>& LaterCalls() {
   return calls;
 }
 void SetExternRunResult(SInt16 result) { externRunResult = result; }
-void SetCheckForSaveCurrentResult(short result) { checkForSaveResult = result; }
 
 }  // namespace shell_test

@@ -4,9 +4,8 @@
 // scripts dialog, the experiment switch and the options dialogs.
 //
 // Minimal form until each owner's own work: every call is recorded (tests
-// read the record) and does nothing else. `CheckForSaveCurrent` agrees,
-// `ExternRunExp` answers 1. When an owner defines one of these calls,
-// its line here goes.
+// read the record) and does nothing else. `ExternRunExp` answers 1. When
+// an owner defines one of these calls, its line here goes.
 #pragma once
 
 #include <string>
@@ -27,8 +26,6 @@ void Open_BannerWindow();
 void SetConsoleBuildingMode(short run);
 void RealBannerUpdate();
 void DoScriptsDialog(short mode, short which);
-// Nonzero when the current experiment may be left for experiment `which`.
-short CheckForSaveCurrent(short which);
 // The project's 'CONF' record named after `oldFile` takes `newFile`.
 void RenameProjectConfig(const FileRec* oldFile, const FileRec* newFile);
 void DoGeneralOptions();
@@ -40,8 +37,6 @@ void DoGraphicOptions();
 namespace shell_test {
 // The calls made so far, oldest first, as "Name" or "Name(arguments)".
 std::vector<std::string>& LaterCalls();
-// What `ExternRunExp` and `CheckForSaveCurrent` answer next (1 and 1 by
-// default, kept until changed).
+// What `ExternRunExp` answers next (1 by default, kept until changed).
 void SetExternRunResult(SInt16 result);
-void SetCheckForSaveCurrentResult(short result);
 }  // namespace shell_test

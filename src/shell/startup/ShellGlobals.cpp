@@ -42,3 +42,6 @@ ZYMListStruct* extension_file_names = nullptr;
 short forceCurrentCurrent = 0;
 short backUpCurrent = 0;
 short CurrentConfigID = 0;
+
+short ProjectResource = -1;
+unsigned char ConsoleName[50] = {};

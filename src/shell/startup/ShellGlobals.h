@@ -188,3 +188,11 @@ extern short forceCurrentCurrent;
 extern short backUpCurrent;
 // In a project, the 'CONF' id of the current experiment's script.
 extern short CurrentConfigID;
+
+// ---- Scripts and projects ----------------------------------------------------
+
+// The open project file's resource file; -1 while none.
+extern short ProjectResource;
+// The console's title, length-prefixed: the project file's name cut to 49
+// characters, or the program's title while a script is loaded.
+extern unsigned char ConsoleName[50];

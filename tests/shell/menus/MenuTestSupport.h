@@ -42,7 +42,6 @@ struct MenuTest : EvaluatorTest {
     builder_test::MenuServiceCalls().clear();
     editor_test::EditorCommandCalls().clear();
     shell_test::SetExternRunResult(1);
-    shell_test::SetCheckForSaveCurrentResult(1);
     shell_test::ResetShellServices();
     options = OptionRecord{};
     loadedState = none_loaded;
