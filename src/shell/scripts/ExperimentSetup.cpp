@@ -58,7 +58,11 @@ void EndWatch() {
 }
 
 void CloseLoadedScript() {
-  if (loadedScript) CloseScript(loadedScript);
+  // The script's menus hold references into it: they go first.
+  if (loadedScript) {
+    ClearMenus();
+    CloseScript(loadedScript);
+  }
   loadedScript = nullptr;
   untitledScript = 0;
 }

@@ -11,6 +11,7 @@
 #include "script/values/AttribLocation.h"
 #include "shell/ShellFixture.h"
 #include "shell/log/LogFile.h"
+#include "shell/menus/Menus.h"
 #include "shell/scripts/ScriptsAndProjects.h"
 #include "shell/services/ExtensionCalls.h"
 #include "shell/services/ShellServices.h"
@@ -29,6 +30,7 @@ struct ExperimentSetupTest : ShellTest {
   }
   void TearDown() override {
     CloseLog();
+    ClearMenus();
     if (script) CloseScript(script);
     forceCurrentCurrent = 0;
     CurrentInChange = 0;
@@ -82,6 +84,7 @@ TEST_F(ExperimentSetupTest, ScriptsOwnNumberWinsAndIsKeptInRange) {
     const std::string log = ReadFile(appDir + "/" + ConstantString(ZYM_SHELL_MESSAGES, __sgm_deflog, "?"));
     const std::string line = "\tExperimentLoaded: \"E" + std::to_string(c.chosen) + "\" \"9:05:04\"\r";
     EXPECT_EQ(log.substr(log.size() - line.size()), line) << c.what;
+    ClearMenus();
     CloseScript(script);
     script = nullptr;
   }
