@@ -116,7 +116,8 @@ bool ReadScript() {
 }
 
 void SetUpEmptyScript() {
-  if (MenuHandle menu = GetMenuHandle(kExperimentMenuID)) {
+  // A project without experiments keeps its empty menu.
+  if (MenuHandle menu = loadedState == none_loaded ? GetMenuHandle(kExperimentMenuID) : nullptr) {
     DeleteMenu(kExperimentMenuID);
     DisposeMenu(menu);
   }

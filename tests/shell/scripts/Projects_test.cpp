@@ -1,0 +1,195 @@
+// Opening a project: the remembered experiment (a position not below the
+// menu's count starts the first), the start-up script, the console's
+// title; changing to an experiment of the same script or of another one,
+// and back to the previous one when the other will not read; a new
+// project opens with an empty menu.
+#include <cstring>
+
+#include "foundations/files/FileRec.h"
+#include "platform/files/FileChooser.h"
+#include "script/model/ScriptStrings.h"
+#include "script/read/EntryTable.h"
+#include "script/read/ScriptFiles.h"
+#include "script/values/AttribLocation.h"
+#include "shell/ShellFixture.h"
+#include "shell/events/EventLoop.h"
+#include "shell/log/LogFile.h"
+#include "shell/scripts/Autoload.h"
+#include "shell/scripts/ExperimentList.h"
+#include "shell/scripts/ExperimentMenu.h"
+#include "shell/scripts/ProjectCreation.h"
+#include "shell/scripts/ProjectScripts.h"
+#include "shell/scripts/ScriptsAndProjects.h"
+#include "shell/services/ShellServices.h"
+#include "shell/startup/DefaultPaths.h"
+
+namespace {
+
+struct ProjectsTest : ShellTest {
+  void SetUp() override {
+    ShellTest::SetUp();
+    LoadApplication();
+    StartDesktop();
+    log_test::ForgetLastLog();
+    clock_test::SetVirtualLocalTime(2026, 3, 7, 9, 5, 4, 0);
+    SetFileChooser(&chooser);
+    ForgetExList();
+    defaultVRefNum = appVRefNum;
+    defaultProjectDir = appDirID;
+    Script("a.txt", "Experiments:: A1 A2\rA1:: x\rA2:: y\r");
+    Script("b.txt", "Experiments:: B1\rB1:: z\r");
+  }
+  void TearDown() override {
+    configDirty = 0;
+    CloseScriptOrProject(0);
+    if (MenuHandle menu = GetMenuHandle(kExperimentMenuID)) {
+      DeleteMenu(kExperimentMenuID);
+      DisposeMenu(menu);
+    }
+    autoOpenFile = FileRec{};
+    SetFileChooser(nullptr);
+    ForgetExList();
+    ShellTest::TearDown();
+  }
+
+  void Script(const std::string& name, const std::string& body) {
+    WriteFile(appDir + "/" + name,
+              std::string(ScriptKeyword(__ZYMTag)) + " " + ScriptGlobalString(sc_Version) + "\r" + body);
+  }
+  FileRec InApp(const std::string& name) const {
+    FileRec rec{};
+    std::snprintf(rec.name, sizeof rec.name, "%s", name.c_str());
+    rec.vRefNum = appVRefNum;
+    rec.parID = appDirID;
+    return rec;
+  }
+  static void Put16(Handle h, SInt16 v) {
+    (*h)[0] = static_cast<char>(static_cast<UInt16>(v) >> 8);
+    (*h)[1] = static_cast<char>(v);
+  }
+  // A project of a.txt and b.txt with 'CUR#' 401 = `position` and, when
+  // `startup` is given, 'stup' 0 naming that 'CONF' id (-1: b.txt's).
+  FileRec Project(SInt16 position, SInt16 startup = 0) {
+    FileRec file = InApp("P");
+    EXPECT_EQ(WriteNewProjectFile(&file), noErr);
+    const SInt16 ref = OpenResFilePath((appDir + "/P").c_str(), fsRdWrPerm);
+    EXPECT_GT(ref, 0);
+    const SInt16 savedHome = HomeResource;
+    HomeResource = ref;
+    UseResFile(ref);
+    ForgetExList();
+    FileRec a = InApp("a.txt"), b = InApp("b.txt");
+    EXPECT_GT(NewAddConfig(&a, 1), 0);
+    bId = NewAddConfig(&b, 1);
+    EXPECT_GT(bId, 0);
+    Handle cur = Get1Resource('CUR#', 401);
+    Put16(cur, position);
+    ChangedResource(cur);
+    if (startup) {
+      Handle stup = NewHandle(2);
+      Put16(stup, startup < 0 ? bId : startup);
+      AddResource(stup, 'stup', 0, PStr("Startup script"));
+    }
+    UpdateResFile(ref);
+    CloseResFile(ref);
+    HomeResource = savedHome;
+    ForgetExList();
+    return file;
+  }
+  SInt16 StoredPosition() const {
+    const SInt16 saved = CurResFile();
+    UseResFile(ProjectResource);
+    Handle cur = Get1Resource('CUR#', 401);
+    UseResFile(saved);
+    return cur ? static_cast<SInt16>((static_cast<UInt8>((*cur)[0]) << 8) | static_cast<UInt8>((*cur)[1])) : -99;
+  }
+  static std::string Console() { return std::string(reinterpret_cast<const char*>(ConsoleName + 1), ConsoleName[0]); }
+  std::string Log() const { return ReadFile(appDir + "/" + ConstantString(ZYM_SHELL_MESSAGES, __sgm_deflog, "?")); }
+
+  ScriptedFileChooser chooser;
+  SInt16 bId = 0;
+};
+
+TEST_F(ProjectsTest, OpensWithTheRememberedOrStartupExperiment) {
+  struct Case {
+    const char* what;
+    SInt16 position, startup;
+    short current;
+    const char* name;
+    const char* script;
+    SInt16 stored;  // 'CUR#' 401 afterwards
+  };
+  const Case cases[] = {
+      {"first", 0, 0, 1, "A1", "a.txt", 0},
+      {"third: another script", 2, 0, 3, "B1", "b.txt", 2},
+      {"not below the count", 3, 0, 1, "A1", "a.txt", 3},
+      {"negative", -4, 0, 1, "A1", "a.txt", -4},
+      {"start-up script", 0, -1, 3, "B1", "b.txt", 2},
+      {"start-up script without experiments", 1, 999, 2, "A2", "a.txt", 1},
+  };
+  for (const Case& c : cases) {
+    FileRec file = Project(c.position, c.startup);
+    OpenAProject(&file);
+    EXPECT_EQ(loadedState, project_loaded) << c.what;
+    EXPECT_EQ(HomeResource, ProjectResource) << c.what;
+    EXPECT_EQ(CurrentInChange, c.current) << c.what;
+    EXPECT_STREQ(CurrentExperimentName(), c.name) << c.what;
+    EXPECT_STREQ(ConfigFile.name, c.script) << c.what;
+    EXPECT_EQ(StoredPosition(), c.stored) << c.what;
+    EXPECT_EQ(Console(), "P") << c.what;
+    ASSERT_EQ(CloseScriptOrProject(0), 1) << c.what;
+    EXPECT_EQ(ProjectResource, -1) << c.what;
+    const std::string log = Log();
+    const std::string line = std::string("\tExperimentLoaded: \"") + c.name + "\" \"9:05:04\"\r";
+    EXPECT_EQ(log.substr(log.size() - line.size()), line) << c.what;
+  }
+}
+
+TEST_F(ProjectsTest, ChangesWithinAScriptAndToAnotherAndBackWhenItFails) {
+  FileRec file = Project(0);
+  OpenAProject(&file);
+  ASSERT_EQ(CurrentInChange, 1);
+  EXPECT_EQ(NewChangeExp(1), 0) << "already current";
+
+  EXPECT_EQ(NewChangeExp(2), 1);
+  EXPECT_STREQ(CurrentExperimentName(), "A2");
+  EXPECT_STREQ(ConfigFile.name, "a.txt");
+  EXPECT_EQ(StoredPosition(), 1);
+  char experiments[] = "Experiments";
+  EXPECT_STREQ(GetAttribTok(LocateEntry(experiments), "Current", 0), "2") << "the script's own number follows";
+
+  EXPECT_EQ(NewChangeExp(3), 1);
+  EXPECT_STREQ(CurrentExperimentName(), "B1");
+  EXPECT_STREQ(ConfigFile.name, "b.txt");
+  EXPECT_EQ(StoredPosition(), 2);
+
+  // a.txt no longer reads: the change goes back to B1, and a.txt is queued
+  // for an editor window.
+  WriteFile(appDir + "/a.txt", "not a script\r");
+  messages.clear();
+  EXPECT_EQ(NewChangeExp(1), 1);
+  EXPECT_EQ(loadedState, project_loaded);
+  EXPECT_EQ(CurrentInChange, 3);
+  EXPECT_STREQ(CurrentExperimentName(), "B1");
+  EXPECT_STREQ(ConfigFile.name, "b.txt");
+  EXPECT_EQ(StoredPosition(), 2);
+  EXPECT_STREQ(autoOpenFile.name, "a.txt");
+  EXPECT_EQ(backUpCurrent, 0);
+  EXPECT_GE(messages.count(), 1u) << "the unread script is reported";
+}
+
+TEST_F(ProjectsTest, NewProjectOpensWithAnEmptyMenuAndItsNameAsTitle) {
+  const std::string name(60, 'n');
+  FSSpec spec;
+  ASSERT_EQ(FSMakeFSSpec(appVRefNum, appDirID, PStr(name), &spec), fnfErr);
+  chooser.QueueSave(spec);
+  ASSERT_EQ(CreateProject(), 1);
+  EXPECT_EQ(loadedState, project_loaded);
+  MenuHandle menu = GetMenuHandle(kExperimentMenuID);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(CountMenuItems(menu), 0);
+  EXPECT_EQ(Console(), name.substr(0, 49));
+  EXPECT_STREQ(ProjectFile.name, name.c_str());
+}
+
+}  // namespace
