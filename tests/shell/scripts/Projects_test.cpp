@@ -6,7 +6,10 @@
 #include <cstring>
 
 #include "foundations/files/FileRec.h"
+#include "platform/events/InputDriver.h"
 #include "platform/files/FileChooser.h"
+#include "script/edit/EditInterface.h"
+#include "shell/menus/LaterCalls.h"
 #include "script/model/ScriptStrings.h"
 #include "script/read/EntryTable.h"
 #include "script/read/ScriptFiles.h"
@@ -36,7 +39,7 @@ struct ProjectsTest : ShellTest {
     ForgetExList();
     defaultVRefNum = appVRefNum;
     defaultProjectDir = appDirID;
-    Script("a.txt", "Experiments:: A1 A2\rA1:: x\rA2:: y\r");
+    Script("a.txt", "Experiments:: A1 A2\rA1:: x\rA2:: y\rA3:: w\r");
     Script("b.txt", "Experiments:: B1\rB1:: z\r");
   }
   void TearDown() override {
@@ -190,6 +193,55 @@ TEST_F(ProjectsTest, NewProjectOpensWithAnEmptyMenuAndItsNameAsTitle) {
   EXPECT_EQ(CountMenuItems(menu), 0);
   EXPECT_EQ(Console(), name.substr(0, 49));
   EXPECT_STREQ(ProjectFile.name, name.c_str());
+}
+
+TEST_F(ProjectsTest, KeysHeldWhileItOpensOfferTheScriptsDialogOrTheOptions) {
+  struct Case {
+    const char* what;
+    std::vector<UInt8> keys;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"none", {}, {}},
+      {"shift", {56}, {"DoScriptsDialog(0,1)"}},
+      {"control", {59}, {"DoGeneralOptions"}},
+      {"both: shift wins", {56, 59}, {"DoScriptsDialog(0,1)"}},
+  };
+  for (const Case& c : cases) {
+    FileRec file = Project(0);
+    InputDriver input;
+    for (UInt8 key : c.keys) input.HoldKey(key);
+    shell_test::LaterCalls().clear();
+    OpenAProject(&file);
+    std::vector<std::string> calls;
+    for (const std::string& call : shell_test::LaterCalls())
+      if (call.rfind("DoScripts", 0) == 0 || call.rfind("DoGeneral", 0) == 0) calls.push_back(call);
+    EXPECT_EQ(calls, c.calls) << c.what;
+    EXPECT_EQ(loadedState, project_loaded) << c.what;
+    CloseScriptOrProject(0);
+  }
+}
+
+TEST_F(ProjectsTest, EditedExperimentsEntryIsBroughtIntoTheMenu) {
+  FileRec file = Project(1);
+  OpenAProject(&file);
+  ASSERT_STREQ(CurrentExperimentName(), "A2");
+  char experiments[] = "Experiments";
+  char a3[] = "A3";
+  SetATok(LocateEntry(experiments), 1, a3);
+  EntryRef* entry = GetCurExpEntry(1);
+  ASSERT_NE(entry, nullptr);
+  MenuHandle menu = GetMenuHandle(kExperimentMenuID);
+  ASSERT_NE(menu, nullptr);
+  std::vector<std::string> items;
+  for (SInt16 i = 1; i <= CountMenuItems(menu); ++i) {
+    Str255 text;
+    GetMenuItemText(menu, i, text);
+    items.emplace_back(reinterpret_cast<char*>(text + 1), text[0]);
+  }
+  EXPECT_EQ(items, (std::vector<std::string>{"A1", "A3", "B1"}));
+  EXPECT_STREQ(CurrentExperimentName(), "A1") << "the script's first in list order";
+  EXPECT_EQ(StoredPosition(), 0);
 }
 
 }  // namespace
