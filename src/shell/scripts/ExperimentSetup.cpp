@@ -100,11 +100,13 @@ bool ReadScript() {
     const SInt16 err = ConfigErr;
     if (loadedState == project_loaded && err == ScriptNotFound && UpdateConfigLocation(nullptr, &ConfigFile) != -1)
       continue;
-    bool reopen = false;
+    // The project is reopened only after the scripts dialog was completed;
+    // the dialog gives no answer yet, so it counts as cancelled (a reopen of
+    // an unchanged project would fail the same way for ever).
+    const bool reopen = false;
     if (loadedState == project_loaded && !backUpCurrent &&
         CautionWithIcon(ConstantString(ZYM_SHELL_MESSAGES, __sgm_changq, "Change the project's scripts?"), -2) == 1) {
       DoScriptsDialog(0, 1);
-      reopen = true;
     }
     // The script that would not read is shown in an editor window.
     if (err != ScriptNotFound) autoOpenFile = ConfigFile;

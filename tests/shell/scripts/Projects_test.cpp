@@ -3,6 +3,7 @@
 // title; changing to an experiment of the same script or of another one,
 // and back to the previous one when the other will not read; a new
 // project opens with an empty menu.
+#include <algorithm>
 #include <cstring>
 
 #include "foundations/files/FileRec.h"
@@ -179,6 +180,24 @@ TEST_F(ProjectsTest, ChangesWithinAScriptAndToAnotherAndBackWhenItFails) {
   EXPECT_STREQ(autoOpenFile.name, "a.txt");
   EXPECT_EQ(backUpCurrent, 0);
   EXPECT_GE(messages.count(), 1u) << "the unread script is reported";
+}
+
+// The question's default answer declines the scripts dialog.
+TEST_F(ProjectsTest, ProjectWhoseScriptWillNotReadIsClosedForTheEmptyScript) {
+  FileRec file = Project(0);
+  WriteFile(appDir + "/a.txt", "not a script\r");
+  shell_test::LaterCalls().clear();
+  OpenAProject(&file);
+  EXPECT_EQ(loadedState, none_loaded);
+  EXPECT_EQ(ProjectResource, -1);
+  EXPECT_EQ(untitledScript, 1);
+  EXPECT_STREQ(autoOpenFile.name, "a.txt") << "shown in an editor window next";
+  bool asked = false;
+  for (const CapturedMessage& m : messages.all())
+    asked |= m.text == ConstantString(ZYM_SHELL_MESSAGES, __sgm_changq, "?");
+  EXPECT_TRUE(asked);
+  const auto& calls = shell_test::LaterCalls();
+  EXPECT_EQ(std::find(calls.begin(), calls.end(), "DoScriptsDialog(0,1)"), calls.end()) << "declined";
 }
 
 TEST_F(ProjectsTest, NewProjectOpensWithAnEmptyMenuAndItsNameAsTitle) {
