@@ -10,11 +10,14 @@
 #include "platform/events/InputDriver.h"
 #include "platform/files/FileChooser.h"
 #include "script/edit/EditInterface.h"
+#include "editor/EditorSetup.h"
 #include "shell/menus/LaterCalls.h"
+#include "shell/scripts/ExperimentChange.h"
 #include "script/model/ScriptStrings.h"
 #include "script/read/EntryTable.h"
 #include "script/read/ScriptFiles.h"
 #include "script/values/AttribLocation.h"
+#include "script/values/TokenRead.h"
 #include "shell/ShellFixture.h"
 #include "shell/events/EventLoop.h"
 #include "shell/log/LogFile.h"
@@ -83,7 +86,8 @@ struct ProjectsTest : ShellTest {
     UseResFile(ref);
     ForgetExList();
     FileRec a = InApp("a.txt"), b = InApp("b.txt");
-    EXPECT_GT(NewAddConfig(&a, 1), 0);
+    aId = NewAddConfig(&a, 1);
+    EXPECT_GT(aId, 0);
     bId = NewAddConfig(&b, 1);
     EXPECT_GT(bId, 0);
     Handle cur = Get1Resource('CUR#', 401);
@@ -111,7 +115,7 @@ struct ProjectsTest : ShellTest {
   std::string Log() const { return ReadFile(appDir + "/" + ConstantString(ZYM_SHELL_MESSAGES, __sgm_deflog, "?")); }
 
   ScriptedFileChooser chooser;
-  SInt16 bId = 0;
+  SInt16 aId = 0, bId = 0;
 };
 
 TEST_F(ProjectsTest, OpensWithTheRememberedOrStartupExperiment) {
@@ -261,6 +265,96 @@ TEST_F(ProjectsTest, EditedExperimentsEntryIsBroughtIntoTheMenu) {
   EXPECT_EQ(items, (std::vector<std::string>{"A1", "A3", "B1"}));
   EXPECT_STREQ(CurrentExperimentName(), "A1") << "the script's first in list order";
   EXPECT_EQ(StoredPosition(), 0);
+}
+
+std::vector<std::string> MenuItems() {
+  std::vector<std::string> items;
+  MenuHandle menu = GetMenuHandle(kExperimentMenuID);
+  for (SInt16 i = 1; menu && i <= CountMenuItems(menu); ++i) {
+    Str255 text;
+    GetMenuItemText(menu, i, text);
+    items.emplace_back(reinterpret_cast<char*>(text + 1), text[0]);
+  }
+  return items;
+}
+
+std::vector<std::string> renames;
+void NoteRename(EntryRef*, const char* oldName, const char* name) { renames.push_back(std::string(oldName) + ">" + name); }
+
+TEST_F(ProjectsTest, RenamingTheCurrentExperimentReachesListMenuAndScript) {
+  FileRec file = Project(0);
+  OpenAProject(&file);
+  renames.clear();
+  ASSERT_EQ(ChangeCurrentInExpList("A1", "Alpha", NoteRename), 1);
+  EXPECT_EQ(renames, (std::vector<std::string>{"A1>Alpha"}));
+  EXPECT_EQ(MenuItems(), (std::vector<std::string>{"A2", "Alpha", "B1"}));
+  EXPECT_STREQ(CurrentExperimentName(), "Alpha");
+  EXPECT_EQ(StoredPosition(), 1);
+  char experiments[] = "Experiments", alpha[] = "Alpha";
+  EXPECT_STREQ(GetATokWithInfoAndVersions(LocateEntry(experiments), 0, nullptr, nullptr), "Alpha");
+  EXPECT_NE(LocateEntry(alpha), nullptr);
+  ForgetExList();
+  EXPECT_EQ(GetExpConfig("alpha") >> 16, 1) << "written to the project";
+
+  messages.clear();
+  EXPECT_EQ(ChangeCurrentInExpList("Alpha", "b1", nullptr), 0) << "taken by another script";
+  ASSERT_EQ(messages.count(), 1u);
+  EXPECT_EQ(messages.last().text, ConstantString(ZYM_SHELL_MESSAGES, __sgm_nsip, "?"));
+
+  messages.clear();
+  const std::string longName(45, 'L');
+  EXPECT_EQ(ChangeCurrentInExpList("Alpha", longName.c_str(), nullptr), 1);
+  EXPECT_STREQ(CurrentExperimentName(), longName.substr(0, 39).c_str());
+  EXPECT_EQ(messages.all().front().text, ConstantString(ZYM_SHELL_MESSAGES, __sgm_ENL3, "?"));
+}
+
+TEST_F(ProjectsTest, ListPositionsTheSaveQuestionAndEditingAScript) {
+  FileRec file = Project(0);
+  OpenAProject(&file);
+  EXPECT_EQ(LocalToGlobalExpIndex(2), 2);
+  messages.clear();
+  EXPECT_EQ(LocalToGlobalExpIndex(9), 0);
+  EXPECT_EQ(messages.count(), 1u) << "reported as an internal failure";
+
+  configDirty = 1;
+  messages.clear();
+  EXPECT_EQ(CheckForSaveCurrent(2), 1);
+  EXPECT_EQ(messages.count(), 0u) << "the same script: no question";
+  EXPECT_EQ(CheckForSaveCurrent(3), 1) << "the default answer does not save";
+  EXPECT_EQ(messages.count(), 1u) << "leaving a changed script asks";
+  configDirty = 0;
+
+  editor_test::ResetEditorSetup();
+  EditScriptInProject(3);
+  ASSERT_NE(editor_test::LastEditorFile(), nullptr);
+  EXPECT_STREQ(editor_test::LastEditorFile()->name, "b.txt");
+}
+
+TEST_F(ProjectsTest, MenuKeptAfterTheListChangesOrTheFirstWhenTheCurrentIsGone) {
+  FileRec file = Project(2);
+  OpenAProject(&file);
+  ASSERT_STREQ(CurrentExperimentName(), "B1");
+  // A new experiment sorts before the current one: the current stays, at
+  // its new place.
+  ExpStruct added{"A0", 1, 3, aId};
+  AddToZYMList(ExList(), &added, 1);
+  PutExList();
+  UpdateExpMenu(1);
+  EXPECT_EQ(CurrentInChange, 4);
+  EXPECT_STREQ(CurrentExperimentName(), "B1");
+  EXPECT_EQ(StoredPosition(), 3);
+  // The current one renamed away: the first becomes current.
+  ZYMList list = ExList();
+  for (SInt16 i = static_cast<SInt16>(list->count - 1); i >= 0; --i) {
+    auto* rec = static_cast<ExpStruct*>(GetFromList(list, i));
+    if (std::strcmp(rec->name, "B1") == 0) std::strcpy(rec->name, "Bx");
+    if (std::strcmp(rec->name, "A0") == 0) RemoveListItem(list, i);
+  }
+  PutExList();
+  UpdateExpMenu(1);
+  EXPECT_EQ(CurrentInChange, 1);
+  EXPECT_STREQ(CurrentExperimentName(), "A1");
+  EXPECT_STREQ(ConfigFile.name, "a.txt");
 }
 
 }  // namespace
