@@ -123,3 +123,28 @@ TEST_F(ExperimentSetupTest, ChangingTheExperimentOfTheLoadedScript) {
 }
 
 }  // namespace
+
+namespace {
+
+// Names are matched without regard to case or accents ("Caf\x8E" is
+// "Café" in Mac Roman).
+TEST_F(ExperimentSetupTest, ChangingByNameIgnoresCaseAndAccents) {
+  FileRec rec{};
+  WriteFile(appDir + "/named.txt", std::string(ScriptKeyword(__ZYMTag)) + " " + ScriptGlobalString(sc_Version) +
+                                       "\rExperiments:: First Caf\x8E\rFirst:: x\rCaf\x8E:: y\r");
+  std::snprintf(rec.name, sizeof rec.name, "named.txt");
+  rec.vRefNum = appVRefNum;
+  rec.parID = appDirID;
+  ASSERT_EQ(OpenAScript(&rec), 1);
+  ASSERT_EQ(CurrentInChange, 1);
+  ChangeToExpByName("nowhere");
+  EXPECT_EQ(CurrentInChange, 1);
+  ChangeToExpByName("CAFE");
+  EXPECT_EQ(CurrentInChange, 2);
+  EXPECT_STREQ(CurrentExperimentName(), "Caf\x8E");
+  ChangeToExpByName("first");
+  EXPECT_EQ(CurrentInChange, 1);
+  EXPECT_EQ(CloseScriptOrProject(0), 1);
+}
+
+}  // namespace
