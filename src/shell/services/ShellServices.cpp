@@ -49,7 +49,7 @@ EntryRef* GetCurExpEntry(SInt16 checkValid) {
   if (checkValid >= 1 && loadedState == project_loaded && !UpdateExperimentEntries()) return nullptr;
   char name[sizeof currentExperimentName];
   std::snprintf(name, sizeof name, "%s", CurrentExperimentName());
-  if (!name[0]) SysBeep(10);
+  if (CurrentInChange > 0 && !name[0]) SysBeep(10);
   EntryRef* entry = name[0] ? LocateEntry(name) : nullptr;
   if (!entry && checkValid >= 0) {
     char text[sizeof err_msg];
