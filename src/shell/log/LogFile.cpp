@@ -153,7 +153,8 @@ void OpenScriptLog() {
     }
   } else {
     std::snprintf(file.name, sizeof file.name, "%s", defaultName);
-    file.vRefNum = defaultVRefNum;
+    // The script's folder, also where the path option names no default.
+    file.vRefNum = scriptDefaultVRefNum ? scriptDefaultVRefNum : defaultVRefNum;
     file.parID = defaultProjectDir;
   }
   LogFile = file;

@@ -20,6 +20,7 @@
 #include "script/read/EntryTable.h"
 #include "script/read/ScriptFiles.h"
 #include "script/values/TokenRead.h"
+#include "shell/log/LogFile.h"
 #include "shell/menus/LaterCalls.h"
 #include "shell/menus/Menus.h"
 #include "shell/scripts/ExperimentList.h"
@@ -27,6 +28,7 @@
 #include "shell/scripts/ExperimentSetup.h"
 #include "shell/scripts/ProjectScripts.h"
 #include "shell/scripts/SaveQuestion.h"
+#include "shell/scripts/ScriptResources.h"
 #include "shell/scripts/ScriptsAndProjects.h"
 #include "shell/services/ShellServices.h"
 #include "shell/startup/ShellGlobals.h"
@@ -59,6 +61,10 @@ short NewChangeExp(short which) {
   if (which == CurrentInChange) return 0;
   if (!CloseUp()) return 0;
   if (!DoDlogList(ConstantString(ZYM_SHELL_KEYWORDS, __sgc_cd2, ""))) {
+    // The experiment stays current: its LOG and resource files, which the
+    // close let go of, are opened again, or its runs would log nothing.
+    OpenScriptLog();
+    OpenResourcesForScript();
     RealBannerUpdate();
     return 0;
   }

@@ -111,6 +111,7 @@ TEST_F(ExperimentSetupTest, ChangingTheExperimentOfTheLoadedScript) {
   cancelClose = 1;
   EXPECT_EQ(NewChangeExp(2), 0);
   EXPECT_EQ(CurrentInChange, 1);
+  EXPECT_NE(LogFP, nullptr) << "the experiment that stays current keeps its LOG";
   cancelClose = 0;
   EXPECT_EQ(NewChangeExp(2), 1);
   EXPECT_EQ(CurrentInChange, 2);
