@@ -186,6 +186,19 @@ TEST_F(ProjectsTest, ChangesWithinAScriptAndToAnotherAndBackWhenItFails) {
   EXPECT_GE(messages.count(), 1u) << "the unread script is reported";
 }
 
+TEST_F(ProjectsTest, ProjectFileThatWillNotOpenIsReportedAndTheEmptyScriptSetUp) {
+  WriteFile(appDir + "/Broken", "no resource fork here");
+  FileRec file = InApp("Broken");
+  OpenAProject(&file);
+  EXPECT_EQ(loadedState, none_loaded);
+  EXPECT_EQ(ProjectResource, -1);
+  EXPECT_EQ(HomeResource, SettingsResource);
+  EXPECT_EQ(untitledScript, 1);
+  ASSERT_EQ(messages.count(), 1u) << "reported once, with no quit";
+  EXPECT_NE(messages.last().text.find("Broken"), std::string::npos);
+  EXPECT_NE(messages.last().defaultCode, MSG_EXIT) << "a project of the user's is no reason to quit";
+}
+
 // The question's default answer declines the scripts dialog.
 TEST_F(ProjectsTest, ProjectWhoseScriptWillNotReadIsClosedForTheEmptyScript) {
   FileRec file = Project(0);
@@ -279,7 +292,9 @@ std::vector<std::string> MenuItems() {
 }
 
 std::vector<std::string> renames;
-void NoteRename(EntryRef*, const char* oldName, const char* name) { renames.push_back(std::string(oldName) + ">" + name); }
+void NoteRename(EntryRef*, const char* oldName, const char* name) {
+  renames.push_back(std::string(oldName) + ">" + name);
+}
 
 TEST_F(ProjectsTest, RenamingTheCurrentExperimentReachesListMenuAndScript) {
   FileRec file = Project(0);
