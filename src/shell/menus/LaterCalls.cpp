@@ -23,9 +23,6 @@ void Open_BannerWindow() { Note("Open_BannerWindow"); }
 void SetConsoleBuildingMode(short run) { Note("SetConsoleBuildingMode(" + Num(run) + ")"); }
 void RealBannerUpdate() { Note("RealBannerUpdate"); }
 void DoScriptsDialog(short mode, short which) { Note("DoScriptsDialog(" + Num(mode) + "," + Num(which) + ")"); }
-void RenameProjectConfig(const FileRec*, const FileRec* newFile) {
-  Note(std::string("RenameProjectConfig(") + (newFile ? newFile->name : "") + ")");
-}
 void DoGeneralOptions() { Note("DoGeneralOptions"); }
 void DoExpOptions() { Note("DoExpOptions"); }
 void DoEditorOptions() { Note("DoEditorOptions"); }

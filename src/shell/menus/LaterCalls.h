@@ -26,8 +26,6 @@ void Open_BannerWindow();
 void SetConsoleBuildingMode(short run);
 void RealBannerUpdate();
 void DoScriptsDialog(short mode, short which);
-// The project's 'CONF' record named after `oldFile` takes `newFile`.
-void RenameProjectConfig(const FileRec* oldFile, const FileRec* newFile);
 void DoGeneralOptions();
 void DoExpOptions();
 void DoEditorOptions();
