@@ -202,6 +202,14 @@ TEST_F(ScriptLifecycleTest, ChosenFileOpensAsScriptOrProjectByItsType) {
   chooser.QueueCancel();
   EXPECT_EQ(OpenScriptOrProject(), 0);
   EXPECT_EQ(loadedState, project_loaded) << "a cancel keeps what is loaded";
+
+  // Handed in, the same: the type decides, in place of what is loaded.
+  FileRec script = InApp("exp.txt");
+  EXPECT_EQ(HandlePassedInFile(&script, 0, 1), 1);
+  EXPECT_EQ(loadedState, script_loaded);
+  EXPECT_EQ(ProjectResource, -1) << "the project was closed";
+  EXPECT_EQ(HandlePassedInFile(&misleading, 0, 1), 1);
+  EXPECT_EQ(loadedState, project_loaded);
 }
 
 }  // namespace
