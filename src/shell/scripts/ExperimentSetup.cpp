@@ -171,11 +171,6 @@ short RecordInScript(EntryRef* entry, short toScript, short count) {
 
 }  // namespace
 
-short ScriptExperimentCount() {
-  EntryRef* entry = ExperimentsEntry();
-  return entry ? CountTokens(entry) : static_cast<short>(-1);
-}
-
 void ZYMInitialize() {
   CloseLoadedScript();
   SetUpWatchCursor();

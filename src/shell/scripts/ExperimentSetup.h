@@ -27,6 +27,3 @@ void InitExp(short toScript);
 void BackOut(short reinit);
 // Calls every window's `RestoreAfterChange`, front to back; 1.
 short InitAllWindows();
-// The number of experiments the loaded script's experiments entry names;
-// -1 without an entry.
-short ScriptExperimentCount();
