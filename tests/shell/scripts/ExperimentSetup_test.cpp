@@ -12,6 +12,7 @@
 #include "shell/ShellFixture.h"
 #include "shell/log/LogFile.h"
 #include "shell/menus/Menus.h"
+#include "shell/scripts/ExperimentMenu.h"
 #include "shell/scripts/ScriptsAndProjects.h"
 #include "shell/services/ExtensionCalls.h"
 #include "shell/services/ShellServices.h"
@@ -32,6 +33,10 @@ struct ExperimentSetupTest : ShellTest {
     CloseLog();
     ClearMenus();
     if (script) CloseScript(script);
+    if (MenuHandle menu = GetMenuHandle(kExperimentMenuID)) {
+      DeleteMenu(kExperimentMenuID);
+      DisposeMenu(menu);
+    }
     forceCurrentCurrent = 0;
     CurrentInChange = 0;
     currentExperimentName[0] = 0;
