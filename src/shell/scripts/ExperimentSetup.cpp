@@ -52,9 +52,18 @@ EntryRef* ExperimentsEntry() {
   return LocateEntry(keyword);
 }
 
-// The watch may already have been ended by a back-out on the way.
+// The watch `ZYMInitialize` set up; a back-out on the way ends it early.
+// Counted apart, so that ending it never takes another caller's watch (and
+// its cancel procedure) off the stack.
+int initWatch = 0;
+void StartWatch() {
+  SetUpWatchCursor();
+  ++initWatch;
+}
 void EndWatch() {
-  if (WatchCursorNesting() > 0) EndWatchCursor();
+  if (initWatch <= 0) return;
+  --initWatch;
+  EndWatchCursor();
 }
 
 void CloseLoadedScript() {
@@ -173,7 +182,7 @@ short RecordInScript(EntryRef* entry, short toScript, short count) {
 
 void ZYMInitialize() {
   CloseLoadedScript();
-  SetUpWatchCursor();
+  StartWatch();
   bool haveScript = loadedState == script_loaded;
   short posInScript = 0;
   if (loadedState == project_loaded) {

@@ -318,5 +318,5 @@ void ReinitScript() {
     InitExp(-1);
     forceCurrentCurrent = 0;
   }
-  if (WatchCursorNesting() > 0) EndWatchCursor();
+  EndWatchCursor();
 }

@@ -11,6 +11,7 @@
 #include "platform/files/FileChooser.h"
 #include "script/edit/EditInterface.h"
 #include "editor/EditorSetup.h"
+#include "foundations/messages/Cursors.h"
 #include "shell/menus/LaterCalls.h"
 #include "shell/scripts/ExperimentChange.h"
 #include "script/model/ScriptStrings.h"
@@ -184,6 +185,7 @@ TEST_F(ProjectsTest, ChangesWithinAScriptAndToAnotherAndBackWhenItFails) {
   EXPECT_STREQ(autoOpenFile.name, "a.txt");
   EXPECT_EQ(backUpCurrent, 0);
   EXPECT_GE(messages.count(), 1u) << "the unread script is reported";
+  EXPECT_EQ(WatchCursorNesting(), 0) << "the back-out ended the watch once";
 }
 
 TEST_F(ProjectsTest, ProjectFileThatWillNotOpenIsReportedAndTheEmptyScriptSetUp) {
@@ -209,6 +211,7 @@ TEST_F(ProjectsTest, ProjectWhoseScriptWillNotReadIsClosedForTheEmptyScript) {
   EXPECT_EQ(ProjectResource, -1);
   EXPECT_EQ(untitledScript, 1);
   EXPECT_STREQ(autoOpenFile.name, "a.txt") << "shown in an editor window next";
+  EXPECT_EQ(WatchCursorNesting(), 0);
   bool asked = false;
   for (const CapturedMessage& m : messages.all())
     asked |= m.text == ConstantString(ZYM_SHELL_MESSAGES, __sgm_changq, "?");
