@@ -1,7 +1,7 @@
 // The calls the menu handlers make into parts of the shell that are not
 // built yet: the about box, help pages of the shell,
 // the bug report, the run window and the start of runs, the console, the
-// scripts dialog, the experiment switch and the options dialogs.
+// scripts dialog and the options dialogs.
 //
 // Minimal form until each owner's own work: every call is recorded (tests
 // read the record) and does nothing else. `ExternRunExp` answers 1. When

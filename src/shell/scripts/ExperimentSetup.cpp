@@ -67,9 +67,14 @@ void EndWatch() {
 }
 
 void CloseLoadedScript() {
-  // The script's menus hold references into it: they go first.
+  // The script's menus hold references into it: they go first, the
+  // experiment menu with them, as it is the script's too.
   if (loadedScript) {
     ClearMenus();
+    if (MenuHandle menu = GetMenuHandle(kExperimentMenuID)) {
+      DeleteMenu(kExperimentMenuID);
+      DisposeMenu(menu);
+    }
     CloseScript(loadedScript);
   }
   loadedScript = nullptr;

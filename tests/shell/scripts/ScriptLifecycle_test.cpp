@@ -16,6 +16,7 @@
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
 #include "shell/ShellFixture.h"
+#include "shell/events/EventLoop.h"
 #include "shell/log/LogFile.h"
 #include "shell/scripts/ExperimentMenu.h"
 #include "shell/scripts/ProjectCreation.h"
@@ -178,6 +179,20 @@ TEST_F(ScriptLifecycleTest, ReinitialisingSkipsTheStartDialogsAndKeepsTheScripts
   for (size_t at = log.find("ExperimentLoaded:"); at != std::string::npos; at = log.find("ExperimentLoaded:", at + 1))
     ++loaded;
   EXPECT_EQ(loaded, 2u);
+}
+
+TEST_F(ScriptLifecycleTest, RevertReadsTheFileAgainWithItsExperiments) {
+  Open("");
+  configDirty = 1;
+  Script("exp.txt", "Experiments:: E1 E2 E3\rE1:: x\rE2:: y\rE3:: z\r");
+  changeToThisExperiment = -1;
+  RealMainEvent(0, 0, 0);
+  EXPECT_EQ(changeToThisExperiment, 0);
+  EXPECT_EQ(loadedState, script_loaded);
+  EXPECT_EQ(configDirty, 0);
+  MenuHandle menu = GetMenuHandle(kExperimentMenuID);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(CountMenuItems(menu), 3) << "the menu is the file's as it is now";
 }
 
 TEST_F(ScriptLifecycleTest, ChosenFileOpensAsScriptOrProjectByItsType) {
