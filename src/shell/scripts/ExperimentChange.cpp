@@ -172,6 +172,7 @@ void EditScriptInProject(short which) {
 }
 
 short ChangeCurrentInExpList(const char* oldName, const char* name, BeforeChangeProc proc) {
+  if (!oldName || !name) return 0;
   char newName[kExpNameMax + 1];
   if (std::strlen(name) > static_cast<size_t>(kExpNameMax)) {
     MsgPrint(ScriptMessage(__cfs_SE), 7,
