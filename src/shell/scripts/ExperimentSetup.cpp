@@ -167,6 +167,8 @@ short RecordInScript(EntryRef* entry, short toScript, short count) {
         if (const short global = FindLocalExp(given)) {
           CurrentInChange = global;
           toScript = given;
+          // Every change of a project's current experiment is kept in it.
+          NewSetCurExp(global);
         }
       } else {
         toScript = given;

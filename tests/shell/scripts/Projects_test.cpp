@@ -154,6 +154,15 @@ TEST_F(ProjectsTest, OpensWithTheRememberedOrStartupExperiment) {
   }
 }
 
+TEST_F(ProjectsTest, ScriptsOwnNumberPicksItsExperimentInTheProjectsList) {
+  Script("a.txt", "Experiments:: A1 A2\r Current: 2\rA1:: x\rA2:: y\r");
+  FileRec file = Project(0);
+  OpenAProject(&file);
+  EXPECT_EQ(CurrentInChange, 2);
+  EXPECT_STREQ(CurrentExperimentName(), "A2");
+  EXPECT_EQ(StoredPosition(), 1) << "kept in the project";
+}
+
 TEST_F(ProjectsTest, ChangesWithinAScriptAndToAnotherAndBackWhenItFails) {
   FileRec file = Project(0);
   OpenAProject(&file);
