@@ -252,8 +252,9 @@ void InitExp(short toScript) {
       RecordInScript(entry, toScript, local);
     }
   }
+  // One check mark: the menu may still carry the one of the experiment before.
   menu = GetMenuHandle(kExperimentMenuID);
-  if (menu && CurrentInChange > 0) CheckMenuItem(menu, CurrentInChange, true);
+  for (SInt16 i = 1; menu && i <= CountMenuItems(menu); ++i) CheckMenuItem(menu, i, i == CurrentInChange);
   OpenResourcesForScript();
   LogExperimentLoaded(CurrentExperimentName());
   SetUpMenus();

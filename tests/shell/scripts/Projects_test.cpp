@@ -171,6 +171,14 @@ TEST_F(ProjectsTest, ChangesWithinAScriptAndToAnotherAndBackWhenItFails) {
 
   EXPECT_EQ(NewChangeExp(2), 1);
   EXPECT_STREQ(CurrentExperimentName(), "A2");
+  std::vector<SInt16> checked;
+  MenuHandle menu = GetMenuHandle(kExperimentMenuID);
+  for (SInt16 i = 1; i <= CountMenuItems(menu); ++i) {
+    SInt16 mark = 0;
+    GetItemMark(menu, i, &mark);
+    if (mark) checked.push_back(i);
+  }
+  EXPECT_EQ(checked, std::vector<SInt16>{2}) << "one check mark, on the current item";
   EXPECT_STREQ(ConfigFile.name, "a.txt");
   EXPECT_EQ(StoredPosition(), 1);
   char experiments[] = "Experiments";
