@@ -69,9 +69,8 @@ void HandleText(FileRec* file, short* noLoadScript, short ask) {
   }
   if (loadedState != none_loaded) {
     if (!CloseScriptOrProject(0)) return;
-  } else {
-    // The empty, untitled script goes without questions.
-    ReleaseLoaded();
+  } else if (!CloseUp()) {
+    return;
   }
   CleanApplZone();
   if (OpenAScript(file) && noLoadScript) *noLoadScript = 1;

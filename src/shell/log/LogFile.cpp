@@ -7,14 +7,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundations/files/FileChoosers.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
+#include "platform/text/PascalStrings.h"
 #include "platform/time/DateTime.h"
 #include "script/edit/EditInterface.h"
 #include "script/read/EntryTable.h"
 #include "script/model/ScriptStrings.h"
 #include "script/values/TokenRead.h"
+#include "shell/about/AboutBox.h"
 #include "shell/startup/DefaultPaths.h"
 #include "platform/files/Folders.h"
 #include "shell/startup/SettingsFile.h"
@@ -56,6 +59,30 @@ void RecordInLogEntry(const FileRec* file) {
   char text[kFileStrSize];
   if (FileRec2Str(text, file, 1) != noErr) return;
   SetOrAddATok(entry, 0, text);
+}
+
+// The save dialog for a LOG file; a cancel takes the default name in the
+// preferences folder, never the program's own folder: that one is not the
+// user's.
+FileRec AskForLog(const char* defaultName) {
+  FileRec file{};
+  NavReplyRecord reply{};
+  Str255 prompt, name;
+  c2pstrcpy(prompt, ConstantString(ZYM_SHELL_MESSAGES, __sgm_newlf, "Save the LOG file as:"));
+  c2pstrcpy(name, defaultName);
+  FSSpec spec;
+  if (PutFile(prompt, &reply, name, 1) && NavGetFileSpec(&spec, &reply) == noErr &&
+      FSSpecToFileRec(&spec, &file) == noErr)
+    return file;
+  file = FileRec{};
+  std::snprintf(file.name, sizeof file.name, "%s", defaultName);
+  SInt16 vRefNum = 0;
+  SInt32 dirID = 0;
+  if (FindFolder(kOnSystemDisk, kPreferencesFolderType, kCreateFolder, &vRefNum, &dirID) == noErr) {
+    file.vRefNum = vRefNum;
+    file.parID = dirID;
+  }
+  return file;
 }
 
 }  // namespace
@@ -115,22 +142,19 @@ void OpenScriptLog() {
     const OSErr err = StrToFileRec(&file, token);
     // A LOG file not made yet is fine: the name is filled.
     if (err != noErr && !(err == fnfErr && file.name[0])) {
-      MsgPrint(ScriptMessage(__cfs_SE), 0,
+      MsgPrint(ScriptMessage(__cfs_SE), -2,
                ConstantString(ZYM_SHELL_MESSAGES, __sgm_bdlog, "The LOG file entry names no usable file."),
                ALLOW_OK + OK_DEFAULT, nullptr);
-      // Never the program's own folder: the preferences folder is the user's.
-      SInt16 vRefNum = 0;
-      SInt32 dirID = 0;
-      file = FileRec{};
-      std::snprintf(file.name, sizeof file.name, "%s", defaultName);
-      if (FindFolder(kOnSystemDisk, kPreferencesFolderType, kCreateFolder, &vRefNum, &dirID) == noErr) {
-        file.vRefNum = vRefNum;
-        file.parID = dirID;
-      }
+      file = AskForLog(defaultName);
+      if (splash) UpdateSplash(splash, 0);
+      // The choice is kept in the script, so the next opening finds it.
+      char text[kFileStrSize];
+      if (CurrentInChange && FileRec2Str(text, &file, 1) == noErr) SetOrAddATok(entry, 0, text);
     }
   } else {
     std::snprintf(file.name, sizeof file.name, "%s", defaultName);
-    file.vRefNum = defaultVRefNum;
+    // The script's folder, also where the path option names no default.
+    file.vRefNum = scriptDefaultVRefNum ? scriptDefaultVRefNum : defaultVRefNum;
     file.parID = defaultProjectDir;
   }
   LogFile = file;

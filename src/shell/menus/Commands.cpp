@@ -41,6 +41,7 @@
 #include "shell/menus/Menus.h"
 #include "shell/menus/WindowsMenu.h"
 #include "shell/scripts/ProjectCreation.h"
+#include "shell/scripts/ProjectScripts.h"
 #include "shell/scripts/ScriptsAndProjects.h"
 #include "shell/services/DialogRunner.h"
 #include "shell/services/ExtensionCalls.h"

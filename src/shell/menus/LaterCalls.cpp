@@ -4,7 +4,6 @@
 
 namespace {
 
-short checkForSaveResult = 1;
 
 void Note(const std::string& call) { shell_test::LaterCalls().push_back(call); }
 std::string Num(long n) { return std::to_string(n); }
@@ -13,13 +12,6 @@ std::string Num(long n) { return std::to_string(n); }
 
 void DoAboutZYM(WindowPtr, short mode) { Note("DoAboutZYM(" + Num(mode) + ")"); }
 void GenerateBugReport() { Note("GenerateBugReport"); }
-short CheckForSaveCurrent(short which) {
-  Note("CheckForSaveCurrent(" + Num(which) + ")");
-  return checkForSaveResult;
-}
-void RenameProjectConfig(const FileRec*, const FileRec* newFile) {
-  Note(std::string("RenameProjectConfig(") + (newFile ? newFile->name : "") + ")");
-}
 void DoGeneralOptions() { Note("DoGeneralOptions"); }
 void DoExpOptions() { Note("DoExpOptions"); }
 void DoEditorOptions() { Note("DoEditorOptions"); }
@@ -41,9 +33,7 @@ short SEOptionTitleBar(WindowPtr, short modifiers) {
   Note("SEOptionTitleBar(" + Num(modifiers) + ")");
   return 0;
 }
-void EditScriptInProject(short which) { Note("EditScriptInProject(" + Num(which) + ")"); }
 void BringSplashToFront() { Note("BringSplashToFront"); }
-void UpdateExpMenu(short mode) { Note("UpdateExpMenu(" + Num(mode) + ")"); }
 
 namespace shell_test {
 
@@ -51,7 +41,6 @@ std::vector<std::string>& LaterCalls() {
   static std::vector<std::string> calls;
   return calls;
 }
-void SetCheckForSaveCurrentResult(short result) { checkForSaveResult = result; }
 std::vector<std::string>& EditorMessages() {
   static std::vector<std::string> texts;
   return texts;

@@ -121,7 +121,18 @@ short UpdateExperimentEntries() {
     char name[256];
     GetEntryName(name, exp);
     nstrcpy(key.name, name, sizeof key.name);
-    key.pos = static_cast<UInt8>(j + 1 > 255 ? 255 : j + 1);
+    // `pos` is one byte: a second record at 255 would stand for the wrong
+    // experiment.
+    if (j + 1 > 255) {
+      char text[512];
+      std::snprintf(text, sizeof text,
+                    ConstantString(ZYM_SHELL_MESSAGES, __sgm_expos,
+                                   "\"%.100s\" stands beyond the 255th experiment of its script and is left out."),
+                    key.name);
+      MsgPrint(GlobalString(sc_FILE_ERROR), 7, text, ALLOW_OK + OK_DEFAULT, nullptr);
+      continue;
+    }
+    key.pos = static_cast<UInt8>(j + 1);
     key.confRef = CurrentConfigID;
     SInt16 index = IsInList(list, &key);
     if (index >= 0) {

@@ -14,6 +14,7 @@
 #include "script/model/ScriptErrors.h"
 #include "script/model/ScriptStrings.h"
 #include "shell/scripts/ExperimentList.h"
+#include "shell/startup/DefaultPaths.h"
 #include "shell/startup/ShellGlobals.h"
 
 namespace {
@@ -143,4 +144,35 @@ void RemoveConfig(const char* name) {
   RemoveResource(rsrc);
   DisposeHandle(rsrc);
   UpdateResFile(CurResFile());
+}
+
+void RenameProjectConfig(const FileRec* oldFile, const FileRec* newFile) {
+  if (loadedState != project_loaded || !oldFile || !newFile) return;
+  Str255 oldName;
+  c2pstrcpy(oldName, oldFile->name);
+  Handle rsrc = GetNamedResource(kConfigType, oldName);
+  if (!rsrc) return;
+  const SInt16 savedVolume = defaultVRefNum;
+  const SInt32 savedDir = defaultProjectDir;
+  defaultVRefNum = projectVRefNum;
+  defaultProjectDir = projectDirID;
+  char text[kFileStrSize];
+  const OSErr err = FileRec2Str(text, newFile, 0);
+  defaultVRefNum = savedVolume;
+  defaultProjectDir = savedDir;
+  if (err != noErr) {
+    ReleaseResource(rsrc);
+    return;
+  }
+  SInt16 id;
+  ResType type;
+  Str255 found;
+  GetResInfo(rsrc, &id, &type, found);
+  Str255 name;
+  c2pstrcpy(name, newFile->name);
+  SetResInfo(rsrc, id, name);
+  StoreDesignation(rsrc, text);
+  ChangedResource(rsrc);
+  WriteResource(rsrc);
+  UpdateResFile(HomeResFile(rsrc));
 }

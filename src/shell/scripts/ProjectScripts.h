@@ -21,3 +21,7 @@ SInt16 UpdateConfigLocation(Handle rsrc, FileRec* config);
 SInt16 NewAddConfig(FileRec* in_addme, SInt16 putEx);
 // Removes the script named `name` and its experiments.
 void RemoveConfig(const char* name);
+// In a project, the 'CONF' record named after `oldFile` takes `newFile`'s
+// name and designation (written with the project's folder as the default
+// folder): the script was saved under a new name.
+void RenameProjectConfig(const FileRec* oldFile, const FileRec* newFile);

@@ -1,4 +1,4 @@
-// The shell's services for the run-time (minimal form, see the header).
+// The shell's services for the run-time (see the header).
 #include "shell/services/ShellServices.h"
 
 #include <cstdio>
@@ -16,17 +16,34 @@
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
 #include "script/values/ValuePools.h"
+#include "platform/menus/MenuBar.h"
+#include "platform/text/PascalStrings.h"
+#include "shell/scripts/ExperimentMenu.h"
 #include "shell/services/ExtensionCalls.h"
 #include "shell/startup/ShellGlobals.h"
 
 char currentExperimentName[256] = "";
 
-EntryRef* GetCurExpEntry(SInt16 mode) {
+const char* CurrentExperimentName() {
+  if (CurrentInChange <= 0) return "";
+  // The menu is the record of the experiments; without one (a part run on
+  // its own) the name last set stands in.
+  if (MenuHandle menu = GetMenuHandle(kExperimentMenuID); menu && CurrentInChange <= CountMenuItems(menu)) {
+    Str255 text;
+    GetMenuItemText(menu, CurrentInChange, text);
+    std::memcpy(currentExperimentName, text + 1, text[0]);
+    currentExperimentName[text[0]] = 0;
+  }
+  return currentExperimentName;
+}
+
+EntryRef* GetCurExpEntry(SInt16 checkValid) {
+  if (checkValid >= 1 && loadedState == project_loaded && !UpdateExperimentEntries()) return nullptr;
   char name[sizeof currentExperimentName];
-  std::snprintf(name, sizeof name, "%s", CurrentInChange > 0 ? currentExperimentName : "");
+  std::snprintf(name, sizeof name, "%s", CurrentExperimentName());
   if (CurrentInChange > 0 && !name[0]) SysBeep(10);
   EntryRef* entry = name[0] ? LocateEntry(name) : nullptr;
-  if (!entry && mode >= 0) {
+  if (!entry && checkValid >= 0) {
     char text[sizeof err_msg];
     std::snprintf(text, sizeof text, ConstantString(ZYM_SHELL_MESSAGES, __sgm_ednte, "%s"), name);
     MsgPrint(ScriptMessage(__cfs_SE), 0, text, NORMAL_OPTIONS, LogFP);
@@ -40,7 +57,7 @@ SInt16 FindInMenu(MenuHandle menu, ConstStr255Param item) {
   for (SInt16 i = 1; i <= count; ++i) {
     Str255 text;
     GetMenuItemText(menu, i, text);
-    if (Pstricmp(text, item) == 0) return i;
+    if (EqualString(text, item, false, false)) return i;
   }
   return 0;
 }

@@ -3,8 +3,9 @@
 // dialog lists, finding a menu item by its text, the memory check after a
 // compile, the run window's defaults and its monitor option.
 //
-// Minimal form until the shell's own work: the experiment menu stands as
-// the name of its current item, which tests set.
+// The current experiment is item `CurrentInChange` of the experiment menu
+// (251); `currentExperimentName` keeps its text, and stands in for the menu
+// where there is none (a part tested on its own sets it).
 #pragma once
 
 #include "platform/base/Types.h"
@@ -19,10 +20,14 @@
 
 // The text of the experiment menu's item `CurrentInChange` ("" for none).
 extern char currentExperimentName[256];
+// That text, read from the menu when there is one.
+const char* CurrentExperimentName();
 
-// The entry of the current experiment, or null; with `mode` 0 or more a
-// missing entry is reported (`__sgm_ednte` under `__cfs_SE`), with -1 not.
-EntryRef* GetCurExpEntry(SInt16 mode);
+// The entry of the current experiment, or null. `checkValid` 1 first
+// brings a project's list in line with the script (null when that finds
+// no experiment); 0 or more reports a missing entry (`__sgm_ednte` under
+// `__cfs_SE`); negative reports nothing.
+EntryRef* GetCurExpEntry(SInt16 checkValid);
 
 
 // Runs the dialog list of the entry `name`: 1 when there is no such entry
@@ -37,7 +42,7 @@ SInt16 DoDlogList(const char* name);
 SInt16 DlogList(EntryRef* entry);
 
 // The number (from 1) of the first item of `menu` whose text equals the
-// length-prefixed `item` without regard to case; 0 when none does.
+// length-prefixed `item` without regard to case or accents; 0 when none.
 SInt16 FindInMenu(MenuHandle menu, ConstStr255Param item);
 
 

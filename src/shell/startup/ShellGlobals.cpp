@@ -46,3 +46,4 @@ short CurrentConfigID = 0;
 FileRec QueuedRunFile{};
 SInt32 QueuedRunFileType = 0;
 short s_bSplashIsShown = 0;
+short ProjectResource = -1;

@@ -197,3 +197,8 @@ extern FileRec QueuedRunFile;
 extern SInt32 QueuedRunFileType;
 // The splash was shown once.
 extern short s_bSplashIsShown;
+
+// ---- Scripts and projects ----------------------------------------------------
+
+// The open project file's resource file; -1 while none.
+extern short ProjectResource;

@@ -221,7 +221,8 @@ TEST_F(LoopTest, WindowThatRefusesToCloseKeepsTheLoopGoing) {
 }
 
 TEST_F(LoopTest, FailedAutosaveWaitsForTheScriptToChange) {
-  const std::string script = std::string("#Mentova Script ") + GlobalString(sc_Version) + "\rEntry: X\r";
+  const std::string script =
+      std::string("#Mentova Script ") + GlobalString(sc_Version) + "\rEntry: X\rExperiments:: E\rE:: x\r";
   WriteFile(appDir + "/exp.txt", script);
   FileRec rec{};
   ASSERT_EQ(Str2FileRec(&rec, "exp.txt"), noErr);

@@ -12,6 +12,7 @@
 #include "script/model/ScriptStrings.h"
 #include "script/read/ScriptFiles.h"
 #include "shell/startup/DefaultPaths.h"
+#include "platform/files/FileChooser.h"
 #include "shell/ShellFixture.h"
 
 namespace {
@@ -97,10 +98,16 @@ TEST_F(LogTest, AFileThatWillNotOpenIsReportedAndNothingIsLogged) {
 namespace {
 
 struct ExperimentLogTest : LogTest {
+  void SetUp() override {
+    LogTest::SetUp();
+    SetFileChooser(&chooser);
+  }
   void TearDown() override {
+    SetFileChooser(nullptr);
     if (script) CloseScript(script);
     LogTest::TearDown();
   }
+  ScriptedFileChooser chooser;
   void Load(const std::string& body) {
     WriteFile(appDir + "/exp.txt",
               std::string(ScriptKeyword(__ZYMTag)) + " " + ScriptGlobalString(sc_Version) + "\r" + body);
@@ -120,14 +127,22 @@ TEST_F(ExperimentLogTest, LogFileIsTheNamedOneElseTheDefaultInTheScriptsFolder) 
     const char* what;
     std::string body, file;
     size_t messages;
+    const char* chosen;  // the save dialog's answer, or null for Cancel
   };
+  const std::string unusable = lf + ":: \"x @ :no such folder:\"\r";
   const Case cases[] = {
-      {"no entry", "Entry:: x\r", appDir + "/" + deflog, 0},
-      {"named", lf + ":: \"mine.log\"\r", appDir + "/mine.log", 0},
-      {"unusable", lf + ":: \"x @ :no such folder:\"\r", prefDir + "/" + deflog, 1},
+      {"no entry", "Entry:: x\r", appDir + "/" + deflog, 0, nullptr},
+      {"named", lf + ":: \"mine.log\"\r", appDir + "/mine.log", 0, nullptr},
+      {"unusable, cancelled", unusable, prefDir + "/" + deflog, 1, nullptr},
+      {"unusable, one chosen", unusable, appDir + "/chosen.log", 1, "chosen.log"},
   };
   for (const Case& c : cases) {
     messages.clear();
+    if (c.chosen) {
+      FSSpec spec;
+      ASSERT_EQ(FSMakeFSSpec(appVRefNum, appDirID, PStr(c.chosen), &spec), fnfErr);
+      chooser.QueueSave(spec);
+    }
     log_test::ForgetLastLog();
     Load(c.body);
     OpenExperimentLog("Stroop");

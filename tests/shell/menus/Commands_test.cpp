@@ -13,6 +13,8 @@
 #include "platform/files/FileSpec.h"
 #include "script/values/TokenRead.h"
 #include "shell/log/LogFile.h"
+#include "shell/scripts/ExperimentList.h"
+#include "foundations/files/SafeSave.h"
 
 namespace {
 
@@ -90,12 +92,21 @@ TEST_F(CommandsTest, ChoosingTheCurrentExperimentStillAsksAndPostsTheSwitch) {
   MakeCurrent("Exp");
   SetUpMenus();
   EXPECT_EQ(DoCommand(Cmd(kExperimentsMenu, 1)), 1);
-  EXPECT_EQ(shell_test::LaterCalls(), (std::vector<std::string>{"CheckForSaveCurrent(1)"}));
-  EXPECT_EQ(changeToThisExperiment, 1);
+  EXPECT_EQ(changeToThisExperiment, 1) << "nothing unsaved: the check agrees";
 
+  // A project's change to another script's experiment whose save fails.
   changeToThisExperiment = 0;
-  shell_test::SetCheckForSaveCurrentResult(0);
+  loadedState = project_loaded;
+  configDirty = 1;
+  options.autoSave = 2;
+  ForgetExList();
+  ExpStruct one{"Exp", 1, 1, 1}, two{"Other", 1, 1, 2};
+  AddToZYMList(ExList(), &one, 1);
+  AddToZYMList(ExList(), &two, 1);
+  safe_save_test::FailNthWrite(1);
   DoCommand(Cmd(kExperimentsMenu, 2));
+  safe_save_test::FailNthWrite(0);
+  ForgetExList();
   EXPECT_EQ(changeToThisExperiment, 0) << "refused: no switch is posted";
 }
 

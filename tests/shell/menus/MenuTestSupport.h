@@ -41,7 +41,6 @@ struct MenuTest : EvaluatorTest {
     shell_test::LaterCalls().clear();
     builder_test::MenuServiceCalls().clear();
     editor_test::EditorCommandCalls().clear();
-    shell_test::SetCheckForSaveCurrentResult(1);
     shell_test::ResetShellServices();
     options = OptionRecord{};
     loadedState = none_loaded;

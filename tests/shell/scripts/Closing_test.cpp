@@ -27,7 +27,7 @@ struct ClosingTest : ShellTest {
     const std::string cd2 = ConstantString(ZYM_SHELL_KEYWORDS, __sgc_cd2, "?");
     const std::string cld = ConstantString(ZYM_SHELL_KEYWORDS, __sgc_cld, "?");
     text = std::string(ScriptKeyword(__ZYMTag)) + " " + ScriptGlobalString(sc_Version) + "\r" + cd2 + ":: a\r" +
-           cld + ":: b\ra:: x\r Dialog: Edits\rb:: x\r Dialog: Edits\r";
+           cld + ":: b\ra:: x\r Dialog: Edits\rb:: x\r Dialog: Edits\rExperiments:: E1\rE1:: x\r";
     WriteFile(appDir + "/exp.txt", text);
     FileRec rec{};
     std::snprintf(rec.name, sizeof rec.name, "exp.txt");

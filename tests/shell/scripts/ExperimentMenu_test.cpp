@@ -100,4 +100,14 @@ TEST_F(ExperimentMenuTest, EveryTokenIsKeptAndRemovedOnesLeaveTheMenu) {
   EXPECT_EQ((bytes[0] << 8) | bytes[1], CurrentInChange - 1);
 }
 
+TEST_F(ExperimentMenuTest, PositionsBeyondOneByteAreReportedAndLeftOut) {
+  Load(257);
+  messages.clear();
+  EXPECT_EQ(UpdateExperimentEntries(), 1);
+  EXPECT_EQ(messages.count(), 2u) << "E256 and E257";
+  EXPECT_EQ(exList->count, 255);
+  EXPECT_EQ(GetExpConfig("E255"), (255 << 16) + 5);
+  EXPECT_EQ(GetExpConfig("E256"), 0);
+}
+
 }  // namespace

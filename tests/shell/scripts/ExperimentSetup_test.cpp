@@ -11,6 +11,8 @@
 #include "script/values/AttribLocation.h"
 #include "shell/ShellFixture.h"
 #include "shell/log/LogFile.h"
+#include "shell/menus/Menus.h"
+#include "shell/scripts/ExperimentMenu.h"
 #include "shell/scripts/ScriptsAndProjects.h"
 #include "shell/services/ExtensionCalls.h"
 #include "shell/services/ShellServices.h"
@@ -29,7 +31,12 @@ struct ExperimentSetupTest : ShellTest {
   }
   void TearDown() override {
     CloseLog();
+    ClearMenus();
     if (script) CloseScript(script);
+    if (MenuHandle menu = GetMenuHandle(kExperimentMenuID)) {
+      DeleteMenu(kExperimentMenuID);
+      DisposeMenu(menu);
+    }
     forceCurrentCurrent = 0;
     CurrentInChange = 0;
     currentExperimentName[0] = 0;
@@ -82,6 +89,7 @@ TEST_F(ExperimentSetupTest, ScriptsOwnNumberWinsAndIsKeptInRange) {
     const std::string log = ReadFile(appDir + "/" + ConstantString(ZYM_SHELL_MESSAGES, __sgm_deflog, "?"));
     const std::string line = "\tExperimentLoaded: \"E" + std::to_string(c.chosen) + "\" \"9:05:04\"\r";
     EXPECT_EQ(log.substr(log.size() - line.size()), line) << c.what;
+    ClearMenus();
     CloseScript(script);
     script = nullptr;
   }
@@ -108,6 +116,7 @@ TEST_F(ExperimentSetupTest, ChangingTheExperimentOfTheLoadedScript) {
   cancelClose = 1;
   EXPECT_EQ(NewChangeExp(2), 0);
   EXPECT_EQ(CurrentInChange, 1);
+  EXPECT_NE(LogFP, nullptr) << "the experiment that stays current keeps its LOG";
   cancelClose = 0;
   EXPECT_EQ(NewChangeExp(2), 1);
   EXPECT_EQ(CurrentInChange, 2);
@@ -117,6 +126,31 @@ TEST_F(ExperimentSetupTest, ChangingTheExperimentOfTheLoadedScript) {
   EXPECT_NE(log.find("\tExperimentLoaded: \"E2\""), std::string::npos);
   EXPECT_EQ(CloseScriptOrProject(0), 1) << "the close list's dialog agrees";
   SetDialogRunner(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Names are matched without regard to case or accents ("Caf\x8E" is
+// "Café" in Mac Roman).
+TEST_F(ExperimentSetupTest, ChangingByNameIgnoresCaseAndAccents) {
+  FileRec rec{};
+  WriteFile(appDir + "/named.txt", std::string(ScriptKeyword(__ZYMTag)) + " " + ScriptGlobalString(sc_Version) +
+                                       "\rExperiments:: First Caf\x8E\rFirst:: x\rCaf\x8E:: y\r");
+  std::snprintf(rec.name, sizeof rec.name, "named.txt");
+  rec.vRefNum = appVRefNum;
+  rec.parID = appDirID;
+  ASSERT_EQ(OpenAScript(&rec), 1);
+  ASSERT_EQ(CurrentInChange, 1);
+  ChangeToExpByName("nowhere");
+  EXPECT_EQ(CurrentInChange, 1);
+  ChangeToExpByName("CAFE");
+  EXPECT_EQ(CurrentInChange, 2);
+  EXPECT_STREQ(CurrentExperimentName(), "Caf\x8E");
+  ChangeToExpByName("first");
+  EXPECT_EQ(CurrentInChange, 1);
+  EXPECT_EQ(CloseScriptOrProject(0), 1);
 }
 
 }  // namespace

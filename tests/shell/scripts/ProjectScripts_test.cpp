@@ -95,4 +95,26 @@ TEST_F(ProjectScriptsTest, MovedScriptIsLocatedOnlyWhenTheUserFindsIt) {
   EXPECT_EQ(messages.count(), 0u);
 }
 
+TEST_F(ProjectScriptsTest, ScriptSavedUnderANewNameIsRenamedInTheProjectOnly) {
+  const SInt16 id = NewAddConfig(&script, 1);
+  ASSERT_GT(id, 0);
+  FileRec saved = script;
+  std::snprintf(saved.name, sizeof saved.name, "c.txt");
+  WriteFile(appDir + "/c.txt", "");
+  std::string name;
+  loadedState = script_loaded;
+  RenameProjectConfig(&script, &saved);
+  EXPECT_EQ(Conf(id, &name), "a.txt") << "no project: nothing to rename";
+  loadedState = project_loaded;
+  projectVRefNum = appVRefNum;
+  projectDirID = appDirID;
+  RenameProjectConfig(&script, &saved);
+  EXPECT_EQ(Conf(id, &name), "c.txt");
+  EXPECT_EQ(name, "c.txt");
+  EXPECT_EQ(GetExpConfig("One"), (1 << 16) + id) << "its experiments stay with it";
+  loadedState = none_loaded;
+  projectVRefNum = 0;
+  projectDirID = 0;
+}
+
 }  // namespace

@@ -193,7 +193,8 @@ std::string AutoRecord(int kind, const std::string& first, const std::string& se
 }
 
 TEST_F(SettingsTest, AutoloadOpensTheRecordedScript) {
-  const std::string script = std::string("#Mentova Script ") + GlobalString(sc_Version) + "\rEntry: X\r";
+  const std::string script =
+      std::string("#Mentova Script ") + GlobalString(sc_Version) + "\rEntry: X\rExperiments:: E\rE:: x\r";
   std::filesystem::create_directories(appDir + "/scripts");
   WriteFile(appDir + "/scripts/exp.txt", script);
   struct Case {

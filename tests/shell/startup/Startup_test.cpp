@@ -226,7 +226,8 @@ TEST_F(StartupTest, RegistrationsInExtensionFilesBindOnlyToModulesOfTheProgram) 
 TEST_F(StartupTest, ScriptHandedInAtLaunchIsLoaded) {
   OpenSettings();
   HomeResource = SettingsResource;
-  const std::string script = std::string("#Mentova Script ") + GlobalString(sc_Version) + "\rEntry: X\r";
+  const std::string script =
+      std::string("#Mentova Script ") + GlobalString(sc_Version) + "\rEntry: X\rExperiments:: E\rE:: x\r";
   WriteFile(appDir + "/exp.txt", script);
   InstallAEProcs();
   PostLaunchEvent({appDir + "/exp.txt"});
@@ -236,7 +237,9 @@ TEST_F(StartupTest, ScriptHandedInAtLaunchIsLoaded) {
   ASSERT_NE(ConsoleWindow, nullptr);
   Str255 title;
   GetWTitle(ConsoleWindow, title);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(title + 1), title[0]), "Console");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(title + 1), title[0]),
+            ConstantString(ZYM_SHELL_MESSAGES, __sgm_qor, "?"))
+      << "a script's console has the program's title";
   EXPECT_STREQ(ConsoleScriptName(), "exp.txt");
   EXPECT_NE(GetMenuHandle(300), nullptr) << "the menu bar is up";
   EXPECT_EQ(messages.count(), 0u);
@@ -258,7 +261,8 @@ TEST_F(StartupTest, LaunchWithoutDocumentsSetsUpTheEmptyScript) {
 // The program itself, headless in a fresh home: it starts, opens the
 // script given, reaches its idle loop and quits with status 0.
 TEST_F(StartupTest, ProgramStartsHeadlessAndQuitsCleanly) {
-  const std::string script = std::string("#Mentova Script ") + GlobalString(sc_Version) + "\rEntry: X\r";
+  const std::string script =
+      std::string("#Mentova Script ") + GlobalString(sc_Version) + "\rEntry: X\rExperiments:: E\rE:: x\r";
   WriteFile(appDir + "/exp.txt", script);
   // The program ends through exit(), leaving what lives as long as it does,
   // so the leak check at exit is left out.
