@@ -8,6 +8,7 @@
 #include "platform/graphics/GDevice.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/PixelAccess.h"
+#include "platform/graphics/palettes/AnimatedPixels.h"
 #include "platform/memory/Memory.h"
 #include "platform/screen/Screen.h"
 
@@ -110,6 +111,7 @@ void GetEntryUsage(PaletteHandle palette, int16_t entry, int16_t* usage, int16_t
 
 void SetPalette(WindowPtr window, PaletteHandle palette, Boolean) {
   if (!window) return;
+  if (GetPalette(window) != palette) ForgetAnimatedPixels(window);
   if (palette)
     WindowPalettes()[window] = palette;
   else
@@ -141,6 +143,7 @@ void AnimateEntry(WindowPtr window, int16_t dstEntry, const RGBColor* srcRGB) {
   e->rgb = *srcRGB;
   for (GDHandle gd : IndexedScreens(window))
     if (SetScreenColor(gd, dstEntry, *srcRGB)) ShowScreen(gd);
+  RecompositeAnimatedPixels(window);
 }
 
 void AnimatePalette(WindowPtr window, CTabHandle srcCTab, int16_t srcIndex, int16_t dstEntry, int16_t dstLength) {
@@ -159,6 +162,7 @@ void AnimatePalette(WindowPtr window, CTabHandle srcCTab, int16_t srcIndex, int1
   }
   if (changed)
     for (GDHandle gd : screens) ShowScreen(gd);
+  RecompositeAnimatedPixels(window);
 }
 
 OSErr GetPixMapInfo(PixMapHandle pixMap, PictInfo* info, int16_t verb, int16_t, int16_t, int16_t version) {
@@ -197,5 +201,8 @@ OSErr GetPixMapInfo(PixMapHandle pixMap, PictInfo* info, int16_t verb, int16_t, 
 }
 
 namespace palette_test {
-void ForgetPalettes() { WindowPalettes().clear(); }
+void ForgetPalettes() {
+  for (const auto& [window, palette] : WindowPalettes()) ForgetAnimatedPixels(window);
+  WindowPalettes().clear();
+}
 }  // namespace palette_test

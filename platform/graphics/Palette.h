@@ -4,6 +4,8 @@
 // own indexes; animating such an entry changes the screen's table, so
 // every pixel of that index shows the new colour at once, without a copy.
 // The picture utility `GetPixMapInfo` counts an image's colours.
+// On direct screens the window repaints the pixels it drew as animated
+// entries (palettes/AnimatedPixels.h).
 #pragma once
 
 #include "platform/base/Types.h"

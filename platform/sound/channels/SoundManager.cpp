@@ -137,3 +137,10 @@ OSErr SndPlay(SndChannelPtr chan, SndListHandle sndHandle, Boolean async) {
   if (own) SndDisposeChannel(own, true);
   return noErr;
 }
+
+OSErr SndDoImmediate(SndChannelPtr chan, const SndCommand* cmd) {
+  if (!chan || !cmd) return paramErr;
+  if (cmd->cmd != quietCmd && cmd->cmd != flushCmd) return badChannel;
+  Stop(chan);
+  return noErr;
+}

@@ -18,8 +18,23 @@ enum : SInt16 {
   sampledSynth = 5,
 };
 
+// A channel command; only the quiet command (stop the sound now) and the
+// flush command are taken.
+struct SndCommand {
+  UInt16 cmd;
+  SInt16 param1;
+  SInt32 param2;
+};
+enum : UInt16 {
+  quietCmd = 3,
+  flushCmd = 4,
+};
+
 OSErr SndNewChannel(SndChannelPtr* chan, SInt16 synth, SInt32 init, void* userRoutine);
 // With `quietNow` false, waits (as SndPlay does) for the sound to end.
 OSErr SndDisposeChannel(SndChannelPtr chan, Boolean quietNow);
 // badFormat for a resource that is not a sampled sound this reader knows.
 OSErr SndPlay(SndChannelPtr chan, SndListHandle sndHandle, Boolean async);
+// Carries out `cmd` at once: quietCmd and flushCmd stop what the channel
+// plays; badChannel for another command.
+OSErr SndDoImmediate(SndChannelPtr chan, const SndCommand* cmd);
