@@ -1,5 +1,5 @@
 // The calls the menu handlers make into parts of the shell that are not
-// built yet: the about box, help pages of the shell,
+// built yet: help pages of the shell,
 // the bug report, the run window and the start of runs, the console, the
 // scripts dialog, the experiment switch and the options dialogs.
 //
@@ -18,7 +18,6 @@
 
 struct EntryRef;
 
-void DoAboutZYM(WindowPtr splash, short mode);
 void GenerateBugReport();
 void OpenRunWindow();
 void CloseRunWindow(short save);
