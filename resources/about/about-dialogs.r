@@ -15,9 +15,9 @@ end
 resource 'DITL' 507 "About Mentova"
   #  kind     top left bottom right
   1  static   226 10  242 250  "Version ^0"        disabled
-  2  static   276 10  292 250  "Experiments in psychology" disabled
+  2  static   276 10  292 190  "Experiments in psychology" disabled
   3  static   0   0   0   0    ""                  disabled
-  4  user     10  270 290 510                      disabled
+  4  user     10  270 290 510
   5  static   0   0   0   0    ""                  disabled
   6  static   0   0   0   0    ""                  disabled
   7  picture  0   0   218 243  128                 disabled
