@@ -155,5 +155,6 @@ TEST_F(AboutBoxTest, TheStepButtonTakesOneStepAndScrollsTheCredits) {
   EXPECT_EQ(animated->count, 1);
   EXPECT_EQ((**abtText).destRect.top, top - 1);
   EXPECT_GE(TickCount() - start, 8u);  // the click's tick and the step's 7
+  DrawUpdates();
   SavePng("about-box");
 }

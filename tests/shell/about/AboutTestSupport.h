@@ -14,6 +14,7 @@
 
 // memcpy first: the shell fixture uses it.
 #include "../ShellFixture.h"
+#include "foundations/messages/WindowRegistry.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/graphics/Drawing.h"
 #include "platform/graphics/Geometry.h"
@@ -97,6 +98,27 @@ class AboutTest : public ShellTest {
     return r;
   }
   static bool Hidden(DialogPtr dial, short item) { return ItemBox(dial, item).left > 8191; }
+
+  // Draws what the event loop would at its next updates.
+  static void DrawUpdates() {
+    EventRecord e{};
+    while (GetNextEvent(updateMask, &e)) {
+      auto w = reinterpret_cast<WindowPtr>(e.message);
+      WindowProcRec* rec = WindowProcs(w);
+      GrafPtr save = nullptr;
+      GetPort(&save);
+      SetPort(w);
+      BeginUpdate(w);
+      if (rec && rec->UpdateProc)
+        rec->UpdateProc(w);
+      else if (IsDialogWindow(w))
+        UpdateDialog(w, w->visRgn);
+      else
+        EraseRect(&w->portRect);
+      EndUpdate(w);
+      SetPort(save);
+    }
+  }
 
   // Saves the screen under the build tree's about_shows folder, for a look.
   static void SavePng(const std::string& name) {

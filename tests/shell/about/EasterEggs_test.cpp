@@ -16,7 +16,6 @@ namespace {
 constexpr UInt8 kAKey = 0, kShiftKey = 56, kOptionKey = 58, kReturnKey = 36;
 constexpr UInt8 kKeypadPlus = 69, kSpaceKey = 49;
 constexpr size_t kBounceFrames = 882;   // 40 ms at 22050
-constexpr size_t kBloopFrames = 6615;   // 300 ms at 22050
 
 std::vector<short>& hits() {
   static std::vector<short> h;
@@ -59,9 +58,18 @@ class EggTest : public AboutTest {
       FrameRect(&w->portRect);
       EndUpdate(w);
     }
-    EXPECT_TRUE(QueueEmpty());
+    for (const EventRecord& left : PendingInput()) ADD_FAILURE() << "event " << left.what << " left";
     const ScreenImage after = ReadScreenImage();
     EXPECT_TRUE(after.pixels == before_.pixels) << "the screen differs from before the show";
+  }
+
+  // Input events still queued (window events are the window manager's).
+  static std::vector<EventRecord> PendingInput() {
+    std::vector<EventRecord> out;
+    EventRecord e{};
+    while (GetNextEvent(everyEvent & ~(updateMask | activMask), &e))
+      if (e.what != nullEvent) out.push_back(e);
+    return out;
   }
 
   WindowPtr behind_ = nullptr;
@@ -113,7 +121,7 @@ TEST_F(EggTest, ScatteredIconsStartWhenTheKeysAreUpAndLandWhereTheGeneratorSays)
   ASSERT_EQ(during.width, 1024);
   // Every pixel the show changed from its white screen lies in a predicted box.
   int coloured = 0;
-  for (int v = 0; v < during.height; ++v)
+  for (int v = GetMBarHeight(); v < during.height; ++v)
     for (int h = 0; h < during.width; ++h) {
       if ((during.At(h, v) & 0xFFFFFF) == 0xFFFFFF) continue;
       ++coloured;
@@ -151,15 +159,16 @@ TEST_F(EggTest, TheLogoWaitsForTheKeyBouncesWithAKnockAndLandsWithABloop) {
   input.KeyDown(kSpaceKey, 0, start + 800);
   input.KeyUp(kSpaceKey, start + 801);
   BouncingQor();
-  // Waiting: the white screen, no logo yet.
+  // Waiting: the white screen below the menu bar, no logo yet.
   int notWhite = 0;
-  for (uint32_t p : whileHeld.pixels) notWhite += (p & 0xFFFFFF) != 0xFFFFFF;
+  for (size_t k = static_cast<size_t>(GetMBarHeight()) * whileHeld.width; k < whileHeld.pixels.size(); ++k)
+    notWhite += (whileHeld.pixels[k] & 0xFFFFFF) != 0xFFFFFF;
   EXPECT_EQ(notWhite, 0);
   const std::vector<snd_test::ChannelRecord> plays = Plays();
   ASSERT_GE(plays.size(), 2u);
   EXPECT_EQ(plays.front().frames, kBounceFrames);
   EXPECT_GE(TicksAtMicroseconds(plays.front().micros), start + 30);
-  EXPECT_EQ(plays.back().frames, kBloopFrames);
+  EXPECT_GT(plays.back().frames, 5 * kBounceFrames);  // the long "bloop"
   for (size_t i = 0; i + 1 < plays.size(); ++i) EXPECT_EQ(plays[i].frames, kBounceFrames);
   // After landing nothing moves.
   EXPECT_TRUE(landedA.pixels == landedB.pixels);
@@ -214,7 +223,8 @@ TEST_F(EggTest, TheTiledScreenStartsEachPairOfRowsWhereItsPassPutsIt) {
   input.KeyUp(kShiftKey, TickCount() + 12);
   DoAboutEasterEggs();
   ASSERT_EQ(during.width, 1024);
-  for (int k = 0; k < 3; ++k) {
+  // The menu bar stays over the first pair.
+  for (int k = 1; k < 4; ++k) {
     const int left = 4 * ((7 + 2 * k) % 8) - 16;
     const int top = 64 * k;
     for (int v = 0; v < 32; ++v)

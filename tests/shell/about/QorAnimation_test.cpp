@@ -58,6 +58,7 @@ TEST_F(QorTest, OneStepMovesTheShownLogoThroughThePalette) {
     DialogPtr about = DoAboutZYM(nullptr, 0);
     ASSERT_NE(about, nullptr);
     ASSERT_NE(animated, nullptr);
+    DrawUpdates();
     EXPECT_TRUE(Hidden(about, kAboutLogoItem));
     const Rect box = GlobalBox(about, animateBox);
     const std::vector<uint32_t> before = Pixels(box);
@@ -110,6 +111,7 @@ TEST_F(QorTest, ShallowScreensShowAStillLogoWithoutLabelOrStepButton) {
     EXPECT_TRUE(Hidden(about, kAboutLabelItem));
     EXPECT_TRUE(Hidden(about, kAboutStepItem));
     EXPECT_FALSE(Hidden(about, kAboutLogoItem));
+    DrawUpdates();
     const Rect logo = GlobalBox(about, ItemBox(about, kAboutLogoItem));
     const std::vector<uint32_t> before = Pixels(logo);
     for (int i = 0; i < 30; ++i) {
