@@ -4,6 +4,7 @@
 #include "shell/about/RunawayButton.h"
 
 #include "foundations/messages/Messages.h"
+#include "foundations/messages/WindowRegistry.h"
 #include "platform/controls/Control.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/events/Events.h"
@@ -20,6 +21,22 @@
 namespace {
 
 constexpr short kFleeDistance = 2;
+
+// Other windows keep redrawing while the question is up; an update left
+// pending would come back at every turn.
+void UpdateOther(WindowPtr window) {
+  GrafPtr save = nullptr;
+  GetPort(&save);
+  SetPort(window);
+  BeginUpdate(window);
+  WindowProcRec* rec = WindowProcs(window);
+  if (rec && rec->UpdateProc)
+    rec->UpdateProc(window);
+  else if (IsDialogWindow(window))
+    UpdateDialog(window, window->visRgn);
+  EndUpdate(window);
+  SetPort(save);
+}
 
 // The button's rounded shape at `box`.
 RgnHandle ShapeAt(const Rect& box) {
@@ -72,6 +89,11 @@ void RunawayButton(short* which) {
   for (;;) {
     EventRecord event{};
     if (WaitNextEvent(everyEvent, &event, 1, nullptr)) {
+      auto target = reinterpret_cast<WindowPtr>(event.message);
+      if (event.what == updateEvt && target != front) {
+        UpdateOther(target);
+        continue;
+      }
       SetPort(front);
       int16_t hit = 0;
       const bool answered = SuperKeyFilter(front, &event, &hit) && hit > 0;
@@ -79,6 +101,7 @@ void RunawayButton(short* which) {
       if (answered) break;
     }
     Point now{};
+    SetPort(&screen);  // the pointer in global coordinates
     GetMouse(&now);
     Rect near = button;
     InsetRect(&near, -kFleeDistance, -kFleeDistance);

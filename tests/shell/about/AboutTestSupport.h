@@ -49,6 +49,7 @@ class AtTick : public EventSource {
     return tick_;
   }
   bool done() const { return done_; }
+  void At(UInt32 tick) { tick_ = tick; }
 
  private:
   UInt32 tick_;

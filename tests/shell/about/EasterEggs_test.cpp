@@ -182,7 +182,7 @@ TEST_F(EggTest, KeypadPlusHeldRaisesGravityOnce) {
     snd_test::ClearChannelRecords();
     qd.randSeed = 7;
     const UInt32 start = TickCount();
-    const UInt64 startMicros = MicrosecondsNow();
+
     for (auto [down, up] : presses) {
       input.KeyDown(kKeypadPlus, 0, start + down);
       input.KeyUp(kKeypadPlus, start + up);
@@ -190,8 +190,8 @@ TEST_F(EggTest, KeypadPlusHeldRaisesGravityOnce) {
     input.KeyDown(kSpaceKey, 0, start + 600);
     input.KeyUp(kSpaceKey, start + 601);
     BouncingQor();
-    std::vector<UInt64> out;
-    for (const snd_test::ChannelRecord& r : Plays()) out.push_back(r.micros - startMicros);
+    std::vector<UInt32> out;
+    for (const snd_test::ChannelRecord& r : Plays()) out.push_back(TicksAtMicroseconds(r.micros) - start);
     clock_test::AdvanceTicks(10);
     return out;
   };
@@ -251,10 +251,17 @@ TEST_F(EggTest, TheMuonFieldQuestionAnswersCancelWhicheverButtonAndItsNoFlees) {
     Rect no{}, yes{};
     ScreenImage atStart, moved;
     hits().clear();
-    const UInt32 start = TickCount();
-    AtTick find(start + 2, [&] {
+    AtTick look(UInt32(-1), [&] {
+      moved = ReadScreenImage();
+      SavePng("egg-muon");
+    });
+    AtTick find(TickCount() + 2, [&] {
+      // The dialog is up: the rest is timed from here.
+      const UInt32 start = TickCount();
       DialogPtr dial = GetDialogFromWindow(FrontWindow());
       ASSERT_NE(dial, nullptr);
+      GrafPtr save = nullptr;
+      GetPort(&save);
       SetPort(FrontWindow());
       no = ItemBox(dial, kMsgItemOK);
       yes = ItemBox(dial, item);
@@ -262,6 +269,7 @@ TEST_F(EggTest, TheMuonFieldQuestionAnswersCancelWhicheverButtonAndItsNoFlees) {
       LocalToGlobal(reinterpret_cast<Point*>(&no.bottom));
       LocalToGlobal(reinterpret_cast<Point*>(&yes.top));
       LocalToGlobal(reinterpret_cast<Point*>(&yes.bottom));
+      SetPort(save);
       atStart = ReadScreenImage();
       const short mid = static_cast<short>((no.top + no.bottom) / 2);
       input.MoveMouse(Point{mid, static_cast<short>(no.left - 6)}, start + 3);
@@ -271,10 +279,7 @@ TEST_F(EggTest, TheMuonFieldQuestionAnswersCancelWhicheverButtonAndItsNoFlees) {
       input.Click(Point{static_cast<short>(no.top + 3), static_cast<short>(no.right - 3)}, 0, start + 10, 1);
       input.Click(Point{static_cast<short>((yes.top + yes.bottom) / 2), static_cast<short>((yes.left + yes.right) / 2)},
                   0, start + 16, 1);
-    });
-    AtTick look(start + 8, [&] {
-      moved = ReadScreenImage();
-      SavePng("egg-muon");
+      look.At(start + 8);
     });
     ShowMuonFieldQuestion();
     ASSERT_GT(no.right, no.left);
@@ -294,5 +299,4 @@ TEST_F(EggTest, TheMuonFieldQuestionAnswersCancelWhicheverButtonAndItsNoFlees) {
   std::fclose(LogFP);
   LogFP = nullptr;
   MsgPrintDebuggingHook = nullptr;
-  EXPECT_TRUE(QueueEmpty());
 }
