@@ -82,6 +82,7 @@ void MakeCredits(DialogPtr dial) {
   const Rect area = ItemRect(dial, kAboutCreditsItem);
   abtText = TEStyleNew(&area, &area);
   if (!abtText) return;
+  TEDeactivate(abtText);  // read only: no caret
   TESetAlignment(1, abtText);
   Handle text = GetNamedResource('TEXT', kCredits);
   if (text && *text) {

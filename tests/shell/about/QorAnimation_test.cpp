@@ -101,6 +101,22 @@ TEST_F(QorTest, OneStepMovesTheShownLogoThroughThePalette) {
   }
 }
 
+// On a direct screen what is drawn over the logo stays: only pixels still
+// showing their entry's colour follow the palette.
+TEST_F(QorTest, DrawingOverTheLogoIsNotRepaintedByTheAnimation) {
+  DialogPtr about = DoAboutZYM(nullptr, 0);
+  ASSERT_NE(animated, nullptr);
+  DrawUpdates();
+  SetPort(GetDialogWindow(about));
+  Rect over = animateBox;
+  over.right = static_cast<short>(over.left + 60);
+  PaintRect(&over);  // black
+  const Rect global = GlobalBox(about, over);
+  for (int i = 0; i < 20; ++i) AnimateQor(animate_window, reinterpret_cast<Ptr>(animated), 0);
+  for (uint32_t p : Pixels(global)) ASSERT_EQ(p & 0xFFFFFF, 0u);
+  CloseSplash(GetDialogWindow(about));
+}
+
 TEST_F(QorTest, ShallowScreensShowAStillLogoWithoutLabelOrStepButton) {
   for (short depth : {1, 2}) {
     SCOPED_TRACE(depth);
