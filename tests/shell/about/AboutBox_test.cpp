@@ -1,6 +1,7 @@
 // The about box: opening it while it is open, under a modal dialog, closing
 // it, the credits' speed and scrolling, and the pace of its idle steps.
 #include "AboutTestSupport.h"
+#include "foundations/memory/InfiniteString.h"
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/windows/Window.h"
 
@@ -157,4 +158,32 @@ TEST_F(AboutBoxTest, TheStepButtonTakesOneStepAndScrollsTheCredits) {
   EXPECT_GE(TickCount() - start, 8u);  // the click's tick and the step's 7
   DrawUpdates();
   SavePng("about-box");
+}
+
+// The loaded extensions' small icons stand in a row, 20 pixels apart, from
+// the left of item 14.
+TEST_F(AboutBoxTest, ExtensionIconsStandInARowTwentyPixelsApart) {
+  extension_icons = newinfstr(12);
+  const SInt32 icon = (SInt32{ApplicationResource} << 16) | 128;
+  infaddlong(extension_icons, icon);
+  infaddlong(extension_icons, icon);
+  DialogPtr about = DoAboutZYM(nullptr, 0);
+  ASSERT_NE(about, nullptr);
+  DrawUpdates();
+  Rect row = ItemBox(about, kAboutExtensionsItem);
+  SetPort(GetDialogWindow(about));
+  LocalToGlobal(reinterpret_cast<Point*>(&row.top));
+  const ScreenImage screen = ReadScreenImage();
+  auto dark = [&](int left) {
+    int n = 0;
+    for (int v = row.top; v < row.top + 16; ++v)
+      for (int h = left; h < left + 16; ++h) n += (screen.At(h, v) & 0xFFFFFF) != 0xFFFFFF;
+    return n;
+  };
+  EXPECT_GT(dark(row.left), 20);
+  EXPECT_EQ(dark(row.left + 20), dark(row.left));
+  EXPECT_EQ(dark(row.left + 40), 0);
+  CloseSplash(GetDialogWindow(about));
+  tossinfstr(extension_icons);
+  extension_icons = nullptr;
 }
