@@ -1,8 +1,10 @@
 // The about box: opening it while it is open, under a modal dialog, closing
 // it, the credits' speed and scrolling, and the pace of its idle steps.
 #include "AboutTestSupport.h"
+#include "foundations/lists/ListUtils.h"
 #include "foundations/memory/InfiniteString.h"
 #include "foundations/messages/WindowRegistry.h"
+#include "platform/menus/Menu.h"
 #include "platform/windows/Window.h"
 
 namespace {
@@ -186,4 +188,35 @@ TEST_F(AboutBoxTest, ExtensionIconsStandInARowTwentyPixelsApart) {
   CloseSplash(GetDialogWindow(about));
   tossinfstr(extension_icons);
   extension_icons = nullptr;
+}
+
+// A click on the icons pops up the extension files' names as they are,
+// none read as a menu command; the choice changes nothing.
+TEST_F(AboutBoxTest, AClickOnTheIconsListsTheExtensionFilesLiterally) {
+  extension_file_names = InitZYMList(0, Cstring, 8);
+  const char* names[] = {"Grid;(Box)/Q", "Timer^1!"};
+  for (const char* n : names) AddToZYMList(extension_file_names, const_cast<char*>(n), 0);
+  DialogPtr about = DoAboutZYM(nullptr, 0);
+  ASSERT_NE(about, nullptr);
+  DrawUpdates();
+  std::vector<std::string> shown;
+  AtTick look(TickCount() + 3, [&] {
+    if (MenuHandle menu = GetMenuHandle(kExtensionsPopUpMenu))
+      for (int16_t i = 1; i <= CountMenuItems(menu); ++i) {
+        Str255 text;
+        GetMenuItemText(menu, i, text);
+        shown.emplace_back(reinterpret_cast<const char*>(text + 1), text[0]);
+      }
+  });
+  const EventRecord at = ClickAt(about, kAboutExtensionsItem, 0);
+  input.Click(at.where, 0, TickCount() + 1, 6);
+  clock_test::AdvanceTicks(1);
+  EventRecord e{};
+  ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+  AboutEvent(GetDialogWindow(about), &e);
+  EXPECT_EQ(shown, (std::vector<std::string>{names[0], names[1]}));
+  EXPECT_EQ(GetMenuHandle(kExtensionsPopUpMenu), nullptr);
+  CloseSplash(GetDialogWindow(about));
+  KillList(extension_file_names);
+  extension_file_names = nullptr;
 }
