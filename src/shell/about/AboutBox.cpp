@@ -220,7 +220,7 @@ DialogPtr DoAboutZYM(WindowPtr hidden, short dID) {
   if (!hidden && !menusGrayed) {
     if (!isSplash) {
       aboutProcs = WindowProcRec{};
-      aboutProcs.verify = kVerifyIconified;
+      aboutProcs.verify = 42;  // the tag iconified windows carry too
       aboutProcs.CloseProc = CloseSplash;
       aboutProcs.EventProc = AboutEvent;
       aboutProcs.NeedTimeProc = AboutBackground;

@@ -194,8 +194,8 @@ short CloseAnimatedQor(Ptr info, Rect* box, DialogPtr dial) {
     }
     DisposeDialog(dial);
   }
-  if (rec) Release(rec);
   if (rec == animated) animated = nullptr;
+  if (rec) Release(rec);
   animate_window = nullptr;
   return 1;
 }

@@ -28,8 +28,7 @@ void OpenSplash() {
   watchFromSplash = 1;
   // Set first, so a message shown while the movie plays redraws the splash.
   MsgPrintEndHook = RedrawSplashAfterMessage;
-  DialogPtr dial = DoAboutZYM(nullptr, kSplashDialogID);
-  if (splash != dial) splash = dial;
+  splash = DoAboutZYM(nullptr, kSplashDialogID);
   if (!splash) {
     MsgPrintEndHook = nullptr;
     EndWatchCursor();
