@@ -111,7 +111,8 @@ void DrawPictureWithColorHook(PicHandle pic, const Rect* dst, PictColorHook hook
       SInt32 index = -1;
       const bool asEntry = hook(&c, &index) && index >= 0 && static_cast<size_t>(index) < colors.size();
       if (asEntry && !direct) {
-        SetPixelValue(t, pt.h, pt.v, static_cast<uint32_t>(index));
+        const int16_t screenIndex = GetPaletteScreenIndex(window, static_cast<int16_t>(index));
+        SetPixelValue(t, pt.h, pt.v, static_cast<uint32_t>(screenIndex));
         continue;
       }
       if (asEntry) {

@@ -55,6 +55,7 @@ TEST_F(QorTest, OneStepMovesTheShownLogoThroughThePalette) {
   for (short depth : {8, 32}) {
     SCOPED_TRACE(depth);
     UseDepth(depth);
+    const ScreenImage desk = ReadScreenImage();
     DialogPtr about = DoAboutZYM(nullptr, 0);
     ASSERT_NE(about, nullptr);
     ASSERT_NE(animated, nullptr);
@@ -62,6 +63,7 @@ TEST_F(QorTest, OneStepMovesTheShownLogoThroughThePalette) {
     EXPECT_TRUE(Hidden(about, kAboutLogoItem));
     const Rect box = GlobalBox(about, animateBox);
     const std::vector<uint32_t> before = Pixels(box);
+    const ScreenImage wholeBefore = ReadScreenImage();
     const PixelTarget screen = ResolveBits(&qd.screenBits);
     std::vector<uint32_t> rawBefore;
     for (int v = box.top; v < box.bottom; ++v)
@@ -88,6 +90,22 @@ TEST_F(QorTest, OneStepMovesTheShownLogoThroughThePalette) {
       ASSERT_TRUE(known) << std::hex << after[k];
     }
     EXPECT_GT(changed, 1000);
+    // Nothing else on the screen changes colour with the logo: around the
+    // box the screen is as before it opened.
+    const ScreenImage wholeAfter = ReadScreenImage();
+    const Rect frame = (**reinterpret_cast<WindowPeek>(GetDialogWindow(about))->strucRgn).rgnBBox;
+    for (int v = 0; v < wholeAfter.height; ++v) {
+      for (int h = 0; h < wholeAfter.width; ++h) {
+        if (h >= frame.left && h < frame.right && v >= frame.top && v < frame.bottom) continue;
+        ASSERT_EQ(wholeAfter.At(h, v), desk.At(h, v)) << h << "," << v;
+      }
+    }
+    for (int v = 0; v < wholeAfter.height; ++v) {
+      for (int h = 0; h < wholeAfter.width; ++h) {
+        if (h >= box.left && h < box.right && v >= box.top && v < box.bottom) continue;
+        ASSERT_EQ(wholeAfter.At(h, v), wholeBefore.At(h, v)) << h << "," << v;
+      }
+    }
     if (depth == 8) {
       // Only the colour table changed: every pixel keeps its index.
       size_t k = 0;
