@@ -126,11 +126,13 @@ void DrawPictureWithColorHook(PicHandle pic, const Rect* dst, PictColorHook hook
   if (direct && remembered) {
     WindowPixels& mine = Windows()[window];
     // The new drawing covers whatever was remembered under it.
-    for (Plane& old : mine.planes)
+    for (Plane& old : mine.planes) {
+      const int oldWidth = old.area.right - old.area.left;
       for (int16_t v = old.area.top; v < old.area.bottom; ++v)
         for (int16_t h = old.area.left; h < old.area.right; ++h)
           if (PtInRect(Point{v, h}, dst))
-            old.entry[static_cast<size_t>(v - old.area.top) * (old.area.right - old.area.left) + (h - old.area.left)] = -1;
+            old.entry[static_cast<size_t>(v - old.area.top) * oldWidth + (h - old.area.left)] = -1;
+    }
     mine.planes.push_back(std::move(plane));
     mine.shown = colors;
   }

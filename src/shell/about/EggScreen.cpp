@@ -12,7 +12,9 @@ namespace eggs {
 namespace {
 
 // Command, Shift, Caps Lock, Option and their right-hand twins.
-bool IsModifierKey(int code) { return code == 55 || code == 56 || code == 57 || code == 58 || code == 60 || code == 61; }
+bool IsModifierKey(int code) {
+  return code == 55 || code == 56 || code == 57 || code == 58 || code == 60 || code == 61;
+}
 
 WindowPtr NewScreenWindow() {
   const Rect screen = (**GetMainDevice()).gdRect;

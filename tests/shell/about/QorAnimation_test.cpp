@@ -166,7 +166,8 @@ TEST_F(QorTest, ColoursNearTheEndsStayInRangeForAThousandSteps) {
     char line[64];
     // Red bright, green and blue at the ends: a darkening pulse reaches
     // them before red stops it, and the drift pushes them outwards.
-    std::snprintf(line, sizeof line, "  hex %04X FFFF %04X %04X\n", i, i % 2 ? 0x0010 : 0xFFF0, i % 2 ? 0xFFF8 : 0x0040);
+    std::snprintf(line, sizeof line, "  hex %04X FFFF %04X %04X\n", i, i % 2 ? 0x0010 : 0xFFF0,
+                  i % 2 ? 0xFFF8 : 0x0040);
     clut += line;
   }
   clut += "end\n";

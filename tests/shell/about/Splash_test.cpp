@@ -129,7 +129,8 @@ TEST_F(SplashTest, TheMoviePlaysToItsEndWhileStartUpEventsAreServed) {
   ASSERT_NE(splash, nullptr);
   EXPECT_FALSE(IsWindowVisible(GetDialogWindow(splash)));
   bool reported = false;
-  for (const CapturedMessage& m : messages.all()) reported = reported || m.text.find("Missing Script") != std::string::npos;
+  for (const CapturedMessage& m : messages.all())
+    reported = reported || m.text.find("Missing Script") != std::string::npos;
   EXPECT_TRUE(reported);
 }
 
