@@ -8,6 +8,7 @@
 #include "platform/graphics/pixels/GDevice.h"
 #include "platform/graphics/shapes/Geometry.h"
 #include "platform/graphics/pixels/PixelAccess.h"
+#include "platform/graphics/pixels/AnimatedPixels.h"
 #include "platform/memory/Memory.h"
 #include "platform/screen/Screen.h"
 
@@ -32,6 +33,56 @@ Rect GlobalRect(WindowPtr window) {
     bounds = (**window->portPixMap).bounds;
   OffsetRect(&r, static_cast<int16_t>(-bounds.left), static_cast<int16_t>(-bounds.top));
   return r;
+}
+
+// Entries animated without being explicit get screen indexes of their own,
+// from 254 down, so animating them never recolours the white, black and
+// other colours the rest of the screen is drawn with.
+std::map<WindowPtr, std::vector<int16_t>>& ReservedIndexes() {
+  static std::map<WindowPtr, std::vector<int16_t>> m;
+  return m;
+}
+
+bool OwnIndex(const PaletteEntry& e) { return (e.usage & pmExplicit) || !(e.usage & pmAnimated); }
+
+// The screen index that shows `entry` of the window's palette.
+int16_t ScreenIndex(WindowPtr window, PaletteHandle palette, int16_t entry) {
+  const PaletteEntry* e = EntryOf(palette, entry);
+  if (!e || OwnIndex(*e)) return entry;
+  const auto it = ReservedIndexes().find(window);
+  if (it == ReservedIndexes().end() || static_cast<size_t>(entry) >= it->second.size()) return entry;
+  return it->second[static_cast<size_t>(entry)];
+}
+
+void ReserveIndexes(WindowPtr window, PaletteHandle palette) {
+  std::vector<int16_t>& map = ReservedIndexes()[window];
+  map.assign(static_cast<size_t>((**palette).pmEntries), -1);
+  int16_t next = 254;
+  for (int16_t i = 0; i < (**palette).pmEntries; ++i)
+    map[static_cast<size_t>(i)] = OwnIndex((**palette).pmInfo[i]) ? i : next > 0 ? next-- : i;
+}
+
+std::vector<GDHandle> IndexedScreens(WindowPtr window);
+bool SetScreenColor(GDHandle gd, int16_t index, const RGBColor& rgb);
+void ShowScreen(GDHandle gd);
+
+// The kept indexes get their standard colours back.
+void ReleaseIndexes(WindowPtr window) {
+  const auto it = ReservedIndexes().find(window);
+  if (it == ReservedIndexes().end()) return;
+  for (GDHandle gd : IndexedScreens(window)) {
+    CTabHandle standard = GetCTable((**(**gd).gdPMap).pixelSize);
+    if (!standard) continue;
+    const int32_t n = ColorTableEntries(standard);
+    for (size_t entry = 0; entry < it->second.size(); ++entry) {
+      const int16_t index = it->second[entry];
+      if (index != static_cast<int16_t>(entry) && index >= 0 && index < n)
+        SetScreenColor(gd, index, (**standard).ctTable[index].rgb);
+    }
+    DisposeCTable(standard);
+    ShowScreen(gd);
+  }
+  ReservedIndexes().erase(it);
 }
 
 // The indexed screens the window covers.
@@ -110,10 +161,18 @@ void GetEntryUsage(PaletteHandle palette, int16_t entry, int16_t* usage, int16_t
 
 void SetPalette(WindowPtr window, PaletteHandle palette, Boolean) {
   if (!window) return;
+  if (GetPalette(window) != palette) {
+    ForgetAnimatedPixels(window);
+    ReleaseIndexes(window);
+  }
   if (palette)
     WindowPalettes()[window] = palette;
   else
     WindowPalettes().erase(window);
+}
+
+int16_t GetPaletteScreenIndex(WindowPtr window, int16_t entry) {
+  return ScreenIndex(window, GetPalette(window), entry);
 }
 
 PaletteHandle GetPalette(WindowPtr window) {
@@ -124,10 +183,11 @@ PaletteHandle GetPalette(WindowPtr window) {
 void ActivatePalette(WindowPtr window) {
   PaletteHandle palette = GetPalette(window);
   if (!palette || !*palette) return;
+  ReserveIndexes(window, palette);
   for (GDHandle gd : IndexedScreens(window)) {
     for (int16_t i = 0; i < (**palette).pmEntries; ++i) {
       const PaletteEntry& e = (**palette).pmInfo[i];
-      if (e.usage & (pmAnimated | pmExplicit)) SetScreenColor(gd, i, e.rgb);
+      if (e.usage & (pmAnimated | pmExplicit)) SetScreenColor(gd, ScreenIndex(window, palette, i), e.rgb);
     }
     ShowScreen(gd);
   }
@@ -139,8 +199,10 @@ void AnimateEntry(WindowPtr window, int16_t dstEntry, const RGBColor* srcRGB) {
   PaletteEntry* e = EntryOf(palette, dstEntry);
   if (!e || !(e->usage & pmAnimated)) return;
   e->rgb = *srcRGB;
+  const int16_t index = ScreenIndex(window, palette, dstEntry);
   for (GDHandle gd : IndexedScreens(window))
-    if (SetScreenColor(gd, dstEntry, *srcRGB)) ShowScreen(gd);
+    if (SetScreenColor(gd, index, *srcRGB)) ShowScreen(gd);
+  RecompositeAnimatedPixels(window);
 }
 
 void AnimatePalette(WindowPtr window, CTabHandle srcCTab, int16_t srcIndex, int16_t dstEntry, int16_t dstLength) {
@@ -155,10 +217,12 @@ void AnimatePalette(WindowPtr window, CTabHandle srcCTab, int16_t srcIndex, int1
     PaletteEntry* e = EntryOf(palette, static_cast<int16_t>(dstEntry + k));
     if (from < 0 || from >= given || !e || !(e->usage & pmAnimated)) continue;
     e->rgb = (**srcCTab).ctTable[from].rgb;
-    for (GDHandle gd : screens) changed = SetScreenColor(gd, static_cast<int16_t>(dstEntry + k), e->rgb) || changed;
+    const int16_t index = ScreenIndex(window, palette, static_cast<int16_t>(dstEntry + k));
+    for (GDHandle gd : screens) changed = SetScreenColor(gd, index, e->rgb) || changed;
   }
   if (changed)
     for (GDHandle gd : screens) ShowScreen(gd);
+  RecompositeAnimatedPixels(window);
 }
 
 OSErr GetPixMapInfo(PixMapHandle pixMap, PictInfo* info, int16_t verb, int16_t, int16_t, int16_t version) {
@@ -197,5 +261,9 @@ OSErr GetPixMapInfo(PixMapHandle pixMap, PictInfo* info, int16_t verb, int16_t, 
 }
 
 namespace palette_test {
-void ForgetPalettes() { WindowPalettes().clear(); }
+void ForgetPalettes() {
+  for (const auto& [window, palette] : WindowPalettes()) ForgetAnimatedPixels(window);
+  WindowPalettes().clear();
+  ReservedIndexes().clear();
+}
 }  // namespace palette_test

@@ -1,9 +1,11 @@
 // Palettes: a window's table of colour entries, each with a usage and a
 // tolerance. On an indexed screen, activating a window's palette puts its
-// animated and explicit entries into the screen's colour table at their
-// own indexes; animating such an entry changes the screen's table, so
+// animated and explicit entries into the screen's colour table; animating
+// such an entry changes the screen's table, so
 // every pixel of that index shows the new colour at once, without a copy.
 // The picture utility `GetPixMapInfo` counts an image's colours.
+// On direct screens the window repaints the pixels it drew as animated
+// entries (palettes/AnimatedPixels.h).
 #pragma once
 
 #include "platform/base/Types.h"
@@ -52,7 +54,12 @@ PaletteHandle GetPalette(WindowPtr window);
 
 // Puts the animated and explicit entries of the window's palette into the
 // colour tables of the indexed screens the window covers, and shows them.
+// Explicit entries take their own index; entries that are only animated
+// take indexes kept for them from 254 down, so the colours the rest of
+// the screen is drawn with never animate.
 void ActivatePalette(WindowPtr window);
+// The screen index that shows the entry once the palette is active.
+int16_t GetPaletteScreenIndex(WindowPtr window, int16_t entry);
 // Sets an animated entry of the window's palette and, on the indexed
 // screens the window covers, the screen colour of that index; an entry
 // that is not animated changes nothing.

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <thread>
 #include <vector>
@@ -69,6 +70,22 @@ void WaitForEnd(SndChannel* chan) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+// System sounds play from threads of their own, so the record is locked.
+std::mutex& RecordMutex() {
+  static std::mutex m;
+  return m;
+}
+std::vector<snd_test::ChannelRecord>& Records() {
+  static std::vector<snd_test::ChannelRecord> records;
+  return records;
+}
+void Record(const snd_test::ChannelRecord& record) {
+  std::lock_guard<std::mutex> lock(RecordMutex());
+  std::vector<snd_test::ChannelRecord>& all = Records();
+  if (all.size() >= 256) all.erase(all.begin());
+  all.push_back(record);
+}
+
 }  // namespace
 
 OSErr SndNewChannel(SndChannelPtr* chan, SInt16 synth, SInt32, void*) {
@@ -103,6 +120,7 @@ OSErr SndPlay(SndChannelPtr chan, SndListHandle sndHandle, Boolean async) {
   const Size size = GetHandleSize(sndHandle);
   OSErr err = SndParse(*sndHandle, static_cast<size_t>(size), &sound);
   if (err != noErr) return err;
+  Record({chan, 0, static_cast<size_t>(sound.frames), sound.format.mSampleRate, MicrosecondsNow()});
   SndChannelPtr own = nullptr;
   if (!chan) {
     err = SndNewChannel(&own, sampledSynth, 0, nullptr);
@@ -137,3 +155,22 @@ OSErr SndPlay(SndChannelPtr chan, SndListHandle sndHandle, Boolean async) {
   if (own) SndDisposeChannel(own, true);
   return noErr;
 }
+
+OSErr SndDoImmediate(SndChannelPtr chan, const SndCommand* cmd) {
+  if (!chan || !cmd) return paramErr;
+  if (cmd->cmd != quietCmd && cmd->cmd != flushCmd) return badChannel;
+  Record({chan, cmd->cmd, 0, 0, MicrosecondsNow()});
+  Stop(chan);
+  return noErr;
+}
+
+namespace snd_test {
+std::vector<ChannelRecord> ChannelRecords() {
+  std::lock_guard<std::mutex> lock(RecordMutex());
+  return Records();
+}
+void ClearChannelRecords() {
+  std::lock_guard<std::mutex> lock(RecordMutex());
+  Records().clear();
+}
+}  // namespace snd_test

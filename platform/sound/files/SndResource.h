@@ -12,6 +12,7 @@
 
 enum : OSErr {
   badFormat = -206,
+  badChannel = -205,  // a channel command this layer does not take
 };
 
 enum : UInt16 {

@@ -24,6 +24,9 @@
 #include "script/values/TokenRead.h"
 #include "script/values/ValuePools.h"
 #include "script/values/ValuesToText.h"
+#include "shell/about/EasterEggs.h"
+#include "shell/about/RunawayButton.h"
+#include "shell/about/Splash.h"
 #include "shell/menus/Commands.h"
 #include "shell/menus/LaterCalls.h"
 #include "shell/menus/Menus.h"
@@ -343,7 +346,7 @@ void Open_BannerWindow() {
   DialogPtr dial = OpenADialog(kConsoleDialog, 0);
   if (!dial) return;
   BannerWindowPtr = GetDialogWindow(dial);
-  BringSplashToFront();
+  if (splash && IsWindowVisible(splash)) BringToFront(splash);  // the splash stays above while it shows
   SetWTitle(BannerWindowPtr, ConsoleName);
   SetDItemProc(dial, coBanner, BannerItem);
   SetDItemProc(dial, coBlank, BlankItem);
@@ -536,14 +539,6 @@ void BannerRestore(WindowPtr) {
   InvalItem(coPopUp);
 }
 
-void MuonFieldQuestion() {
-  MsgPrint("Button Error", 0,
-           "The current muon field level is too strong.\rDelete all scripts on the current volume?",
-           ALLOW_EXIT | ALLOW_OK | ALLOW_CANCEL | ALLOW_EXTRA | RENAME_EXIT | RENAME_EXTRA | RENAME_CANCEL |
-               RENAME_OK | EXIT_DEFAULT | NULLIFY_CANCEL,
-           nullptr, "Yes", "Yes", "Yes", "No");
-}
-
 short ConsoleOptionTitleBar(WindowPtr window, short modifiers) {
   if (modifiers & cmdKey) {
     Str255 empty = {0};
@@ -565,7 +560,7 @@ short ConsoleOptionTitleBar(WindowPtr window, short modifiers) {
       const SInt32 choice = PopUpMenuSelect(menu, frame.top, static_cast<SInt16>(mouse.h + 2), 1);
       DeleteMenu(kTitleBarMenu);
       DisposeMenu(menu);
-      if ((choice & 0xFFFF) == 1) MuonFieldQuestion();
+      if ((choice & 0xFFFF) == 1) ShowMuonFieldQuestion();
     }
   }
   return SEOptionTitleBar(window, modifiers);

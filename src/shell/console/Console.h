@@ -88,8 +88,6 @@ void RealBannerUpdate();
 void DrawTheQorIcon(DialogPtr dial, short which);
 void EraseTheRect(WindowPtr window, short which);
 short TestZoomToBannerWindow(WindowPtr window, Rect* box, EntryRef* ref, SInt32 tag);
-// The joke question of the title-bar menu; its answer changes nothing.
-void MuonFieldQuestion();
 
 // What the rest of the shell calls: opens the console (or redraws it) for
 // the script file `name`, and closes it.

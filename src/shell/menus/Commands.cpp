@@ -32,6 +32,7 @@
 #include "script/read/ScriptFiles.h"
 #include "script/values/TokenRead.h"
 #include "script/values/AttribLocation.h"
+#include "shell/about/AboutBox.h"
 #include "shell/log/LogFile.h"
 #include "shell/menus/LaterCalls.h"
 #include "shell/console/Console.h"

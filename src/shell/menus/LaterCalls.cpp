@@ -10,15 +10,12 @@ std::string Num(long n) { return std::to_string(n); }
 
 }  // namespace
 
-void DoAboutZYM(WindowPtr, short mode) { Note("DoAboutZYM(" + Num(mode) + ")"); }
 void GenerateBugReport() { Note("GenerateBugReport"); }
 void DoGeneralOptions() { Note("DoGeneralOptions"); }
 void DoExpOptions() { Note("DoExpOptions"); }
 void DoEditorOptions() { Note("DoEditorOptions"); }
 void DoBuilderOptions() { Note("DoBuilderOptions"); }
 void DoGraphicOptions() { Note("DoGraphicOptions"); }
-void DoEasterEgg() { Note("DoEasterEgg"); }
-void EasterEgg2() { Note("EasterEgg2"); }
 WindowPtr EditorMsg(const char* title, const char* text, short (*)(WindowPtr), short posRecID) {
   Note(std::string("EditorMsg(") + (title ? title : "") + "," + Num(posRecID) + ")");
   shell_test::EditorMessages().push_back(text ? text : "");
@@ -33,7 +30,6 @@ short SEOptionTitleBar(WindowPtr, short modifiers) {
   Note("SEOptionTitleBar(" + Num(modifiers) + ")");
   return 0;
 }
-void BringSplashToFront() { Note("BringSplashToFront"); }
 
 namespace shell_test {
 

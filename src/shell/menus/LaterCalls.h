@@ -1,7 +1,6 @@
 // The calls the menu handlers, the run window and the console make into
-// parts that are not built yet: the about box, the bug report, the options
-// dialogs, the easter eggs, message windows, the live script window and
-// the splash.
+// parts that are not built yet: the bug report, the options dialogs,
+// message windows and the live script window.
 //
 // Minimal form until each owner's own work: every call is recorded (tests
 // read the record) and does nothing else; `EditorMsg` gives no window.
@@ -16,15 +15,12 @@
 // The scripts dialog is real now; the menus reach it through this header.
 #include "shell/scripts/ScriptsDialog.h"
 
-void DoAboutZYM(WindowPtr splash, short mode);
 void GenerateBugReport();
 void DoGeneralOptions();
 void DoExpOptions();
 void DoEditorOptions();
 void DoBuilderOptions();
 void DoGraphicOptions();
-void DoEasterEgg();
-void EasterEgg2();
 // A message window titled `title` showing `text`, closed through
 // `closeProc`, placed by position record `posRecID`; null while there are
 // none. `AddEditorMsg` adds text at its end.
@@ -34,8 +30,6 @@ void AddEditorMsg(WindowPtr window, const char* text);
 void SEClose();
 // The live script window's title-bar procedure.
 short SEOptionTitleBar(WindowPtr window, short modifiers);
-// Brings the splash window to the front when it is showing.
-void BringSplashToFront();
 
 namespace shell_test {
 // The calls made so far, oldest first, as "Name" or "Name(arguments)".

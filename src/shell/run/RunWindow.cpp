@@ -1,4 +1,5 @@
 // The run window (see the header).
+#include "shell/about/EasterEggs.h"
 #include "shell/run/RunWindow.h"
 
 #include <algorithm>

@@ -1,0 +1,148 @@
+// The intro movie: finding and starting it, and the event loop of its own
+// that gives it time while the start-up events are still served.
+#include "shell/about/IntroMovie.h"
+
+#include "platform/dialogs/StandardAlert.h"
+#include "platform/files/Files.h"
+#include "platform/events/Events.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/shapes/Geometry.h"
+#include "platform/graphics/port/Port.h"
+#include "platform/graphics/pictures/Picture.h"
+#include "platform/movies/Movies.h"
+#include "platform/resources/Resources.h"
+#include "platform/windows/Window.h"
+#include "shell/about/AboutBox.h"
+#include "shell/events/AppleEvents.h"
+#include "shell/startup/ShellGlobals.h"
+
+namespace {
+
+// The movie's path from the application's folder: its parent's "Resources".
+constexpr const char* kMoviePath = "::Resources:Mentova Startup Movie.mov";
+const unsigned char kLabelPicture[] = "\x0D" "Mentova Label";
+
+Movie introMovie = nullptr;
+WindowPtr movieWindow = nullptr;
+bool movieDone = true;
+
+void DrawWindow(WindowRef window) {
+  GrafPtr save = nullptr;
+  GetPort(&save);
+  SetPort(window);
+  BeginUpdate(window);
+  DialogPtr dial = GetDialogFromWindow(window);
+  short type = 0;
+  Handle h = nullptr;
+  Rect box{};
+  if (dial) GetDialogItem(dial, kAboutLabelItem, &type, &h, &box);
+  if (box.left > 8191) OffsetRect(&box, -16384, 0);  // hidden on shallow screens; the label shows anyway
+  PlaceAtCentre(&box);
+  EraseRect(&box);
+  auto pic = reinterpret_cast<PicHandle>(GetNamedResource('PICT', kLabelPicture));
+  if (pic) DrawPicture(pic, &box);
+  if (introMovie) UpdateMovie(introMovie);
+  EndUpdate(window);
+  SetPort(save);
+}
+
+void DoEvent(EventRecord* event) {
+  if (introMovie) MoviesTask(introMovie, 0);
+  switch (event->what) {
+    case updateEvt:
+      if (reinterpret_cast<WindowPtr>(event->message) == movieWindow) DrawWindow(movieWindow);
+      break;
+    case kHighLevelEvent:
+      AEProcessAppleEvent(event);
+      break;
+    default:
+      break;
+  }
+}
+
+void EventLoop() {
+  while (!movieDone) {
+    EventRecord event{};
+    WaitNextEvent(everyEvent, &event, 0, nullptr);
+    DoEvent(&event);
+    if (introMovie && IsMovieDone(introMovie)) movieDone = true;
+    // With nothing to do, let a tick pass; a virtual clock moves then.
+    if (!movieDone && event.what == nullEvent) WaitNextEvent(0, &event, 1, nullptr);
+  }
+  if (movieWindow) HideWindow(movieWindow);
+  if (introMovie) DisposeMovie(introMovie);
+  introMovie = nullptr;
+  movieWindow = nullptr;
+}
+
+void NoMovie() {
+  const unsigned char title[] = "\x05" "Error";
+  const unsigned char text[] = "\x1A" "Can not find Mentova Movie";
+  int16_t hit = 0;
+  StandardAlert(kAlertStopAlert, title, text, nullptr, &hit);
+  movieDone = true;
+}
+
+}  // namespace
+
+OSErr GetFSSpecOfMovie(FSSpec* spec) {
+  if (!spec) return paramErr;
+  return MakeFSSpecFromPath(AppVRefNum, AppDirID, kMoviePath, spec);
+}
+
+void PlayIntroMovie(short* out_sMovieRef, DialogPtr dial) {
+  introMovie = nullptr;
+  movieWindow = dial ? GetDialogWindow(dial) : nullptr;
+  movieDone = false;
+  if (out_sMovieRef) *out_sMovieRef = 0;
+  if (EnterMovies() != noErr) {
+    movieDone = true;  // no movie service: no movie
+    return;
+  }
+  FSSpec spec{};
+  SInt16 ref = 0;
+  OSErr err = GetFSSpecOfMovie(&spec);
+  if (err == noErr) err = OpenMovieFile(&spec, &ref, fsRdPerm);
+  if (err == noErr) {
+    if (out_sMovieRef) *out_sMovieRef = ref;
+    err = NewMovieFromFile(&introMovie, ref, nullptr, nullptr, newMovieActive, nullptr);
+    CloseMovieFile(ref);
+  }
+  if (err != noErr || !introMovie || !movieWindow) {
+    if (introMovie) DisposeMovie(introMovie);
+    introMovie = nullptr;
+    NoMovie();
+    return;
+  }
+  Rect natural{};
+  GetMovieBox(introMovie, &natural);
+  OffsetRect(&natural, static_cast<short>(-natural.left), static_cast<short>(-natural.top));
+  SetMovieBox(introMovie, &natural);
+  SetMovieGWorld(introMovie, movieWindow, nullptr);
+  ShowWindow(movieWindow);
+  InvalRect(&movieWindow->portRect);
+  DrawWindow(movieWindow);
+  StartMovie(introMovie);
+  if (GetMoviesError() != noErr) {
+    DisposeMovie(introMovie);
+    introMovie = nullptr;
+    NoMovie();
+  }
+}
+
+void StartPlayingMovie(DialogPtr dial) {
+  short ref = 0;
+  PlayIntroMovie(&ref, dial);
+  EventLoop();
+}
+
+void PlaceAtCentre(Rect* box) {
+  GrafPtr port = nullptr;
+  GetPort(&port);
+  if (!box || !port) return;
+  const Rect& all = port->portRect;
+  const short w = static_cast<short>(box->right - box->left);
+  const short h = static_cast<short>(box->bottom - box->top);
+  const short left = static_cast<short>(all.left + (all.right - all.left - w) / 2);
+  *box = Rect{static_cast<short>(all.bottom - h), left, all.bottom, static_cast<short>(left + w)};
+}

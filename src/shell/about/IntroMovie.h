@@ -1,0 +1,20 @@
+// The intro movie, played in the splash while the program starts:
+// ":..:Resources:Mentova Startup Movie.mov" from the application's folder,
+// opened as every movie is (a regular file the platform opened, QuickTime
+// files only). Without it, or when it will not play, a stop alert says so
+// and the start goes on.
+#pragma once
+
+#include "platform/dialogs/Dialog.h"
+#include "platform/files/FileSpec.h"
+
+// Plays the movie in the dialog's window and returns when it is over.
+void StartPlayingMovie(DialogPtr dial);
+// Opens and starts the movie in the dialog's window; *out_sMovieRef gets
+// the movie file's reference (closed again before the return).
+void PlayIntroMovie(short* out_sMovieRef, DialogPtr dial);
+// The movie file's designation.
+OSErr GetFSSpecOfMovie(FSSpec* spec);
+// Centres `box` horizontally in the current port and puts its bottom at
+// the port's bottom.
+void PlaceAtCentre(Rect* box);
