@@ -30,11 +30,6 @@ short CheckForSaveCurrent(short which) {
 void RenameProjectConfig(const FileRec*, const FileRec* newFile) {
   Note(std::string("RenameProjectConfig(") + (newFile ? newFile->name : "") + ")");
 }
-void DoGeneralOptions() { Note("DoGeneralOptions"); }
-void DoExpOptions() { Note("DoExpOptions"); }
-void DoEditorOptions() { Note("DoEditorOptions"); }
-void DoBuilderOptions() { Note("DoBuilderOptions"); }
-void DoGraphicOptions() { Note("DoGraphicOptions"); }
 
 namespace shell_test {
 

@@ -1,7 +1,7 @@
 // The calls the menu handlers make into parts of the shell that are not
 // built yet: the about box, help pages of the shell,
 // the bug report, the run window and the start of runs, the console, the
-// experiment switch and the options dialogs.
+// experiment switch.
 //
 // Minimal form until each owner's own work: every call is recorded (tests
 // read the record) and does nothing else. `CheckForSaveCurrent` agrees,
@@ -17,6 +17,8 @@
 #include "platform/windows/Window.h"
 // The scripts dialog is real now; the menus reach it through this header.
 #include "shell/scripts/ScriptsDialog.h"
+// So are the options dialogs.
+#include "shell/options/OptionsDialogs.h"
 
 struct EntryRef;
 
@@ -32,11 +34,6 @@ void RealBannerUpdate();
 short CheckForSaveCurrent(short which);
 // The project's 'CONF' record named after `oldFile` takes `newFile`.
 void RenameProjectConfig(const FileRec* oldFile, const FileRec* newFile);
-void DoGeneralOptions();
-void DoExpOptions();
-void DoEditorOptions();
-void DoBuilderOptions();
-void DoGraphicOptions();
 
 namespace shell_test {
 // The calls made so far, oldest first, as "Name" or "Name(arguments)".
