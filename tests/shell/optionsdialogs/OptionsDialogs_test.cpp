@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "builder_layout/GraphicLayoutOpen.h"
 #include "platform/controls/Control.h"
 #include "platform/events/InputDriver.h"
 #include "platform/events/KeyLayout.h"
@@ -41,12 +42,9 @@ struct OptionsDialogsTest : ShellTest {
       std::snprintf(b, sizeof b, "%02X", c);
       hex += b;
     }
-    HomeResource = OpenResources(homePath, "resource 'OPTN' 0 \"Options\"\n" + hex + "\nend\n", fsRdWrPerm);
+    WriteResources(homePath, "resource 'OPTN' 0 \"Options\"\n" + hex + "\nend\n");
     settingsPath = appDir + "/settings";
-    WriteResources(settingsPath, "resource 'STR ' 1\n  \"x\"\nend\n");
-    SettingsResource = OpenResFilePath(settingsPath.c_str(), fsRdWrPerm);
-    ASSERT_GT(SettingsResource, 0);
-    UseResFile(HomeResource);
+    Settings("resource 'STR ' 1\n  \"x\"\nend\n");
     loadedState = script_loaded;
     options_test::LaterOptionsCalls().clear();
     options_test::SetReallyWantToChange(1);
@@ -55,7 +53,20 @@ struct OptionsDialogsTest : ShellTest {
   void TearDown() override {
     options_test::SetPassHook(nullptr);
     input.reset();
+    if (HomeResource > 0) CloseResFile(HomeResource);
     ShellTest::TearDown();
+  }
+
+  // A settings file of these resources in place of the one there was.
+  // The home file is opened above it, as a loaded project is.
+  void Settings(const std::string& text) {
+    if (HomeResource > 0) CloseResFile(HomeResource);
+    if (SettingsResource > 0) CloseResFile(SettingsResource);
+    WriteResources(settingsPath, text);
+    SettingsResource = OpenResFilePath(settingsPath.c_str(), fsRdWrPerm);
+    ASSERT_GT(SettingsResource, 0);
+    HomeResource = OpenResFilePath(homePath.c_str(), fsRdWrPerm);
+    ASSERT_GT(HomeResource, 0);
   }
 
   // Runs `dialog`, taking one step each time the input before it was
@@ -410,6 +421,73 @@ TEST_F(OptionsDialogsTest, ExperimentStoresTheFileNameAndFormat) {
   EXPECT_EQ(std::string(options.defFileName), std::string(31, 'n'));
   EXPECT_EQ(options.imsFileFormat, 1);
   EXPECT_EQ(StoredOptions().substr(14, 32), std::string(31, 'n') + '\0');
+}
+
+TEST_F(OptionsDialogsTest, AutoloadBoxWithNothingLoaded) {
+  loadedState = none_loaded;
+  const std::string word = ConstantString(ZYM_SHELL_MESSAGES, __sgm_donta, "?");
+  auto title = [](DialogPtr d) {
+    Str255 t;
+    GetControlTitle(reinterpret_cast<ControlHandle>(GetDItemCtl(d, 4)), t);
+    return std::string(reinterpret_cast<char*>(t + 1), t[0]);
+  };
+  // Autoload off already: checked, and nothing to change.
+  Settings("resource 'auto' 0\n  hex 000000\nend\n");
+  EXPECT_EQ(Run(DoGeneralOptions, {[&](DialogPtr d) {
+                                     EXPECT_EQ(title(d), word);
+                                     EXPECT_EQ(Value(d, 4), 1);
+                                     EXPECT_FALSE(Enabled(d, 4));
+                                     Click(d, 2);
+                                   }}),
+            0);
+  // A script opens at start: checking the box turns that off.
+  Settings("resource 'auto' 0\n  hex 01610000\nend\n");
+  EXPECT_EQ(Run(DoGeneralOptions, {[&](DialogPtr d) {
+                                     EXPECT_EQ(Value(d, 4), 0);
+                                     EXPECT_TRUE(Enabled(d, 4));
+                                     Click(d, 4);
+                                   },
+                                   ClickStep(1)}),
+            1);
+  const StoredResources settings = ReadStoredResources(settingsPath);
+  ASSERT_EQ(settings.count({"auto", 0}), 1u);
+  EXPECT_EQ(settings.at({"auto", 0}).data[0], '\0') << "autoload is off";
+}
+
+TEST_F(OptionsDialogsTest, OKBringsTheBuilderAndEditorsInLine) {
+  struct Case {
+    short (*dialog)();
+    short item;
+    short factor;   // `currentIsFactor`
+    short current;  // `CurrentInChange`
+    std::vector<std::string> calls;
+    int layoutsOpened;
+  };
+  const Case cases[] = {
+      {DoBuilderOptions, 4, 1, 1, {}, 1},
+      {DoBuilderOptions, 4, 0, 1, {}, 0},
+      {DoBuilderOptions, 11, 0, 1, {"ExternReadLayout"}, 0},
+      {DoBuilderOptions, 8, 0, 1, {"ExternReadLayout"}, 0},
+      {DoBuilderOptions, 10, 0, 1, {"TogglePaletteState"}, 0},
+      {DoBuilderOptions, 10, 0, 0, {}, 0},
+      {DoBuilderOptions, 6, 0, 1, {}, 0},
+      {DoEditorOptions, 20, 0, 1, {"EditorCorrectWraparounds"}, 0},
+      {DoEditorOptions, 22, 0, 1, {}, 0},
+  };
+  for (const Case& c : cases) {
+    options = OptionRecord{};
+    options.safetyLevel = 3;
+    currentIsFactor = c.factor;
+    CurrentInChange = c.current;
+    options_test::LaterOptionsCalls().clear();
+    const int before = builder_test::OpenGraphicLayoutCount();
+    EXPECT_EQ(Run(c.dialog, {ClickStep(c.item), ClickStep(1)}), 1);
+    EXPECT_EQ(options_test::LaterOptionsCalls(), c.calls) << c.item;
+    EXPECT_EQ(builder_test::OpenGraphicLayoutCount() - before, c.layoutsOpened) << c.item;
+  }
+  EXPECT_EQ(options.standardEditorKeys, 1);
+  currentIsFactor = 0;
+  CurrentInChange = 0;
 }
 
 }  // namespace
