@@ -18,6 +18,7 @@
 #include "shell/menus/Menus.h"
 #include "shell/options/LaterOptionsCalls.h"
 #include "shell/scriptsdialog/ForkReader.h"
+#include "shell/scriptsdialog/GoldenImage.h"
 #include "shell/startup/Options.h"
 #include "toolkit/dialogs/DialogItems.h"
 
@@ -488,6 +489,50 @@ TEST_F(OptionsDialogsTest, OKBringsTheBuilderAndEditorsInLine) {
   EXPECT_EQ(options.standardEditorKeys, 1);
   currentIsFactor = 0;
   CurrentInChange = 0;
+}
+
+// Each dialog draws its grey lines along the top edges of its listed items;
+// the Builder dialog draws none.
+TEST_F(OptionsDialogsTest, SeparatorLinesRunAlongTheListedItems) {
+  struct Case {
+    short (*dialog)();
+    std::vector<short> lines;
+    std::vector<short> bare;  // items with no line along their top
+  };
+  const Case cases[] = {
+      {DoGeneralOptions, {5, 9, 11, 13, 23, 27}, {}},
+      {DoExpOptions, {8, 12}, {}},
+      {DoEditorOptions, {6, 18, 10, 12, 15, 21, 23}, {}},
+      {DoBuilderOptions, {}, {5}},
+      {DoGraphicOptions, {6, 4}, {}},
+  };
+  auto greyPixels = [](const ScreenImage& image, short v, short left, short right) {
+    int grey = 0;
+    for (short h = left; h < right; ++h) {
+      const uint32_t p = image.At(h, v);
+      const uint32_t r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+      if (r == g && g == b && r > 0x40 && r < 0xC0) ++grey;
+    }
+    return grey;
+  };
+  for (const Case& c : cases) {
+    Run(c.dialog, {[&](DialogPtr d) {
+      const ScreenImage image = WindowImage(GetDialogWindow(d));
+      auto check = [&](short item, bool drawn) {
+        Rect r{};
+        GetDItemRect(d, item, &r);
+        const int grey = greyPixels(image, r.top, static_cast<short>(r.left + 1), static_cast<short>(r.right - 1));
+        if (drawn)
+          EXPECT_GT(grey, (r.right - r.left) / 3) << "item " << item;
+        else
+          EXPECT_EQ(grey, 0) << "item " << item;
+        EXPECT_EQ(greyPixels(image, static_cast<short>(r.top - 1), r.left, r.right), 0) << "just above item " << item;
+      };
+      for (short item : c.lines) check(item, true);
+      for (short item : c.bare) check(item, false);
+      Click(d, 2);
+    }});
+  }
 }
 
 }  // namespace
