@@ -440,7 +440,8 @@ short DoBuilderOptions() {
       if (loadedState != none_loaded && CurrentInChange) TogglePaletteState();
     }
     short value = 0;
-    if (ReadNumber(dial, kTimeStep, &value)) options.tempTimeStep = value;
+    // A step of 0 is read as 1 when the record loads; the same holds now.
+    if (ReadNumber(dial, kTimeStep, &value)) options.tempTimeStep = value == 0 ? 1 : value;
     if (ReadNumber(dial, kPause, &value)) options.nameChangePause = static_cast<short>(value - kPauseShown);
     options.noQuickChange = !Value(dial, kQuick);
     return true;

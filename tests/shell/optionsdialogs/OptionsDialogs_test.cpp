@@ -4,6 +4,7 @@
 // nothing.
 #include "shell/options/OptionsDialogs.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include <deque>
@@ -334,6 +335,24 @@ TEST_F(OptionsDialogsTest, BuilderShowsTheNamePauseFromFour) {
   EXPECT_EQ(Stored(kTempTimeStepAt), 3);
 }
 
+// A typed time step of 0 is kept as the loader would read it back: 1.
+TEST_F(OptionsDialogsTest, BuilderTimeStepOfZeroIsStoredAsOne) {
+  struct Case {
+    const char* typed;
+    short expected;
+  };
+  const Case cases[] = {{"0", 1}, {"5", 5}, {"x", 3}};
+  for (const Case& c : cases) {
+    options.tempTimeStep = 3;
+    EXPECT_EQ(Run(DoBuilderOptions, {[&](DialogPtr) { Type(c.typed); },
+                                     [&](DialogPtr d) {
+                                       if (!input->Pending()) Click(d, 1);
+                                     }}),
+              1);
+    EXPECT_EQ(Stored(kTempTimeStepAt), c.expected) << c.typed;
+  }
+}
+
 TEST_F(OptionsDialogsTest, GraphicAnimationBoxOpensUnchecked) {
   SetAnimateStartup(1);
   options.rememWindows = 1;
@@ -409,6 +428,15 @@ TEST_F(OptionsDialogsTest, ExperimentStoresTheFileNameAndFormat) {
   const std::string longName(40, 'n');
   const short result = Run(DoExpOptions, {
       [&](DialogPtr d) {
+        Rect frame = GetDialogWindow(d)->portRect;
+        GrafPtr saved;
+        GetPort(&saved);
+        SetPort(GetDialogWindow(d));
+        LocalToGlobal(reinterpret_cast<Point*>(&frame.top));
+        LocalToGlobal(reinterpret_cast<Point*>(&frame.bottom));
+        SetPort(saved);
+        const Rect& screen = VelmarEnv.screen;
+        EXPECT_LE(std::abs((frame.left + frame.right) - (screen.left + screen.right)), 2) << "centred across";
         EXPECT_EQ(Text(d, 5), "data");
         EXPECT_EQ(Value(d, 7), 1) << "any format but 1 shows binary";
         Type(longName);
