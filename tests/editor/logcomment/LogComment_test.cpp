@@ -155,4 +155,23 @@ TEST_F(LogCommentTest, WithoutALogFileTheWindowStays) {
   EXPECT_EQ(Written(), "");
 }
 
+// A LOG file that refuses the bytes: the comment is not lost.
+TEST_F(LogCommentTest, AFailedWriteKeepsTheWindow) {
+  std::fclose(LogFP);
+  LogFP = std::fopen(logPath.c_str(), "r");
+  ASSERT_NE(LogFP, nullptr);
+  OpenLogComment();
+  WindowPtr w = Front();
+  Type(w, "lost?");
+  {
+    Answering answer({});
+    EXPECT_EQ(SaveCommand(w), 1);
+    ASSERT_EQ(Answering::Asked().size(), 1u);
+    EXPECT_EQ(Answering::Asked()[0], ConstantString(ZYM_SHELL_MESSAGES, __sgm_logwrc, "?"));
+  }
+  ASSERT_EQ(EditorOf(Front()), EditorOf(w));
+  EXPECT_TRUE(EditorOf(w)->fileDirty);
+  EXPECT_EQ(Written(), "");
+}
+
 }  // namespace
