@@ -60,7 +60,7 @@ short Value(DialogPtr dial, short item) {
 }
 void SetValue(DialogPtr dial, short item, short on) { SetDItemValue(dial, item, on ? 1 : 0); }
 void Toggle(DialogPtr dial, short item) { SetValue(dial, item, !Value(dial, item)); }
-// Selects `item` of the radio group from `first` to `last`.
+// Selects `item` of the radio group `group`, clearing the others.
 void SelectRadio(DialogPtr dial, const short* group, size_t count, short item) {
   for (size_t i = 0; i < count; ++i) SetValue(dial, group[i], group[i] == item);
 }
@@ -204,7 +204,8 @@ short DoGeneralOptions() {
     SetValue(dial, kExtraClick, options.extraClick);
     SetValue(dial, kTimebar, options.backgroundTimebar);
     const short level = options.safetyLevel;
-    SelectRadio(dial, warnings, std::size(warnings), level == 1 ? kSome : level == 2 ? kMost : level == 0 ? kFew : kAll);
+    const short shownLevel = level == 1 ? kSome : level == 2 ? kMost : level == 0 ? kFew : kAll;
+    SelectRadio(dial, warnings, std::size(warnings), shownLevel);
     SelectRadio(dial, design, std::size(design), options.designModeOn ? kDesignOn : kDesignOff);
     if (loadedState == project_loaded) {
       short shown = paths[0];

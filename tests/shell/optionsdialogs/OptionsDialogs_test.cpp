@@ -136,7 +136,8 @@ struct OptionsDialogsTest : ShellTest {
   short Stored(size_t offset) {
     const std::string data = StoredOptions();
     if (data.size() < offset + 2) return -32768;
-    return static_cast<short>(static_cast<unsigned char>(data[offset]) << 8 | static_cast<unsigned char>(data[offset + 1]));
+    const auto byte = [&](size_t at) { return static_cast<unsigned char>(data[at]); };
+    return static_cast<short>(byte(offset) << 8 | byte(offset + 1));
   }
 
   std::unique_ptr<InputDriver> input;
