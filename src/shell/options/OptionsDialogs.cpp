@@ -2,6 +2,7 @@
 // what it shows, what its clicks do and what OK stores, in that order.
 #include "shell/options/OptionsDialogs.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -90,6 +91,10 @@ bool ReadNumber(DialogPtr dial, short item, short* value) {
   CopyPascalStringToC(p, text);
   short got = 0;
   if (std::sscanf(text, GlobalString(sc_NUMBER_READ), &got) != 1) return false;
+  // The 16-bit read wraps a larger number round; it is held at the limit instead.
+  const long wide = std::strtol(text, nullptr, 10);
+  if (wide > SHRT_MAX) got = SHRT_MAX;
+  if (wide < SHRT_MIN) got = SHRT_MIN;
   *value = got;
   return true;
 }

@@ -280,7 +280,7 @@ TEST_F(OptionsDialogsTest, EditorReadsTheTypingPauseAndAsksBeforeTheLiveSwitch) 
     const char* typed;
     short expected;
   };
-  const Case cases[] = {{"-5", 0}, {"12", 12}, {"abc", 7}};
+  const Case cases[] = {{"-5", 0}, {"12", 12}, {"abc", 7}, {"70000", 32767}, {"-70000", 0}};
   for (const Case& c : cases) {
     options.typeSuspendTime = 7;
     const short result = Run(DoEditorOptions, {
