@@ -20,6 +20,7 @@
 #include "shell/options/LaterOptionsCalls.h"
 #include "shell/scriptsdialog/ForkReader.h"
 #include "shell/scriptsdialog/GoldenImage.h"
+#include "shell/startup/DefaultPaths.h"
 #include "shell/startup/Options.h"
 #include "toolkit/dialogs/DialogItems.h"
 
@@ -177,6 +178,14 @@ TEST_F(OptionsDialogsTest, GeneralInAProjectKeepsTheChosenPathNames) {
   });
   EXPECT_EQ(result, 1);
   EXPECT_EQ(Stored(kPathNamesAt), PATH_PS);
+
+  // A changed choice moves the default folder at once.
+  defaultVRefNum = 0;
+  defaultProjectDir = 0;
+  EXPECT_EQ(Run(DoGeneralOptions, {ClickStep(31), ClickStep(1)}), 1);
+  EXPECT_EQ(options.defPathNames, PATH_QOR);
+  EXPECT_EQ(defaultVRefNum, appVRefNum) << "the application's folder";
+  EXPECT_EQ(defaultProjectDir, appDirID);
 }
 
 TEST_F(OptionsDialogsTest, SomeOrFewWarningsAreShownAtEveryOK) {
