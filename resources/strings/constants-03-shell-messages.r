@@ -162,6 +162,8 @@
 # slot 158: __sgm_dlgrun - a dialog list reaches an entry whose dialog is running; the entry name
 # slot 159: __sgm_inccy - a script includes a file being scanned; the file name
 # slot 160: __sgm_expos - an experiment beyond position 255; the name
+# slot 162: __sgm_lognoc - a LOG comment with no LOG file open
+# slot 163: __sgm_logwrc - a LOG comment whose write failed
 
 resource 'STR#' 3 "Shell messages"
   "No experiment selected"  # 0 __sgm_nes
@@ -326,4 +328,6 @@ resource 'STR#' 3 "Shell messages"
   "\"%.200s\" includes itself; the include is passed over."  # 159 __sgm_inccy
   "\"%.100s\" stands beyond the 255th experiment of its script and is left out."  # 160 __sgm_expos
   "\"%.200s\" holds control bytes; it is opened read-only so that saving cannot turn them into tabs."  # 161 __sgm_ctlbytes
+  "No LOG file is open: the comment stays in its window."  # 162 __sgm_lognoc
+  "The comment could not be written to the LOG file; it stays in its window."  # 163 __sgm_logwrc
 end

@@ -109,7 +109,6 @@ short DoHelpInit() {
 }
 void OpenAPage(short page, WindowPtr) { Note("OpenAPage(" + std::to_string(page) + ")"); }
 void OpenEvaluator() { Note("OpenEvaluator"); }
-void OpenLogComment() { Note("OpenLogComment"); }
 void ShowScriptChanges() { Note("ShowScriptChanges"); }
 
 namespace editor_test {

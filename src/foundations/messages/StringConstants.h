@@ -383,6 +383,8 @@ enum : short {
   __sgm_inccy = 159,
   __sgm_expos = 160,
   __sgm_ctlbytes = 161,
+  __sgm_lognoc = 162,
+  __sgm_logwrc = 163,
 };
 
 // Slots of ZYM_SHELL_KEYWORDS.

@@ -1,9 +1,7 @@
 // Calls of parts not built yet (minimal form, see the header).
 #include "shell/menus/LaterCalls.h"
 
-
 namespace {
-
 
 void Note(const std::string& call) { shell_test::LaterCalls().push_back(call); }
 std::string Num(long n) { return std::to_string(n); }
@@ -11,11 +9,6 @@ std::string Num(long n) { return std::to_string(n); }
 }  // namespace
 
 void GenerateBugReport() { Note("GenerateBugReport"); }
-void DoGeneralOptions() { Note("DoGeneralOptions"); }
-void DoExpOptions() { Note("DoExpOptions"); }
-void DoEditorOptions() { Note("DoEditorOptions"); }
-void DoBuilderOptions() { Note("DoBuilderOptions"); }
-void DoGraphicOptions() { Note("DoGraphicOptions"); }
 WindowPtr EditorMsg(const char* title, const char* text, short (*)(WindowPtr), short posRecID) {
   Note(std::string("EditorMsg(") + (title ? title : "") + "," + Num(posRecID) + ")");
   shell_test::EditorMessages().push_back(text ? text : "");

@@ -8,6 +8,9 @@
 #include "platform/base/Types.h"
 #include "shell/startup/ShellGlobals.h"
 
+// Values of `options.safetyLevel`: how many warnings are shown.
+enum : short { WARNINGS_FEW = 0, WARNINGS_SOME = 1, WARNINGS_MOST = 2, WARNINGS_ALL = 3 };
+
 constexpr ResType kOptionsType = 'OPTN';
 constexpr ResType kAnimateType = 'anim';
 constexpr const char* kBuiltInDefaultOptions = "Built-in Default Options";

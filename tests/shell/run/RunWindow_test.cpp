@@ -6,6 +6,7 @@
 
 #include "RunShellSupport.h"
 #include "platform/controls/Control.h"
+#include "platform/events/InputDriver.h"
 #include "platform/resources/Resources.h"
 
 namespace {
@@ -156,13 +157,17 @@ TEST_F(RunWindowTest, TypedCountsAreReadWithinRangeAndQorStartsTheEgg) {
   const Case cases[] = {{"12", 12, false},   {"70000", 32767, false}, {"-4", 0, false}, {"x", 0, false},
                         {"qor", 0, true},    {"QoR", 0, true},        {"32767", 32767, false}};
   for (const Case& c : cases) {
-    shell_test::LaterCalls().clear();
+    // The egg's show runs until a key is pressed: only then does the
+    // clock reach the key's time.
+    InputDriver input;
+    const UInt32 start = TickCount();
+    input.KeyDown(49, 0, start + 5);
+    input.KeyUp(49, start + 6);
     SetItemText(TheRunWindow, rwRunCount, c.text);
     RunWindowHit(rwRunCount);
     EXPECT_EQ(RunWindowState.trialCount, c.count) << c.text;
     EXPECT_EQ(IsEnabledDItem(TheRunWindow, rwRun) != 0, c.count > 0) << c.text;
-    const auto& calls = shell_test::LaterCalls();
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "EasterEgg2"), c.egg ? 1 : 0) << c.text;
+    EXPECT_EQ(TickCount() >= start + 5, c.egg) << "the show ran: " << c.text;
     EXPECT_EQ(run_shell_test::Counts().run, c.count) << "the count goes into the script: " << c.text;
   }
 }

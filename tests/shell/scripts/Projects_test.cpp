@@ -6,14 +6,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "editor/windows/EditorWindows.h"
 #include "foundations/files/FileRec.h"
+#include "foundations/messages/Cursors.h"
+#include "platform/dialogs/Dialog.h"
 #include "platform/events/InputDriver.h"
 #include "platform/files/FileChooser.h"
 #include "script/edit/EditInterface.h"
-#include "editor/windows/EditorWindows.h"
-#include "foundations/messages/Cursors.h"
-#include "shell/menus/LaterCalls.h"
-#include "shell/scripts/ExperimentChange.h"
 #include "script/model/ScriptStrings.h"
 #include "script/read/EntryTable.h"
 #include "script/read/ScriptFiles.h"
@@ -23,14 +22,19 @@
 #include "shell/console/Console.h"
 #include "shell/events/EventLoop.h"
 #include "shell/log/LogFile.h"
+#include "shell/menus/LaterCalls.h"
+#include "shell/options/OptionsDialogs.h"
 #include "shell/scripts/Autoload.h"
+#include "shell/scripts/ExperimentChange.h"
 #include "shell/scripts/ExperimentList.h"
 #include "shell/scripts/ExperimentMenu.h"
 #include "shell/scripts/ProjectCreation.h"
 #include "shell/scripts/ProjectScripts.h"
 #include "shell/scripts/ScriptsAndProjects.h"
+#include "shell/scripts/ScriptsDialog.h"
 #include "shell/services/ShellServices.h"
 #include "shell/startup/DefaultPaths.h"
+#include "toolkit/dialogs/DialogItems.h"
 
 namespace {
 
@@ -256,24 +260,43 @@ TEST_F(ProjectsTest, KeysHeldWhileItOpensOfferTheScriptsDialogOrTheOptions) {
   struct Case {
     const char* what;
     std::vector<UInt8> keys;
-    std::vector<std::string> calls;
+    std::vector<std::string> shown;
   };
   const Case cases[] = {
       {"none", {}, {}},
-      {"shift", {56}, {"DoScriptsDialog(0,1)"}},
-      {"control", {59}, {"DoGeneralOptions"}},
-      {"both: shift wins", {56, 59}, {"DoScriptsDialog(0,1)"}},
+      {"shift", {56}, {"scripts"}},
+      {"control", {59}, {"options"}},
+      {"both: shift wins", {56, 59}, {"scripts"}},
   };
   for (const Case& c : cases) {
     FileRec file = Project(0);
     InputDriver input;
     for (UInt8 key : c.keys) input.HoldKey(key);
-    shell_test::LaterCalls().clear();
+    // Each dialog that comes up is noted and cancelled with a click.
+    std::vector<std::string> shown;
+    const auto cancelling = [&](const char* name, short cancelItem) {
+      return [&, name, cancelItem, seen = DialogPtr{}](DialogPtr dial, short) mutable {
+        if (dial == seen) return;  // one click per dialog, at its first pass
+        seen = dial;
+        shown.push_back(name);
+        for (UInt8 key : c.keys) input.ReleaseKey(key);
+        Rect r{};
+        GetDItemRect(dial, cancelItem, &r);
+        Point at{static_cast<short>((r.top + r.bottom) / 2), static_cast<short>((r.left + r.right) / 2)};
+        GrafPtr saved;
+        GetPort(&saved);
+        SetPort(dial);
+        LocalToGlobal(&at);
+        SetPort(saved);
+        input.Click(at, 0, TickCount() + 2, 1);
+      };
+    };
+    scriptsdialog_test::SetPassHook(cancelling("scripts", 14));
+    options_test::SetPassHook(cancelling("options", 2));
     OpenAProject(&file);
-    std::vector<std::string> calls;
-    for (const std::string& call : shell_test::LaterCalls())
-      if (call.rfind("DoScripts", 0) == 0 || call.rfind("DoGeneral", 0) == 0) calls.push_back(call);
-    EXPECT_EQ(calls, c.calls) << c.what;
+    scriptsdialog_test::SetPassHook(nullptr);
+    options_test::SetPassHook(nullptr);
+    EXPECT_EQ(shown, c.shown) << c.what;
     EXPECT_EQ(loadedState, project_loaded) << c.what;
     CloseScriptOrProject(0);
   }
