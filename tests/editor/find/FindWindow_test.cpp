@@ -45,6 +45,23 @@ class FindTest : public EditorTest {
     return w;
   }
   static size_t Beeps() { return beep_test::Beeps().size(); }
+  // A click on an item of the find window, through the event loop.
+  void ClickItem(InputDriver& input, short item) {
+    Rect r{};
+    GetDItemRect(findWindow, item, &r);
+    Point p{static_cast<short>((r.top + r.bottom) / 2), static_cast<short>((r.left + r.right) / 2)};
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPort(findWindow);
+    LocalToGlobal(&p);
+    SetPort(saved);
+    input.Click(p, 0, TickCount() + 1, 1);
+    for (int i = 0; i < 20 && input.Pending(); ++i) {
+      clock_test::AdvanceTicks(1);
+      Drain();
+    }
+    Drain();
+  }
   void Drain() {
     for (int i = 0; i < 5 || (i < 40 && EventQueueLength() > 0); ++i) RealMainEvent(1, 0, 0);
   }
@@ -255,22 +272,7 @@ TEST_F(FindTest, TheWindowShowsTheOptionsAndItsButtonsActOnTheEditor) {
   EXPECT_TRUE(Enabled(kEditMenu, FindAgainItem));
 
   InputDriver input;
-  const auto click = [&](short item) {
-    Rect r{};
-    GetDItemRect(findWindow, item, &r);
-    Point p{static_cast<short>((r.top + r.bottom) / 2), static_cast<short>((r.left + r.right) / 2)};
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPort(findWindow);
-    LocalToGlobal(&p);
-    SetPort(saved);
-    input.Click(p, 0, TickCount() + 1, 1);
-    for (int i = 0; i < 20 && input.Pending(); ++i) {
-      clock_test::AdvanceTicks(1);
-      Drain();
-    }
-    Drain();
-  };
+  const auto click = [&](short item) { ClickItem(input, item); };
   click(kIgnoreCaseBox);
   EXPECT_EQ(options.caseSensitiveSearch, 0);
   click(kFindButton);
@@ -295,6 +297,27 @@ TEST_F(FindTest, TheWindowShowsTheOptionsAndItsButtonsActOnTheEditor) {
   ASSERT_EQ(CloseFindWindow(), 1);
   EXPECT_EQ(findWindow, nullptr);
   EXPECT_EQ(FromP(RSearchString), "one") << "the strings outlive the window";
+}
+
+TEST_F(FindTest, ReplaceAllInAReadOnlyWindowBeepsAndCommandPeriodReturnsToTheEditor) {
+  Make("ro.txt", "a a");
+  WindowPtr ro = Open("ro.txt", E_READ_ONLY);
+  ASSERT_NE(ro, nullptr);
+  Search("a", "b");
+  DoFindReplaceDialog();
+  Drain();
+  ASSERT_EQ(FrontWindow(), findWindow);
+  InputDriver input;
+  beep_test::ClearBeeps();
+  Answering answers({});
+  ClickItem(input, kReplaceAllButton);
+  EXPECT_EQ(Text(ro), "a a");
+  EXPECT_EQ(Beeps(), 1u);
+  EXPECT_TRUE(Answering::Asked().empty()) << "nothing to report";
+  EventRecord e{};
+  EXPECT_EQ(FindCommand('.', findWindow, 0, &e), 1);
+  EXPECT_EQ(FrontWindow(), ro);
+  EXPECT_EQ(FindCommand('x', findWindow, 0, &e), 0);
 }
 
 TEST_F(FindTest, TheLastEditorWindowTakesTheFindWindowWithIt) {
