@@ -294,6 +294,13 @@ TEST_F(FindTest, TheWindowShowsTheOptionsAndItsButtonsActOnTheEditor) {
   DrawDialog(findWindow);
   EXPECT_EQ(SaveScreenPNG(png.c_str()), noErr);
 
+  // An edit command's change of a field reaches its string.
+  SelectDialogItemText(findWindow, kReplaceField, 0, 32767);
+  Str255 typed = {3, 'r', 'e', 'p'};
+  SetDItemText(findWindow, kReplaceField, typed);
+  FindEditAction(findWindow, edit_Changed, 0);
+  EXPECT_EQ(FromP(ReplaceString), "rep");
+
   ASSERT_EQ(CloseFindWindow(), 1);
   EXPECT_EQ(findWindow, nullptr);
   EXPECT_EQ(FromP(RSearchString), "one") << "the strings outlive the window";

@@ -129,6 +129,11 @@ TEST_F(ToolsTest, ChoosingARowSelectsItAndTheLastItemSwitchesSorting) {
   EXPECT_EQ(options.sortAlphab, 0);
   choose(4);
   EXPECT_EQ(options.sortAlphab, 1) << "the sort switch";
+  input.HoldKey(56);  // Shift: the switch is the only item
+  choose(1);
+  input.ReleaseKey(56);
+  EXPECT_EQ(options.sortAlphab, 0);
+  EXPECT_EQ(Start(w), 4) << "no row chosen";
 }
 
 TEST_F(ToolsTest, LineToolsWorkOnTheLinesTheSelectionTouches) {
