@@ -13,6 +13,7 @@
 #include "editor/keys/EditorUndo.h"
 #include "editor/live/ScriptEditorHooks.h"
 #include "editor/markers/EditorPositions.h"
+#include "editor/markers/QorMarkers.h"
 #include "editor/text/EditorFiles.h"
 #include "editor/text/TabEncoding.h"
 #include "editor/view/EditorView.h"

@@ -1,6 +1,7 @@
 // The header line's buttons and boxes, the menus an editor window sets
 // when it comes to the front and leaves it, and its cursor.
 #include "editor/EditorTestSupport.h"
+#include "editor/markers/QorMarkers.h"
 #include "platform/events/InputDriver.h"
 #include "shell/events/EventLoop.h"
 
@@ -67,7 +68,9 @@ TEST_F(EditorHeaderTest, TheButtonsSaveEvaluateAndLoadTheTextAsTheScript) {
 
   editor_test::EditorCommandCalls().clear();
   ClickAt(w, Point{10, 80});
-  EXPECT_EQ(editor_test::EditorCommandCalls(), (std::vector<std::string>{"DoQorMarker"}));
+  // The markers pop-up ran and, released over no row, chose nothing.
+  EXPECT_TRUE(editor_test::EditorCommandCalls().empty());
+  EXPECT_EQ(GetMenuHandle(kMarkersMenu), nullptr) << "the pop-up's menu is gone";
 }
 
 TEST_F(EditorHeaderTest, AnEmptySelectionLeavesEvaluateInactive) {
