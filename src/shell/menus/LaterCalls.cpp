@@ -13,7 +13,6 @@ std::string Num(long n) { return std::to_string(n); }
 }  // namespace
 
 void DoAboutZYM(WindowPtr, short mode) { Note("DoAboutZYM(" + Num(mode) + ")"); }
-void GenerateBugReport() { Note("GenerateBugReport"); }
 void OpenRunWindow() { Note("OpenRunWindow"); }
 void CloseRunWindow(short save) { Note("CloseRunWindow(" + Num(save) + ")"); }
 SInt16 ExternRunExp(EntryRef*, short mode) {

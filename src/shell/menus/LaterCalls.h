@@ -17,11 +17,12 @@
 #include "platform/windows/Window.h"
 // The scripts dialog is real now; the menus reach it through this header.
 #include "shell/scripts/ScriptsDialog.h"
+// So is the bug report.
+#include "shell/debug/BugReport.h"
 
 struct EntryRef;
 
 void DoAboutZYM(WindowPtr splash, short mode);
-void GenerateBugReport();
 void OpenRunWindow();
 void CloseRunWindow(short save);
 SInt16 ExternRunExp(EntryRef* entry, short mode);
