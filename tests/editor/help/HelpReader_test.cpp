@@ -1,0 +1,338 @@
+// The help reader over a small help file of the application folder: the
+// numbered windows, the chapters and the index page, the search with its
+// order, its overlaps and Next and Previous, damaged index records, and
+// the find dialog driven by its key equivalents.
+#include "editor/help/HelpReader.h"
+
+#include <cctype>
+#include <filesystem>
+#include <sstream>
+
+#include "editor/EditorTestSupport.h"
+#include "foundations/lists/ListUtils.h"
+#include "platform/events/InputDriver.h"
+#include "platform/screen/Screen.h"
+#include "platform/text/PascalStrings.h"
+#include "shell/startup/Startup.h"
+
+namespace {
+
+struct Phrase {
+  std::string text;  // up to 60 bytes; 60 leaves out the NUL
+  int section, start, end;
+};
+
+const std::string kBasics = "Basics of writing a script file.\rA script has entries.\r";
+const std::string kScripts = "Scripts hold entries.\rEvery script is read at start.\r";
+
+class HelpTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    help_test::Reset();
+    input = std::make_unique<InputDriver>();
+  }
+  void TearDown() override {
+    help_test::SetDialogHook(nullptr);
+    help_test::Reset();
+    input.reset();
+    EditorTest::TearDown();
+  }
+
+  // The file name the reader looks for in the application folder.
+  static std::string HelpFileName() {
+    char version[256];
+    GetVersionNumber(version);
+    size_t n = std::strlen(version);
+    while (n > 0 && !std::isdigit(static_cast<unsigned char>(version[n - 1]))) --n;
+    version[n] = 0;
+    char name[256];
+    std::snprintf(name, sizeof name, ConstantString(ZYM_SHELL_MESSAGES, __sgm_hfnam, "Mentova %s Help"), version);
+    return name;
+  }
+  // 'indx' bytes as the archive of 66-byte records.
+  static std::string Archive(const std::vector<Phrase>& phrases) {
+    ZYMList list = InitZYMList(kIndexArchiveSize, structure, 8);
+    for (const Phrase& p : phrases) {
+      unsigned char item[kIndexArchiveSize] = {};
+      std::memcpy(item, p.text.data(), std::min<size_t>(p.text.size(), 60));
+      const int fields[] = {p.section, p.start, p.end};
+      for (int i = 0; i < 3; ++i) {
+        item[60 + 2 * i] = static_cast<unsigned char>(fields[i] >> 8);
+        item[61 + 2 * i] = static_cast<unsigned char>(fields[i]);
+      }
+      AddToZYMList(list, item, 0);
+    }
+    Handle h = ArchiveList(list);
+    std::string bytes(*h, static_cast<size_t>(GetHandleSize(h)));
+    DisposeHandle(h);
+    KillList(list);
+    return bytes;
+  }
+  static std::string Hex(const std::string& bytes) {
+    std::ostringstream out;
+    char b[4];
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      if (i % 32 == 0) out << (i ? "\n  hex " : "  hex ");
+      std::snprintf(b, sizeof b, "%02X", static_cast<unsigned char>(bytes[i]));
+      out << b;
+    }
+    return out.str() + "\n";
+  }
+  static std::string Quoted(const std::string& text) {
+    std::string q;
+    for (char c : text) q += c == '\r' ? std::string("\\r") : std::string(1, c);
+    return "\"" + q + "\"";
+  }
+  // The help file: chapters Basics, Scripts, a separator and Index.
+  void WriteHelp(const std::string& indexBytes) {
+    std::string d =
+        "resource 'MENU' 100\n  title \"Chapters\"\n  item \"Basics\"\n  item \"Scripts\"\n  separator\n"
+        "  item \"Index\"\nend\n"
+        "resource 'TEXT' 200 \"Basics\"\n  " + Quoted(kBasics) + "\nend\n"
+        "resource 'TEXT' 201 \"Scripts\"\n  " + Quoted(kScripts) + "\nend\n";
+    if (!indexBytes.empty()) d += "resource 'indx' 128\n" + Hex(indexBytes) + "end\n";
+    WriteResources(appDir + "/" + HelpFileName(), d);
+  }
+  void StandardHelp() {
+    WriteHelp(Archive({{"script", 2, 0, 7},
+                       {"a script file", 1, 19, 32},
+                       {"entries", 2, 13, 20},
+                       {"entry", 1, 40, 45},
+                       {"entry list", 2, 30, 40},
+                       {"the entry", 2, 50, 59}}));
+  }
+  static std::string Title(WindowPtr w) {
+    Str255 t;
+    GetWTitle(w, t);
+    return std::string(reinterpret_cast<const char*>(t + 1), t[0]);
+  }
+  static bool Active(ControlHandle c) { return GetControlHilite(c) != kControlInactive; }
+  static bool PrevOn(WindowPtr w) { return Active(EditorOf(w)->saveButton); }
+  static bool NextOn(WindowPtr w) { return Active(EditorOf(w)->evalButton); }
+  static std::string Shot(const char* name) {
+    const std::filesystem::path dir = std::filesystem::path(MENTOVA_BUILD_DIR) / "test-output";
+    std::filesystem::create_directories(dir);
+    return (dir / name).string();
+  }
+
+  std::unique_ptr<InputDriver> input;
+};
+
+TEST_F(HelpTest, WindowsTakeTheLowestFreeNumber) {
+  StandardHelp();
+  ASSERT_EQ(DoHelpInit(), 1);
+  const SInt16 file = HelpResource;
+  WindowPtr one = OpenAPage(1, nullptr);
+  ASSERT_NE(one, nullptr);
+  EXPECT_EQ(Title(one), "Help 1");
+  EXPECT_EQ(Text(one), kBasics);
+  EXPECT_EQ(EditorOf(one)->type, E_HELP);
+  EXPECT_EQ(EditorOf(one)->posRecID, -(kHelpPositionBase + 1)) << "no stored place yet";
+  WindowPtr two = OpenAPage(2, nullptr);
+  EXPECT_EQ(Title(two), "Help 2");
+  EXPECT_EQ(Text(two), kScripts);
+  EXPECT_EQ(DoHelpInit(), 1);
+  EXPECT_EQ(HelpResource, file) << "the open help file is reused";
+  EXPECT_EQ(WindowProcs(one)->CloseProc(one), 1);
+  EXPECT_EQ(HelpWindowOf(one), nullptr);
+  WindowPtr again = OpenAPage(2, nullptr);
+  EXPECT_EQ(Title(again), "Help 1");
+  EXPECT_EQ(helpWindows->count, 2);
+  EXPECT_EQ(OpenAPage(9, nullptr), nullptr) << "no such chapter";
+  EXPECT_EQ(messages.count(), 0u);
+}
+
+TEST_F(HelpTest, TheChapterShownOnlyComesForward) {
+  StandardHelp();
+  WindowPtr one = OpenAPage(1, nullptr);
+  WindowPtr two = OpenAPage(2, nullptr);
+  ASSERT_EQ(FrontWindow(), two);
+  Select(one, 5, 9);
+  EXPECT_EQ(OpenAPage(1, one), one);
+  EXPECT_EQ(FrontWindow(), one);
+  EXPECT_EQ(Start(one), 5) << "not loaded again";
+  EXPECT_EQ(OpenAPage(2, one), one);
+  EXPECT_EQ(Text(one), kScripts);
+  EXPECT_EQ(Start(one), 0);
+  EXPECT_EQ(HelpWindowOf(one)->section, 2);
+}
+
+TEST_F(HelpTest, TheIndexPageListsChaptersThenPhrases) {
+  WriteHelp(Archive({{"script", 2, 0, 7}, {"entries", 1, 3, 9}}));
+  WindowPtr w = OpenAPage(4, nullptr);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(Text(w), std::string(ConstantString(ZYM_SHELL_MESSAGES, __sgm_sectsr, "")) +
+                         "\r     1 - Basics\r     2 - Scripts\r\rscript  (2)\rentries  (1)\r");
+  EXPECT_EQ(SaveScreenPNG(Shot("help-index.png").c_str()), noErr);
+}
+
+TEST_F(HelpTest, ExactPhrasesComeFirstThenPartsThenFullTextAndOverlapsCountOnce) {
+  StandardHelp();
+  options.helpSearchText = 1;
+  PerformHelpFind("script", nullptr);
+  WindowPtr w = FindFrontHelpWindow();
+  ASSERT_NE(w, nullptr);
+  HelpWindowRec* rec = HelpWindowOf(w);
+  ASSERT_NE(rec->nextsList, nullptr);
+  const auto at = [](const std::string& page, const char* what, size_t from = 0) {
+    return static_cast<SInt32>(page.find(what, from));
+  };
+  const std::vector<std::tuple<int, int, int>> want = {
+      {1, 2, 0},                                        // the phrase "script"
+      {0, 1, 19},                                       // "a script file"
+      {-1, 1, at(kBasics, "script", 25)},               // the first one lies in "a script file"'s range
+      {-1, 2, at(kScripts, "script")},                  // "Scripts" differs in case
+  };
+  ASSERT_EQ(rec->nextsCount, static_cast<SInt16>(want.size()));
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(rec->nextsList[i].exact, std::get<0>(want[i])) << i;
+    EXPECT_EQ(rec->nextsList[i].section, std::get<1>(want[i])) << i;
+    EXPECT_EQ(rec->nextsList[i].startPos, std::get<2>(want[i])) << i;
+  }
+  EXPECT_EQ(rec->section, 2) << "the first hit's chapter";
+  EXPECT_EQ(Start(w), 0);
+  EXPECT_EQ(End(w), 7);
+  EXPECT_EQ(SaveScreenPNG(Shot("help-window.png").c_str()), noErr);
+}
+
+TEST_F(HelpTest, NextAndPreviousWalkTheHits) {
+  StandardHelp();
+  options.helpSearchText = 0;
+  PerformHelpFind("entries", nullptr);
+  WindowPtr w = FindFrontHelpWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(HelpWindowOf(w)->nextsList, nullptr) << "one hit";
+  EXPECT_FALSE(PrevOn(w));
+  EXPECT_FALSE(NextOn(w));
+
+  PerformHelpFind("ENTRY", w);
+  HelpWindowRec* rec = HelpWindowOf(w);
+  ASSERT_EQ(rec->nextsCount, 3);
+  EXPECT_EQ(rec->section, 1) << "the exact phrase first";
+  EXPECT_FALSE(PrevOn(w));
+  EXPECT_TRUE(NextOn(w));
+  HelpFindNext(w);
+  EXPECT_TRUE(PrevOn(w));
+  EXPECT_TRUE(NextOn(w));
+  EventRecord key{};
+  key.what = keyDown;
+  key.message = 'n';
+  DoHelpKey(w, &key);
+  EXPECT_EQ(rec->nextsPos, 2);
+  EXPECT_FALSE(NextOn(w));
+  EXPECT_TRUE(PrevOn(w));
+  EXPECT_EQ(rec->section, 2);
+  const int32_t length = static_cast<int32_t>(kScripts.size());
+  EXPECT_EQ(Start(w), 50);
+  EXPECT_EQ(End(w), length) << "a range beyond its page ends with the page";
+  DoHelpKey(w, &key);
+  EXPECT_EQ(rec->nextsPos, 2) << "no hit after the last";
+  key.message = 'p';
+  DoHelpKey(w, &key);
+  HelpFindPrev(w);
+  EXPECT_EQ(rec->nextsPos, 0);
+  EXPECT_FALSE(PrevOn(w));
+  EXPECT_TRUE(NextOn(w));
+}
+
+TEST_F(HelpTest, ALongSearchTextIsCutAndNoHitIsReported) {
+  const std::string phrase(59, 'q');
+  WriteHelp(Archive({{phrase, 1, 0, 3}}));
+  PerformHelpFind((phrase + "tail beyond fifty-nine").c_str(), nullptr);
+  WindowPtr w = FindFrontHelpWindow();
+  ASSERT_NE(w, nullptr) << "the first 59 characters equal the phrase";
+  EXPECT_EQ(messages.count(), 0u);
+
+  PerformHelpFind("zebra", w);
+  ASSERT_EQ(messages.count(), 1u);
+  EXPECT_EQ(messages.last().header, ConstantString(ZYM_SHELL_MESSAGES, __sgm_sorhea, ""));
+  EXPECT_EQ(messages.last().icon, 12);
+  EXPECT_NE(messages.last().text.find("\"zebra\""), std::string::npos) << messages.last().text;
+}
+
+TEST_F(HelpTest, DamagedIndexRecordsAreReadSafely) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> phrases;  // what the index keeps
+    bool missing;
+  };
+  const std::string full(60, 'x');
+  std::string truncated = Archive({{"script", 1, 0, 3}});
+  truncated.resize(truncated.size() - 10);
+  const std::vector<Case> cases = {
+      {"a phrase without its NUL ends at 59", Archive({{full, 1, 0, 3}}), {std::string(59, 'x')}, false},
+      {"a chapter outside the menu is skipped", Archive({{"gone", 9, 0, 3}, {"zero", 0, 0, 1}, {"kept", 2, 0, 1}}),
+       {"kept"}, false},
+      {"a truncated archive", truncated, {}, true},
+      {"bytes that are no archive", std::string("\x7F\xFF\x00\x01garbage", 11), {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    help_test::Reset();
+    messages.clear();
+    WriteHelp(c.bytes);
+    ASSERT_EQ(DoHelpInit(), 1);
+    EXPECT_EQ(LoadIndex(), c.missing ? 0 : 1);
+    std::vector<std::string> got;
+    for (SInt16 i = 0; Index && i < Index->count; ++i) got.emplace_back(static_cast<IndexRec*>(GetFromList(Index, i))->phrase);
+    EXPECT_EQ(got, c.phrases);
+    const bool told = !messages.all().empty() &&
+                      messages.last().text == ConstantString(ZYM_SHELL_MESSAGES, __sgm_helimis, "");
+    EXPECT_EQ(told, c.missing);
+  }
+}
+
+// The find dialog through its key equivalents: typing replaces the preset
+// text, Command-N and Command-K toggle, Command-F finds.
+TEST_F(HelpTest, TheFindDialogAnswersItsKeysAndSavesItsSwitches) {
+  StandardHelp();
+  ASSERT_EQ(DoHelpInit(), 1);
+  CopyCStringToPascal("old", SearchString);
+  options.openNewPage = 0;
+  options.helpSearchText = 0;
+  static std::vector<short> hits;
+  hits.clear();
+  help_test::SetDialogHook([](DialogPtr, short hit) {
+    if (hits.empty()) SaveScreenPNG(Shot("help-find-dialog.png").c_str());
+    hits.push_back(hit);
+  });
+  UInt32 t = TickCount() + 2;
+  for (char c : std::string("entry")) {
+    UInt8 code = 0;
+    UInt16 mods = 0;
+    ASSERT_TRUE(USLayoutKeyForCharacter(static_cast<UInt8>(c), &code, &mods));
+    input->PressKey(code, 0, t++);
+  }
+  UInt8 n = 0, k = 0, f = 0;
+  UInt16 m = 0;
+  USLayoutKeyForCharacter('n', &n, &m);
+  USLayoutKeyForCharacter('k', &k, &m);
+  USLayoutKeyForCharacter('f', &f, &m);
+  input->PressKey(n, cmdKey, t++);
+  input->PressKey(k, cmdKey, t++);
+  input->PressKey(f, cmdKey, t++);
+  char text[256];
+  EXPECT_EQ(DoHelpFindDialog(text, 1), 1);
+  EXPECT_EQ(std::string(text), "entry");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(SearchString + 1), SearchString[0]), "entry");
+  EXPECT_EQ(options.openNewPage, 1);
+  EXPECT_EQ(options.helpSearchText, 1) << "index only was on and is now off";
+  EXPECT_EQ(hits.back(), 1);
+
+  // Command-O: the first page, the switches written back too.
+  USLayoutKeyForCharacter('o', &n, &m);
+  input->PressKey(n, cmdKey, TickCount() + 2);
+  EXPECT_EQ(DoHelpFindDialog(text, 1), -1);
+  // Command-period cancels and keeps the options.
+  options.openNewPage = 0;
+  USLayoutKeyForCharacter('.', &n, &m);
+  input->PressKey(k, cmdKey, TickCount() + 2);
+  input->PressKey(n, cmdKey, TickCount() + 3);
+  EXPECT_EQ(DoHelpFindDialog(text, 1), 0);
+  EXPECT_EQ(options.helpSearchText, 1);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(SearchString + 1), SearchString[0]), "entry");
+}
+
+}  // namespace
