@@ -295,7 +295,10 @@ TEST_F(HelpTest, TheFindDialogAnswersItsKeysAndSavesItsSwitches) {
   static std::vector<short> hits;
   hits.clear();
   help_test::SetDialogHook([](DialogPtr, short hit) {
-    if (hits.empty()) SaveScreenPNG(Shot("help-find-dialog.png").c_str());
+    if (hit == 1) {
+      DrawDialog(FrontWindow());
+      SaveScreenPNG(Shot("help-find-dialog.png").c_str());
+    }
     hits.push_back(hit);
   });
   UInt32 t = TickCount() + 2;
