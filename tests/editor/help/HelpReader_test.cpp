@@ -11,6 +11,8 @@
 #include "editor/EditorTestSupport.h"
 #include "foundations/lists/ListUtils.h"
 #include "platform/events/InputDriver.h"
+#include "platform/menus/MenuInternal.h"
+#include "toolkit/dialogs/DialogItems.h"
 #include "platform/screen/Screen.h"
 #include "platform/text/PascalStrings.h"
 #include "shell/startup/Startup.h"
@@ -336,6 +338,77 @@ TEST_F(HelpTest, TheFindDialogAnswersItsKeysAndSavesItsSwitches) {
   EXPECT_EQ(DoHelpFindDialog(text, 1), 0);
   EXPECT_EQ(options.helpSearchText, 1);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(SearchString + 1), SearchString[0]), "entry");
+}
+
+// The chapter pop-up of the header: a chosen chapter shows in the same
+// window, or with Option held in a new one.
+TEST_F(HelpTest, TheChapterPopUpOpensANewWindowWithOption) {
+  StandardHelp();
+  WindowPtr w = OpenAPage(1, nullptr);
+  ASSERT_NE(w, nullptr);
+  const auto choose = [&](short item, bool option) {
+    SetPort(w);
+    Point corner{17, 5};
+    LocalToGlobal(&corner);
+    const short current = HelpWindowOf(w)->section;
+    const Point on{static_cast<short>(corner.v - menus_internal::ItemTop(chapterMenu, current, 0) +
+                                      menus_internal::ItemTop(chapterMenu, item, 0) + 8),
+                   static_cast<short>(corner.h + 20)};
+    if (option) input->HoldKey(58);
+    const UInt32 t = TickCount();
+    input->MouseDown(Point{static_cast<short>(corner.v - 5), static_cast<short>(corner.h + 5)}, 0, t);
+    EventRecord down{};
+    GetNextEvent(mDownMask, &down);  // the click that reached the header
+    input->MoveMouse(on, t + 3);
+    input->MouseUp(on, t + 5);
+    ChapterMenuSelect(w, Point{10, 10});
+    if (option) input->ReleaseKey(58);
+  };
+  choose(2, false);
+  EXPECT_EQ(HelpWindowOf(w)->section, 2);
+  EXPECT_EQ(Text(w), kScripts);
+  EXPECT_EQ(helpWindows->count, 1);
+  choose(1, true);
+  EXPECT_EQ(helpWindows->count, 2);
+  EXPECT_EQ(HelpWindowOf(w)->section, 2) << "the old window keeps its chapter";
+  WindowPtr fresh = FindFrontHelpWindow();
+  ASSERT_NE(fresh, w);
+  EXPECT_EQ(Text(fresh), kBasics);
+  EXPECT_TRUE(IsMenuItemEnabled(chapterMenu, 1));
+}
+
+// Help on a selection: from a text window the find dialog opens with it;
+// in a help window the search runs at once in that window.
+TEST_F(HelpTest, HelpOnTheSelection) {
+  StandardHelp();
+  options.openNewPage = 1;
+  WindowPtr text = Untitled();
+  SetText(text, "read the entries now");
+  Select(text, 9, 16);
+  static std::string seen;
+  help_test::SetDialogHook([](DialogPtr d, short) {
+    Str255 t;
+    GetDItemText(d, 4, t);
+    seen.assign(reinterpret_cast<char*>(t + 1), t[0]);
+  });
+  UInt8 dot = 0;
+  UInt16 m = 0;
+  USLayoutKeyForCharacter('.', &dot, &m);
+  input->PressKey(dot, cmdKey, TickCount() + 2);
+  DoHelpOnSelection(text);
+  EXPECT_EQ(seen, "entries");
+  EXPECT_EQ(FindFrontHelpWindow(), nullptr) << "cancelled";
+
+  WindowPtr help = OpenAPage(1, nullptr);
+  Select(help, 0, 6);  // "Basics": no hit
+  DoHelpOnSelection(help);
+  ASSERT_EQ(messages.count(), 1u);
+  SetText(help, "script");
+  Select(help, 0, 6);
+  DoHelpOnSelection(help);
+  EXPECT_EQ(helpWindows->count, 1) << "the help window itself, though new pages are asked for";
+  EXPECT_EQ(HelpWindowOf(help)->section, 2);
+  EXPECT_EQ(options.openNewPage, 1);
 }
 
 }  // namespace
