@@ -4,6 +4,8 @@
 // the find dialog driven by its key equivalents.
 #include "editor/help/HelpReader.h"
 
+#include <strings.h>
+
 #include <cctype>
 #include <filesystem>
 #include <sstream>
@@ -86,7 +88,7 @@ class HelpTest : public EditorTest {
     for (char c : text) q += c == '\r' ? std::string("\\r") : std::string(1, c);
     return "\"" + q + "\"";
   }
-  // The help file: chapters Basics, Scripts, a separator and Index.
+  // The help file of a test: chapters Basics, Scripts, a separator and Index.
   void WriteHelp(const std::string& indexBytes) {
     std::string d =
         "resource 'MENU' 100\n  title \"Chapters\"\n  item \"Basics\"\n  item \"Scripts\"\n  separator\n"
@@ -94,7 +96,11 @@ class HelpTest : public EditorTest {
         "resource 'TEXT' 200 \"Basics\"\n  " + Quoted(kBasics) + "\nend\n"
         "resource 'TEXT' 201 \"Scripts\"\n  " + Quoted(kScripts) + "\nend\n";
     if (!indexBytes.empty()) d += "resource 'indx' 128\n" + Hex(indexBytes) + "end\n";
-    WriteResources(appDir + "/" + HelpFileName(), d);
+    const std::string path = root + "/fixture-help.rsrc";
+    WriteResources(path, d);
+    // The application's own help would be found first: this file stands in.
+    HelpResource = OpenResFilePath(path.c_str(), fsRdPerm);
+    ASSERT_GT(HelpResource, 0);
   }
   void StandardHelp() {
     WriteHelp(Archive({{"script", 2, 0, 7},
@@ -409,6 +415,40 @@ TEST_F(HelpTest, HelpOnTheSelection) {
   EXPECT_EQ(helpWindows->count, 1) << "the help window itself, though new pages are asked for";
   EXPECT_EQ(HelpWindowOf(help)->section, 2);
   EXPECT_EQ(options.openNewPage, 1);
+}
+
+// The program's own help is in its resources and is found before a help
+// file of the application folder; its chapters have pages and every index
+// phrase points at its own words.
+TEST_F(HelpTest, TheApplicationsOwnHelpIsFoundFirstAndHangsTogether) {
+  WriteResources(appDir + "/" + HelpFileName(), "resource 'MENU' 100\n  title \"Other\"\n  item \"Other\"\nend\n");
+  ASSERT_EQ(DoHelpInit(), 1);
+  EXPECT_EQ(HelpResource, ApplicationResource);
+  const SInt16 items = CountMenuItems(chapterMenu);
+  ASSERT_GE(items, 3);
+  std::vector<std::string> pages(static_cast<size_t>(items) + 1);
+  for (SInt16 i = 1; i <= items; ++i) {
+    Str255 t;
+    GetMenuItemText(chapterMenu, i, t);
+    const std::string name(reinterpret_cast<char*>(t + 1), t[0]);
+    if (name.empty() || name[0] == '-' || strcasecmp(name.c_str(), "Index") == 0) continue;
+    WindowPtr w = OpenAPage(i, FindFrontHelpWindow());
+    ASSERT_NE(w, nullptr) << name;
+    pages[static_cast<size_t>(i)] = Text(w);
+    EXPECT_EQ(pages[static_cast<size_t>(i)].compare(0, name.size(), name), 0) << "a page opens with its title";
+    EXPECT_GT(TENumStyles(0, static_cast<int32_t>(name.size()) + 5, reinterpret_cast<TEHandle>(EditorText(w))), 1) << name << ": a styled title";
+  }
+  ASSERT_EQ(LoadIndex(), 1);
+  ASSERT_GT(Index->count, 0);
+  for (SInt16 i = 0; i < Index->count; ++i) {
+    const auto* rec = static_cast<const IndexRec*>(GetFromList(Index, i));
+    const std::string& page = pages[static_cast<size_t>(rec->section)];
+    ASSERT_LE(rec->endPos, static_cast<SInt32>(page.size())) << rec->phrase;
+    EXPECT_EQ(strcasecmp(page.substr(static_cast<size_t>(rec->startPos),
+                                     static_cast<size_t>(rec->endPos - rec->startPos)).c_str(), rec->phrase), 0)
+        << rec->phrase;
+  }
+  EXPECT_EQ(messages.count(), 0u);
 }
 
 }  // namespace

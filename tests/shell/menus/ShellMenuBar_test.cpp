@@ -45,8 +45,8 @@ TEST_F(ShellMenuBarTest, BarHoldsTheShellsMenusTheKeywordMenusAndTheHelpMenuLast
   ClearMenus();
   SetUpMenus();
   EXPECT_EQ(CountMenuItems(GetMenuHandle(kSystemHelpMenu)), 1) << "the help item is added once";
-  // The help item asks the help reader for its first chapter; without a
-  // help file in the application's folder nothing opens.
+  // The help item asks the help reader for its first chapter; with no
+  // application resources and no help file in its folder nothing opens.
   WindowPtr before = FrontWindow();
   DoCommand(Cmd(kSystemHelpMenu, 1));
   EXPECT_EQ(HelpResource, 0);
