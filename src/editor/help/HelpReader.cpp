@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/text/TabEncoding.h"
 #include "editor/view/EditorView.h"
 #include "editor/windows/EditorWindows.h"
 #include "foundations/files/FileChoosers.h"
@@ -147,14 +148,28 @@ void ToTop(MTEHandle te) {
   MTEScroll(0, view.top - dest.top, te);
 }
 
-void SetPlain(WindowPtr wind, const std::string& text) {
+// Replaces the page's text; without `styles` all of it in the editor's
+// plain Monaco 9, whatever the page before it was styled with.
+void SetPage(WindowPtr wind, const void* text, int32_t length, StScrpHandle styles) {
   MTEHandle te = EditorText(wind);
   ToTop(te);
   TEHandle styled = reinterpret_cast<TEHandle>(te);
   TESetSelect(0, MTELength(te), styled);
   TEDelete(styled);
-  TEStyleInsert(text.data(), static_cast<int32_t>(text.size()), nullptr, styled);
+  TEStyleInsert(text, length, styles, styled);
+  if (!styles) {
+    TextStyle plain{};
+    plain.tsFont = kMonacoFont;
+    plain.tsSize = 9;
+    TESetSelect(0, length, styled);
+    TESetStyle(doAll, &plain, false, styled);
+  }
+  TESetSelect(0, 0, styled);
   RedrawTextEdit(wind, 1, nullptr);
+}
+
+void SetPlain(WindowPtr wind, const std::string& text) {
+  SetPage(wind, text.data(), static_cast<int32_t>(text.size()), nullptr);
 }
 
 }  // namespace
@@ -367,17 +382,11 @@ short LoadInStyle(const char* name, WindowPtr wind) {
   Str255 resName;
   GetResInfo(page, &id, &type, resName);
   Handle styles = InHelpFile([&] { return Get1Resource('styl', id); });
-  MTEHandle te = EditorText(wind);
-  ToTop(te);
-  TEHandle styled = reinterpret_cast<TEHandle>(te);
-  TESetSelect(0, MTELength(te), styled);
-  TEDelete(styled);
   HLock(page);
-  TEStyleInsert(*page, GetHandleSize(page), reinterpret_cast<StScrpHandle>(styles), styled);
+  SetPage(wind, *page, GetHandleSize(page), reinterpret_cast<StScrpHandle>(styles));
   HUnlock(page);
   ReleaseResource(page);
   if (styles) ReleaseResource(styles);
-  RedrawTextEdit(wind, 1, nullptr);
   return 1;
 }
 

@@ -438,6 +438,16 @@ TEST_F(HelpTest, TheApplicationsOwnHelpIsFoundFirstAndHangsTogether) {
     EXPECT_EQ(pages[static_cast<size_t>(i)].compare(0, name.size(), name), 0) << "a page opens with its title";
     EXPECT_GT(TENumStyles(0, static_cast<int32_t>(name.size()) + 5, reinterpret_cast<TEHandle>(EditorText(w))), 1) << name << ": a styled title";
   }
+  // The index page after a styled page is plain.
+  WindowPtr w = FindFrontHelpWindow();
+  ASSERT_NE(OpenAPage(items, w), nullptr);
+  TEHandle te = reinterpret_cast<TEHandle>(EditorText(w));
+  EXPECT_EQ(TENumStyles(0, MTELength(EditorText(w)), te), 1);
+  TextStyle style;
+  int16_t height = 0, ascent = 0;
+  TEGetStyle(0, &style, &height, &ascent, te);
+  EXPECT_EQ(style.tsFace, normal);
+  EXPECT_EQ(style.tsSize, 9);
   ASSERT_EQ(LoadIndex(), 1);
   ASSERT_GT(Index->count, 0);
   for (SInt16 i = 0; i < Index->count; ++i) {
