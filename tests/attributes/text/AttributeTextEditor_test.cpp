@@ -105,6 +105,7 @@ TEST_F(TextEditorTest, ASecondRunOnTheAttributeBringsItsWindowForwardAndCountsAs
   EXPECT_EQ(Run(e), 1) << "the open window, neither undone nor a cancel of the list";
   EXPECT_EQ(FrontWindow(), w);
   EXPECT_EQ(shell_test::AsyncDialogCount(), 1u);
+  Idle();
   EXPECT_EQ(SaveScreenPNG(Shot("attribute-text-editor.png").c_str()), noErr);
 }
 
