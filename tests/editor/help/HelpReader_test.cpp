@@ -17,6 +17,7 @@
 #include "toolkit/dialogs/DialogItems.h"
 #include "platform/screen/Screen.h"
 #include "platform/text/PascalStrings.h"
+#include "shell/events/EventLoop.h"
 #include "shell/startup/Startup.h"
 
 namespace {
@@ -438,6 +439,9 @@ TEST_F(HelpTest, TheApplicationsOwnHelpIsFoundFirstAndHangsTogether) {
     EXPECT_EQ(pages[static_cast<size_t>(i)].compare(0, name.size(), name), 0) << "a page opens with its title";
     EXPECT_GT(TENumStyles(0, static_cast<int32_t>(name.size()) + 5, reinterpret_cast<TEHandle>(EditorText(w))), 1) << name << ": a styled title";
   }
+  OpenAPage(1, FindFrontHelpWindow());
+  MainEvent(1, 0);
+  EXPECT_EQ(SaveScreenPNG(Shot("help-window-styled.png").c_str()), noErr);
   // The index page after a styled page is plain.
   WindowPtr w = FindFrontHelpWindow();
   ASSERT_NE(OpenAPage(items, w), nullptr);
@@ -459,6 +463,33 @@ TEST_F(HelpTest, TheApplicationsOwnHelpIsFoundFirstAndHangsTogether) {
         << rec->phrase;
   }
   EXPECT_EQ(messages.count(), 0u);
+}
+
+// The menus' entry: the first chapter at once, or the find dialog whose
+// Find searches the front help window and whose first-page button opens
+// chapter 1 in a new one.
+TEST_F(HelpTest, OpenHelpGoesStraightToTheFirstChapterOrThroughTheDialog) {
+  StandardHelp();
+  OpenHelp(1);
+  WindowPtr first = FindFrontHelpWindow();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(HelpWindowOf(first)->section, 1);
+
+  options.openNewPage = 0;
+  UInt8 f = 0, o = 0;
+  UInt16 m = 0;
+  USLayoutKeyForCharacter('f', &f, &m);
+  USLayoutKeyForCharacter('o', &o, &m);
+  CopyCStringToPascal("entries", SearchString);
+  input->PressKey(f, cmdKey, TickCount() + 2);
+  OpenHelp(0);
+  EXPECT_EQ(helpWindows->count, 1) << "found in the front help window";
+  EXPECT_EQ(HelpWindowOf(first)->section, 2);
+
+  input->PressKey(o, cmdKey, TickCount() + 2);
+  OpenHelp(0);
+  EXPECT_EQ(helpWindows->count, 2);
+  EXPECT_EQ(HelpWindowOf(FindFrontHelpWindow())->section, 1);
 }
 
 }  // namespace
