@@ -121,6 +121,8 @@ void EditorDCODBackground(WindowPtr wind) {
   ParagraphRec* p = ParagraphRecOf(wind);
   if (!p) return;
   if (p->oldIdle) p->oldIdle(wind);
+  // While the script is being changed its entries are not to be read.
+  if (ScriptReadSuspended) return;
   if (!ValidRef(p->entry)) {
     CloseParagraphWindow(wind);
     return;
