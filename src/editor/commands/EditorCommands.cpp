@@ -102,12 +102,6 @@ void EditorSetRestoreFlag(WindowPtr) {
 
 void EditorRestoreMenu(WindowPtr) { restoreNeeded = 0; }
 
-void OpenHelp(short page) { Note("OpenHelp(" + std::to_string(page) + ")"); }
-short DoHelpInit() {
-  Note("DoHelpInit");
-  return 0;
-}
-void OpenAPage(short page, WindowPtr) { Note("OpenAPage(" + std::to_string(page) + ")"); }
 void OpenEvaluator() { Note("OpenEvaluator"); }
 void ShowScriptChanges() { Note("ShowScriptChanges"); }
 

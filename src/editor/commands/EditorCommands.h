@@ -16,6 +16,8 @@
 
 #include "platform/events/Events.h"
 #include "platform/windows/Window.h"
+// The help reader's openers, which the menus reach through this header.
+#include "editor/help/HelpReader.h"
 
 // The `CommandHook` of editor windows: 1 when the editor handled it.
 short EditorCommand(short commandChar, WindowPtr wind, SInt32 command, EventRecord* event);
@@ -24,11 +26,6 @@ void EditorSetRestoreFlag(WindowPtr wind);
 void EditorRestoreMenu(WindowPtr window);
 extern short restoreNeeded;
 
-// 0: the help find dialog; n: help page n.
-void OpenHelp(short page);
-// Nonzero when the help file could be opened.
-short DoHelpInit();
-void OpenAPage(short page, WindowPtr window);
 void OpenEvaluator();
 void OpenLogComment();
 void ShowScriptChanges();

@@ -8,7 +8,6 @@ std::string Num(long n) { return std::to_string(n); }
 
 }  // namespace
 
-void GenerateBugReport() { Note("GenerateBugReport"); }
 WindowPtr EditorMsg(const char* title, const char* text, short (*)(WindowPtr), short posRecID) {
   Note(std::string("EditorMsg(") + (title ? title : "") + "," + Num(posRecID) + ")");
   shell_test::EditorMessages().push_back(text ? text : "");

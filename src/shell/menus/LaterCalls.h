@@ -1,6 +1,6 @@
 // The calls the menu handlers, the run window and the console make into
-// parts that are not built yet: the bug report, message windows and the
-// live script window.
+// parts that are not built yet: message windows and the live script
+// window.
 //
 // Minimal form until each owner's own work: every call is recorded (tests
 // read the record) and does nothing else; `EditorMsg` gives no window.
@@ -14,10 +14,10 @@
 #include "platform/windows/Window.h"
 // The scripts dialog is real now; the menus reach it through this header.
 #include "shell/scripts/ScriptsDialog.h"
-// So are the options dialogs.
+// So are the options dialogs and the bug report.
 #include "shell/options/OptionsDialogs.h"
+#include "shell/debug/BugReport.h"
 
-void GenerateBugReport();
 // A message window titled `title` showing `text`, closed through
 // `closeProc`, placed by position record `posRecID`; null while there are
 // none. `AddEditorMsg` adds text at its end.

@@ -45,8 +45,12 @@ TEST_F(ShellMenuBarTest, BarHoldsTheShellsMenusTheKeywordMenusAndTheHelpMenuLast
   ClearMenus();
   SetUpMenus();
   EXPECT_EQ(CountMenuItems(GetMenuHandle(kSystemHelpMenu)), 1) << "the help item is added once";
+  // The help item asks the help reader for its first chapter; with no
+  // application resources and no help file in its folder nothing opens.
+  WindowPtr before = FrontWindow();
   DoCommand(Cmd(kSystemHelpMenu, 1));
-  EXPECT_EQ(editor_test::EditorCommandCalls(), (std::vector<std::string>{"DoHelpInit"}));
+  EXPECT_EQ(HelpResource, 0);
+  EXPECT_EQ(FrontWindow(), before);
 
   options.designModeOn = 1;
   ClearMenus();
