@@ -300,6 +300,13 @@ int32_t DisposeStringItem(int32_t slot, infstr scratch) {
       SInt16 line = -1;
       UnallocEntry(inftext(scratch), &line, 1);
     }
+    // The engine refuses to remove a string that begins with a comment
+    // (its undo record cannot hold one); such a string still goes, or the
+    // re-read would leave a second copy of it behind.
+    if (s[0] == '#') {
+      const SInt16 n = RemoveConfigBlock(static_cast<SInt16>(slot));
+      return n > 0 ? n : 0;
+    }
     RemoveEntry(static_cast<SInt16>(slot));
     return 1;
   }

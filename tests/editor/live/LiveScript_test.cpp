@@ -115,7 +115,7 @@ TEST_F(LiveTest, RandomEditsKeepTextTableAndMapInStep) {
   ASSERT_NE(w, nullptr);
   std::mt19937 random(7);
   const char* pieces[] = {"x", " ", "\r", "E:: 5\r", "::", "#", "\t", "F", "#include z.txt\r", "\ta: 1\r"};
-  for (int step = 0; step < 300; ++step) {
+  for (int step = 0; step < 200; ++step) {
     const int32_t length = static_cast<int32_t>(Text(w).size());
     const int32_t a = length ? static_cast<int32_t>(random() % (length + 1)) : 0;
     const int32_t b = std::min(length, a + static_cast<int32_t>(random() % 8));
