@@ -162,6 +162,7 @@
 # slot 158: __sgm_dlgrun - a dialog list reaches an entry whose dialog is running; the entry name
 # slot 159: __sgm_inccy - a script includes a file being scanned; the file name
 # slot 160: __sgm_expos - an experiment beyond position 255; the name
+# slot 162: __sgm_evalname - evaluator: a defined name of 50 characters or more; the name
 
 resource 'STR#' 3 "Shell messages"
   "No experiment selected"  # 0 __sgm_nes
@@ -326,4 +327,5 @@ resource 'STR#' 3 "Shell messages"
   "\"%.200s\" includes itself; the include is passed over."  # 159 __sgm_inccy
   "\"%.100s\" stands beyond the 255th experiment of its script and is left out."  # 160 __sgm_expos
   "\"%.200s\" holds control bytes; it is opened read-only so that saving cannot turn them into tabs."  # 161 __sgm_ctlbytes
+  "The name \"%.60s...\" is too long for an entry (at most 49 characters)."  # 162 __sgm_evalname
 end

@@ -1,19 +1,16 @@
-// The editor's menu commands, its slots around a script reload, and what
-// the shell's menus open of the editor and the help reader (help pages
-// and the help find dialog, the evaluator, LOG comments and the script
-// change report).
+// The editor's menu commands (its `CommandHook`), its slots around a
+// script reload, the rules that make a window the current script's window
+// (live or plain), and what the shell's menus open of the editor.
 //
-// Minimal form until the editor's commands and those windows: the command
-// hook handles the File menu's Save, Save As, Save A Copy, Print and the
-// Edit menu's Undo, Cut, Copy, Paste, Clear and Select All, which the
-// windows need now; everything else is left to the shell (0). The reload
-// slots keep only the restore flag. The openers are recorded (tests read
-// the record) and open nothing; the help file never opens.
+// The help openers and `OpenLogComment` are still minimal forms here
+// (recorded, open nothing) until the help reader and LOG comments land.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "editor/evaluator/Evaluate.h"
+#include "editor/messages/EditorMessages.h"
 #include "platform/events/Events.h"
 #include "platform/windows/Window.h"
 
@@ -24,14 +21,23 @@ void EditorSetRestoreFlag(WindowPtr wind);
 void EditorRestoreMenu(WindowPtr window);
 extern short restoreNeeded;
 
+// Applies `options.teWrapDefault` to every window but the script's and help.
+void EditorCorrectWraparounds();
+// Makes `wind` the current script's window, live with interactive editing.
+void SetCharacteristicsOfCurrent(WindowPtr wind);
+// The first editor window (in opening order) that shows the current script.
+WindowPtr FindCurrentScriptWindow();
+// Reapplies the current-script rules after `options.interactiveEdit` changed.
+void CheckOnCurrentScriptWindow();
+// Nonzero when interactive editing may be switched (asks over unsaved edits).
+short ReallyWantToChange();
+
 // 0: the help find dialog; n: help page n.
 void OpenHelp(short page);
 // Nonzero when the help file could be opened.
 short DoHelpInit();
 void OpenAPage(short page, WindowPtr window);
-void OpenEvaluator();
 void OpenLogComment();
-void ShowScriptChanges();
 
 namespace editor_test {
 // The calls made so far, oldest first.

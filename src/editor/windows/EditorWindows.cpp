@@ -325,7 +325,9 @@ WindowPtr OpenEditor(const FileRec* newFile, short type, short addToMenus, short
   if (options.interactiveEdit && rec->isCurScript == 1) {
     rec->isCurScript = 2;
     loaded = LoadInCurScript(wind);
-  } else if (file.vRefNum != 0 || file.parID == 0) {
+  } else if ((file.vRefNum != 0 || file.parID == 0) &&
+             !(file.vRefNum == 0 && (type == E_NOTEBOOK || type == E_MESSAGE))) {
+    // The evaluator and message windows are named by their title only: no file.
     SetUpWatchCursor();
     loaded = LoadInFile(wind, 0, 0, nullptr);
     EndWatchCursor();

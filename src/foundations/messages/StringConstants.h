@@ -383,6 +383,7 @@ enum : short {
   __sgm_inccy = 159,
   __sgm_expos = 160,
   __sgm_ctlbytes = 161,
+  __sgm_evalname = 162,
 };
 
 // Slots of ZYM_SHELL_KEYWORDS.
