@@ -658,6 +658,9 @@ void CloseAllEditors() {
   }
   windCounter = 0;
   windCounterB = 0;
+  // Closed past their own close procedures: their markers go too.
+  eval_output = nullptr;
+  scriptWind = nullptr;
   lastAlertError.clear();
   lastAlertExplanation.clear();
 }

@@ -1,6 +1,7 @@
 // The header line's buttons and boxes, the menus an editor window sets
 // when it comes to the front and leaves it, and its cursor.
 #include "editor/EditorTestSupport.h"
+#include "editor/evaluator/Evaluate.h"
 #include "platform/events/InputDriver.h"
 #include "shell/events/EventLoop.h"
 
@@ -51,11 +52,13 @@ TEST_F(EditorHeaderTest, TheButtonsSaveEvaluateAndLoadTheTextAsTheScript) {
   EXPECT_EQ(rec->fileDirty, 0);
   EXPECT_FALSE(IsControlActive(rec->saveButton));
 
-  editor_test::EditorCommandCalls().clear();
   Select(w, 0, 2);
   CheckSomethingSelected(w);
   ClickAt(w, Middle(rec->evalButton));
-  EXPECT_EQ(editor_test::EditorCommandCalls(), (std::vector<std::string>{"EvaluateExpression(zabc,1)"}));
+  // The selection goes to the evaluator's transcript, its value below it.
+  ASSERT_NE(eval_output, nullptr);
+  EXPECT_NE(Text(eval_output).find("za\r# "), std::string::npos);
+  SelectWindow(w);
 
   Select(w, 0, 0);
   Type(w, "q");
