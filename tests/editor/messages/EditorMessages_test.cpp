@@ -58,7 +58,7 @@ TEST_F(MessagesTest, AScriptAllWrittenBackGivesTheHeaderOnly) {
 // text was written, [2] the tree count now, [3] the entry's when its string
 // was rebuilt.
 TEST_F(MessagesTest, ChangedAttributesAreListedUnderTheirEntry) {
-  OpenPlain("A:: 1\r\tsub: x\r\t\tdeep: y\rB:: 2\r\tb: 3\r");
+  OpenPlain("A:: 1\r\tsub: x\r\t\tdeep:> y\rB:: 2\r\tb: 3\r");
   EntryRef* a = LocateEntry(const_cast<char*>("A"));
   EntryRef* b = LocateEntry(const_cast<char*>("B"));
   ASSERT_NE(a, nullptr);
@@ -70,6 +70,8 @@ TEST_F(MessagesTest, ChangedAttributesAreListedUnderTheirEntry) {
   // A: unchanged itself, over a changed sub-attribute.
   EntryType* sub = a->entry->attribs[0];
   ASSERT_NE(sub->attribs, nullptr);
+  ASSERT_NE(sub->attribs[0], nullptr);
+  ASSERT_NE(b->entry->attribs[0], nullptr);
   a->entry->version[3] = static_cast<char>(a->entry->version[2] + 1);
   touch(sub->attribs[0]);
   const std::string text = Text(Report());
