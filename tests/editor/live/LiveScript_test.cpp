@@ -211,3 +211,21 @@ TEST_F(LiveTest, ClassifiesTextAndComparesNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// Past 32,767 lines the map's start lines must not wrap around.
+TEST_F(LiveTest, ScriptsPastThirtyTwoThousandLinesStayInStep) {
+  std::string big = "A:: 1\r";
+  for (int i = 0; i < 33000; ++i) big += "\t# line\r";
+  WindowPtr w = OpenLive(big + "B:: 2\r");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(LineMap().back(), 33002);
+  const int32_t at = Find(w, "B:: 2") + 5;
+  Select(w, at, at);
+  Type(w, "7");
+  EXPECT_EQ(Slots().back(), "B:: 27\r");
+  EXPECT_EQ(std::string(ConfigStrings[1]).size(), big.size());
+}
+
+}  // namespace
