@@ -121,6 +121,9 @@ std::vector<char*> ReadStrings(const std::string& text) {
     for (SInt32 k = 0, n = ArrayCount(result); k < n; ++k) {
       char* s = ArrayAt(result, k);
       if (!s) break;
+      // The reader keeps an include line's own line end (a line feed from
+      // the in-memory text); the window's strings end lines with returns.
+      if (const size_t len = std::strlen(s); len > 0 && s[len - 1] == '\n') s[len - 1] = '\r';
       strings.push_back(s);
     }
   }

@@ -511,10 +511,6 @@ void CLoadFromDisk(FILE* f, infstr Result, ConfigGetProc get, ConfigMoveProc mov
     if (cut && inflength(r.pending) > 0) CutPending(Result, r.pending);
 
     if (include) {
-      // Like every other string, an include line ends with a carriage return.
-      while (len > 0 && (line[len - 1] == '\n' || line[len - 1] == '\r')) line[--len] = 0;
-      line[len++] = '\r';
-      line[len] = 0;
       AddToArray(Result, line, static_cast<SInt32>(len));
       if (DoNotLoadIncludes) continue;
       SInt32 slot = ArrayCount(Result);
