@@ -7,6 +7,7 @@
 #include "platform/menus/MenuBar.h"
 #include "script/edit/ScriptWrite.h"
 #include "script/edit/EditInterface.h"
+#include "script/read/EntryRefs.h"
 #include "script/read/EntryStrings.h"
 #include "script/values/AttribLocation.h"
 
@@ -44,6 +45,24 @@ TEST_F(LiveTest, TypingInAnAttributeLineReplacesThatStringInPlace) {
   }
   EXPECT_EQ(se_configStringsVersion, configStringsVersion);
   EXPECT_STREQ(GetAttribTok(LocateEntry(const_cast<char*>("B")), "sub", 0), "xyz");
+}
+
+// Typing after the name on an entry's first line keeps the entry before it:
+// its string and its parsed entry stay, so references to it stay valid.
+TEST_F(LiveTest, TypingOnANameLineLeavesTheEntryBeforeAlone) {
+  WindowPtr w = OpenLive("A:: 1\rB:: 2\r");
+  ASSERT_NE(w, nullptr);
+  EntryRef* a = LocateEntry(const_cast<char*>("A"));
+  ASSERT_NE(a, nullptr);
+  EntryType* parsed = a->entry;
+  char* string = ConfigStrings[1];
+  const int32_t at = Find(w, "B:: 2") + 5;
+  Select(w, at, at);
+  Type(w, "3");
+  EXPECT_EQ(std::string(ConfigStrings[2]), "B:: 23\r");
+  EXPECT_EQ(ConfigStrings[1], string);
+  EXPECT_TRUE(ValidRef(a));
+  EXPECT_EQ(LocateEntry(const_cast<char*>("A"))->entry, parsed);
 }
 
 TEST_F(LiveTest, StructuralEditsReadTheTouchedStringsAgain) {
