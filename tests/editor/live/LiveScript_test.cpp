@@ -216,6 +216,25 @@ TEST_F(LiveTest, OptionClickOnTheTitleOfAScriptWithoutIncludesPopsUpNothing) {
   EXPECT_EQ(GetMenuHandle(480), nullptr);
 }
 
+TEST_F(LiveTest, TheIncludedFilesPopUpNamesEachFile) {
+  struct {
+    const char* after;  // the include line after its keyword
+    const char* name;
+  } cases[] = {{" inc.txt\r", "inc.txt"},
+               {"\t, \"my file.txt\" trailing\r", "my file.txt"},
+               {" \"open quote", "open quote"},
+               {" name with (meta) ;chars \t,\r\n", "name with (meta) ;chars"}};
+  MenuHandle menu = NewMenu(480, PStr(""));
+  for (const auto& c : cases) AddIncludeToMenu(c.after, menu);
+  ASSERT_EQ(CountMenuItems(menu), static_cast<SInt16>(std::size(cases)));
+  for (SInt16 i = 0; i < CountMenuItems(menu); ++i) {
+    Str255 item;
+    GetMenuItemText(menu, static_cast<SInt16>(i + 1), item);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(item + 1), item[0]), cases[i].name);
+  }
+  DisposeMenu(menu);
+}
+
 TEST_F(LiveTest, ClassifiesTextAndComparesNames) {
   struct {
     const char* text;
