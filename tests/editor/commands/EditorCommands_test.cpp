@@ -100,6 +100,22 @@ TEST_F(CommandsTest, RevertOfAnUnchangedWindowReloadsWithoutAsking) {
   EXPECT_TRUE(Answering::Asked().empty());
 }
 
+// Wrapping follows the option in every window but the script's and help.
+TEST_F(CommandsTest, WrappingLeavesTheScriptsWindowBreakingAtReturns) {
+  WindowPtr current = OpenPlain("A:: 1\r");
+  WindowPtr other = Untitled();
+  ASSERT_NE(current, nullptr);
+  ASSERT_NE(other, nullptr);
+  options.teWrapDefault = 0;
+  EXPECT_EQ(Run(other, Cmd(kToolsMenu, 4)), 1);
+  EXPECT_EQ(options.teWrapDefault, 1);
+  EXPECT_EQ(MTEGetNewline(EditorText(other)), 0);
+  EXPECT_NE(MTEGetNewline(EditorText(current)), 0);
+  EXPECT_EQ(Run(other, Cmd(kToolsMenu, 4)), 1);
+  EXPECT_NE(MTEGetNewline(EditorText(other)), 0);
+  options.teWrapDefault = 0;
+}
+
 TEST_F(CommandsTest, GoingLiveOverUnsavedEditsAsksFirst) {
   WindowPtr w = OpenPlain("A:: 1\r");
   ASSERT_NE(w, nullptr);
