@@ -7,6 +7,8 @@
 #include "platform/menus/MenuBar.h"
 #include "script/edit/ScriptWrite.h"
 #include "script/edit/EditInterface.h"
+#include "script/edit/ChangeRecords.h"
+#include "script/read/ChangeRecording.h"
 #include "script/read/EntryRefs.h"
 #include "script/read/EntryStrings.h"
 #include "script/values/AttribLocation.h"
@@ -104,6 +106,25 @@ TEST_F(LiveTest, StructuralEditsReadTheTouchedStringsAgain) {
     CloseScript(script);
     script = nullptr;
   }
+}
+
+// A renamed entry's old string goes through the engine's recorded removal,
+// so an attribute editor's undo unit can bring it back.
+TEST_F(LiveTest, ARenameRecordsTheOldStringsRemoval) {
+  WindowPtr w = OpenLive("A:: 1\rB:: 2\r");
+  ASSERT_NE(w, nullptr);
+  ChangesRecord changes = NewChangesRecord();
+  StartRememberingChanges(changes);
+  const int32_t at = Find(w, "B::");
+  Select(w, at, at + 1);
+  Type(w, "Q");
+  StopRememberingChanges(changes);
+  ASSERT_NE(changes.list, nullptr);
+  bool removal = false;
+  for (SInt16 i = 0; i < changes.list->count; ++i)
+    removal |= static_cast<ChangeRecord*>(GetFromList(changes.list, i))->type == changeKillEntry;
+  EXPECT_TRUE(removal);
+  ForgetChanges(changes);
 }
 
 TEST_F(LiveTest, EditingALastLineWithoutReturnAppendsOne) {
