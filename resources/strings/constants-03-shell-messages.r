@@ -164,6 +164,7 @@
 # slot 160: __sgm_expos - an experiment beyond position 255; the name
 # slot 162: __sgm_lognoc - a LOG comment with no LOG file open
 # slot 163: __sgm_logwrc - a LOG comment whose write failed
+# slot 164: __sgm_evalname - evaluator: a defined name of 50 characters or more; the name
 
 resource 'STR#' 3 "Shell messages"
   "No experiment selected"  # 0 __sgm_nes
@@ -330,4 +331,5 @@ resource 'STR#' 3 "Shell messages"
   "\"%.200s\" holds control bytes; it is opened read-only so that saving cannot turn them into tabs."  # 161 __sgm_ctlbytes
   "No LOG file is open: the comment stays in its window."  # 162 __sgm_lognoc
   "The comment could not be written to the LOG file; it stays in its window."  # 163 __sgm_logwrc
+  "The name \"%.60s...\" is too long for an entry (at most 49 characters)."  # 164 __sgm_evalname
 end

@@ -116,9 +116,12 @@ short MyTEKey(const char* in, int32_t count, WindowPtr wind, short) {
   }
   if (redoUndo) SetUpUndo(undo_type, wind);
   const int32_t oldLines = EditorLineCount(te);
-  const int32_t beforeLine = EditorLineOf(te, oldStart) - 1, oldEndLine = EditorLineOf(te, oldEnd);
-
   const bool backspace = count == 1 && in[0] == kBackspace;
+  // The live window wants the line of the character before the change.
+  const int32_t changeStart = backspace && oldStart == oldEnd ? oldStart - 1 : oldStart;
+  const int32_t beforeLine = changeStart > 0 ? EditorLineOf(te, changeStart - 1) : 0;
+  const int32_t oldEndLine = EditorLineOf(te, oldEnd);
+
   const int32_t oldLength = MTELength(te);
   const int32_t removed = oldStart != oldEnd ? oldEnd - oldStart : (backspace && oldStart > 0 ? 1 : 0);
   const int32_t expected = oldLength - removed + (backspace ? 0 : count);

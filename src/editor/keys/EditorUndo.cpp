@@ -87,7 +87,7 @@ void DoUndo() {
   while (tail < length - head && tail < newLength - head &&
          oldBytes[length - 1 - tail] == newBytes[newLength - 1 - tail])
     ++tail;
-  const int32_t beforeLine = TextLine(head, te) - 1, oldEndLine = TextLine(length - tail, te);
+  const int32_t beforeLine = head > 0 ? TextLine(head - 1, te) : 0, oldEndLine = TextLine(length - tail, te);
 
   HLock(editorUndo->text);
   MTESetText(*editorUndo->text, newLength, te);

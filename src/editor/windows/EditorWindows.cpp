@@ -326,7 +326,9 @@ WindowPtr OpenEditor(const FileRec* newFile, short type, short addToMenus, short
   if (options.interactiveEdit && rec->isCurScript == 1) {
     rec->isCurScript = 2;
     loaded = LoadInCurScript(wind);
-  } else if (file.vRefNum != 0 || file.parID == 0) {
+  } else if ((file.vRefNum != 0 || file.parID == 0) &&
+             !(file.vRefNum == 0 && (type == E_NOTEBOOK || type == E_MESSAGE))) {
+    // The evaluator and message windows are named by their title only: no file.
     SetUpWatchCursor();
     loaded = LoadInFile(wind, 0, 0, nullptr);
     EndWatchCursor();
@@ -657,6 +659,9 @@ void CloseAllEditors() {
   }
   windCounter = 0;
   windCounterB = 0;
+  // Closed past their own close procedures: their markers go too.
+  eval_output = nullptr;
+  scriptWind = nullptr;
   lastAlertError.clear();
   lastAlertExplanation.clear();
 }

@@ -385,6 +385,7 @@ enum : short {
   __sgm_ctlbytes = 161,
   __sgm_lognoc = 162,
   __sgm_logwrc = 163,
+  __sgm_evalname = 164,
 };
 
 // Slots of ZYM_SHELL_KEYWORDS.

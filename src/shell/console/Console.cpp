@@ -4,10 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/live/ScriptEditorHooks.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
-#include "platform/graphics/shapes/Drawing.h"
 #include "platform/graphics/port/Port.h"
+#include "platform/graphics/shapes/Drawing.h"
 #include "platform/graphics/shapes/Geometry.h"
 #include "platform/graphics/shapes/Region.h"
 #include "platform/graphics/text/TextDrawing.h"
@@ -28,7 +29,6 @@
 #include "shell/about/RunawayButton.h"
 #include "shell/about/Splash.h"
 #include "shell/menus/Commands.h"
-#include "shell/menus/LaterCalls.h"
 #include "shell/menus/Menus.h"
 #include "shell/menus/WindowsMenu.h"
 #include "shell/scripts/ScriptsAndProjects.h"
@@ -387,7 +387,7 @@ short NewCloseBanner() {
 }
 
 short PatchUserClose(WindowPtr) {
-  SEClose();
+  SEClose(scriptWind);
   return CloseScriptOrProject(1);
 }
 

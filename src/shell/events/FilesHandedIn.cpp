@@ -14,7 +14,6 @@
 #include "runtime/extensions/ExtensionRegistry.h"
 #include "shell/events/EventLoop.h"
 #include "shell/log/LogFile.h"
-#include "shell/menus/LaterCalls.h"
 #include "shell/scripts/ExperimentList.h"
 #include "shell/scripts/ExperimentMenu.h"
 #include "shell/scripts/ProjectScripts.h"

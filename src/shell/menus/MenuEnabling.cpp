@@ -23,7 +23,6 @@
 #include "script/read/ScriptFiles.h"
 #include "script/values/AttribLocation.h"
 #include "shell/menus/Commands.h"
-#include "shell/menus/LaterCalls.h"
 #include "shell/console/Console.h"
 #include "shell/menus/Menus.h"
 #include "shell/startup/ShellGlobals.h"

@@ -2,16 +2,9 @@
 #include "shell/options/LaterOptionsCalls.h"
 
 namespace {
-short reallyWant = 1;
 void Note(const char* call) { options_test::LaterOptionsCalls().push_back(call); }
 }  // namespace
 
-short ReallyWantToChange() {
-  Note("ReallyWantToChange");
-  return reallyWant;
-}
-void CheckOnCurrentScriptWindow() { Note("CheckOnCurrentScriptWindow"); }
-void EditorCorrectWraparounds() { Note("EditorCorrectWraparounds"); }
 void ExternReadLayout() { Note("ExternReadLayout"); }
 void TogglePaletteState() { Note("TogglePaletteState"); }
 
@@ -20,5 +13,4 @@ std::vector<std::string>& LaterOptionsCalls() {
   static std::vector<std::string> calls;
   return calls;
 }
-void SetReallyWantToChange(short answer) { reallyWant = answer; }
 }  // namespace options_test

@@ -10,6 +10,7 @@
 
 #include "builder_layout/GraphicLayoutOpen.h"
 #include "builder_layout/LayoutHooks.h"
+#include "editor/commands/EditorCommands.h"
 #include "foundations/messages/InterfaceHelpers.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"

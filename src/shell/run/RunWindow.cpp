@@ -23,7 +23,6 @@
 #include "script/model/VersionMarkers.h"
 #include "script/read/EntryRefs.h"
 #include "script/values/AttribLocation.h"
-#include "shell/menus/LaterCalls.h"
 #include "shell/run/StartingRuns.h"
 #include "shell/services/ShellServices.h"
 #include "shell/startup/ShellGlobals.h"

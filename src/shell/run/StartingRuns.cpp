@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "builder_layout/LayoutHooks.h"
+#include "editor/messages/EditorMessages.h"
 #include "editor/windows/EditorWindows.h"
 #include "foundations/files/FileRec.h"
 #include "foundations/messages/Cursors.h"
@@ -29,7 +30,6 @@
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
 #include "script/values/ValuePools.h"
-#include "shell/menus/LaterCalls.h"
 #include "shell/menus/MenuEnabling.h"
 #include "shell/run/RunWindow.h"
 #include "shell/services/ShellServices.h"

@@ -22,7 +22,6 @@
 #include "script/values/TokenRead.h"
 #include "shell/console/Console.h"
 #include "shell/log/LogFile.h"
-#include "shell/menus/LaterCalls.h"
 #include "shell/menus/Menus.h"
 #include "shell/scripts/ExperimentList.h"
 #include "shell/scripts/ExperimentMenu.h"

@@ -1,6 +1,7 @@
 // The header line's buttons and boxes, the menus an editor window sets
 // when it comes to the front and leaves it, and its cursor.
 #include "editor/EditorTestSupport.h"
+#include "editor/evaluator/Evaluate.h"
 #include "editor/markers/QorMarkers.h"
 #include "platform/events/InputDriver.h"
 #include "shell/events/EventLoop.h"
@@ -52,11 +53,13 @@ TEST_F(EditorHeaderTest, TheButtonsSaveEvaluateAndLoadTheTextAsTheScript) {
   EXPECT_EQ(rec->fileDirty, 0);
   EXPECT_FALSE(IsControlActive(rec->saveButton));
 
-  editor_test::EditorCommandCalls().clear();
   Select(w, 0, 2);
   CheckSomethingSelected(w);
   ClickAt(w, Middle(rec->evalButton));
-  EXPECT_EQ(editor_test::EditorCommandCalls(), (std::vector<std::string>{"EvaluateExpression(zabc,1)"}));
+  // The selection goes to the evaluator's transcript, its value below it.
+  ASSERT_NE(eval_output, nullptr);
+  EXPECT_NE(Text(eval_output).find("za\r# "), std::string::npos);
+  SelectWindow(w);
 
   Select(w, 0, 0);
   Type(w, "q");
@@ -66,10 +69,8 @@ TEST_F(EditorHeaderTest, TheButtonsSaveEvaluateAndLoadTheTextAsTheScript) {
   EXPECT_EQ(autoOpenAsk, -1);
   EXPECT_EQ(autoOpenIsGeneral, 1);
 
-  editor_test::EditorCommandCalls().clear();
   ClickAt(w, Point{10, 80});
   // The markers pop-up ran and, released over no row, chose nothing.
-  EXPECT_TRUE(editor_test::EditorCommandCalls().empty());
   EXPECT_EQ(GetMenuHandle(kMarkersMenu), nullptr) << "the pop-up's menu is gone";
 }
 
@@ -77,9 +78,8 @@ TEST_F(EditorHeaderTest, AnEmptySelectionLeavesEvaluateInactive) {
   WindowPtr w = Untitled();
   CheckSomethingSelected(w);
   EXPECT_FALSE(IsControlActive(EditorOf(w)->evalButton));
-  editor_test::EditorCommandCalls().clear();
   ClickAt(w, Middle(EditorOf(w)->evalButton));
-  EXPECT_TRUE(editor_test::EditorCommandCalls().empty());
+  EXPECT_EQ(eval_output, nullptr) << "an inactive button evaluates nothing";
 }
 
 TEST_F(EditorHeaderTest, TheFileMenuSpeaksOfTheFileWhileTheWindowIsInFront) {

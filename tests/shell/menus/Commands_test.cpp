@@ -165,7 +165,7 @@ TEST_F(CommandsTest, SwitchLogToASameNamedFileInAnotherFolderSwitches) {
   LogFile = Rec("a", "LOG");
   chooser.QueueSave(Spec("a", "LOG"));
   SwitchLog();
-  EXPECT_TRUE(shell_test::LaterCalls().empty()) << "the same file changes nothing";
+  EXPECT_STREQ(LogFile.name, "a") << "the same file changes nothing";
 
   chooser.QueueSave(Spec("b", "LOG"));
   WriteFile(root + "/b/LOG");

@@ -21,7 +21,6 @@
 #include "script/values/AttribLocation.h"
 #include "script/values/evaluator/EvaluatorTestSupport.h"
 #include "shell/menus/Commands.h"
-#include "shell/menus/LaterCalls.h"
 #include "shell/menus/MenuEnabling.h"
 #include "shell/menus/Menus.h"
 #include "shell/menus/WindowsMenu.h"
@@ -38,9 +37,7 @@ struct MenuTest : EvaluatorTest {
     InitWindows();
     InitDialogs(nullptr);
     ResetExtensionCalls();
-    shell_test::LaterCalls().clear();
     builder_test::MenuServiceCalls().clear();
-    editor_test::EditorCommandCalls().clear();
     shell_test::ResetShellServices();
     options = OptionRecord{};
     loadedState = none_loaded;

@@ -50,7 +50,6 @@ struct OptionsDialogsTest : ShellTest {
     Settings("resource 'STR ' 1\n  \"x\"\nend\n");
     loadedState = script_loaded;
     options_test::LaterOptionsCalls().clear();
-    options_test::SetReallyWantToChange(1);
     options_test::SetPassHook([this](DialogPtr dial, short) { Pass(dial); });
   }
   void TearDown() override {
@@ -305,19 +304,10 @@ TEST_F(OptionsDialogsTest, EditorReadsTheTypingPauseAndAsksBeforeTheLiveSwitch) 
     EXPECT_EQ(Stored(kTypeSuspendAt), c.expected) << c.typed;
   }
 
+  // With no script window holding unsaved edits, switching the live window
+  // on needs no question.
   options.interactiveEdit = 0;
-  options_test::SetReallyWantToChange(0);
-  options_test::LaterOptionsCalls().clear();
-  EXPECT_EQ(Run(DoEditorOptions, {ClickStep(4), ClickStep(1), ClickStep(2)}), 0)
-      << "refused: the dialog stayed open until Cancel";
-  EXPECT_EQ(options_test::LaterOptionsCalls(), std::vector<std::string>{"ReallyWantToChange"});
-  EXPECT_EQ(options.interactiveEdit, 0);
-
-  options_test::SetReallyWantToChange(1);
-  options_test::LaterOptionsCalls().clear();
   EXPECT_EQ(Run(DoEditorOptions, {ClickStep(4), ClickStep(9), ClickStep(1)}), 1);
-  EXPECT_EQ(options_test::LaterOptionsCalls(),
-            (std::vector<std::string>{"ReallyWantToChange", "CheckOnCurrentScriptWindow"}));
   EXPECT_EQ(Stored(kInteractiveEditAt), 1);
   EXPECT_EQ(Stored(kCaseAt), 1) << "item 9 is ignoring case";
 }

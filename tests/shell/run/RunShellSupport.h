@@ -13,7 +13,6 @@
 
 #include "runtime/run/RunTestSupport.h"
 #include "shell/console/Console.h"
-#include "shell/menus/LaterCalls.h"
 #include "shell/run/RunWindow.h"
 #include "shell/run/StartingRuns.h"
 #include "toolkit/dialogs/DialogItems.h"
@@ -78,8 +77,6 @@ class RunShellTest : public ExperimentRun {
     Module(0).rows.push_back({'BCSP', builder_test::P(run_shell_test::SetCountPractice)});
     Module(0).rows.push_back({'BDEF', builder_test::P(run_shell_test::Describe)});
     run_shell_test::Counts() = {};
-    shell_test::LaterCalls().clear();
-    shell_test::EditorMessages().clear();
     RunWindowState = RunWindowData{};
     saveCurTrial = 0;
     ExperimentOpened = 0;

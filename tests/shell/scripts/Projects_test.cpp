@@ -22,7 +22,6 @@
 #include "shell/console/Console.h"
 #include "shell/events/EventLoop.h"
 #include "shell/log/LogFile.h"
-#include "shell/menus/LaterCalls.h"
 #include "shell/options/OptionsDialogs.h"
 #include "shell/scripts/Autoload.h"
 #include "shell/scripts/ExperimentChange.h"
@@ -227,8 +226,10 @@ TEST_F(ProjectsTest, ProjectFileThatWillNotOpenIsReportedAndTheEmptyScriptSetUp)
 TEST_F(ProjectsTest, ProjectWhoseScriptWillNotReadIsClosedForTheEmptyScript) {
   FileRec file = Project(0);
   WriteFile(appDir + "/a.txt", "not a script\r");
-  shell_test::LaterCalls().clear();
+  bool dialogShown = false;
+  scriptsdialog_test::SetPassHook([&](DialogPtr, short) { dialogShown = true; });
   OpenAProject(&file);
+  scriptsdialog_test::SetPassHook(nullptr);
   EXPECT_EQ(loadedState, none_loaded);
   EXPECT_EQ(ProjectResource, -1);
   EXPECT_EQ(untitledScript, 1);
@@ -238,8 +239,7 @@ TEST_F(ProjectsTest, ProjectWhoseScriptWillNotReadIsClosedForTheEmptyScript) {
   for (const CapturedMessage& m : messages.all())
     asked |= m.text == ConstantString(ZYM_SHELL_MESSAGES, __sgm_changq, "?");
   EXPECT_TRUE(asked);
-  const auto& calls = shell_test::LaterCalls();
-  EXPECT_EQ(std::find(calls.begin(), calls.end(), "DoScriptsDialog(0,1)"), calls.end()) << "declined";
+  EXPECT_FALSE(dialogShown) << "declined";
 }
 
 TEST_F(ProjectsTest, NewProjectOpensWithAnEmptyMenuAndItsNameAsTitle) {
