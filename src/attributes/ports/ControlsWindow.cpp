@@ -400,7 +400,7 @@ void SetToSelectedPoint() {
 void SelectTheBoxListItem(short which, ListDialogItemStruct* linfo) {
   GBBox* box = FindIthBox(which);
   if (!box) return;
-  FillPointRows(box);
+  SelectGBPoints(box, pointsList);
   if (linfo && (linfo->hitFlag & kListHitOpened)) {
     OpenBoxWindow(box);
     linfo->hitFlag = 0;
@@ -445,7 +445,7 @@ void DoClickInList(DialogPtr dial, short item, Point where, ListHandle list, Lis
   if (b && InCheckColumn(kPosPortCheck, where, list, cell, &mark) && ManualCheckMarkTracking(&mark, &mark)) {
     DoDisplayClick(b);
     DrawPosCheckMark(&mark, b->display);
-    FillPointRows(b);
+    SelectGBPoints(b, pointsList);
     InvalItem(kPosPointCheck);
   }
   SelectTheBoxListItem(cell.v, linfo);
