@@ -128,7 +128,9 @@ TEST_F(PositionsEditorTest, DoubleClicksOpenAPortsWindowButNotTheScreensOwn) {
       p = FindGBBox("P");
       ClickAt(OnArea(c.h, c.v), 0, 2);
       ClickAt(OnArea(c.h, c.v), 0, 8);
-      Key(kPeriodKey, 0, 30);
+      // The window's Cancel closes it; the period ends the editor.
+      if (c.opened) later->At(Soon(24), [this] { ClickFrontItem(kPosCancel); });
+      Key(kPeriodKey, 0, 50);
     });
     Run("Stim>>Port");
     EXPECT_EQ(positions_test::WindowsOpened(), c.opened) << c.h;

@@ -142,6 +142,24 @@ struct PositionsTest : PortsTest {
     input->MoveMouse(to, Soon(start + 4));
     input->MouseUp(to, Soon(start + 6));
   }
+  // A point of item `item` of dialog `d` on the screen, `dv` and `dh` from its top-left.
+  static Point ItemOf(DialogPtr d, short item, short dv = 0, short dh = 0) {
+    Rect r{};
+    GetDItemRect(d, item, &r);
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPort(d);
+    Point p{static_cast<short>(r.top + dv), static_cast<short>(r.left + dh)};
+    LocalToGlobal(&p);
+    SetPort(saved);
+    return p;
+  }
+  // Clicks item `item` of the front dialog.
+  void ClickFrontItem(short item, UInt32 in = 2) {
+    DialogPtr d = GetDialogFromWindow(FrontWindow());
+    ASSERT_NE(d, nullptr);
+    ClickAt(ItemOf(d, item, 10, 10), 0, in);
+  }
   static void SavePNG(const char* name) {
     const std::string path = std::string(MENTOVA_BUILD_DIR) + "/" + name;
     EXPECT_EQ(SaveScreenPNG(path.c_str()), noErr) << path;
