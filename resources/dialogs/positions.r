@@ -142,3 +142,29 @@ resource 'DITL' 9115 "Positions New"
   11 static    104 10  120 60   "Name:"  disabled
   12 user      136 210 156 280  disabled
 end
+
+# The mouse condition editor (src/attributes/mouse): 1 OK, 2 Cancel, 3 the
+# ring round OK, 4 Click, 5 Move and 8 In (check boxes), 6 and 7 the Click
+# and Move pictures (both drawn by item 6's procedure), 9 the port text, a
+# click on which chooses the port.
+resource 'DLOG' 9122 "Mouse"
+  bounds 120 160 300 480
+  proc 1
+  visible false
+  goAway false
+  refCon 0
+  items 9122
+  title "Mouse"
+end
+
+resource 'DITL' 9122 "Mouse"
+  1  button    146 240 166 310  "OK"
+  2  button    146 160 166 230  "Cancel"
+  3  user      146 240 166 310  disabled
+  4  checkbox  20  60  38  150  "Click"
+  5  checkbox  62  60  80  150  "Move"
+  6  user      12  14  48  50
+  7  user      54  14  90  50
+  8  checkbox  104 14  122 60   "In"
+  9  user      102 64  124 310
+end

@@ -3,6 +3,7 @@
 // was drawn there before comes back unchanged.
 #include "builder_factors/CheckMarkTracking.h"
 
+#include "platform/events/Events.h"
 #include "platform/graphics/pixels/CopyBits.h"
 #include "platform/graphics/pixels/GWorld.h"
 #include "platform/graphics/pixels/TransferModes.h"
@@ -73,7 +74,12 @@ Boolean ManualControlTracking(Rect* srcBox, Rect* draw, ControlFeedbackProc feed
   // Without memory for the copy the feedback is still drawn; only the
   // restore is lost, and the caller redraws its control anyway.
   if (NewGWorld(&t.saved, 32, &t.draw, nullptr, nullptr, 0) == 0 && t.saved) CopyRect(t.port, t.saved, &t.draw);
-  const short inside = TrackActionBox(srcBox, Switch, reinterpret_cast<intptr_t>(&t));
+  short inside = TrackActionBox(srcBox, Switch, reinterpret_cast<intptr_t>(&t));
+  // A release already waiting ends the tracking before it looks at the
+  // mouse, so where the mouse was let go decides as well.
+  Point mouse;
+  GetMouse(&mouse);
+  if (!PtInRect(mouse, srcBox)) inside = 0;
   if (t.saved) {
     CopyRect(t.saved, t.port, &t.draw);
     DisposeGWorld(t.saved);
