@@ -101,8 +101,8 @@ resource 'DITL' 9114 "Positions Point"
   7  edit      84  90  100 140  ""
   8  user      112 90  132 200
   9  user      136 90  156 200
-  10 static    164 10  180 85   "Align across:"  disabled
-  11 static    188 10  204 85   "Align down:"  disabled
+  10 static    164 10  180 85   "Align:"  disabled
+  11 static    188 10  204 85   ""  disabled
   12 user      162 90  182 200
   13 user      186 90  206 200
   14 checkbox  84  200 100 320  "In the port"

@@ -175,6 +175,16 @@ bool InCheckColumn(short checkItem, Point where, ListHandle list, Cell cell, Rec
   return PtInRect(where, &check);
 }
 
+// The tracker reads the mouse in the current port: the dialog's own.
+bool TrackInDialog(DialogPtr dial, Rect* mark) {
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(dial);
+  const bool inside = ManualCheckMarkTracking(mark, mark);
+  SetPort(saved);
+  return inside;
+}
+
 }  // namespace
 
 void SyncPortRows() {
@@ -442,7 +452,7 @@ void DoClickInList(DialogPtr dial, short item, Point where, ListHandle list, Lis
   }
   Rect mark{};
   GBBox* b = FindIthBox(cell.v);
-  if (b && InCheckColumn(kPosPortCheck, where, list, cell, &mark) && ManualCheckMarkTracking(&mark, &mark)) {
+  if (b && InCheckColumn(kPosPortCheck, where, list, cell, &mark) && TrackInDialog(dial, &mark)) {
     DoDisplayClick(b);
     DrawPosCheckMark(&mark, b->display);
     SelectGBPoints(b, pointsList);
@@ -470,7 +480,7 @@ void DoClickInPointsList(DialogPtr dial, short item, Point where, ListHandle lis
   }
   Rect mark{};
   GBPoint* p = FindIthPoint(box, cell.v);
-  if (p && InCheckColumn(kPosPointCheck, where, list, cell, &mark) && ManualCheckMarkTracking(&mark, &mark)) {
+  if (p && InCheckColumn(kPosPointCheck, where, list, cell, &mark) && TrackInDialog(dial, &mark)) {
     DoDisplayPointClick(p);
     DrawPosCheckMark(&mark, p->display);
   }

@@ -50,9 +50,6 @@ enum : short { kPtRelH = 3, kPtH = 6, kPtV = 7, kPtHMode = 8, kPtVMode = 9, kPtA
 enum : short { kNewSet = 4, kNewInsetLabel = 5, kNewInset = 6, kNewPercent = 7, kNewCountLabel = 8, kNewCount = 9,
                kNewName = 10, kNewNameLabel = 11, kNewDefault = 12 };
 
-// Command-period cancels every one of them; Return and Enter press OK.
-const unsigned char kWindowKeys[] = {'#', '.', 2, 0};
-
 // The window a record is shown in; one at a time, since every one is modal.
 GBBox* openBox = nullptr;
 GBPoint* openPoint = nullptr;
@@ -323,7 +320,6 @@ void OpenBoxWindow(GBBox* box) {
   SetActiveInDialog(d, box->locked ? kBoxWidth : kBoxName);
   SetDItemProc(d, kBoxDefault, OutlineDefaultItemProc);
   SetDialogDefaultItem(d, kPosOK);
-  keyMapping = kWindowKeys;
   ShowWindow(d);
   SelectWindow(d);
 
@@ -491,7 +487,6 @@ void OpenPointWindow(GBPoint* point) {
   SetActiveInDialog(d, point->locked ? kPtH : kPtName);
   SetDItemProc(d, kPtDefault, OutlineDefaultItemProc);
   SetDialogDefaultItem(d, kPosOK);
-  keyMapping = kWindowKeys;
   ShowWindow(d);
   SelectWindow(d);
 

@@ -9,6 +9,8 @@
 #include "attributes/ports/PortWindows.h"
 #include "platform/menus/MenuBar.h"
 #include "platform/menus/MenuInternal.h"
+#include "platform/text/PascalStrings.h"
+#include "toolkit/dialogs/OpenDialogs.h"
 #include "toolkit/dialogs/DialogFocus.h"
 
 namespace {
@@ -208,6 +210,102 @@ TEST_F(PortWindowsTest, SetsOfNewPointsOnTheScreenPort) {
     EXPECT_EQ(Run("Stim>>Port"), 1);
     EXPECT_EQ(Values("Entire Screen>>Points").size(), c.points) << c.set;
   }
+}
+
+TEST_F(PortWindowsTest, NumberFieldsReadWithinSixteenBits) {
+  DialogPtr d = OpenNamedDialog(kPortWindowName, 0);
+  ASSERT_NE(d, nullptr);
+  struct Case {
+    const char* text;
+    short dest, flag;
+    short result, wantDest, wantFlag, wantMenu;
+  } cases[] = {
+      {"99999", 5, 0, 1, 32767, 0, 1},     // clamps, never wraps
+      {"-99999", 5, 0, 1, -32768, 0, 1},
+      {"abc", 5, 0, 0, 5, 0, -1},          // no number: unchanged
+      {"", 5, percentage, 0, 5, percentage, -1},
+      {"20%", 20, 0, 1, 20, percentage, 5},  // the percent state alone changed
+      {"20", 20, percentage, 1, 20, 0, 1},
+      {"7", 7, pa_center, 0, 7, pa_center, -1},
+  };
+  for (const Case& c : cases) {
+    Str255 t;
+    StringToPString(c.text, t);
+    SetDItemText(d, 6, t);
+    short dest = c.dest, flag = c.flag, menu = -1;
+    EXPECT_EQ(GetGBNumber(d, 6, &dest, &flag, &menu), c.result) << c.text;
+    EXPECT_EQ(dest, c.wantDest) << c.text;
+    EXPECT_EQ(flag, c.wantFlag) << c.text;
+    EXPECT_EQ(menu, c.wantMenu) << c.text;
+  }
+  SetGBNumberText(d, 6, 50, percentage);
+  EXPECT_EQ(Text(d, 6), "50%");
+  SetGBNumberText(d, 6, -3, pa_none);
+  EXPECT_EQ(Text(d, 6), "-3");
+  CloseNamedDialog(d, kPortWindowName);
+}
+
+TEST_F(PortWindowsTest, ALockedPortShowsItsNameAsText) {
+  Strings lines = kOnePort;
+  lines.insert(lines.begin() + 2, "\tLocked: TRUE");
+  OpenLines(lines);
+  bool staticShown = false, editShown = true;
+  std::string name;
+  InPortWindow([&](DialogPtr d) {
+    staticShown = IsShownDItem(d, 17);
+    editShown = IsShownDItem(d, 16);
+    name = Text(d, 17);
+    ClickFrontItem(1);
+  });
+  EXPECT_EQ(Run("Stim>>Port"), 1);
+  EXPECT_TRUE(staticShown);
+  EXPECT_FALSE(editShown);
+  EXPECT_EQ(name, "P");
+  EXPECT_NE(Ref("P"), nullptr);
+}
+
+TEST_F(PortWindowsTest, RightTakesAFollowingAlignmentPointToTheRightEdge) {
+  OpenLines(kOnePort);
+  short hotH = 0, right = 0;
+  InPortWindow([&](DialogPtr d) {
+    Choose(d, 10, horizModeMenu, pa_none + 1, pa_right + 1);
+    later->At(Soon(12), [&] {
+      GBBox* p = FindGBBox("P");
+      hotH = p->realHot.h;
+      right = GBBoxRect(p).right;
+      SavePNG("positions-port-right.png");
+      ClickFrontItem(2);
+    });
+  }, kPeriodKey);
+  EXPECT_EQ(Run("Stim>>Port"), 0);
+  EXPECT_EQ(hotH, right);
+}
+
+TEST_F(PortWindowsTest, APointsWindowNamesItsPortAndHidesWhatItLacks) {
+  OpenLines(kOnePort);
+  std::string owner;
+  bool align = true, follows = true;
+  later->At(Soon(2), [&] {
+    GBPoint* a = FindIthPoint(FindGBBox("P"), 0);
+    ASSERT_NE(a, nullptr);
+    const Point at = OnArea(a->realWhere.h, a->realWhere.v);
+    ClickAt(at, 0, 2);
+    ClickAt(at, 0, 8);
+    later->At(Soon(24), [&] {
+      DialogPtr d = GetDialogFromWindow(FrontWindow());
+      ASSERT_NE(d, nullptr);
+      owner = Text(d, 20);
+      align = IsShownDItem(d, 12);
+      follows = IsShownDItem(d, 16);
+      SavePNG("positions-point-window.png");
+      ClickFrontItem(2);
+      Key(kPeriodKey, 0, 20);
+    });
+  });
+  EXPECT_EQ(Run("Stim>>Port"), 0);
+  EXPECT_EQ(owner, "P");
+  EXPECT_TRUE(align);
+  EXPECT_FALSE(follows) << "only alignment points follow their port";
 }
 
 }  // namespace
