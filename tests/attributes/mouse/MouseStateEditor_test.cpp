@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "attributes/lists/ListsTestSupport.h"
+#include "attributes/ports/PositionsEditor.h"
 #include "platform/controls/Control.h"
 #include "platform/events/EventSource.h"
 #include "script/values/AttribLocation.h"
@@ -154,6 +155,32 @@ TEST_F(MouseStateTest, ALongPortTextIsCutToItsRoom) {
   EXPECT_EQ(Run(), 1);
   EXPECT_EQ(port.size(), 79u);
   EXPECT_EQ(port.substr(0, 10), "1234 1234 ");
+}
+
+TEST_F(MouseStateTest, APortChosenInThePositionsEditorFollowsIn) {
+  Script({"PortNames:: P \"Entire Screen\"\r", "P:: 700 200 200 100 1\r", "Resp::\r Mouse: Click In\r"}, nullptr);
+  bool editorRan = false;
+  later.At(Soon(2), [&] {
+    ClickItem(9, 2);
+    later.At(Soon(20), [&] {
+      // The Positions editor is up: make P current and accept.
+      editorRan = controls != nullptr;
+      if (!controls) return;
+      Rect r{};
+      GetDItemRect(controls, kPosPortName, &r);
+      const Point row = Global(controls, Point{static_cast<short>((r.top + r.bottom) / 2), static_cast<short>(r.left + 20)});
+      input->Click(row, cmdKey, Soon(2), 1);
+      input->PressKey(kReturnKey, 0, Soon(12), 1);
+      later.At(Soon(40), [&] { input->PressKey(kReturnKey, 0, Soon(2), 1); });
+    });
+  });
+  EXPECT_EQ(Run(), 1);
+  EXPECT_TRUE(editorRan);
+  const Strings v = Values(Attr());
+  ASSERT_GE(v.size(), 3u) << v.size();
+  EXPECT_EQ(v[0], "Click");
+  EXPECT_EQ(v[1], "In");
+  EXPECT_EQ(mouse_test::PortText().find("P"), 0u) << mouse_test::PortText();
 }
 
 }  // namespace

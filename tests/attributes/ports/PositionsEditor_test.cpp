@@ -201,4 +201,33 @@ TEST_F(PositionsEditorTest, PointModeLocksThePortListAndHidesTheAlignmentButton)
   EXPECT_EQ(Run("Stim>>Port", "PointMode"), 0);
 }
 
+TEST_F(PositionsEditorTest, DraggingAnUnselectedPointSelectsItAloneAndMovesIt) {
+  OpenLines({"PortNames:: P \"Entire Screen\"", "P:: 700 200 200 100 1", "\tPoints: A B", "A:: 20 30", "B:: 60 30",
+             "Stim:: x", "\tPort:"});
+  Point before{};
+  bool alone = false;
+  later->At(Soon(2), [&] {
+    GBBox* p = FindGBBox("P");
+    p->selected = 1;
+    FindIthPoint(p, 1)->selected = 1;
+    GBPoint* a = FindIthPoint(p, 0);
+    before = a->where;
+    Drag(OnArea(a->realWhere.h, a->realWhere.v), OnArea(a->realWhere.h + 10, a->realWhere.v + 5), 0, 2);
+  });
+  later->At(Soon(24), [&] {
+    GBBox* p = FindGBBox("P");
+    alone = FindIthPoint(p, 0)->selected && !FindIthPoint(p, 1)->selected;
+    Key(kReturnKey, 0, 2);
+  });
+  EXPECT_EQ(Run("Stim>>Port"), 1);
+  EXPECT_TRUE(alone);
+  // A point is written as its across value, measure and alignment, then the same down.
+  const Strings a = Values("A");
+  ASSERT_EQ(a.size(), 6u);
+  EXPECT_EQ(a[0], std::to_string(before.h + 10));
+  EXPECT_EQ(a[3], std::to_string(before.v + 5));
+  EXPECT_EQ(Values("B").at(0), "60");
+  EXPECT_EQ(Values("P").at(0), "700") << "the port stays";
+}
+
 }  // namespace
