@@ -230,4 +230,24 @@ TEST_F(PositionsEditorTest, DraggingAnUnselectedPointSelectsItAloneAndMovesIt) {
   EXPECT_EQ(Values("P").at(0), "700") << "the port stays";
 }
 
+TEST_F(PositionsEditorTest, ALockedAttributeStillLetsPortsAndPointsBeAdded) {
+  Strings lines = kTwoPorts;
+  lines.push_back("\t\tLocked:> TRUE");
+  OpenLines(lines);
+  short locked = 0, addPort = 0, addPoints = 0;
+  later->At(Soon(2), [&] {
+    locked = entry_locked;
+    addPort = IsEnabledDItem(controls, kPosAddPort);
+    ClickAt(RowAt(kPosPortList, 0), 0, 2);
+  });
+  later->At(Soon(14), [&] {
+    addPoints = IsEnabledDItem(controls, kPosAddPoints);
+    Key(kPeriodKey, 0, 2);
+  });
+  EXPECT_EQ(Run("Stim>>Port"), 0);
+  EXPECT_EQ(locked, 1);
+  EXPECT_EQ(addPort, 1);
+  EXPECT_EQ(addPoints, 1);
+}
+
 }  // namespace
