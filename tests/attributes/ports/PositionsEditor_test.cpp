@@ -250,4 +250,30 @@ TEST_F(PositionsEditorTest, ALockedAttributeStillLetsPortsAndPointsBeAdded) {
   EXPECT_EQ(addPoints, 1);
 }
 
+TEST_F(PositionsEditorTest, InPointModeADragMovesOnePoint) {
+  OpenLines({"PortNames:: P \"Entire Screen\"", "P:: 700 200 200 100 1", "\tPoints: A B", "A:: 20 Screen Center 30",
+             "B:: 60 Screen Center 30", "Stim:: x", "\tPort: PortName(\"P\")"});
+  Point a0{}, b0{}, a1{}, b1{};
+  later->At(Soon(2), [&] {
+    GBBox* p = FindGBBox("P");
+    GBPoint* a = FindIthPoint(p, 0);
+    GBPoint* b = FindIthPoint(p, 1);
+    a->selected = b->selected = 1;
+    a0 = a->where;
+    b0 = b->where;
+    Drag(OnArea(a->realWhere.h, a->realWhere.v), OnArea(a->realWhere.h + 10, a->realWhere.v + 5), 0, 2);
+  });
+  later->At(Soon(24), [&] {
+    GBBox* p = FindGBBox("P");
+    a1 = FindIthPoint(p, 0)->where;
+    b1 = FindIthPoint(p, 1)->where;
+    Key(kPeriodKey, 0, 2);
+  });
+  EXPECT_EQ(Run("Stim>>Port", "PointMode"), 0);
+  EXPECT_EQ(a1.h, a0.h + 10);
+  EXPECT_EQ(a1.v, a0.v + 5);
+  EXPECT_EQ(b1.h, b0.h) << "only the first selected point moves";
+  EXPECT_EQ(b1.v, b0.v);
+}
+
 }  // namespace
