@@ -7,3 +7,14 @@ resource 'MENU' 702
   item "round rect"
   item "oval"
 end
+
+# The sets of points the add dialog offers, in the order of their codes
+# (1 none to 5 circle).
+resource 'MENU' 715
+  title "New Points"
+  item "No Points"
+  item "One Point"
+  item "Square"
+  item "Cross"
+  item "Circle"
+end

@@ -1,8 +1,5 @@
-// The Positions editor's controls window as the geometry sees it.
-//
-// Minimal form until the Positions editor's windows: there is no controls
-// window yet, so bringing its lists and buttons up to date only counts the
-// calls.
+// The Positions editor's controls window as the geometry and the edits see
+// it (the rest of the window is in PositionsEditor.h).
 #pragma once
 
 // Brings the port and point lists and the buttons up to date.

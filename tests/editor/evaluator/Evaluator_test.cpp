@@ -113,10 +113,10 @@ TEST_F(EvaluatorTest, PlunkCallsTheBouncingLogoAndNothingElse) {
   // the key's time.
   InputDriver keys;
   const UInt32 start = TickCount();
-  keys.KeyDown(49, 0, start + 5);
-  keys.KeyUp(49, start + 6);
+  keys.KeyDown(49, 0, start + 100);
+  keys.KeyUp(49, start + 101);
   EXPECT_EQ(Evaluate("PLUNK!!"), "");
-  EXPECT_GE(TickCount(), start + 5) << "the bouncing logo ran";
+  EXPECT_GE(TickCount(), start + 100) << "the bouncing logo ran";
 }
 
 TEST_F(EvaluatorTest, ASelectionInAnotherWindowIsCopiedBeforeItsValue) {

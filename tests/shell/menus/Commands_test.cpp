@@ -163,9 +163,11 @@ TEST_F(CommandsTest, SwitchLogToASameNamedFileInAnotherFolderSwitches) {
   SetUpMenus();
   EntryRef* entry = Entry(Kw(__sgc_lf).c_str(), "old");
   LogFile = Rec("a", "LOG");
+  const FileRec before = LogFile;
   chooser.QueueSave(Spec("a", "LOG"));
   SwitchLog();
-  EXPECT_STREQ(LogFile.name, "a") << "the same file changes nothing";
+  EXPECT_EQ(LogFile.parID, before.parID) << "the same file changes nothing";
+  EXPECT_STREQ(LogFile.name, before.name);
 
   chooser.QueueSave(Spec("b", "LOG"));
   WriteFile(root + "/b/LOG");

@@ -500,7 +500,7 @@ TEST_F(OptionsDialogsTest, OKBringsTheBuilderAndEditorsInLine) {
       {DoBuilderOptions, 10, 0, 1, {"TogglePaletteState"}, 0},
       {DoBuilderOptions, 10, 0, 0, {}, 0},
       {DoBuilderOptions, 6, 0, 1, {}, 0},
-      {DoEditorOptions, 20, 0, 1, {"EditorCorrectWraparounds"}, 0},
+      {DoEditorOptions, 20, 0, 1, {}, 0},  // the editors take the wrap themselves
       {DoEditorOptions, 22, 0, 1, {}, 0},
   };
   for (const Case& c : cases) {

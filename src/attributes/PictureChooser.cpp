@@ -1,7 +1,0 @@
-// The picture attribute editor ("Picture").
-//
-// Frame only until its own work: 'DCOD' is handled and reports a cancel.
-#include "attributes/EditorFrame.h"
-#include "runtime/extensions/ResidentModules.h"
-
-SInt16 PictureMain(SInt32 msg, SInt16, void* data, SInt32) { return EditorFrameMain(msg, data, 'PCTR', false, FrameOnlyRun); }
