@@ -6,14 +6,16 @@
 #include <cstdlib>
 
 #include "builder_core/BuilderCounters.h"
+#include "editor/messages/EditorMessages.h"
+#include "editor/windows/EditorWindows.h"
 #include "foundations/lists/ListUtils.h"
 #include "foundations/memory/ExpZone.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
 #include "platform/events/Events.h"
-#include "platform/graphics/shapes/Drawing.h"
 #include "platform/graphics/port/Port.h"
+#include "platform/graphics/shapes/Drawing.h"
 #include "platform/graphics/text/TextDrawing.h"
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
@@ -23,6 +25,7 @@
 #include "script/read/EntryRefs.h"
 #include "script/read/EntryTable.h"
 #include "script/values/ValuePools.h"
+#include "shell/events/FilesHandedIn.h"
 #include "shell/startup/ShellGlobals.h"
 #include "shell/startup/Startup.h"
 #include "toolkit/dialogs/DialogItems.h"
@@ -45,6 +48,7 @@ constexpr short kProgramIcon = 128;
 constexpr short kPanelFont = 3;
 constexpr short kPanelSize = 9;
 constexpr SInt16 kOutputSize = 500;
+constexpr short kOutputPosition = 7921;  // the "Program Data" window's place
 constexpr short kFoldSteps = 10;
 // The message's buttons: OK, Exit, Cancel, Other.
 constexpr short kMessageButtons[] = {kMsgItemOK, kMsgItemExit, kMsgItemCancel, kMsgItemExtra};
@@ -228,7 +232,10 @@ void WriteWindowOutput(infstr inf, DialogPtr dial) {
   if (!inf) return;
   const std::string text(inftext(inf), static_cast<size_t>(inflength(inf)));
   programData += text;
-  for (char c : text) std::fputc(c == '\r' ? '\n' : c, stderr);
+  if (output_data)
+    AddEditorMsg(output_data, text.c_str());
+  else
+    output_data = EditorMsg("Program Data", text.c_str(), CloseOutput, kOutputPosition);
   if (dial) {
     SelectWindow(dial);
     DrawDialog(dial);
@@ -237,7 +244,7 @@ void WriteWindowOutput(infstr inf, DialogPtr dial) {
 
 short CloseOutput(WindowPtr window) {
   if (window && window == output_data) output_data = nullptr;
-  return 1;
+  return window ? CloseEditor(window) : 1;
 }
 
 void OutputListOfSomthing(DialogPtr dial, void (*proc)(infstr inf)) {
@@ -279,7 +286,7 @@ short SecretPanelEvent(DialogPtr dial, short hit) {
       filterMemEnd = -1;
       break;
     case kEndWindow: filterMemEnd = static_cast<SInt32>(TickCount()); break;
-    case kTestFile:
+    case kTestFile: TestFileInFromFinder(); break;
     case kFormerPatch:
     default: break;
   }

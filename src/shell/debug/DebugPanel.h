@@ -4,11 +4,8 @@
 // possible); a Control-click folds the dialog into the panel of 'DITL' 127,
 // which shows the program's allocation counters and has buttons that list
 // lists, token values, version markers, references and memory blocks into
-// the "Program Data" output.
-//
-// Until the editor's message windows exist, the output is kept in memory
-// (tests read it) and written to standard error; the test-file button (12)
-// waits for the handling of files handed in by the Finder.
+// the "Program Data" message window; the test-file button (12) hands in
+// a file as the Finder would.
 #pragma once
 
 #include <string>

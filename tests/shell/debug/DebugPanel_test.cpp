@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "builder_core/BuilderCounters.h"
+#include "editor/windows/EditorWindows.h"
 #include "foundations/lists/ListUtils.h"
 #include "foundations/memory/ExpZone.h"
 #include "foundations/messages/ErrorRecovery.h"
@@ -21,6 +22,7 @@
 #include "shell/ShellFixture.h"
 #include "shell/scriptsdialog/GoldenImage.h"
 #include "toolkit/dialogs/DialogItems.h"
+#include "toolkit/text/MentovaTextEdit.h"
 
 namespace memory_test {
 void SetLargestFreeBlock(Size bytes);
@@ -107,6 +109,8 @@ struct PanelTest : ShellTest {
   }
   void TearDown() override {
     MsgPrintDebuggingHook = nullptr;
+    editor_test::CloseAllEditors();  // the "Program Data" window among them
+    output_data = nullptr;
     debugpanel_test::Reset();
     input.reset();
     VelmarEnv.theWorld.systemVersion = 0x1040;
@@ -241,6 +245,12 @@ TEST_F(PanelTest, ControlClickFoldsTheDialogIntoThePanel) {
   });
   EXPECT_EQ(listed.rfind("Current [0-4294967295]:\r", 0), 0u) << listed;
   EXPECT_NE(listed.find("Global [0-4294967295]:\r"), std::string::npos);
+  // The listing went into the "Program Data" message window.
+  ASSERT_NE(output_data, nullptr);
+  MTEHandle te = EditorText(output_data);
+  ASSERT_NE(te, nullptr);
+  const std::string shown(*reinterpret_cast<Handle>(MTEGetText(te)), static_cast<size_t>(MTELength(te)));
+  EXPECT_NE(shown.find("Global [0-4294967295]:"), std::string::npos) << shown;
 }
 
 TEST_F(PanelTest, BeforeSystemSevenThereIsNoPanel) {
