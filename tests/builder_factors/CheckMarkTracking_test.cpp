@@ -9,33 +9,13 @@
 
 #include "platform/events/EventSource.h"
 #include "platform/events/InputDriver.h"
+#include "platform/events/LaterSteps.h"
 #include "platform/graphics/shapes/Pattern.h"
 #include "toolkit/dialogs/BoxTracking.h"
 #include "toolkit/drawing/DrawingTestSupport.h"
 
 namespace {
 
-// Work done at a tick while the tracker waits.
-class LaterSteps : public EventSource {
- public:
-  LaterSteps() { AddEventSource(this); }
-  ~LaterSteps() override { RemoveEventSource(this); }
-  void At(UInt32 tick, std::function<void()> work) { steps_.push_back({tick, std::move(work)}); }
-  void Poll() override {
-    while (!steps_.empty() && TickCount() >= steps_.front().first) {
-      auto work = std::move(steps_.front().second);
-      steps_.erase(steps_.begin());
-      work();
-    }
-  }
-  std::optional<UInt32> NextDueTick() const override {
-    if (steps_.empty()) return std::nullopt;
-    return steps_.front().first;
-  }
-
- private:
-  std::vector<std::pair<UInt32, std::function<void()>>> steps_;
-};
 
 class CheckMarkTrackingTest : public DrawingTest {
  protected:

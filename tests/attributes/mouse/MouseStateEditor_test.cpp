@@ -9,6 +9,7 @@
 #include "attributes/ports/PositionsEditor.h"
 #include "platform/controls/Control.h"
 #include "platform/events/EventSource.h"
+#include "platform/events/LaterSteps.h"
 #include "script/values/AttribLocation.h"
 
 SInt16 MouseMain(SInt32 msg, SInt16, void* data, SInt32);
@@ -21,27 +22,6 @@ namespace {
 using Strings = std::vector<std::string>;
 enum : UInt8 { kReturnKey = 36 };
 
-// Work run inside the dialog's loop once the clock reaches its tick.
-class LaterSteps : public EventSource {
- public:
-  LaterSteps() { AddEventSource(this); }
-  ~LaterSteps() override { RemoveEventSource(this); }
-  void At(UInt32 tick, std::function<void()> work) { steps_.push_back({tick, std::move(work)}); }
-  void Poll() override {
-    while (!steps_.empty() && TickCount() >= steps_.front().first) {
-      auto work = std::move(steps_.front().second);
-      steps_.erase(steps_.begin());
-      work();
-    }
-  }
-  std::optional<UInt32> NextDueTick() const override {
-    if (steps_.empty()) return std::nullopt;
-    return steps_.front().first;
-  }
-
- private:
-  std::vector<std::pair<UInt32, std::function<void()>>> steps_;
-};
 
 class MouseStateTest : public ListsTest {
  protected:

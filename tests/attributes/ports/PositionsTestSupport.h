@@ -18,6 +18,7 @@
 #include "platform/events/EventSource.h"
 #include "platform/events/Events.h"
 #include "platform/events/InputDriver.h"
+#include "platform/events/LaterSteps.h"
 #include "platform/graphics/pixels/GDevice.h"
 #include "platform/graphics/port/Port.h"
 #include "platform/screen/Screen.h"
@@ -30,27 +31,6 @@
 
 SInt16 PositionsMain(SInt32 msg, SInt16, void* data, SInt32);
 
-// Work run inside the editor's loop once the clock reaches its tick.
-class LaterSteps : public EventSource {
- public:
-  LaterSteps() { AddEventSource(this); }
-  ~LaterSteps() override { RemoveEventSource(this); }
-  void At(UInt32 tick, std::function<void()> work) { steps_.push_back({tick, std::move(work)}); }
-  void Poll() override {
-    while (!steps_.empty() && TickCount() >= steps_.front().first) {
-      auto work = std::move(steps_.front().second);
-      steps_.erase(steps_.begin());
-      work();
-    }
-  }
-  std::optional<UInt32> NextDueTick() const override {
-    if (steps_.empty()) return std::nullopt;
-    return steps_.front().first;
-  }
-
- private:
-  std::vector<std::pair<UInt32, std::function<void()>>> steps_;
-};
 
 struct PositionsTest : PortsTest {
   void SetUp() override {

@@ -9,6 +9,7 @@
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/clipboard/Scrap.h"
 #include "platform/events/EventSource.h"
+#include "platform/events/LaterSteps.h"
 #include "platform/memory/Memory.h"
 #include "platform/menus/Menu.h"
 #include "platform/screen/Screen.h"
@@ -94,30 +95,9 @@ class KeyMaskTest : public ExperimentTest {
     return true;
   }
 
-  // Work done inside the dialog's loop at a tick: the event loop polls it.
-  class Later : public EventSource {
-   public:
-    Later() { AddEventSource(this); }
-    ~Later() override { RemoveEventSource(this); }
-    void At(UInt32 tick, std::function<void()> work) { steps_.push_back({tick, std::move(work)}); }
-    void Poll() override {
-      while (!steps_.empty() && TickCount() >= steps_.front().first) {
-        auto work = std::move(steps_.front().second);
-        steps_.erase(steps_.begin());
-        work();
-      }
-    }
-    std::optional<UInt32> NextDueTick() const override {
-      if (steps_.empty()) return std::nullopt;
-      return steps_.front().first;
-    }
-
-   private:
-    std::vector<std::pair<UInt32, std::function<void()>>> steps_;
-  };
 
   UInt32 at = 5;
-  Later later;
+  LaterSteps later;
 };
 
 TEST_F(KeyMaskTest, KeysAreNamedByTheirModifiersAndCharacter) {
