@@ -162,6 +162,26 @@ TEST_F(FactorFunctionsTest, QuittingABlockLeavesItsTrialsOut) {
   EXPECT_EQ(messages.last().text, "Unable to find block \xD2" "Elsewhere\xD3 for QuitBlock[].");
 }
 
+// The skip and the queued rerun belong to the experiment that ends: the
+// builder's reset clears them, so the next opening counts in full.
+TEST_F(FactorFunctionsTest, SkipsAndRerunsOfAnEndedExperimentDoNotChangeTheNextCount) {
+  Open({"Exp::\r Blocks: Ten\r", "Ten::\r FixedCycles: 10\r Events: E\r", "E::\r EventType: NULL\r"});
+  ASSERT_TRUE(Prepare());
+  ASSERT_TRUE(Build(3));
+  std::vector<const char*> none;
+  QORXActionParams p = Action(none, 3);
+  FactQuitBlock(0, &p, 'FACT');
+  SInt16 again = 2;
+  AddToZYMList(endReinsertTrials, &again, 0);
+  ++rerun_extras;
+  ASSERT_EQ(Count(), 4) << "3 run, 7 skipped, 1 rerun";
+  DeinitIMSBuilder(1);
+  --prepared;
+  ASSERT_TRUE(Prepare());
+  EXPECT_EQ(Count(), 10);
+  EXPECT_EQ(endReinsertTrials->count, 0);
+}
+
 TEST_F(FactorFunctionsTest, ANestedBlockCountsOneTrialRunPerTrial) {
   Open({"Exp::\r Blocks: Outer\r", "Outer::\r FixedCycles: 1\r Blocks: Inner\r", "Inner::\r FixedCycles: 3\r Events: E\r",
         "E::\r EventType: NULL\r"});

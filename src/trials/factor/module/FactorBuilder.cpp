@@ -173,6 +173,13 @@ void Reset() {
   conditionRef = nullptr;
   finished_ok = 0;
   extraAccessOnOldBlock = 0;
+  // Reruns, skipped blocks and duration trials counted for the experiment
+  // that ends do not pass to the next one.
+  rerun_extras = 0;
+  skipped_block_count = 0;
+  duration_extras = 0;
+  if (endReinsertTrials) ZeroList(endReinsertTrials);
+  if (randomReinsertTrials) ZeroList(randomReinsertTrials);
 }
 
 }  // namespace
