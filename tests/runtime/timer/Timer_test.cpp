@@ -358,9 +358,11 @@ TEST_F(TimerTest, OnTheRealCounterTheClockFollowsTheMonotonicClock) {
   EXPECT_EQ(outside, 0) << "readings more than 1 ms off the monotonic clock";
 
   for (UInt32 step : {0u, 1u, 3u, 7u, 20u}) {
-    const UInt32 target = GetMillisecs() + step;
+    // The target counts from the reading the wait is measured from, so a
+    // millisecond ticking between two readings cannot make it lie behind.
     const SInt64 started = MonotonicMicros();
     const UInt32 startedMs = GetMillisecs();
+    const UInt32 target = startedMs + step;
     WaitTil(target);
     EXPECT_GE(GetMillisecs(), target) << step;
     EXPECT_GE(MonotonicMicros() - started + 1000, static_cast<SInt64>(target - startedMs) * 1000) << step;
