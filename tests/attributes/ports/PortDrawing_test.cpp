@@ -6,6 +6,7 @@
 #include "attributes/ports/PortDrawing.h"
 #include "attributes/ports/PortRead.h"
 #include "foundations/lists/StringUtils.h"
+#include "platform/screen/GoldenImage.h"
 #include "toolkit/drawing/DrawingTestSupport.h"
 
 namespace {
@@ -91,30 +92,7 @@ TEST_F(AreaTest, FramesFillsAndLabelsAsTheGoldenImage) {
   EXPECT_EQ(p->textBox.left, 325);
   EXPECT_EQ(p->textBox.bottom, 242);
 
-  ScreenImage got;
-  got.width = content.right - content.left;
-  got.height = content.bottom - content.top;
-  const ScreenImage screen = ReadScreenImage();
-  for (int v = content.top; v < content.bottom; ++v)
-    for (int h = content.left; h < content.right; ++h) got.pixels.push_back(screen.At(h, v) & 0xFFFFFF);
-  const std::string golden = std::string(MENTOVA_TEST_FIXTURES) + "/positions-area.png";
-  if (std::getenv("MENTOVA_WRITE_GOLDEN")) {
-    const Rect size{0, 0, static_cast<short>(got.height), static_cast<short>(got.width)};
-    GWorldPtr gw = nullptr;
-    ASSERT_EQ(NewGWorld(&gw, 32, &size, nullptr, nullptr, 0), noErr);
-    const PixelTarget t = ResolvePixMap(GetGWorldPixMap(gw));
-    for (int v = 0; v < got.height; ++v)
-      for (int h = 0; h < got.width; ++h) SetPixelValue(t, h, v, got.pixels[static_cast<size_t>(v) * got.width + h]);
-    EXPECT_EQ(SaveDevicePNG(GetGWorldDevice(gw), golden.c_str()), noErr);
-    DisposeGWorld(gw);
-    return;
-  }
-  ScreenImage want;
-  ASSERT_EQ(LoadPNG(golden.c_str(), &want), noErr) << golden;
-  ASSERT_EQ(want.width, got.width);
-  ASSERT_EQ(want.height, got.height);
-  for (auto& px : want.pixels) px &= 0xFFFFFF;
-  EXPECT_EQ(got.pixels, want.pixels);
+  ExpectGolden(ScreenArea(content, 0xFFFFFF), std::string(MENTOVA_TEST_FIXTURES) + "/positions-area.png", 0xFFFFFF);
 }
 
 TEST_F(AreaTest, AntsWaitSixTicksAndStartWithTheFirstStripe) {

@@ -20,7 +20,7 @@
 #include "script/read/EntryTable.h"
 #include "script/values/ValuePools.h"
 #include "shell/ShellFixture.h"
-#include "shell/scriptsdialog/GoldenImage.h"
+#include "platform/screen/GoldenImage.h"
 #include "toolkit/dialogs/DialogItems.h"
 #include "toolkit/text/MentovaTextEdit.h"
 

@@ -19,7 +19,7 @@
 #include "shell/menus/Menus.h"
 #include "shell/options/LaterOptionsCalls.h"
 #include "shell/scriptsdialog/ForkReader.h"
-#include "shell/scriptsdialog/GoldenImage.h"
+#include "platform/screen/GoldenImage.h"
 #include "shell/startup/DefaultPaths.h"
 #include "shell/startup/Options.h"
 #include "toolkit/dialogs/DialogItems.h"

@@ -2,7 +2,7 @@
 // for byte, OK keeps the start-up and current script, the experiment
 // buttons and marks, and a refused activation.
 #include "ScriptsDialogTestSupport.h"
-#include "GoldenImage.h"
+#include "platform/screen/GoldenImage.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

@@ -1,10 +1,11 @@
-// A window's content as drawn on the screen, compared with a golden PNG
-// beside the tests (written instead when MENTOVA_WRITE_GOLDEN is set), and
-// saved as a PNG into the build folder for a look.
+// Part of the screen, or a window's content, compared with a golden PNG
+// beside the tests (written instead when MENTOVA_WRITE_GOLDEN is set); a
+// window's is also saved into the build folder for a look.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -14,6 +15,18 @@
 #include "platform/screen/Screen.h"
 #include "platform/windows/Window.h"
 
+// The pixels of `area` (global coordinates), row by row; `mask` keeps only
+// the bits compared.
+inline ScreenImage ScreenArea(const Rect& area, uint32_t mask = 0xFFFFFFFF) {
+  const ScreenImage screen = ReadScreenImage();
+  ScreenImage got;
+  got.width = area.right - area.left;
+  got.height = area.bottom - area.top;
+  for (int v = area.top; v < area.bottom; ++v)
+    for (int h = area.left; h < area.right; ++h) got.pixels.push_back(screen.At(h, v) & mask);
+  return got;
+}
+
 inline ScreenImage WindowImage(WindowPtr window) {
   Rect area = window->portRect;
   GrafPtr saved;
@@ -22,13 +35,7 @@ inline ScreenImage WindowImage(WindowPtr window) {
   LocalToGlobal(reinterpret_cast<Point*>(&area.top));
   LocalToGlobal(reinterpret_cast<Point*>(&area.bottom));
   SetPort(saved);
-  const ScreenImage screen = ReadScreenImage();
-  ScreenImage got;
-  got.width = area.right - area.left;
-  got.height = area.bottom - area.top;
-  for (int v = area.top; v < area.bottom; ++v)
-    for (int h = area.left; h < area.right; ++h) got.pixels.push_back(screen.At(h, v));
-  return got;
+  return ScreenArea(area);
 }
 
 inline void SaveImage(const ScreenImage& image, const std::string& path) {
@@ -43,11 +50,8 @@ inline void SaveImage(const ScreenImage& image, const std::string& path) {
   DisposeGWorld(gw);
 }
 
-// `name` is the PNG's file name in the fixtures folder and the build folder.
-inline void ExpectGoldenWindow(WindowPtr window, const std::string& fixtures, const std::string& name) {
-  const ScreenImage got = WindowImage(window);
-  SaveImage(got, std::string(MENTOVA_BUILD_DIR) + "/" + name);
-  const std::string golden = fixtures + "/" + name;
+// `got` against the PNG at `golden`, compared under `mask`.
+inline void ExpectGolden(const ScreenImage& got, const std::string& golden, uint32_t mask = 0xFFFFFFFF) {
   if (std::getenv("MENTOVA_WRITE_GOLDEN")) {
     SaveImage(got, golden);
     return;
@@ -56,5 +60,13 @@ inline void ExpectGoldenWindow(WindowPtr window, const std::string& fixtures, co
   ASSERT_EQ(LoadPNG(golden.c_str(), &want), noErr) << golden;
   ASSERT_EQ(want.width, got.width);
   ASSERT_EQ(want.height, got.height);
-  EXPECT_TRUE(want.pixels == got.pixels) << name << " differs from its golden picture";
+  for (auto& px : want.pixels) px &= mask;
+  EXPECT_TRUE(want.pixels == got.pixels) << golden << " differs from its golden picture";
+}
+
+// `name` is the PNG's file name in the fixtures folder and the build folder.
+inline void ExpectGoldenWindow(WindowPtr window, const std::string& fixtures, const std::string& name) {
+  const ScreenImage got = WindowImage(window);
+  SaveImage(got, std::string(MENTOVA_BUILD_DIR) + "/" + name);
+  ExpectGolden(got, fixtures + "/" + name);
 }
