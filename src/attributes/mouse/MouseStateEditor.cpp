@@ -70,15 +70,6 @@ std::string PortTextFrom(short from) {
   return text;
 }
 
-void InvalItem(DialogPtr d, short which) {
-  Rect r{};
-  GetDItemRect(d, which, &r);
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(d);
-  InvalRect(&r);
-  SetPort(saved);
-}
 
 void DrawPortText(DialogPtr d, int16_t which) {
   Rect r{};
@@ -184,7 +175,7 @@ void ToggleIn(DialogPtr d) {
     KillAllToksAfter(state.E, n, -1900);
     state.portString.clear();
   }
-  InvalItem(d, kPortText);
+  InvalDItem(d, kPortText);
 }
 
 void ChoosePort(DialogPtr d, DCODParams* params) {
@@ -193,7 +184,7 @@ void ChoosePort(DialogPtr d, DCODParams* params) {
   KillATok(state.E, 0, -10);
   SendQORXInGroup('POS ', 0, 1, 'DCOD', 0, params);
   state.portString = PortTextFrom(0);
-  InvalItem(d, kPortText);
+  InvalDItem(d, kPortText);
   char text[256] = {};
   GetOrSetExpression(state.E, 0, text, sizeof text, 1);
   // A port named by its entry is kept as the expression it is.
@@ -254,7 +245,7 @@ SInt16 MouseRun(DCODParams* params, const char*) {
   SetDItemProc(d, kMovePicture, [](DialogPtr, int16_t) {});
   SetDItemProc(d, kPortText, DrawPortText);
   keyMapping = kKeyMap;
-  InvalItem(d, kPortText);
+  InvalDItem(d, kPortText);
 
   short hit = 0;
   do {

@@ -156,15 +156,7 @@ void FillPointRows(GBBox* gbbox) {
   LSetDrawingMode(true, pointsList);
 }
 
-void InvalItem(short item) {
-  Rect r{};
-  GetDItemRect(controls, item, &r);
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(controls);
-  InvalRect(&r);
-  SetPort(saved);
-}
+void InvalItem(short item) { InvalDItem(controls, item); }
 
 // The click's row when it lies in the row's part of the check column.
 bool InCheckColumn(short checkItem, Point where, ListHandle list, Cell cell, Rect* mark) {

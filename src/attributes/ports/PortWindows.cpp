@@ -169,15 +169,6 @@ void DrawPointMenus(DialogPtr d, int16_t) {
   }
 }
 
-void Redraw(DialogPtr d, short which) {
-  Rect r{};
-  GetDItemRect(d, which, &r);
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(d);
-  InvalRect(&r);
-  SetPort(saved);
-}
 
 void PlaceWindow(DialogPtr d, Point pos) {
   if (pos.v >= 0) MoveWindow(d, pos.h, pos.v, false);
@@ -237,7 +228,7 @@ void UpdateBoxInfo(WindowPtr wind, GBBox* box) {
   box->cur_B_h = static_cast<short>(box->horiz_p + 1);
   box->cur_B_v = static_cast<short>(box->vert_p + 1);
   box->cur_shapes = box->shape;
-  for (short i : {kBoxShape, kBoxHMode, kBoxVMode}) Redraw(d, i);
+  for (short i : {kBoxShape, kBoxHMode, kBoxVMode}) InvalDItem(d, i);
 }
 
 void DoBoxEvent(DialogPtr wind, short which) {
@@ -256,10 +247,10 @@ void DoBoxEvent(DialogPtr wind, short which) {
       break;
     }
     case kBoxH:
-      if (GetGBNumber(wind, which, &b->where.h, &b->horiz_p, &b->cur_B_h)) Redraw(wind, kBoxHMode), changed = true;
+      if (GetGBNumber(wind, which, &b->where.h, &b->horiz_p, &b->cur_B_h)) InvalDItem(wind, kBoxHMode), changed = true;
       break;
     case kBoxV:
-      if (GetGBNumber(wind, which, &b->where.v, &b->vert_p, &b->cur_B_v)) Redraw(wind, kBoxVMode), changed = true;
+      if (GetGBNumber(wind, which, &b->where.v, &b->vert_p, &b->cur_B_v)) InvalDItem(wind, kBoxVMode), changed = true;
       break;
     case kBoxThick:
       changed = GetGBNumber(wind, which, &b->thickness, nullptr, nullptr) != 0;
@@ -283,7 +274,7 @@ void DoBoxEvent(DialogPtr wind, short which) {
     case kBoxShape: {
       const short item = ChooseFrom(wind, shapeMenu, which, b->shape);
       if (item) b->shape = b->cur_shapes = item, changed = true;
-      Redraw(wind, kBoxShape);
+      InvalDItem(wind, kBoxShape);
       break;
     }
     default:
@@ -366,8 +357,8 @@ void UpdatePointInfo(WindowPtr wind, GBPoint* p) {
   DialogPtr d = GetDialogFromWindow(wind);
   if (!d || !p) return;
   if (!IsAlignmentPoint(p)) {
-    Redraw(d, kPtHAlign);
-    Redraw(d, kPtVAlign);
+    InvalDItem(d, kPtHAlign);
+    InvalDItem(d, kPtVAlign);
     SetDItemValue(d, kPtRelV, p->relToBox_v ? 1 : 0);
     SetDItemValue(d, kPtRelH, p->relToBox_h ? 1 : 0);
   } else {
@@ -377,8 +368,8 @@ void UpdatePointInfo(WindowPtr wind, GBPoint* p) {
   SetGBNumberText(d, kPtV, p->where.v, p->vert_p);
   p->cur_P_p_h = static_cast<short>(p->horiz_p + 1);
   p->cur_P_p_v = static_cast<short>(p->vert_p + 1);
-  Redraw(d, kPtHMode);
-  Redraw(d, kPtVMode);
+  InvalDItem(d, kPtHMode);
+  InvalDItem(d, kPtVMode);
 }
 
 void DoPointEvent(DialogPtr wind, short which) {
@@ -405,7 +396,7 @@ void DoPointEvent(DialogPtr wind, short which) {
       const bool h = which == kPtH;
       if (GetGBNumber(wind, which, h ? &p->where.h : &p->where.v, h ? &p->horiz_p : &p->vert_p,
                       h ? &p->cur_P_p_h : &p->cur_P_p_v)) {
-        Redraw(wind, h ? kPtHMode : kPtVMode);
+        InvalDItem(wind, h ? kPtHMode : kPtVMode);
         p->auto_hp = 0;
         SetDItemValue(wind, kPtAuto, 0);
         changed = true;
@@ -436,7 +427,7 @@ void DoPointEvent(DialogPtr wind, short which) {
       short& align = h ? p->horiz_a : p->vert_a;
       const short item = ChooseFrom(wind, h ? horizAlignMenu : vertAlignMenu, which, align);
       if (item) align = item, changed = true;
-      Redraw(wind, which);
+      InvalDItem(wind, which);
       break;
     }
     case kPtAuto:
@@ -616,7 +607,7 @@ short DoAddPointsDialog(GBBox* gbbox, short nameBox) {
         ShowItems(d, {kNewInsetLabel, kNewInset, kNewPercent}, isSet);
         if (isSet && !nameBox) SelectDialogItemText(d, kNewInset, 0, 32767);
       }
-      Redraw(d, kNewSet);
+      InvalDItem(d, kNewSet);
       continue;
     }
     if (hit != kPosOK) continue;

@@ -86,12 +86,7 @@ void DiscardItems() {
   ConsoleItems = nullptr;
 }
 
-void InvalItem(short item) {
-  if (!Dial()) return;
-  Rect r;
-  GetDItemRect(Dial(), item, &r);
-  InvalWindowRect(BannerWindowPtr, &r);
-}
+void InvalItem(short item) { InvalDItem(Dial(), item); }
 void EraseItem(short item) {
   if (!Dial()) return;
   Rect r;

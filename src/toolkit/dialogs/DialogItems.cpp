@@ -7,11 +7,11 @@
 
 #include "foundations/messages/InterfaceHelpers.h"
 #include "platform/controls/Control.h"
+#include "platform/graphics/pixels/TransferModes.h"
+#include "platform/graphics/port/Port.h"
 #include "platform/graphics/shapes/Drawing.h"
 #include "platform/graphics/shapes/Geometry.h"
-#include "platform/graphics/port/Port.h"
 #include "platform/graphics/shapes/Region.h"
-#include "platform/graphics/pixels/TransferModes.h"
 #include "platform/textedit/TextEdit.h"
 #include "platform/time/Clock.h"
 #include "platform/windows/Window.h"
@@ -88,6 +88,13 @@ void RefreshFieldFrame(const Rect& oldBox, const Rect& newBox) {
 void GetDItemRect(DialogPtr dial, short which, Rect* box) {
   Item it = ReadItem(dial, which);
   if (box) *box = it.box;
+}
+
+void InvalDItem(DialogPtr dial, short which) {
+  if (!dial) return;
+  Rect box{};
+  GetDItemRect(dial, which, &box);
+  InvalWindowRect(GetDialogWindow(dial), &box);
 }
 
 void SetDItemRect(DialogPtr dial, short which, const Rect* box) {

@@ -23,6 +23,8 @@ constexpr UInt32 kButtonFlashTicks = 7;
 // Accessors: each reads the item's type, handle and rectangle and writes
 // back only what it changes.
 void GetDItemRect(DialogPtr dial, short which, Rect* box);
+// Marks the item's rectangle for the dialog's next update.
+void InvalDItem(DialogPtr dial, short which);
 void SetDItemRect(DialogPtr dial, short which, const Rect* box);
 // The type code, disable flag included; 0 for an item that is not there.
 short GetDItemType(DialogPtr dial, short which);
