@@ -14,7 +14,7 @@
 #include "attributes/EditorFrame.h"
 #include "attributes/lists/ListsCommon.h"
 #include "attributes/lists/ListsEditors.h"
-#include "builder_core/ObjectNames.h"
+#include "builder_core/entry/ObjectNames.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"

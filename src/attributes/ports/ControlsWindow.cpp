@@ -12,7 +12,7 @@
 #include "attributes/ports/PortRegions.h"
 #include "attributes/ports/PortWindows.h"
 #include "attributes/ports/PositionsEditor.h"
-#include "builder_factors/CheckMarkTracking.h"
+#include "builder_factors/dispatch/CheckMarkTracking.h"
 #include "foundations/messages/Messages.h"
 #include "platform/graphics/port/Port.h"
 #include "platform/graphics/shapes/Drawing.h"

@@ -9,7 +9,7 @@
 #include "attributes/ports/PortDrawing.h"
 #include "attributes/ports/PortRead.h"
 #include "attributes/ports/PortTokens.h"
-#include "builder_core/ObjectNames.h"
+#include "builder_core/entry/ObjectNames.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/Messages.h"

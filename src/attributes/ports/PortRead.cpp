@@ -7,8 +7,8 @@
 
 #include "attributes/ports/PortTokens.h"
 #include "attributes/ports/PortWrite.h"
-#include "builder_core/DataEntry.h"
-#include "builder_core/RelatedAttribs.h"
+#include "builder_core/entry/DataEntry.h"
+#include "builder_core/values/RelatedAttribs.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "script/edit/EditInterface.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "builder_core/DataEntry.h"
+#include "builder_core/entry/DataEntry.h"
 #include "foundations/lists/StringUtils.h"
 #include "script/edit/EditInterface.h"
 #include "script/model/ScriptErrors.h"

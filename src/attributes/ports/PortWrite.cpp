@@ -7,7 +7,7 @@
 
 #include "attributes/ports/PortRead.h"
 #include "attributes/ports/PortTokens.h"
-#include "builder_core/DataEntry.h"
+#include "builder_core/entry/DataEntry.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Cursors.h"
 #include "script/edit/EditInterface.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "builder_core/RelatedAttribs.h"
+#include "builder_core/values/RelatedAttribs.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Messages.h"
 #include "platform/graphics/text/FontMap.h"

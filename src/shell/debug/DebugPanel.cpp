@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "builder_core/BuilderCounters.h"
+#include "builder_core/hierarchy/BuilderCounters.h"
 #include "editor/messages/EditorMessages.h"
 #include "editor/windows/EditorWindows.h"
 #include "foundations/lists/ListUtils.h"

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "builder_core/MenuServices.h"
-#include "builder_factors/SubjectInfo.h"
-#include "builder_layout/GraphicLayoutOpen.h"
+#include "builder_core/entry/MenuServices.h"
+#include "builder_factors/setup/SubjectInfo.h"
+#include "builder_layout/window/GraphicLayoutOpen.h"
 #include "editor/commands/EditorCommands.h"
 #include "editor/live/ScriptEditorHooks.h"
 #include "editor/windows/EditorWindows.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "builder_core/MenuServices.h"
+#include "builder_core/entry/MenuServices.h"
 #include "foundations/messages/StringConstants.h"
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/clipboard/Scrap.h"

@@ -7,7 +7,8 @@
 #include <map>
 #include <set>
 
-#include "builder_core/MenuServices.h"
+#include "builder_core/config/KeywordMenus.h"
+#include "builder_core/entry/MenuServices.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
 #include "platform/menus/HelpMenu.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "builder_layout/GraphicLayoutOpen.h"
-#include "builder_layout/LayoutHooks.h"
+#include "builder_layout/window/GraphicLayoutOpen.h"
+#include "builder_layout/window/LayoutHooks.h"
 #include "editor/commands/EditorCommands.h"
 #include "foundations/messages/InterfaceHelpers.h"
 #include "foundations/messages/Messages.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "builder_layout/LayoutHooks.h"
+#include "builder_layout/window/LayoutHooks.h"
 #include "editor/messages/EditorMessages.h"
 #include "editor/windows/EditorWindows.h"
 #include "foundations/files/FileRec.h"

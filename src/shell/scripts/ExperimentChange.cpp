@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "builder_layout/GraphicLayoutOpen.h"
+#include "builder_layout/window/GraphicLayoutOpen.h"
 #include "editor/windows/EditorWindows.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Messages.h"

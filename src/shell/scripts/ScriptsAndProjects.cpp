@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "builder_core/BuilderScriptClose.h"
-#include "builder_layout/GraphicLayoutOpen.h"
+#include "builder_core/entry/BuilderScriptClose.h"
+#include "builder_layout/window/GraphicLayoutOpen.h"
 #include "foundations/files/FileChoosers.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Cursors.h"

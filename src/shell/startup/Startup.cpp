@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "builder_core/DesignerConfiguration.h"
-#include "builder_layout/LayoutHooks.h"
+#include "builder_core/config/DesignerConfiguration.h"
+#include "builder_layout/window/LayoutHooks.h"
 #include "editor/windows/EditorWindows.h"
 #include "foundations/files/FileChoosers.h"
 #include "foundations/files/FileRec.h"

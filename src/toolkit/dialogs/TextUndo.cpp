@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "builder_core/BuilderUndo.h"
+#include "builder_core/entry/BuilderUndo.h"
 #include "editor/keys/EditorUndo.h"
 #include "platform/graphics/port/Port.h"
 #include "platform/screen/Screen.h"

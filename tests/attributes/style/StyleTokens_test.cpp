@@ -2,7 +2,7 @@
 // part lives (the "Style" attribute, the edited attribute, one attribute per
 // part), and numbers beyond 16 bits.
 #include "attributes/style/StyleTokens.h"
-#include "builder_core/RelatedAttribs.h"
+#include "builder_core/values/RelatedAttribs.h"
 
 #include "platform/graphics/text/FontMap.h"
 #include "platform/menus/Menu.h"

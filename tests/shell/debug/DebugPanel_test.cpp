@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "builder_core/BuilderCounters.h"
+#include "builder_core/hierarchy/BuilderCounters.h"
 #include "editor/windows/EditorWindows.h"
 #include "foundations/lists/ListUtils.h"
 #include "foundations/memory/ExpZone.h"

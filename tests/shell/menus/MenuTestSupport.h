@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "builder_core/MenuServices.h"
+#include "builder_core/entry/MenuServices.h"
 #include "editor/commands/EditorCommands.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/events/Events.h"

@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "builder_layout/GraphicLayoutOpen.h"
+#include "builder_layout/window/GraphicLayoutOpen.h"
 #include "platform/controls/Control.h"
 #include "platform/events/InputDriver.h"
 #include "platform/events/KeyLayout.h"

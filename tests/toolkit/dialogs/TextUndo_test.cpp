@@ -4,7 +4,7 @@
 #include "toolkit/dialogs/TextUndo.h"
 
 #include "DialogsTestSupport.h"
-#include "builder_core/BuilderUndo.h"
+#include "builder_core/entry/BuilderUndo.h"
 #include "editor/keys/EditorUndo.h"
 #include "toolkit/dialogs/DialogUtils.h"
 

@@ -7,7 +7,7 @@
 // so no list is read yet (every list reads as empty).
 #pragma once
 
-#include "builder_core/DesignerConfiguration.h"
+#include "builder_core/config/DesignerConfiguration.h"
 #include "script/model/VersionMarkers.h"
 #include "script/read/EntryRefs.h"
 

@@ -1,4 +1,4 @@
 // The builder's script-close hook (minimal form, see the header).
-#include "builder_core/BuilderScriptClose.h"
+#include "builder_core/entry/BuilderScriptClose.h"
 
 void DoBuilderScriptClose() {}

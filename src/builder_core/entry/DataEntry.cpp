@@ -1,9 +1,9 @@
 // The builder data entry and the mirror path of an entry or attribute.
-#include "builder_core/DataEntry.h"
+#include "builder_core/entry/DataEntry.h"
 
 #include <string>
 
-#include "builder_core/SBxStrings.h"
+#include "builder_core/entry/SBxStrings.h"
 #include "foundations/messages/Messages.h"
 #include "script/read/EntryTable.h"
 #include "script/values/AttribLocation.h"

@@ -1,11 +1,9 @@
 // What the shell's menus ask of the builder: the Builder and builder
-// objects menus, its script undo step, the Builder menu's enabling, the
-// hierarchy and factor-table views, and the keyword tables that fill the
-// editor's keyword menus.
+// objects menus, its script undo step, the Builder menu's enabling and the
+// hierarchy and factor-table views.
 //
 // Minimal form until the builder core's own work: every call is recorded
-// (tests read the record); there is never a script undo step, and the
-// keyword fills add nothing.
+// (tests read the record); there is never a script undo step.
 #pragma once
 
 #include <string>
@@ -23,11 +21,6 @@ void DoBuildObject(SInt16 which);
 void SetBuildMenuEnable();
 void ToggleHierarchyView();
 void ToggleFactorTableView();
-void SetUpForMenuFillIn();
-void DoneWithMenuFillIn();
-void FillInExperimentKeywords(MenuHandle menu);
-void FillInActionKeywords(MenuHandle menu);
-void FillInStateKeywords(MenuHandle menu);
 
 namespace builder_test {
 // The calls made so far, oldest first.

@@ -1,5 +1,5 @@
 // Naming rules of new objects.
-#include "builder_core/ObjectNames.h"
+#include "builder_core/entry/ObjectNames.h"
 
 #include <cstring>
 #include <string>

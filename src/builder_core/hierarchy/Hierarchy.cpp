@@ -1,5 +1,5 @@
 // Object hierarchies (minimal form, see the header).
-#include "builder_core/Hierarchy.h"
+#include "builder_core/hierarchy/Hierarchy.h"
 
 #include "script/values/AttribLocation.h"
 

@@ -1,5 +1,5 @@
 // Hooks of the graphic layout (neutral form, see the header).
-#include "builder_layout/LayoutHooks.h"
+#include "builder_layout/window/LayoutHooks.h"
 
 void RestorePaletteTraps() {}
 void CloseGraphicLayoutWindow(WindowPtr) {}

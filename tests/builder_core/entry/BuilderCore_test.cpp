@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "builder_core/DataEntry.h"
-#include "builder_core/ObjectNames.h"
-#include "builder_core/RelatedAttribs.h"
+#include "builder_core/entry/DataEntry.h"
+#include "builder_core/entry/ObjectNames.h"
+#include "builder_core/values/RelatedAttribs.h"
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
 #include "script/edit/editing/EditFixture.h"

@@ -1,5 +1,5 @@
 // The builder's menu services (minimal form, see the header).
-#include "builder_core/MenuServices.h"
+#include "builder_core/entry/MenuServices.h"
 
 namespace {
 void Note(const std::string& call) { builder_test::MenuServiceCalls().push_back(call); }
@@ -15,11 +15,6 @@ void DoBuildObject(SInt16 which) { Note("DoBuildObject(" + std::to_string(which)
 void SetBuildMenuEnable() {}
 void ToggleHierarchyView() { Note("ToggleHierarchyView"); }
 void ToggleFactorTableView() { Note("ToggleFactorTableView"); }
-void SetUpForMenuFillIn() {}
-void DoneWithMenuFillIn() {}
-void FillInExperimentKeywords(MenuHandle) {}
-void FillInActionKeywords(MenuHandle) {}
-void FillInStateKeywords(MenuHandle) {}
 
 namespace builder_test {
 std::vector<std::string>& MenuServiceCalls() {

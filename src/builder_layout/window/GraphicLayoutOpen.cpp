@@ -1,5 +1,5 @@
 // Opening the graphic layout (minimal form, see the header).
-#include "builder_layout/GraphicLayoutOpen.h"
+#include "builder_layout/window/GraphicLayoutOpen.h"
 
 namespace {
 int opened = 0;

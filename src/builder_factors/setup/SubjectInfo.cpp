@@ -1,5 +1,5 @@
 // The subject-information set-up (minimal form, see the header).
-#include "builder_factors/SubjectInfo.h"
+#include "builder_factors/setup/SubjectInfo.h"
 
 namespace {
 int opened = 0;

@@ -1,14 +1,14 @@
 // Finding a related attribute through the owner, its builder type, its
 // hierarchy and its type's user attribute definitions.
-#include "builder_core/RelatedAttribs.h"
+#include "builder_core/values/RelatedAttribs.h"
 
 #include <cstdio>
 #include <string>
 
-#include "builder_core/DataEntry.h"
-#include "builder_core/DefinedAttribs.h"
-#include "builder_core/Hierarchy.h"
-#include "builder_core/SBxStrings.h"
+#include "builder_core/entry/DataEntry.h"
+#include "builder_core/config/DefinedAttribs.h"
+#include "builder_core/hierarchy/Hierarchy.h"
+#include "builder_core/entry/SBxStrings.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "script/values/AttribLocation.h"

@@ -1,5 +1,5 @@
 // The builder's allocation counters (minimal form, see the header).
-#include "builder_core/BuilderCounters.h"
+#include "builder_core/hierarchy/BuilderCounters.h"
 
 SInt32 hierRecCount = 0;
 SInt32 hierLinkCount = 0;

@@ -1,5 +1,5 @@
 // The builder's undo, least form: forgetting the current step.
-#include "builder_core/BuilderUndo.h"
+#include "builder_core/entry/BuilderUndo.h"
 
 DialogPtr undo_dial = nullptr;
 short undo_action_set = 0;

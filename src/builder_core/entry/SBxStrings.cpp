@@ -1,5 +1,5 @@
 // The builder's string list, loaded on its first use.
-#include "builder_core/SBxStrings.h"
+#include "builder_core/entry/SBxStrings.h"
 
 #include "foundations/messages/StringConstants.h"
 
