@@ -1,0 +1,149 @@
+// A script from its file to its data file and LOG: handed in at launch as
+// the command line does, run with Command-R through the event loop, with
+// the keys pressed at chosen times of the virtual clock, through the real
+// factor trials builder, text and key devices and standard data file.
+#include <cctype>
+
+#include "platform/events/InputDriver.h"
+#include "platform/time/Clock.h"
+#include "runtime/extensions/ExtensionRegistry.h"
+#include "runtime/trials/TrialLoop.h"
+#include "shell/ShellFixture.h"
+#include "shell/events/AppleEvents.h"
+#include "shell/events/EventLoop.h"
+#include "shell/scripts/ScriptsAndProjects.h"
+#include "shell/startup/SettingsFile.h"
+#include "shell/startup/Startup.h"
+
+namespace {
+
+constexpr UInt8 kKeyA = 0, kKeyL = 37, kKeyR = 15;
+
+// Three trials of a fixation cross then a word that waits up to 2 s for
+// "a" or "l"; a key ends the word and records its time from the word's
+// onset. The subject's number goes to the LOG before each run.
+std::string Script() {
+  const char* lines[] = {
+      "Experiments:: Exp",
+      "Exp::",
+      " Format: Factor",
+      " Timer: Macintosh",
+      " InputDevices: Key",
+      " DataFile: \"data.txt\"",
+      " Blocks: B",
+      "B::",
+      " FixedCycles: 3",
+      " Events: Fix Word",
+      "Fix::",
+      " EventType: Text",
+      " Stimulus: \"+\"",
+      " Duration: 500",
+      "Word::",
+      " EventType: Text",
+      " Onset: end of Fix",
+      " Stimulus: hello",
+      " Duration: Key[a l] TIME[2000]",
+      " EventActions: ^K => ^L",
+      "K:: Key[a l]",
+      "L:: RT",
+      "RT:: Hit Word",
+      "RunDialogs:: Info",
+      "Info:: Subject",
+      " Dialog: LogInfo",
+      "Subject:: 7",
+  };
+  std::string text = std::string("#Mentova Script ") + GlobalString(sc_Version) + "\r";
+  for (const char* line : lines) text += std::string(line) + "\r";
+  return text;
+}
+
+// The program as it starts: its resources, settings, modules and events
+// from other programs; the trial loop moves the virtual clock 100 us a
+// turn, as time passes while a real loop spins.
+struct EndToEnd : ShellTest {
+  void SetUp() override {
+    ShellTest::SetUp();
+    LoadApplication();
+    StartDesktop();
+    shell_test::ResetStartup();
+    SettingsRes = FileRec{};
+    SetDefaultPrefFile();
+    SettingsResource = SetUpSettingsResource(&SettingsRes, MakePreferenceFile);
+    ASSERT_GT(SettingsResource, 0);
+    HomeResource = SettingsResource;
+    MentovaInit();
+    ReadAvailableQorExtensions();
+    InstallAEProcs();
+    trialTurnHook = [] { clock_test::AdvanceMicroseconds(100); };
+  }
+  void TearDown() override {
+    trialTurnHook = nullptr;
+    CloseScriptOrProject(0);
+    shell_test::ResetStartup();
+    ShellTest::TearDown();
+  }
+  // The lines of a file of the application's folder, split at CRs.
+  std::vector<std::string> Lines(const std::string& name) const {
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : ReadFile(appDir + "/" + name)) {
+      if (c == '\r') {
+        lines.push_back(line);
+        line.clear();
+      } else {
+        line += c;
+      }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+  }
+};
+
+TEST_F(EndToEnd, AScriptHandedInRunsFromTheRunMenuToItsDataFileAndLog) {
+  WriteFile(appDir + "/exp.txt", Script());
+  PostLaunchEvent({appDir + "/exp.txt"});
+  for (int i = 0; i < 10 && startingUp; ++i) RealMainEvent(1, 0, 1);
+  ASSERT_EQ(loadedState, script_loaded);
+  ASSERT_EQ(messages.count(), 0u) << messages.last().text;
+
+  // The experiment's clock starts with the run, now. The word of trial 1
+  // comes up at 500 ms; "a" 350 ms later ends it, so trial 2's word comes
+  // up at 850 + 500 ms and "l" answers after 420 ms; trial 3 gets no key
+  // and times out.
+  InputDriver input;
+  const UInt64 origin = MicrosecondsNow();
+  input.KeyDownAtMicros(kKeyA, origin + 850'000);
+  input.KeyUpAtMicros(kKeyA, origin + 900'000);
+  input.KeyDownAtMicros(kKeyL, origin + 1'770'000);
+  input.KeyUpAtMicros(kKeyL, origin + 1'800'000);
+  input.PressKey(kKeyR, cmdKey);
+  for (int i = 0; i < 20 && input.Pending(); ++i) RealMainEvent(1, 0, 1);
+  EXPECT_EQ(input.Pending(), 0u) << "the run took every key";
+  for (const CapturedMessage& m : messages.all()) ADD_FAILURE() << m.header << ": " << m.text;
+
+  // One record per response, under the heading, with its key and time.
+  const std::vector<std::string> data = Lines("data.txt");
+  const auto heading = std::find(data.begin(), data.end(), "Trial\tCondition\tTime\tKey\t");
+  ASSERT_NE(heading, data.end()) << ReadFile(appDir + "/data.txt");
+  const auto rowsEnd = std::find_if(heading + 1, data.end(),
+                                    [](const std::string& l) { return !std::isdigit(static_cast<unsigned char>(l[0])); });
+  EXPECT_EQ(std::vector<std::string>(heading + 1, rowsEnd),
+            (std::vector<std::string>{"1\t\t350\t[a]\t", "2\t\t420\t[l]\t"}));
+  EXPECT_NE(std::find(data.begin(), data.end(), "Script file:  exp.txt"), data.end());
+
+  // The LOG: the program's start, the script's experiment, the LogInfo
+  // line, the run with its title and its end.
+  const std::vector<std::string> log = Lines(ConstantString(ZYM_SHELL_MESSAGES, __sgm_deflog, "Mentova.log"));
+  auto at = [&](const std::string& prefix) {
+    return std::find_if(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+  };
+  const auto start = at("Application:: ");
+  const auto loaded = at("\tExperimentLoaded: \"Exp\" ");
+  const auto info = at("\t\tSubject: 7");
+  const auto run = at("\tExperimentRun: \"Exp\"");
+  const auto end = at("\tTrialsRun: 3");
+  for (auto line : {start, loaded, info, run, end}) ASSERT_NE(line, log.end()) << ReadFile(appDir + "/Mentova.log");
+  EXPECT_TRUE(start < loaded && loaded < info && info < run && run < end);
+}
+
+}  // namespace
