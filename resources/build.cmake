@@ -4,7 +4,7 @@
 file(GLOB_RECURSE MENTOVA_RESOURCE_DESCRIPTIONS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.r)
 # Everything else in the folder may be named by a description's "file" line.
 file(GLOB_RECURSE MENTOVA_RESOURCE_INPUTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
-list(FILTER MENTOVA_RESOURCE_INPUTS EXCLUDE REGEX "/(CMakeLists\\.txt|build\\.cmake|README\\.md)$")
+list(FILTER MENTOVA_RESOURCE_INPUTS EXCLUDE REGEX "/(CMakeLists\\.txt|build\\.cmake|intro-movie\\.cmake|README\\.md)$")
 set(MENTOVA_RESOURCE_FILE ${CMAKE_BINARY_DIR}/Mentova.rsrc)
 add_custom_command(
   OUTPUT ${MENTOVA_RESOURCE_FILE}
@@ -13,3 +13,18 @@ add_custom_command(
   COMMENT "Compiling the application's resources"
   VERBATIM)
 add_custom_target(mentova_resources ALL DEPENDS ${MENTOVA_RESOURCE_FILE})
+
+# The intro movie lies in "Resources" beside the application's folder (the
+# folder of the resource file), where the splash looks for it.
+find_program(MENTOVA_FFMPEG ffmpeg REQUIRED)
+get_filename_component(MENTOVA_APP_PARENT ${CMAKE_BINARY_DIR} DIRECTORY)
+set(MENTOVA_INTRO_MOVIE "${MENTOVA_APP_PARENT}/Resources/Mentova Startup Movie.mov")
+add_custom_command(
+  OUTPUT ${MENTOVA_INTRO_MOVIE}
+  COMMAND ${CMAKE_COMMAND} -DFFMPEG=${MENTOVA_FFMPEG} -DOUT=${MENTOVA_INTRO_MOVIE}
+          -DPART=${CMAKE_BINARY_DIR}/intro-movie.part.mov -P
+          ${CMAKE_CURRENT_SOURCE_DIR}/intro-movie.cmake
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/intro-movie.cmake
+  COMMENT "Making the intro movie"
+  VERBATIM)
+add_custom_target(mentova_intro_movie ALL DEPENDS ${MENTOVA_INTRO_MOVIE})

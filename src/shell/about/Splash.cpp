@@ -14,6 +14,7 @@ DialogPtr splash = nullptr;
 namespace {
 
 short watchFromSplash = 0;  // the watch the splash put up, ended with it
+bool opening = false;       // its movie is playing; events are served meanwhile
 
 short RedrawSplashAfterMessage(short*, char*, short, char*) {
   if (splash) UpdateSplash(splash, 0);
@@ -28,12 +29,18 @@ void OpenSplash() {
   watchFromSplash = 1;
   // Set first, so a message shown while the movie plays redraws the splash.
   MsgPrintEndHook = RedrawSplashAfterMessage;
+  opening = true;
   splash = DoAboutZYM(nullptr, kSplashDialogID);
+  opening = false;
   if (!splash) {
     MsgPrintEndHook = nullptr;
     EndWatchCursor();
     watchFromSplash = 0;
   }
+}
+
+void CloseSplashIfShown() {
+  if (splash && !opening) CloseSplash(GetDialogWindow(splash));
 }
 
 short CloseSplash(WindowPtr window) {

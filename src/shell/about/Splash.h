@@ -12,6 +12,9 @@ extern DialogPtr splash;
 // Shows the splash with the watch cursor and plays the intro movie in it;
 // returns when the movie is over.
 void OpenSplash();
+// Closes the splash when it is up, but not while its movie plays: the
+// start-up events served meanwhile leave it to the one that opened it.
+void CloseSplashIfShown();
 // Closes the splash, or the about box (its close procedure too); answers 1.
 short CloseSplash(WindowPtr window);
 // Redraws the splash inside an update of its window.

@@ -10,6 +10,7 @@
 #include "foundations/messages/StringConstants.h"
 #include "platform/files/FileSpec.h"
 #include "platform/menus/MenuBar.h"
+#include "shell/about/Splash.h"
 #include "shell/events/FilesHandedIn.h"
 #include "shell/menus/Commands.h"
 #include "shell/startup/ShellGlobals.h"
@@ -22,8 +23,17 @@ std::map<std::pair<UInt32, UInt32>, AEHandlerProc> handlers;
 std::map<UInt32, AppleEventRec> pending;
 UInt32 nextSerial = 1;
 
-OSErr OpenApplicationStuff(const AppleEventRec&) {
+// The splash greets the user once, whichever start-up event comes first.
+// Marked shown before it opens: an event served while its movie plays
+// must not open a second one.
+void ShowSplashOnce() {
+  if (s_bSplashIsShown) return;
   s_bSplashIsShown = 1;
+  OpenSplash();
+}
+
+OSErr OpenApplicationStuff(const AppleEventRec&) {
+  ShowSplashOnce();
   // Start-up work runs once, however many 'oapp' arrive.
   if (startingUp) DoStartUpStuff();
   startingUp = 0;
@@ -32,7 +42,7 @@ OSErr OpenApplicationStuff(const AppleEventRec&) {
 }
 
 OSErr OpenFinderDoc(const AppleEventRec& event) {
-  s_bSplashIsShown = 1;
+  ShowSplashOnce();
   if (startingUp) {
     if (loadedState == none_loaded) DoStartUpStuff();
     startingUp = 0;
@@ -55,6 +65,7 @@ OSErr OpenFinderDoc(const AppleEventRec& event) {
     HandlePassedInFile(&rec, &opened, 1);
   }
   InvalMenuBar();
+  CloseSplashIfShown();
   return result;
 }
 

@@ -42,6 +42,7 @@
 #include "script/read/ScriptFiles.h"
 #include "script/values/ValuePools.h"
 #include "shell/about/AboutBox.h"
+#include "shell/about/Splash.h"
 #include "shell/events/AppleEventSocket.h"
 #include "shell/events/AppleEvents.h"
 #include "shell/console/Console.h"
@@ -409,6 +410,7 @@ void DoStartUpStuff() {
   CleanApplZone();
   if (!CheckForAutoload()) ZYMInitialize();
   SetUpMenus();
+  CloseSplashIfShown();
   startingUp = 0;
 }
 

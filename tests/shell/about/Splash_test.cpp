@@ -107,6 +107,8 @@ TEST_F(SplashTest, TheMoviePlaysToItsEndWhileStartUpEventsAreServed) {
   const short wasStarting = startingUp;
   startingUp = 0;
   PostLaunchEvent({root + "/nowhere/Missing Script"});
+  // As the start-up event that opens the splash marks it first.
+  s_bSplashIsShown = 1;
   const UInt32 start = TickCount();
   uint32_t midMovie = 0;
   bool visibleMidMovie = false;

@@ -61,6 +61,8 @@ class AppleEventsTest : public RunShellTest {
     RunShellTest::SetUp();
     InstallAEProcs();
     startingUp = 0;
+    // The splash has its own tests; here it counts as shown.
+    s_bSplashIsShown = 1;
     looplooploop = 1;
     editor_test::CloseAllEditors();
     Asked().clear();

@@ -74,6 +74,8 @@ struct EndToEnd : ShellTest {
     MentovaInit();
     ReadAvailableQorExtensions();
     InstallAEProcs();
+    // The splash has its own tests; here it counts as shown.
+    s_bSplashIsShown = 1;
     trialTurnHook = [] { clock_test::AdvanceMicroseconds(100); };
   }
   void TearDown() override {

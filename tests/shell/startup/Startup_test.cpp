@@ -12,9 +12,11 @@
 #include "platform/events/InputDriver.h"
 #include "platform/files/FinderInfo.h"
 #include "platform/menus/MenuBar.h"
+#include "platform/movies/Movies.h"
 #include "script/read/ScriptFiles.h"
 #include "runtime/extensions/ExtensionRegistry.h"
 #include "shell/events/AppleEvents.h"
+#include "shell/about/Splash.h"
 #include "shell/services/ExtensionCalls.h"
 #include "shell/console/Console.h"
 #include "shell/events/EventLoop.h"
@@ -32,6 +34,8 @@ struct StartupTest : ShellTest {
     LoadApplication();
     StartDesktop();
     shell_test::ResetStartup();
+    // The splash has its own tests; here it counts as shown.
+    s_bSplashIsShown = 1;
   }
   void TearDown() override {
     CloseScriptOrProject(0);
@@ -256,6 +260,30 @@ TEST_F(StartupTest, LaunchWithoutDocumentsSetsUpTheEmptyScript) {
   EXPECT_EQ(untitledScript, 1);
   // The options came from the settings file.
   EXPECT_EQ(options.tempTimeStep, 1);
+}
+
+// The first start-up event opens the splash, whose movie plays before the
+// start-up work runs; the start-up work closes it.
+TEST_F(StartupTest, TheLaunchEventShowsTheSplashAndTheStartUpWorkClosesIt) {
+  OpenSettings();
+  HomeResource = SettingsResource;
+  std::filesystem::create_directories(root + "/Resources");
+  const std::string movie = root + "/Resources/Mentova Startup Movie.mov";
+  ASSERT_EQ(std::system(("ffmpeg -nostdin -v error -y -f lavfi -i color=c=red:s=64x48:r=10:d=1 -c:v qtrle -f mov '" +
+                         movie + "' 2>/dev/null")
+                            .c_str()),
+            0);
+  s_bSplashIsShown = 0;
+  InstallAEProcs();
+  PostLaunchEvent({});
+  const UInt32 start = TickCount();
+  for (int i = 0; i < 10 && startingUp; ++i) RealMainEvent(1, 0, 1);
+  EXPECT_EQ(startingUp, 0);
+  EXPECT_GE(TickCount() - start, 60u) << "a second of movie";
+  EXPECT_EQ(s_bSplashIsShown, 1);
+  EXPECT_EQ(splash, nullptr);
+  EXPECT_EQ(MsgPrintEndHook, nullptr);
+  ExitMovies();
 }
 
 // The program itself, headless in a fresh home: it starts, opens the
