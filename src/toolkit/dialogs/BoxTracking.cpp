@@ -22,15 +22,28 @@ short TrackActionBox(const Rect* box, TrackBoxActionProc action, intptr_t data) 
   short inside = 1;
   if (action) action(box, data, 1);
   const UInt32 start = TickCount();
-  while (StillDown()) {
-    Point mouse;
-    GetMouse(&mouse);
+  auto follow = [&](Point mouse) {
     const short now = PtInRect(mouse, box) ? 1 : 0;
     if (now != inside) {
       inside = now;
       if (action) action(box, data, inside);
     }
+  };
+  Point mouse;
+  while (StillDown()) {
+    GetMouse(&mouse);
+    follow(mouse);
   }
+  // The release decides, also when it came before the first look: where
+  // its event says, else where the mouse is now.
+  EventRecord up;
+  if (EventAvail(mUpMask, &up)) {
+    mouse = up.where;
+    GlobalToLocal(&mouse);
+  } else {
+    GetMouse(&mouse);
+  }
+  follow(mouse);
   if (inside) {
     const UInt32 shown = TickCount() - start;
     if (shown < kTrackedClickTicks) Delay(kTrackedClickTicks - shown, nullptr);

@@ -77,6 +77,17 @@ TEST_F(BoxTracking, ReleasedOutsideAnswers0AndCalls0OnlyOnLeaving) {
   EXPECT_EQ(g_calls, (std::vector<short>{1, 0, 1, 0})) << "one call per crossing, none at the release";
 }
 
+TEST_F(BoxTracking, AReleaseOutsideBeforeTheFirstLookAnswers0) {
+  const UInt32 t = TickCount();
+  input_.MouseDown(Global(inside), 0, t);
+  input_.MouseUp(Global(outside), t);
+  EventRecord e;
+  ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+  ASSERT_FALSE(StillDown());
+  EXPECT_EQ(TrackActionBox(&box, Record, 0), 0);
+  EXPECT_EQ(g_calls, (std::vector<short>{1, 0}));
+}
+
 TEST_F(BoxTracking, InvertingBoxEndsAsItBegan) {
   EraseRect(&box);
   const ScreenImage before = Snapshot();
