@@ -183,7 +183,13 @@ void TrackIcon(const Rect*, intptr_t data, short on) { PushButton(setup.dial, st
 bool HoldDown(DialogPtr dial, short item) {
   Rect box;
   GetDItemRect(dial, item, &box);
-  return TrackActionBox(&box, TrackIcon, item) != 0;
+  // The box is in the dialog's coordinates, and so must the mouse be.
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(dial);
+  const bool inside = TrackActionBox(&box, TrackIcon, item) != 0;
+  SetPort(saved);
+  return inside;
 }
 
 // The words of the attribute, small, in item 27.

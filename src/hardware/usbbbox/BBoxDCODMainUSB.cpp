@@ -306,8 +306,13 @@ void TrackIcon(const Rect*, intptr_t data, short on) { DrawIcon(setup.dial, stat
 bool HoldDown(short item) {
   Rect box{};
   GetDItemRect(setup.dial, item, &box);
-  if (IconOf(item)) return TrackActionBox(&box, TrackIcon, item) != 0;
-  return TrackActionBox(&box, nullptr, 0) != 0;
+  // The box is in the dialog's coordinates, and so must the mouse be.
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(setup.dial);
+  const bool inside = TrackActionBox(&box, IconOf(item) ? TrackIcon : nullptr, IconOf(item) ? item : 0) != 0;
+  SetPort(saved);
+  return inside;
 }
 
 // The condition's words, small, framed in item 44.

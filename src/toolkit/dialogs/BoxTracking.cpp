@@ -34,15 +34,10 @@ short TrackActionBox(const Rect* box, TrackBoxActionProc action, intptr_t data) 
     GetMouse(&mouse);
     follow(mouse);
   }
-  // The release decides, also when it came before the first look: where
-  // its event says, else where the mouse is now.
-  EventRecord up;
-  if (EventAvail(mUpMask, &up)) {
-    mouse = up.where;
-    GlobalToLocal(&mouse);
-  } else {
-    GetMouse(&mouse);
-  }
+  // Where the mouse was let go decides, also when the release came before
+  // the first look. (A queued mouse-up may be an older click's, which
+  // nobody took from the queue, so its place is not asked.)
+  GetMouse(&mouse);
   follow(mouse);
   if (inside) {
     const UInt32 shown = TickCount() - start;
