@@ -139,12 +139,7 @@ bool HoldDown(DialogPtr d, short which, bool fromMouse) {
   GrafPtr saved;
   GetPort(&saved);
   SetPort(d);
-  bool inside = TrackActionBox(&r, PushButton, which) != 0;
-  // A release already waiting ends the tracking before it looks at the
-  // mouse, so where the mouse was let go decides as well.
-  Point mouse;
-  GetMouse(&mouse);
-  inside = inside && PtInRect(mouse, &r);
+  const bool inside = TrackActionBox(&r, PushButton, which) != 0;
   SetPort(saved);
   return inside;
 }
