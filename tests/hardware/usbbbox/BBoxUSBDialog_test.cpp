@@ -11,16 +11,17 @@
 
 #include "USBBBoxTestSupport.h"
 #include "foundations/messages/ErrorRecovery.h"
-#include "script/edit/EditInterface.h"
-#include "script/read/EntryTable.h"
-#include "script/values/AttribLocation.h"
-#include "script/values/TokenRead.h"
 #include "platform/controls/Control.h"
 #include "platform/graphics/pixels/GWorld.h"
 #include "platform/graphics/pixels/PixelAccess.h"
 #include "platform/graphics/port/Port.h"
 #include "platform/lists/List.h"
+#include "platform/screen/GoldenImage.h"
 #include "platform/screen/Screen.h"
+#include "script/edit/EditInterface.h"
+#include "script/read/EntryTable.h"
+#include "script/values/AttribLocation.h"
+#include "script/values/TokenRead.h"
 #include "shell/services/DCODParams.h"
 #include "toolkit/dialogs/DialogItems.h"
 #include "toolkit/dialogs/DialogLists.h"
@@ -593,32 +594,12 @@ TEST_F(USBBBoxDialogDriven, TheDialogIsDrawnWithItsIconsFramesAndWords) {
     LocalToGlobal(reinterpret_cast<Point*>(&area.top));
     LocalToGlobal(reinterpret_cast<Point*>(&area.bottom));
     SetPort(saved);
-    const ScreenImage screen = ReadScreenImage();
-    got.width = area.right - area.left;
-    got.height = area.bottom - area.top;
-    for (int v = area.top; v < area.bottom; ++v)
-      for (int h = area.left; h < area.right; ++h) got.pixels.push_back(screen.At(h, v));
+    got = ScreenArea(area);
     Clicks() = {1};
     ClickNext(dial, 0);
   };
   EXPECT_EQ(Run({}), 0);
-  const std::string golden = std::string(MENTOVA_TEST_FIXTURES) + "/usbbbox-dialog.png";
-  if (std::getenv("MENTOVA_WRITE_GOLDEN")) {
-    const Rect size{0, 0, static_cast<short>(got.height), static_cast<short>(got.width)};
-    GWorldPtr gw = nullptr;
-    ASSERT_EQ(NewGWorld(&gw, 32, &size, nullptr, nullptr, 0), noErr);
-    const PixelTarget t = ResolvePixMap(GetGWorldPixMap(gw));
-    for (int v = 0; v < got.height; ++v)
-      for (int h = 0; h < got.width; ++h) SetPixelValue(t, h, v, got.pixels[static_cast<size_t>(v) * got.width + h]);
-    EXPECT_EQ(SaveDevicePNG(GetGWorldDevice(gw), golden.c_str()), noErr);
-    DisposeGWorld(gw);
-    return;
-  }
-  ScreenImage want;
-  ASSERT_EQ(LoadPNG(golden.c_str(), &want), noErr) << golden;
-  ASSERT_EQ(want.width, got.width);
-  ASSERT_EQ(want.height, got.height);
-  EXPECT_EQ(got.pixels, want.pixels);
+  ExpectGolden(got, std::string(MENTOVA_TEST_FIXTURES) + "/usbbbox-dialog.png");
 }
 
 }  // namespace

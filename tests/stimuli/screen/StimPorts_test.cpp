@@ -6,6 +6,7 @@
 
 #include "ScreenTestSupport.h"
 #include "platform/graphics/pixels/CopyBits.h"
+#include "platform/screen/GoldenImage.h"
 #include "stimuli/screen/device/SharedTokenizer.h"
 
 namespace {
@@ -202,31 +203,8 @@ TEST_F(StimPorts, ShapesWithBordersMatchTheGoldenImage) {
   const SInt16 rounded = PortOf({"80", "60", "10", "40", "3"}, {{"Shape", "round"}, {"AlignmentPoint", "left top"}});
   const SInt16 oval = PortOf({"160", "60", "10", "40", "3"}, {{"Shape", "oval"}, {"AlignmentPoint", "left top"}});
   for (SInt16 p : {rect, rounded, oval}) DrawStimPort(p, nullptr);
-  const Rect area{0, 0, 60, 240};
   FlushScreenRegion(nullptr);
-  const ScreenImage screen = ReadScreenImage();
-  ScreenImage got;
-  got.width = area.right;
-  got.height = area.bottom;
-  for (int v = 0; v < area.bottom; ++v)
-    for (int h = 0; h < area.right; ++h) got.pixels.push_back(screen.At(h, v));
-  const std::string golden = std::string(MENTOVA_TEST_FIXTURES) + "/ports.png";
-  if (std::getenv("MENTOVA_WRITE_GOLDEN")) {
-    // Written through an off-screen world of the area's size.
-    GWorldPtr gw = nullptr;
-    ASSERT_EQ(NewGWorld(&gw, 32, &area, nullptr, nullptr, 0), noErr);
-    const PixelTarget t = ResolvePixMap(GetGWorldPixMap(gw));
-    for (int v = 0; v < area.bottom; ++v)
-      for (int h = 0; h < area.right; ++h) SetPixelValue(t, h, v, got.pixels[static_cast<size_t>(v) * area.right + h]);
-    EXPECT_EQ(SaveDevicePNG(GetGWorldDevice(gw), golden.c_str()), noErr);
-    DisposeGWorld(gw);
-    return;
-  }
-  ScreenImage want;
-  ASSERT_EQ(LoadPNG(golden.c_str(), &want), noErr) << golden;
-  ASSERT_EQ(want.width, got.width);
-  ASSERT_EQ(want.height, got.height);
-  EXPECT_EQ(got.pixels, want.pixels);
+  ExpectGolden(ScreenArea(Rect{0, 0, 60, 240}), std::string(MENTOVA_TEST_FIXTURES) + "/ports.png");
 }
 
 TEST_F(StimPorts, BuffersCoverThePortInWindowCoordinates) {

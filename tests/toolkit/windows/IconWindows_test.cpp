@@ -12,15 +12,16 @@
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/events/InputDriver.h"
-#include "platform/graphics/shapes/Drawing.h"
+#include "platform/files/ForkIO.h"
 #include "platform/graphics/pixels/GWorld.h"
-#include "platform/graphics/shapes/Geometry.h"
 #include "platform/graphics/pixels/PixelAccess.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/shapes/Geometry.h"
 #include "platform/graphics/shapes/Region.h"
 #include "platform/graphics/text/TextDrawing.h"
 #include "platform/memory/Memory.h"
-#include "platform/files/ForkIO.h"
 #include "platform/resources/Resources.h"
+#include "platform/screen/GoldenImage.h"
 #include "platform/screen/Screen.h"
 #include "shell/startup/ShellGlobals.h"
 
@@ -226,30 +227,7 @@ TEST_F(IconTest, TheIconWindowMatchesItsPicture) {
   WindowProcs(icon)->UpdateProc(icon);
   EndUpdate(icon);
   FlushScreenRegion(nullptr);
-  const Rect area{50, 30, 190, 150};
-  const ScreenImage screen = ReadScreenImage();
-  ScreenImage got;
-  got.width = area.right - area.left;
-  got.height = area.bottom - area.top;
-  for (int v = area.top; v < area.bottom; ++v)
-    for (int h = area.left; h < area.right; ++h) got.pixels.push_back(screen.At(h, v));
-  const std::string golden = std::string(MENTOVA_TEST_FIXTURES) + "/icon-window.png";
-  if (std::getenv("MENTOVA_WRITE_GOLDEN")) {
-    const Rect size{0, 0, static_cast<short>(got.height), static_cast<short>(got.width)};
-    GWorldPtr gw = nullptr;
-    ASSERT_EQ(NewGWorld(&gw, 32, &size, nullptr, nullptr, 0), noErr);
-    const PixelTarget t = ResolvePixMap(GetGWorldPixMap(gw));
-    for (int v = 0; v < got.height; ++v)
-      for (int h = 0; h < got.width; ++h) SetPixelValue(t, h, v, got.pixels[static_cast<size_t>(v) * got.width + h]);
-    EXPECT_EQ(SaveDevicePNG(GetGWorldDevice(gw), golden.c_str()), noErr);
-    DisposeGWorld(gw);
-    return;
-  }
-  ScreenImage want;
-  ASSERT_EQ(LoadPNG(golden.c_str(), &want), noErr) << golden;
-  ASSERT_EQ(want.width, got.width);
-  ASSERT_EQ(want.height, got.height);
-  EXPECT_EQ(got.pixels, want.pixels);
+  ExpectGolden(ScreenArea(Rect{50, 30, 190, 150}), std::string(MENTOVA_TEST_FIXTURES) + "/icon-window.png");
 }
 
 TEST_F(IconTest, ADraggedIconsPlaceIsKeptForTheNextTimeAndOnlyThen) {
