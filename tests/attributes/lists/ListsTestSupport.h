@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "attributes/lists/ListsEditors.h"
+#include "platform/dialogs/ItemPoints.h"
 #include "platform/files/FileChooser.h"
 #include "platform/lists/List.h"
 #include "platform/screen/Screen.h"
@@ -96,21 +97,12 @@ class ListsTest : public ExperimentTest {
   // ---- Input -------------------------------------------------------------------------------------
 
   static Point Global(DialogPtr dial, Point local) {
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPort(dial);
-    LocalToGlobal(&local);
-    SetPort(saved);
-    return local;
+    return GlobalPoint(dial, local);
   }
   void ClickAt(DialogPtr dial, Point local, EventModifiers mods = 0, UInt32 after = 2) {
     input->Click(Global(dial, local), mods, TickCount() + after, 2);
   }
-  void Click(DialogPtr dial, short item) {
-    Rect r{};
-    GetDItemRect(dial, item, &r);
-    ClickAt(dial, Point{static_cast<short>((r.top + r.bottom) / 2), static_cast<short>((r.left + r.right) / 2)});
-  }
+  void Click(DialogPtr dial, short item) { input->Click(ItemCentre(dial, item), 0, TickCount() + 2, 2); }
   // A click on row `row` of the list in `item`, `height` pixels a row.
   void ClickRow(DialogPtr dial, short item, short row, short height, EventModifiers mods = 0, UInt32 after = 2) {
     Rect r{};

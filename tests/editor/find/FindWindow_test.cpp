@@ -7,6 +7,7 @@
 #include "editor/EditorTestSupport.h"
 #include "editor/find/FindWindow.h"
 #include "platform/controls/Control.h"
+#include "platform/dialogs/ItemPoints.h"
 #include "platform/events/InputDriver.h"
 #include "platform/screen/Screen.h"
 #include "platform/system/Beep.h"
@@ -47,15 +48,7 @@ class FindTest : public EditorTest {
   static size_t Beeps() { return beep_test::Beeps().size(); }
   // A click on an item of the find window, through the event loop.
   void ClickItem(InputDriver& input, short item) {
-    Rect r{};
-    GetDItemRect(findWindow, item, &r);
-    Point p{static_cast<short>((r.top + r.bottom) / 2), static_cast<short>((r.left + r.right) / 2)};
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPort(findWindow);
-    LocalToGlobal(&p);
-    SetPort(saved);
-    input.Click(p, 0, TickCount() + 1, 1);
+    input.Click(ItemCentre(findWindow, item), 0, TickCount() + 1, 1);
     for (int i = 0; i < 20 && input.Pending(); ++i) {
       clock_test::AdvanceTicks(1);
       Drain();

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "BBoxTestSupport.h"
+#include "platform/dialogs/ItemPoints.h"
 #include "platform/graphics/port/Port.h"
 #include "script/edit/EditInterface.h"
 #include "script/read/EntryTable.h"
@@ -88,15 +89,7 @@ class BBoxDialogTest : public BBoxTest {
 
   // A click on the item, a few ticks on; icon items are held a moment.
   void Click(DialogPtr dial, short item, UInt32 ticksOn = 2) {
-    Rect r{};
-    GetDItemRect(dial, item, &r);
-    Point p{static_cast<short>((r.top + r.bottom) / 2), static_cast<short>((r.left + r.right) / 2)};
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPort(dial);
-    LocalToGlobal(&p);
-    SetPort(saved);
-    input->Click(p, 0, TickCount() + ticksOn, 2);
+    input->Click(ItemCentre(dial, item), 0, TickCount() + ticksOn, 2);
   }
   // Clicks the items one after the other, each once the one before it was
   // handled, then `last` (OK or Cancel).

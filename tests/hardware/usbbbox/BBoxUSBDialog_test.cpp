@@ -12,6 +12,7 @@
 #include "USBBBoxTestSupport.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "platform/controls/Control.h"
+#include "platform/dialogs/ItemPoints.h"
 #include "platform/graphics/pixels/GWorld.h"
 #include "platform/graphics/pixels/PixelAccess.h"
 #include "platform/graphics/port/Port.h"
@@ -225,15 +226,7 @@ void ClickNext(DialogPtr dial, short handled) {
   if (Clicks().empty()) return;
   const short item = Clicks().front();
   Clicks().erase(Clicks().begin());
-  Rect r{};
-  GetDItemRect(dial, item, &r);
-  Point p{static_cast<short>((r.top + r.bottom) / 2), static_cast<short>((r.left + r.right) / 2)};
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(dial);
-  LocalToGlobal(&p);
-  SetPort(saved);
-  driverInput->Click(p, 0, TickCount() + 2, 2);
+  driverInput->Click(ItemCentre(dial, item), 0, TickCount() + 2, 2);
 }
 
 class USBBBoxDialogRun : public USBBBoxDialogTest {

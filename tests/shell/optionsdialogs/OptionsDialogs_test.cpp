@@ -13,13 +13,14 @@
 
 #include "builder_layout/window/GraphicLayoutOpen.h"
 #include "platform/controls/Control.h"
+#include "platform/dialogs/ItemPoints.h"
 #include "platform/events/InputDriver.h"
 #include "platform/events/KeyLayout.h"
+#include "platform/screen/GoldenImage.h"
 #include "shell/ShellFixture.h"
 #include "shell/menus/Menus.h"
 #include "shell/options/LaterOptionsCalls.h"
 #include "shell/scriptsdialog/ForkReader.h"
-#include "platform/screen/GoldenImage.h"
 #include "shell/startup/DefaultPaths.h"
 #include "shell/startup/Options.h"
 #include "toolkit/dialogs/DialogItems.h"
@@ -88,12 +89,7 @@ struct OptionsDialogsTest : ShellTest {
   }
 
   Point Global(DialogPtr dial, Point local) {
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPort(GetDialogWindow(dial));
-    LocalToGlobal(&local);
-    SetPort(saved);
-    return local;
+    return GlobalPoint(dial, local);
   }
   void Click(DialogPtr dial, short item) {
     Rect r{};

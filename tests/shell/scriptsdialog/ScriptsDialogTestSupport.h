@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ForkReader.h"
+#include "platform/dialogs/ItemPoints.h"
 #include "platform/events/InputDriver.h"
 #include "platform/files/FileChooser.h"
 #include "platform/lists/List.h"
@@ -115,20 +116,9 @@ struct ScriptsDialogTest : ShellTest {
   }
 
   Point Global(DialogPtr dial, Point local) {
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPort(dial);
-    LocalToGlobal(&local);
-    SetPort(saved);
-    return local;
+    return GlobalPoint(dial, local);
   }
-  void ClickItem(DialogPtr dial, short item) {
-    Rect r{};
-    GetDItemRect(dial, item, &r);
-    input->Click(Global(dial, Point{static_cast<short>((r.top + r.bottom) / 2),
-                                    static_cast<short>((r.left + r.right) / 2)}),
-                 0, TickCount() + 2, 1);
-  }
+  void ClickItem(DialogPtr dial, short item) { input->Click(ItemCentre(dial, item), 0, TickCount() + 2, 1); }
   // A click on `row` of list item `item`, `h` pixels from the window's
   // left edge; twice for a double click.
   void ClickRow(DialogPtr dial, short item, short row, short h, int times = 1) {

@@ -21,11 +21,12 @@
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/controls/Control.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/ItemPoints.h"
 #include "platform/events/Events.h"
 #include "platform/events/InputDriver.h"
 #include "platform/graphics/pixels/GDevice.h"
-#include "platform/graphics/shapes/Geometry.h"
 #include "platform/graphics/port/Port.h"
+#include "platform/graphics/shapes/Geometry.h"
 #include "platform/screen/Screen.h"
 #include "platform/textedit/TextEdit.h"
 #include "platform/time/Clock.h"
@@ -35,10 +36,10 @@
 #include "script/read/files/ScriptFileFixture.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
-#include "shell/services/AsyncEditors.h"
 #include "shell/events/EventLoop.h"
-#include "shell/startup/ShellGlobals.h"
 #include "shell/menus/WindowsMenu.h"
+#include "shell/services/AsyncEditors.h"
+#include "shell/startup/ShellGlobals.h"
 #include "toolkit/dialogs/DialogFocus.h"
 #include "toolkit/dialogs/DialogItems.h"
 #include "toolkit/dialogs/KeyFilter.h"
@@ -206,17 +207,7 @@ class KernalTest : public ScriptFileTest {
   }
 
   // The global point at the middle of an item.
-  static Point Middle(DialogPtr d, SInt16 item) {
-    Rect r{};
-    GetDItemRect(d, item, &r);
-    Point p{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPort(d);
-    LocalToGlobal(&p);
-    SetPort(saved);
-    return p;
-  }
+  static Point Middle(DialogPtr d, SInt16 item) { return ItemCentre(d, item); }
   void ClickItem(DialogPtr d, SInt16 item, UInt32 after) { input_->Click(Middle(d, item), 0, TickCount() + after, 2); }
   void Type(const std::string& text, UInt32 after) { input_->TypeString(text, 0, TickCount() + after, 2); }
 
