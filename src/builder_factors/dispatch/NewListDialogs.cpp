@@ -232,11 +232,7 @@ void MegaSaveRoutine(NumTypeWindow* data) {
       AddATok(type, -1, 0, word);
     }
   }
-  if (!data->range) {
-    // Unticked means no range: an old one would come back as ticked.
-    if (LocateAttrib(data->ref, kRangeAttrib)) KillAttribType(data->ref, kRangeAttrib);
-    return;
-  }
+  if (!data->range) return;
   nstrcpy(data->lowRange, ItemString(data->dial, kLow).c_str(), sizeof data->lowRange);
   nstrcpy(data->highRange, ItemString(data->dial, kHigh).c_str(), sizeof data->highRange);
   EntryRef* range = LocateOrCreateAttrib(data->ref, kRangeAttrib);
@@ -244,9 +240,9 @@ void MegaSaveRoutine(NumTypeWindow* data) {
   if (CountTokensWithVersions(range, nullptr) == 2 && TokenText(range, 0) == data->lowRange &&
       TokenText(range, 1) == data->highRange)
     return;
-  KillAllToksAfter(range, 0, 0);
-  AddATok(range, -1, 0, data->lowRange);
-  AddATok(range, -1, 0, data->highRange);
+  SetOrAddATok(range, 0, data->lowRange);
+  SetOrAddATok(range, 1, data->highRange);
+  KillAllToksAfter(range, 2, 0);
 }
 
 short DoNumberTypeDialog(EntryRef* attrib, char*) {
@@ -292,6 +288,9 @@ short DoNumberTypeDialog(EntryRef* attrib, char*) {
     if (hit == kOK && RangeAcceptable(&rec)) break;
   }
   PopCancelProc();
+  // An unticked range is dropped once, on OK: left in place it would
+  // reopen ticked.
+  if (hit == kOK && !rec.range && LocateAttrib(attrib, kRangeAttrib)) KillAttribType(attrib, kRangeAttrib);
   CloseTypeDialog(&rec);
   return hit == kOK ? 1 : 0;
 }

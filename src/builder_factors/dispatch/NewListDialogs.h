@@ -40,6 +40,6 @@ short DoNewListDialog(EntryRef* attrib, char* msg);
 short DoNumberTypeDialog(EntryRef* attrib, char* msg);
 // The entry's type and range into `data`.
 void GetNumType(EntryRef* attrib, char* listType, NumTypeWindow* data);
-// Writes the state: "Type" always, "VRange" while the range box is ticked,
-// none otherwise.
+// Writes the state: "Type" always, "VRange" while the range box is ticked.
+// An unticked range is removed when the dialog is accepted.
 void MegaSaveRoutine(NumTypeWindow* data);
