@@ -194,8 +194,10 @@ TEST_F(ChoiceListsTest, ARandomSessionUndoesAndRedoesAsOneChange) {
   }
 }
 
-TEST_F(ChoiceListsTest, ARowIsDrawnWithItsBoxMarkAndLabel) {
+TEST_F(ChoiceListsTest, ARowIsDrawnWithItsBoxMarkIconAndLabel) {
   Script({"E::\r Devices: Keyboard\r"}, nullptr);
+  constexpr short kWindowIcon = 129;  // a small icon family of the application
+  devices[0].icon = (static_cast<SInt32>(ApplicationResource) << 16) | kWindowIcon;
   ScreenImage img;
   Rect ticked{}, unticked{};
   Point origin{};
@@ -234,9 +236,61 @@ TEST_F(ChoiceListsTest, ARowIsDrawnWithItsBoxMarkAndLabel) {
       if (v < mouse.bottom - 5) inkAbove = true;
       if (v >= mouse.bottom - 4) inkBelow = true;
     }
+  // The 16 by 16 icon from left + 20, centred on the row's middle.
+  bool iconInk = false, inkOutsideIcon = false;
+  for (int v = mouse.top; v < mouse.bottom; ++v)
+    for (int h = mouse.left + 16; h < mouse.left + 40; ++h) {
+      if ((img.At(origin.h + h, origin.v + v) & 0xFFFFFF) == kWhite) continue;
+      const int mid = (mouse.top + mouse.bottom) / 2;
+      if (h >= mouse.left + 20 && h < mouse.left + 36 && v >= mid - 8 && v < mid + 8)
+        iconInk = true;
+      else
+        inkOutsideIcon = true;
+    }
+  EXPECT_TRUE(iconInk);
+  EXPECT_FALSE(inkOutsideIcon);
   EXPECT_TRUE(inkAbove);
   EXPECT_FALSE(inkBelow) << "\"Mouse\" has no descender: nothing below its baseline";
   EXPECT_FALSE(inkLeft);
+}
+
+// A press on a row's box shows the pressed frame for the shortest click at
+// least, and a release outside puts the pixels back and ticks nothing.
+TEST_F(ChoiceListsTest, APressedBoxShowsThenItsPixelsComeBack) {
+  Script({"E::\r Devices:\r"}, nullptr);
+  LaterSteps during;
+  std::vector<uint32_t> before, pressed, after;
+  Rect global{};
+  const auto pixels = [&global] {
+    const ScreenImage img = ReadScreenImage();
+    std::vector<uint32_t> out;
+    for (int v = global.top; v < global.bottom; ++v)
+      for (int h = global.left; h < global.right; ++h) out.push_back(img.At(h, v));
+    return out;
+  };
+  Then([&](DialogPtr d) {
+    Rect cell{};
+    LRect(&cell, Cell{0, 0}, GetDialogList(d, kList));
+    const short top = static_cast<short>((cell.top + cell.bottom) / 2 - 5);
+    const Point tl = Global(d, Point{top, static_cast<short>(cell.left + 3)});
+    global = Rect{tl.v, tl.h, static_cast<short>(tl.v + 12), static_cast<short>(tl.h + 12)};
+    before = pixels();
+    const Point p = RowPoint(d, kList, 0);
+    const UInt32 now = TickCount();
+    input->MouseDown(p, 0, now + 1);
+    during.At(now + 4, [&] { pressed = pixels(); });
+    input->MoveMouse(Point{static_cast<short>(p.v + 200), p.h}, now + 8);
+    input->MouseUp(Point{static_cast<short>(p.v + 200), p.h}, now + 10);
+  });
+  Then([&](DialogPtr d) {
+    after = pixels();
+    ClickItem(d, kOK);
+  });
+  EXPECT_EQ(Run(Attr("E", "Devices"), "InputDevices", nullptr), 1);
+  ASSERT_FALSE(pressed.empty());
+  EXPECT_NE(pressed, before) << "the pressed frame shows";
+  EXPECT_EQ(after, before) << "the pixels under it are back";
+  EXPECT_TRUE(Values(Attr("E", "Devices")).empty());
 }
 
 class MarkDrawingTest : public DispatchTest {};
