@@ -58,7 +58,7 @@ TEST_F(ChoiceListsTest, TheMessagePicksTheCatalogue) {
 }
 
 TEST_F(ChoiceListsTest, ANameTheCatalogueLacksIsTickedAndGoesWhenUnticked) {
-  Script({"E::\r Devices: Ghost Mouse\r"}, nullptr);
+  Script({"E::\r Devices: Ghost mouse\r"}, nullptr);  // names match in any case
   EXPECT_EQ(RowNames("E", "Devices", nullptr), (std::vector<std::string>{"Mouse+", "Keyboard", "Box", "Ghost+"}));
   ZYMList rows = GetIdevList(Attr("E", "Devices"), nullptr);
   ASSERT_NE(rows, nullptr);
