@@ -174,6 +174,7 @@ TEST_F(ChoiceListsTest, AnExtraTimerRowAndClicksBelowTheLastRow) {
   EXPECT_EQ(rows, 4);
   EXPECT_EQ(afterBelow, std::vector<std::string>{"Atomic"}) << "a click below the last row changes nothing";
   EXPECT_EQ(Values(Attr("E", "Timer")), std::vector<std::string>{"Atomic"}) << "the extra row chosen again";
+  EXPECT_TRUE(Texts().empty());
 }
 
 // Ticks, unticks and timer choices at random, accepted: one undoable change.

@@ -241,6 +241,7 @@ TEST_F(NumberTypeTest, UntickingDropsTheRangeSoItReopensUnticked) {
   EXPECT_EQ(RunType(), 1);
   EXPECT_EQ(ticked, 0);
   EXPECT_EQ(Attr("E", "VRange"), nullptr) << "an unticked range writes none";
+  EXPECT_TRUE(Texts().empty()) << "a missing range is no error";
 }
 
 TEST_F(NumberTypeTest, ARandomSessionUndoesAndRedoesAsOneChange) {
