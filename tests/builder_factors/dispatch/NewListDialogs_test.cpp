@@ -49,14 +49,23 @@ TEST_F(NewListTest, AcceptingMakesTheFirstItemTheDefault) {
 
 TEST_F(NewListTest, DeletingTheSelectedFirstItemMakesTheSecondTheDefault) {
   Script({"E::\r Items: b a\r"}, nullptr);
-  short rows = -1;
+  short rows = -1, enabledBefore = -1, enabledAfter = -1;
+  Then([&](DialogPtr d) {
+    enabledBefore = IsEnabledDItem(d, kDelete);
+    Key(kKeyD);  // nothing selected: Delete is inactive
+  });
   Then([&](DialogPtr d) { ClickRow(d, kList, 0); });
-  Then([&](DialogPtr) { Key(kKeyD); });
+  Then([&](DialogPtr d) {
+    enabledAfter = IsEnabledDItem(d, kDelete);
+    Key(kKeyD);
+  });
   Then([&](DialogPtr d) {
     rows = RowCount(d, kList);
     ClickItem(d, kOK);
   });
   EXPECT_EQ(RunList(), 1);
+  EXPECT_EQ(enabledBefore, 0);
+  EXPECT_EQ(enabledAfter, 1);
   EXPECT_EQ(rows, 1);
   EXPECT_EQ(Values(Attr("E", "Items")), std::vector<std::string>{"a"});
   EXPECT_EQ(Values(Attr("E", "Default")), std::vector<std::string>{"a"});
