@@ -40,3 +40,50 @@ struct TypeDesc {
 };
 
 void ReadDesignerConfiguration();
+
+// An input device type.
+struct InDevRec {
+  char name[32];
+  char prompt[32];  // length-prefixed
+  char cprompt[32];
+  char dcod[32];  // the editor of the device's input condition
+  char msg[256];
+  char defval[256];  // the default condition text
+  char none[32];     // length-prefixed: the entry for no condition
+  char flags[128];
+  SInt32 icon;
+};
+
+struct TimerDesc {
+  char name[32];
+  char prompt[32];  // length-prefixed
+  char cprompt[32];
+  SInt32 iconID;
+  char flags[256];
+};
+
+// A data filter.
+struct DfilDesc {
+  char name[32];
+  char prompt[32];  // length-prefixed
+  char cprompt[32];
+  SInt32 iconID;
+};
+
+// An experiment flag.
+struct FlagDesc {
+  char name[32];
+  char prompt[64];  // length-prefixed
+  char cprompt[64];
+  SInt32 iconID;
+  char flags[32];  // always empty
+};
+
+extern InDevRec* sbIdevs;
+extern short sbIdevCount;
+extern TimerDesc* sbTimers;
+extern short sbTimerCount;
+extern DfilDesc* sbDfils;
+extern short sbDfilCount;
+extern FlagDesc* sbFlags;
+extern short sbFlagCount;

@@ -140,12 +140,11 @@ TEST_F(RegistryTest, TheBuiltInTablesReadWithoutWarningsAndAnswerLookups) {
   EXPECT_EQ(Record("Style").source, TEST_TABLE);
 }
 
-TEST_F(RegistryTest, ModulesStillToComeAnswerNothingSoTheyDoNotLoad) {
+TEST_F(RegistryTest, TheBuilderEditorsLoadUnderEachOfTheirNames) {
   ReadAvailableQorExtensions();
-  for (const char* name : {"Stimuli"}) {
-    EXPECT_EQ(LoadQORX(name, 0), 0) << name;
-    EXPECT_EQ(GetQORXError(), pe_init_fail) << name;
-    EXPECT_EQ(IsQORXUnpurged(QORXNameToID(name)), 0) << name;
+  for (const char* name : {"Stimuli", "InputDevices", "SequentialAccessParams"}) {
+    EXPECT_NE(QORXNameToID(name), 0) << name;
+    EXPECT_EQ(LoadQORX(name, 0), QORXNameToID(name)) << name;
   }
 }
 

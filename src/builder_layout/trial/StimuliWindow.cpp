@@ -1,0 +1,4 @@
+// The stimuli window (minimal form, see the header).
+#include "builder_layout/trial/StimuliWindow.h"
+
+void DoStimuliDialog(EntryRef*) {}
