@@ -40,3 +40,22 @@ struct TypeDesc {
 };
 
 void ReadDesignerConfiguration();
+
+// An input device type.
+struct InDevRec {
+  char name[32];
+  char prompt[32];   // length-prefixed
+  char cprompt[32];
+  char dcod[32];     // the editor of the device's input condition
+  char msg[256];
+  char defval[256];  // default condition text
+  char none[32];     // length-prefixed
+  char flags[128];
+  SInt32 icon;
+};
+
+extern InDevRec* sbIdevs;
+extern short sbIdevCount;
+
+// Reads 'inpt' into `sbIdevs`; called only while `sbIdevs` is null.
+void ReadIDEVTypes();
