@@ -76,9 +76,12 @@ short CheckAllLinks(EntryRef* ref, short start, char* thisType, CheckAllLinksFun
     case chk_GroupFactors:
     case chk_BlockFactors:
     case chk_TrialFactors:
-      if (!LocateAttrib(ref, BuilderString(_str_FACTORS))) return CheckAllLinks(ref, start + 1, nullptr, doFunc, factFunc, vm);
-      if (!CheckAllLinks(ref, start + 1, nullptr, doFunc, factFunc, vm)) return 0;
-      return Factors(ref, doFunc, factFunc, vm);
+    {
+      // A block's own walk is a group's: its blocks, else its trial types.
+      const short next = static_cast<short>(start == chk_BlockFactors ? short{chk_Blocks} : start + 1);
+      if (!CheckAllLinks(ref, next, nullptr, doFunc, factFunc, vm)) return 0;
+      return LocateAttrib(ref, BuilderString(_str_FACTORS)) ? Factors(ref, doFunc, factFunc, vm) : 1;
+    }
     case chk_Groups:
       r = WalkItems(ref, _str_GROUPS, chk_GroupFactors, _str_GROUP, doFunc, factFunc, vm);
       return r < 0 ? CheckAllLinks(ref, chk_GroupFactors, nullptr, doFunc, factFunc, vm) : r;
