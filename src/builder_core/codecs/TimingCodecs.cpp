@@ -65,7 +65,7 @@ SInt32 ReadNumber(const char* text) {
 void SetSingleToken(EntryRef* attr, const std::string& text) {
   std::string copy = text;
   SetOrAddATok(attr, 0, copy.data());
-  if (CountTokens(attr) > 1) KillAllToksAfter(attr, 1, 0);
+  if (CountTokens(attr) > 1) KillAllToksAfter(attr, 1, 1);
 }
 
 // The next word of `p` (after separators) equals `word`, any case.
@@ -395,7 +395,7 @@ EntryRef* GetMaskReference(EntryRef* ref, short which) {
 void RemoveMaskReference(EntryRef* ref, short which) {
   const SInt16 at = FindMaskByName(ref, MaskTypeName(which));
   if (at < 0) return;
-  KillATok(ref, at, 0);
+  KillATok(ref, at, 1);
   if (CountTokens(ref) == 0) SetSingleToken(ref, kNever);
 }
 
