@@ -7,6 +7,7 @@
 #include "builder_core/codecs/TimingCodecs.h"
 #include "builder_core/config/DesignerConfiguration.h"
 #include "builder_core/hierarchy/Hierarchy.h"
+#include "foundations/memory/MemoryLayer.h"
 #include "script/edit/editing/EditFixture.h"
 #include "script/values/AttribLocation.h"
 
@@ -21,6 +22,8 @@ class CodecTest : public edit_test::EditTest {
     // One input device type, so that conditions can name it.
     static InDevRec keys{};
     std::strcpy(keys.name, "Keyboard");
+    // The catalogue is never freed; one read by an earlier test gives way.
+    if (sbIdevs && sbIdevs != &keys) Free(sbIdevs);
     sbIdevs = &keys;
     sbIdevCount = 1;
   }
