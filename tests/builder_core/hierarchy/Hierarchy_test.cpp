@@ -56,6 +56,25 @@ TEST_F(HierTest, TheOwnerChainKeepsTheChosenOwnerWhileItStillOwns) {
   EXPECT_EQ(hierLinkCount, links) << "every link freed";
 }
 
+TEST_F(HierTest, TableDataMovesWithARevisionAndIsCopiedForANewRecord) {
+  OpenExperiment();
+  const SInt32 data = tableDataCount;
+  HierRec* hrec = EventThroughTable();
+  hrec->up->tableData = NewTableData(Ref("T2"));
+  void* shown = hrec->up->tableData;
+  GetHierarchy(Ref("Ev"), hrec, 1, nullptr);
+  EXPECT_EQ(hrec->up->tableData, shown) << "moved to the new link";
+  HierRec* copy = GetHierarchy(Ref("Ev"), hrec, 0, nullptr);
+  EXPECT_NE(copy->up->tableData, nullptr);
+  EXPECT_NE(copy->up->tableData, shown) << "a duplicate of its own";
+  EXPECT_EQ(BuildExtendedName(copy->outputDest), std::string("T2>>CrossingValues")) << "the destination is copied";
+  HierRec* extended = ExtendHier(Ref("Ev"), hrec);
+  EXPECT_EQ(extended->up->next->tableData, nullptr) << "copied links carry no table data";
+  EXPECT_EQ(tableDataCount, data + 2);
+  for (HierRec* r : {hrec, copy, extended}) TossHierarchy(r);
+  EXPECT_EQ(tableDataCount, data);
+}
+
 TEST_F(HierTest, SubObjectsFollowTheFirstItemAndPassOverEvents) {
   OpenExperiment();
   HierRec* exp = GetHierarchy(Ref("Exp"), nullptr, 0, nullptr);
