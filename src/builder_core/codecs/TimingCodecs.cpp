@@ -77,16 +77,23 @@ bool NextWordIs(const char* p, const char* word, const char** after) {
   return true;
 }
 
+// A reference holds at most 255 characters, whatever the onset's length.
+constexpr size_t kMaxReference = 255;
+
+void CopyReference(char* ref, const char* from, size_t n) {
+  n = std::min(n, kMaxReference);
+  std::memcpy(ref, from, n);
+  ref[n] = 0;
+}
+
 // The event after "start of" or "end of": the quoted text, else the rest.
 void TakeEvent(const char* p, char* ref) {
   while (*p && IsSeparator(*p)) p++;
   if (*p == '"') {
     const char* close = std::strchr(p + 1, '"');
-    const size_t n = close ? static_cast<size_t>(close - p - 1) : std::strlen(p + 1);
-    std::memcpy(ref, p + 1, n);
-    ref[n] = 0;
+    CopyReference(ref, p + 1, close ? static_cast<size_t>(close - p - 1) : std::strlen(p + 1));
   } else {
-    std::strcpy(ref, p);
+    CopyReference(ref, p, std::strlen(p));
   }
 }
 
@@ -165,7 +172,7 @@ short ReadOnsetString(char* string, SInt32* start, char* ref, short* fromStart) 
       }
       std::strcpy(ref, "END");
     } else {
-      std::strcpy(ref, p);
+      CopyReference(ref, p, std::strlen(p));
       return 1;
     }
     p = end;

@@ -60,7 +60,7 @@ extern MenuHandle durationMenu;
 
 // Parses an onset text into the offset, the reference (empty for none) and
 // the anchor (1 "start of", 0 "end of"); nonzero when a reference was
-// found. The string loses its trailing separators.
+// found. The string loses its trailing separators; `ref` holds 256 bytes.
 short ReadOnsetString(char* string, SInt32* start, char* ref, short* fromStart);
 // Writes an onset into `ref` itself (`readAttr` 0) or into the event `ref`'s
 // onset attribute located through `hrec`.

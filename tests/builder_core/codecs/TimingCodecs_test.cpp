@@ -3,6 +3,7 @@
 // the pop-up menus.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "builder_core/codecs/TimingCodecs.h"
 #include "builder_core/config/DesignerConfiguration.h"
@@ -72,6 +73,16 @@ TEST_F(CodecTest, OnsetTextsRead) {
   short fromStart = 0;
   ReadOnsetString(trailing, &start, ref, &fromStart);
   EXPECT_STREQ(trailing, "500 after end of Cue") << "the caller's text loses its trailing separators";
+
+  // An onset longer than a reference fills the reference and no further.
+  std::string longer = "0 after end of " + std::string(400, 'n');
+  std::vector<char> text(longer.begin(), longer.end());
+  text.push_back(0);
+  char guarded[300];
+  std::memset(guarded, '#', sizeof guarded);
+  EXPECT_EQ(ReadOnsetString(text.data(), &start, guarded, &fromStart), 1);
+  EXPECT_EQ(std::strlen(guarded), 255u);
+  EXPECT_EQ(guarded[256], '#');
 }
 
 TEST_F(CodecTest, OnsetsWrittenReadBack) {
