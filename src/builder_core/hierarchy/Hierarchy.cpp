@@ -448,6 +448,8 @@ EntryRef* LocateHierAttrib(EntryRef* ref, const char* attrName, HierRec* hrec, s
 
   if (!candidate) {
     candidate = LocateAttrib(ref, attrName);
+    // An inherited value gives way when the object gets its own.
+    if (!candidate) DoAppendOneVersion(vm, ref);
     if (!candidate && !(flags & (HIER_WRITE | HIER_NO_INHERIT))) {
       out |= HIER_INHERITED;
       for (HierLink* l = hrec ? hrec->up : nullptr; l && !candidate; l = l->next) {

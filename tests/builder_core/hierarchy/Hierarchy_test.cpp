@@ -211,7 +211,10 @@ TEST_F(HierTest, AMissingValueIsNullAndItsLaterDefinitionShows) {
   EXPECT_TRUE(SameVersions(vm));
   AddAttribType(Ref("B1"), "Size", 0);
   EXPECT_FALSE(SameVersions(vm)) << "an owner's new attribute is seen";
-  EXPECT_EQ(PathOf(LocateHierAttrib(Ref("Ev"), "Size", hrec, 0, nullptr, nullptr)), "B1>>Size");
+  ReleaseVersionMarkers(&vm);
+  EXPECT_EQ(PathOf(LocateHierAttrib(Ref("Ev"), "Size", hrec, 0, nullptr, &vm)), "B1>>Size");
+  AddAttribType(Ref("Ev"), "Size", 0);
+  EXPECT_FALSE(SameVersions(vm)) << "an inherited value gives way to the object's own";
   ReleaseVersionMarkers(&vm);
   TossHierarchy(hrec);
 }
