@@ -2,6 +2,7 @@
 // the registered editors and grids, the cell readers and removers, and the
 // redirection entries' sharing and lifetime.
 #include "HierarchyFixture.h"
+#include "builder_core/values/RelatedAttribs.h"
 
 namespace {
 
@@ -160,6 +161,16 @@ TEST_F(HierTest, RedirectionEntriesAreSharedUntilInvalidated) {
   FreeRedirectionEntry(first);
   EXPECT_EQ(CountRedirects(), before + 1);
   FreeRedirectionEntry(fresh);
+  EXPECT_EQ(CountRedirects(), before);
+
+  // An editor of the redirection entry finds the object's related values
+  // through the path's cells.
+  ChooseCells(hrec, {{"A"}});
+  EntryRef* cellPort = LocateHierAttrib(Ref("Ev"), "Port", hrec, HIER_WRITE, nullptr, nullptr);
+  ASSERT_NE(cellPort, nullptr);
+  EntryRef* editing = MakeRedirectionEntry(Ref("Ev"), "Duration", hrec);
+  EXPECT_EQ(PathOf(LocateRelatedAttrib(editing, "Port")), "T2>>CrossingValues>>Ev>>Port>>A");
+  FreeRedirectionEntry(editing);
   EXPECT_EQ(CountRedirects(), before);
 
   seen().clear();
