@@ -75,6 +75,29 @@ TEST_F(HierTest, TableDataMovesWithARevisionAndIsCopiedForANewRecord) {
   EXPECT_EQ(tableDataCount, data);
 }
 
+TEST_F(HierTest, ADestinationGivenReplacesTheCellsAndTheTypedLookupsFindKinds) {
+  OpenExperiment();
+  HierRec* first = GetHierarchy(Ref("Ev"), nullptr, 0, nullptr);
+  EXPECT_EQ(HierTableInPath(first), nullptr) << "T1 is no table template";
+  TestGrid grid{nullptr, nullptr, 0, {{"A"}, {"B"}}};
+  ZYMList names = nullptr, cells = nullptr;
+  TestGridLists(&grid, &names, &cells);
+  HierRec* hrec = GetHierarchyWithDest(Ref("Ev"), first, 1, nullptr, cells, names, Ref("T2>>CrossingValues"));
+  EXPECT_EQ(hrec, first);
+  EXPECT_EQ(hrec->outputs, cells) << "the lists are taken over";
+  EXPECT_EQ(HierCellCount(hrec), 2);
+  EXPECT_STREQ(HierCellName(hrec, 1), "B");
+  EXPECT_EQ(HierWritingToGrid(hrec), 1);
+
+  EXPECT_EQ(PathOf(HierOwnerOfType(hrec, hier_Block) ? HierOwnerOfType(hrec, hier_Block)->ref : nullptr), "B1");
+  EXPECT_EQ(HierObjectOfType(hrec, hier_Block), nullptr);
+  HierRec* table = GetHierarchy(Ref("T2"), nullptr, 0, nullptr);
+  EXPECT_EQ(PathOf(HierTableInPath(table)->ref), "T2") << "the object itself";
+  HierRec* below = ExtendHier(Ref("T2"), table);
+  EXPECT_EQ(PathOf(HierTableInPath(below)->ref), "T2") << "the nearest owner";
+  for (HierRec* r : {hrec, table, below}) TossHierarchy(r);
+}
+
 TEST_F(HierTest, SubObjectsFollowTheFirstItemAndPassOverEvents) {
   OpenExperiment();
   HierRec* exp = GetHierarchy(Ref("Exp"), nullptr, 0, nullptr);
