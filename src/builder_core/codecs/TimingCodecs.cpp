@@ -250,7 +250,8 @@ SInt32 ReadEvtDuration(short get_attr, EntryRef* event, char* string, short* men
         code = d_input_mask;
         InDevMaskListRec* list = nullptr;
         short count = 0;
-        if (inputs) list = reinterpret_cast<InDevMaskListRec*>(Malloc(static_cast<SInt32>(sizeof(InDevMaskListRec) * n)));
+        if (inputs)
+          list = reinterpret_cast<InDevMaskListRec*>(Malloc(static_cast<SInt32>(sizeof(InDevMaskListRec) * n)));
         for (SInt16 i = 0; i < n; i++) {
           if (toks[i].flags != reference_tok_info || !toks[i].result.ref) continue;
           EntryRef* cond = toks[i].result.ref;

@@ -31,7 +31,8 @@ void Gather(EntryRef* ref, const char* object, std::vector<EntryRef*>* path, std
     return;
   }
   path->push_back(ref);
-  const short links[] = {_str_GROUPS, _str_BLOCKS, _str_TRIAL_TYPES, _str_EVENTS, _str_STIMULI, _str_FACTORS, _str_LEVELS};
+  const short links[] = {_str_GROUPS,  _str_BLOCKS,  _str_TRIAL_TYPES, _str_EVENTS,
+                         _str_STIMULI, _str_FACTORS, _str_LEVELS};
   for (short slot : links) {
     EntryRef* attr = LocateAttrib(ref, BuilderString(slot));
     if (!attr) continue;
