@@ -53,6 +53,13 @@ TEST_F(HierTest, DurationsAndOnsetsWrittenIntoEveryChosenCell) {
     EXPECT_EQ(Values(std::string("T2>>CrossingValues>>Ev>>Onset>>") + cell), (Strings{"20 after start of Cue"}))
         << cell;
 
+  // Given the attribute itself, the write stays in it even with a path.
+  ChooseCells(hrec, {});
+  WriteEvtDuration(0, Ref("Ev>>Duration"), 90, d_msecs, nullptr, 0, -1, hrec, 0);
+  EXPECT_EQ(Values("Ev>>Duration"), (Strings{"90"}));
+  EXPECT_EQ(Ref("Ev>>Duration>>Duration"), nullptr) << "no copy below the attribute";
+  ChooseCells(hrec, {{"A"}, {"B"}, {"C"}});
+
   // The default through a path is the table's default word, not a removal.
   WriteEvtDuration(1, Ref("Ev"), 0, d_default, nullptr, 0, -1, hrec, 0);
   EXPECT_EQ(Values("T2>>CrossingValues>>Ev>>Duration>>B"), (Strings{"FACTOR_FORMAT_DEFAULT"}));
