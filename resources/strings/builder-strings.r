@@ -30,10 +30,20 @@ resource 'STR#' 70 "Builder strings"
   "ObjectType"  # 42 _str_OBJECT_TYPE
   "Links"  # 43 _str_LINKS
   "InTrash"  # 44 _str_IN_TRASH
-  "" "" "" "" "" "" "" "" "" ""  # 45-54
-  "" "" "" "" "" "" "" "" "" ""  # 55-64
-  "" "" "" "" "" "" "" "" "" ""  # 65-74
-  "" "" "" "" "" "" "" "" "" ""  # 75-84
+  "" "" "" "" "" "" "" ""  # 45-52
+  "Duration"  # 53 _str_DURATION
+  "Onset"  # 54 _str_START_REF
+  ""  # 55
+  "InputType"  # 56 _str_INPUT_TYPE
+  "ViewDuration"  # 57 _str_VIEW_DURATION
+  "" "" "" "" "" "" ""  # 58-64
+  "" "" "" "" "" "" "" "" ""  # 65-73
+  "Access"  # 74 _str_ACCESS_TYPE
+  ""  # 75
+  "Sequential"  # 76 _str_val_SEQ
+  "Random"  # 77 _str_val_RAND
+  "RRandom"  # 78 _str_val_RRAND
+  "" "" "" "" "" ""  # 79-84
   "" "" "" "" "" ""  # 85-90
   "BuilderData"  # 91 _str_BUILDER_DATA
   ""  # 92

@@ -87,3 +87,6 @@ extern DfilDesc* sbDfils;
 extern short sbDfilCount;
 extern FlagDesc* sbFlags;
 extern short sbFlagCount;
+
+// Reads 'inpt' into `sbIdevs`; called only while `sbIdevs` is null.
+void ReadIDEVTypes();

@@ -8,6 +8,8 @@
 // Parts that keep its lists.
 #pragma once
 
+#include "script/model/TokenValue.h"
+#include "script/model/VersionMarkers.h"
 #include "script/read/EntryRefs.h"
 
 // The mirror attribute of `ref` (an entry or attribute), creating the data
@@ -20,3 +22,8 @@ EntryRef* GetDataEntry(EntryRef* ref);
 EntryRef* LocateDataAttrib(EntryRef* ref, const char* attrib);
 // The same, the attribute created when missing.
 EntryRef* LocateOrCreateDataAttrib(EntryRef* ref, const char* attrib);
+
+// The entry references held in a list attribute, after every token whose
+// name no longer resolves has been deleted (freed with `FreeToks`); null
+// when there are none.
+TokenValue* GetBuilderRefsWithVersions(EntryRef* ref, short* count, VersionMarker** vm);

@@ -1,7 +1,6 @@
-// The builder's allocation counters (minimal form, see the header).
+// The hierarchy counters; the hierarchy code keeps them, the redirection
+// code counts its own records (TableRedirection.cpp).
 #include "builder_core/hierarchy/BuilderCounters.h"
 
 SInt32 hierRecCount = 0;
 SInt32 hierLinkCount = 0;
-
-SInt32 CountRedirects() { return 0; }

@@ -8,6 +8,7 @@
 #include "builder_core/entry/DataEntry.h"
 #include "builder_core/config/DefinedAttribs.h"
 #include "builder_core/hierarchy/Hierarchy.h"
+#include "builder_core/hierarchy/TableRedirection.h"
 #include "builder_core/entry/SBxStrings.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/MemoryLayer.h"

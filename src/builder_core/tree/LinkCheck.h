@@ -1,0 +1,38 @@
+// The experiment-tree walk and the link check.
+#pragma once
+
+#include "platform/base/Types.h"
+#include "script/model/VersionMarkers.h"
+#include "script/read/EntryRefs.h"
+
+// Walk levels.
+enum : short {
+  chk_Exp = 0,
+  chk_ExpFactors = 1,
+  chk_Groups = 2,
+  chk_GroupFactors = 3,
+  chk_Blocks = 4,
+  chk_BlockFactors = 5,
+  chk_Trials = 6,
+  chk_TrialFactors = 7,
+  chk_Events = 8,
+  chk_Stimuli = 9,
+  chk_EndPath1 = 10,
+  chk_Levels = 11,
+  chk_LevelFactors = 12,
+  chk_EndPath2 = 13,
+  chk_FinalEnd = 14,
+};
+
+// A visitor of the walk: nonzero to go on, 0 to stop the whole walk.
+using CheckAllLinksFunc = short (*)(EntryRef* parent, EntryRef* item, short next, char* itemType, VersionMarker** vm);
+
+// The walk checks and repairs object links; the object check also checks
+// attribute value links.
+extern short check_object_links;
+extern short check_attrib_links;
+
+short CheckAllLinks(EntryRef* ref, short start, char* thisType, CheckAllLinksFunc doFunc, CheckAllLinksFunc factFunc,
+                    VersionMarker** vm);
+// The object's walk level by its builder type, and the type word.
+short GetCheckLevel(EntryRef* ref, char** typeOut);
