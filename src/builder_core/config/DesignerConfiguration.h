@@ -40,3 +40,7 @@ struct TypeDesc {
 };
 
 void ReadDesignerConfiguration();
+
+// The catalogue's event types, in catalogue order.
+extern TypeDesc* sbOdevs;
+extern short sbOdevCount;
