@@ -83,7 +83,10 @@ void InheritDefinitions(EntryRef* first, EntryRef* item, const char* listName) {
     bool lacking = true;
     for (const tree::Definition& h : have) lacking = lacking && stricmp_2(h.name.c_str(), d.name.c_str()) != 0;
     if (!lacking) continue;
-    AddObjAttributeType(item, listName, d.name.c_str(), d.type.c_str(), d.tattrib.c_str());
+    // A missing type or type attribute means the default one.
+    std::string type = d.type.empty() ? BuilderString(_str_DEFAULT_TYPE) : d.type;
+    std::string tattrib = d.tattrib.empty() ? BuilderString(_str_DEFAULT_ATTRIB) : d.tattrib;
+    AddObjAttributeType(item, listName, d.name.c_str(), type.c_str(), tattrib.c_str());
     have.push_back(d);
   }
 }
