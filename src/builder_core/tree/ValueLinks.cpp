@@ -259,3 +259,10 @@ void CheckNeedRemoveValueLinks(EntryRef* ref, short status, HierRec*) {
 void ChangeLinkedItemName(EntryRef* ref, char* oldName, char* newName) { Rename(ref, 0, oldName, newName); }
 
 void ChangeLinkedAttribName(EntryRef* ref, char* oldName, char* newName) { Rename(ref, 1, oldName, newName); }
+
+namespace builder_test {
+void ForgetUnknownFactorAnswer() {
+  answeredYes = false;
+  lastYesSeconds = 0;
+}
+}  // namespace builder_test

@@ -53,3 +53,8 @@ void ChangeLinkedAttribName(EntryRef* ref, char* oldName, char* newName);
 // hands the procedure the second argument instead of the first.
 bool LookForFactorOrAttribReferences(std::string& text, ReferenceProc Proc, LinkCheckStruct* data,
                                      short attribMode);
+
+namespace builder_test {
+// Forgets the last "Yes" to the unknown-factor question.
+void ForgetUnknownFactorAnswer();
+}  // namespace builder_test

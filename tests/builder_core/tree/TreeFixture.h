@@ -13,6 +13,7 @@
 #include "platform/menus/Menu.h"
 #include "platform/menus/MenuBar.h"
 #include "script/edit/editing/EditFixture.h"
+#include "script/model/ScriptErrors.h"
 #include "shell/services/ShellServices.h"
 #include "shell/startup/ShellGlobals.h"
 
@@ -58,6 +59,19 @@ class TreeTest : public edit_test::EditTest {
     return Ref("BuilderData>>" + path) ? Values("BuilderData>>" + path) : Strings{"<none>"};
   }
   static char* W(const char* text) { return const_cast<char*>(text); }
+  // The names a builder list holds, references as their extended names.
+  static Strings RefNames(const std::string& path) {
+    EntryRef* list = Ref("BuilderData>>" + path);
+    if (!list) return {"<none>"};
+    Strings out;
+    SInt16 n = 0;
+    TokenValue* toks = GetToksAndRefsWithVersions(list, &n, nullptr);
+    for (SInt16 i = 0; toks && i < n; i++)
+      out.emplace_back(toks[i].flags == reference_tok_info ? BuildExtendedName(toks[i].result.ref)
+                                                           : (toks[i].result.string ? toks[i].result.string : ""));
+    FreeToks(toks, n);
+    return out;
+  }
 
   MenuHandle buildMenu = nullptr;
 };
