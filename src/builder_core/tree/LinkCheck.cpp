@@ -2,6 +2,9 @@
 #include "builder_core/tree/LinkCheck.h"
 
 #include <algorithm>
+#include <cctype>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,7 +60,76 @@ class OnPathWhile {
   OnPathWhile& operator=(const OnPathWhile&) = delete;
 };
 
+// How deep the walks in progress are nested; the type lists' members are
+// read once per outermost walk, not once per object.
+int walkDepth = 0;
+std::map<std::string, std::set<std::string>> typeListMembers;
+
+std::string Folded(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+class WalkScope {
+ public:
+  WalkScope() {
+    if (walkDepth++ == 0) typeListMembers.clear();
+  }
+  ~WalkScope() {
+    if (--walkDepth == 0) typeListMembers.clear();
+  }
+  WalkScope(const WalkScope&) = delete;
+  WalkScope& operator=(const WalkScope&) = delete;
+};
+
+// Puts `ref` into the type list of `type` unless it is there; true when
+// it was added, false when it was there. Null when the list cannot be had.
+const bool* EnsureInTypeList(EntryRef* ref, char* type) {
+  static const bool kAdded = true, kThere = false;
+  EntryRef* list = tree::TypeList(type);
+  if (!list) return nullptr;
+  const std::string name = tree::NameOf(ref);
+  if (walkDepth == 0) {
+    if (tree::ListHolds(list, ref)) return &kThere;
+    tree::AppendToken(list, name);
+    return &kAdded;
+  }
+  auto [at, fresh] = typeListMembers.try_emplace(Folded(type));
+  if (fresh)
+    for (EntryRef* member : tree::ListRefs(list)) at->second.insert(Folded(tree::NameOf(member)));
+  if (!at->second.insert(Folded(name)).second) return &kThere;
+  tree::AppendToken(list, name);
+  return &kAdded;
+}
+
 bool Has(EntryRef* ref, short slot) { return LocateAttrib(ref, BuilderString(slot)) != nullptr; }
+
+short DoDismissObject(EntryRef* parent, EntryRef* item, short, char*, VersionMarker**);
+
+// Purgeable frames opened around the items of a walk whose visitors are
+// this file's own: they keep no reference past their call, so the
+// references their checks make go when the items are done, in one purge
+// for all of them instead of one per object.
+int itemFrames = 0;
+
+class ItemFrame {
+ public:
+  explicit ItemFrame(bool open) : open_(open) {
+    if (!open_) return;
+    StartPurgeableRefFrame();
+    itemFrames++;
+  }
+  ~ItemFrame() {
+    if (!open_) return;
+    itemFrames--;
+    PurgeCurrentRefFrame();
+  }
+  ItemFrame(const ItemFrame&) = delete;
+  ItemFrame& operator=(const ItemFrame&) = delete;
+
+ private:
+  bool open_;
+};
 
 // Visits the items of `ref`'s link attribute `slot` as objects of type
 // `typeSlot`, each to go on at level `next`.
@@ -70,6 +142,7 @@ short Items(EntryRef* ref, short slot, short typeSlot, short next, CheckAllLinks
   for (short i = 0; toks && i < n; i++)
     if (toks[i].flags == reference_tok_info && toks[i].result.ref) items.push_back(toks[i].result.ref);
   FreeToks(toks, n);
+  ItemFrame frame(func == CallCheckAllLinksBack || func == VerifyFactorFunction || func == DoDismissObject);
   for (EntryRef* item : items) {
     if (OnPath(item)) continue;
     if (check_object_links) {
@@ -132,16 +205,12 @@ short Walk(EntryRef* ref, short level, CheckAllLinksFunc doFunc, CheckAllLinksFu
 
 short DoCheckObjectLinks(EntryRef* ref, char* type, char* attrName, EntryRef* revLink, short checkList,
                          short checkType) {
-  StartPurgeableRefFrame();
+  ItemFrame frame(itemFrames == 0);
   short changed = 0;
   if (checkList && type) {
-    EntryRef* list = tree::TypeList(type);
-    if (!list) {
-      PurgeCurrentRefFrame();
-      return 0;
-    }
-    if (!tree::ListHolds(list, ref)) {
-      tree::AppendToken(list, tree::NameOf(ref));
+    const bool* added = EnsureInTypeList(ref, type);
+    if (!added) return 0;
+    if (*added) {
       Repaired();
       changed = 1;
     }
@@ -154,7 +223,6 @@ short DoCheckObjectLinks(EntryRef* ref, char* type, char* attrName, EntryRef* re
   if (type && tree::IsWord(type, _str_FACTOR)) CheckFactorAttributeList(ref);
   if (revLink && CheckReverseLink(ref, attrName, revLink)) changed = 1;
   short ok = CheckAttributeLinks(ref, 1, nullptr, nullptr);
-  PurgeCurrentRefFrame();
   return ok ? changed : 0;
 }
 
@@ -177,6 +245,7 @@ bool PassedOver(const std::string& name, bool sourceIsFactor) {
 short CheckAllLinks(EntryRef* ref, short start, char* thisType, CheckAllLinksFunc doFunc, CheckAllLinksFunc factFunc,
                     VersionMarker** vm) {
   if (!doFunc) return 0;
+  WalkScope scope;
   if (start == chk_Exp) {
     EntryRef* experiment = GetCurExpEntry(0);
     if (!experiment) return 0;
