@@ -86,17 +86,22 @@ class WalkScope {
 // it was added, false when it was there. Null when the list cannot be had.
 const bool* EnsureInTypeList(EntryRef* ref, char* type) {
   static const bool kAdded = true, kThere = false;
-  EntryRef* list = tree::TypeList(type);
-  if (!list) return nullptr;
   const std::string name = tree::NameOf(ref);
   if (walkDepth == 0) {
+    EntryRef* list = tree::TypeList(type);
+    if (!list) return nullptr;
     if (tree::ListHolds(list, ref)) return &kThere;
     tree::AppendToken(list, name);
     return &kAdded;
   }
-  auto [at, fresh] = typeListMembers.try_emplace(Folded(type));
-  if (fresh)
+  auto at = typeListMembers.find(Folded(type));
+  if (at != typeListMembers.end() && at->second.count(Folded(name))) return &kThere;
+  EntryRef* list = tree::TypeList(type);
+  if (!list) return nullptr;
+  if (at == typeListMembers.end()) {
+    at = typeListMembers.try_emplace(Folded(type)).first;
     for (EntryRef* member : tree::ListRefs(list)) at->second.insert(Folded(tree::NameOf(member)));
+  }
   if (!at->second.insert(Folded(name)).second) return &kThere;
   tree::AppendToken(list, name);
   return &kAdded;
