@@ -63,12 +63,13 @@ TEST_F(ObjectLinksTest, ConnectingIntoItsOwnSubtreeIsRefused) {
 
 TEST_F(ObjectLinksTest, InheritedDefinitionsComeFromTheFirstLinkedItem) {
   std::vector<std::string> lines = kTree;
-  lines.insert(lines.end(), {"\tB1:", "\t\tBlockAttribs:> Dur Text Duration ; Color"});
-  lines.erase(std::find(lines.begin(), lines.end(), "\tB1:"));
+  lines.insert(std::find(lines.begin(), lines.end(), "\tB1:") + 1, "\t\tBlockAttribs:> Dur Text Duration ; Color");
   OpenTree(lines);
   ASSERT_EQ(Data("B1>>BlockAttribs"), (Strings{"Dur", "Text", "Duration", ";", "Color"}));
   ASSERT_EQ(StandardConnectObject(Ref("G"), Ref("B3"), W("Blocks")), 1);
   EXPECT_EQ(Data("B3>>BlockAttribs"), (Strings{"Dur", "Text", "Duration", ";", "Color", "Text", "Value"}));
+  EXPECT_EQ(StandardConnectObject(Ref("B2"), Ref("E"), W("Blocks")), 1);
+  EXPECT_EQ(Data("E>>BlockAttribs"), (Strings{"<none>"})) << "the first item of a list copies nothing";
   ASSERT_EQ(StandardConnectObject(Ref("Exp"), Ref("G"), W("Groups")), 0);
   EXPECT_EQ(Data("G>>GroupAttribs"), (Strings{"<none>"})) << "a refused link copies nothing";
 }
@@ -139,7 +140,10 @@ TEST_F(ObjectLinksTest, ALoopOfLinksIsTrashedOnce) {
 
 TEST_F(ObjectLinksTest, EmptyingTheTrashDeletesForGoodAndCannotBeUndone) {
   OpenTree(kTree);
+  EntryRef* held = Ref("B3");
+  UntrashRef(held);  // as a window holds its object
   TrashBuilderEntry(Ref("B3"));
+  EXPECT_EQ(ObjectStillHere(held), 0);
   EXPECT_TRUE(IsMenuItemEnabled(buildMenu, 9));
   undo_dial = reinterpret_cast<DialogPtr>(buildMenu);
   undo_action_set = 1;
@@ -150,6 +154,8 @@ TEST_F(ObjectLinksTest, EmptyingTheTrashDeletesForGoodAndCannotBeUndone) {
   EXPECT_EQ(Data("Trash"), Strings{});
   EXPECT_FALSE(IsMenuItemEnabled(buildMenu, 9));
   EXPECT_EQ(undo_dial, nullptr);
+  EXPECT_EQ(ObjectStillHere(held), 0) << "deleted";
+  TrashRef(held);
   SetTrashItemEnable();
   EXPECT_FALSE(IsMenuItemEnabled(buildMenu, 9));
 }

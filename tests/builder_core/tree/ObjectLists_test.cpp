@@ -42,6 +42,18 @@ TEST_F(ObjectListsTest, BlocksFromABlockOrAGroup) {
   EXPECT_EQ(n, 0);
 }
 
+TEST_F(ObjectListsTest, AFilterKeepsOnlyWhatItAccepts) {
+  OpenTree(kTree);
+  auto notF1 = [](EntryRef* ref) -> short {
+    char name[kEntryNameBufferSize];
+    return std::string(GetEntryName(name, ref)) != "F1";
+  };
+  short n = 0;
+  EXPECT_EQ(Names(GetFilteredObjectList(W("Factors"), W("Factor"), Ref("T1"), &n, 0, notF1), n), (Strings{"F2"}));
+  EXPECT_EQ(Names(GetObjectList(W("Factors"), W("Factor"), Ref("T1"), &n, 0), n), (Strings{"F1", "F2"}))
+      << "the filter is the call's only";
+}
+
 TEST_F(ObjectListsTest, UnionAndIntersectionReleaseTheirInputs) {
   OpenLines({"A:: 1", "B:: 2", "C:: 3"});
   auto list = [](std::vector<EntryRef*> refs) {
