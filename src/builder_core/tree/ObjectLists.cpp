@@ -29,6 +29,21 @@ std::vector<EntryType*>& GatherPath() {
   return path;
 }
 
+// Keeps `ref`'s entry on the gathering path while it lives, also when a
+// cancel unwinds through the gathering.
+class OnGatherPath {
+ public:
+  explicit OnGatherPath(EntryRef* ref) { GatherPath().push_back(ref->entry); }
+  ~OnGatherPath() { GatherPath().pop_back(); }
+  OnGatherPath(const OnGatherPath&) = delete;
+  OnGatherPath& operator=(const OnGatherPath&) = delete;
+};
+
+bool OnPath(EntryRef* ref) {
+  auto& path = GatherPath();
+  return std::find(path.begin(), path.end(), ref->entry) != path.end();
+}
+
 bool Same(const char* a, const char* b) { return a && b && stricmp_2(a, b) == 0; }
 bool Differs(const char* objects, const char* link) { return !objects || stricmp_2(objects, link) != 0; }
 
@@ -97,15 +112,14 @@ void Gather(const char* objects, const char* object, EntryRef* ref, const Gather
 
 void Directed(const char* objects, const char* object, EntryRef* ref, short direction, short intersect, Refs& out) {
   if (!ref || !ref->entry) return;
-  auto& path = GatherPath();
-  if (std::find(path.begin(), path.end(), ref->entry) != path.end()) return;
+  if (OnPath(ref)) return;
   const std::string type = tree::BuilderType(ref);
   if (type.empty()) return;
   if (direction == 0 && object && Same(type.c_str(), object) && !tree::IsWord(object, _str_FACTOR)) {
     out.push_back(ref);
     return;
   }
-  path.push_back(ref->entry);
+  OnGatherPath onPath(ref);
   const char* links = BuilderString(_str_LINKS);
   auto has = [&](short slot) { return LocateAttrib(ref, BuilderString(slot)) != nullptr; };
   auto gather = [&](const GatherSpec& g) { Gather(objects, object, ref, g, direction, intersect, out); };
@@ -140,7 +154,6 @@ void Directed(const char* objects, const char* object, EntryRef* ref, short dire
   if (stage == 3) gather({BuilderString(_str_EVENTS), links, true, true, false});
   if (stage == 4) gather({nullptr, links, false, true, false});
   if (stage == 5) gather({IsListFactor(ref) ? nullptr : BuilderString(_str_LEVELS), links, false, false, false});
-  path.pop_back();
 }
 
 // A list holding one share per reference; null when empty.
@@ -181,9 +194,8 @@ EntryRef** ViaMainTree(char* objects, char* object, EntryRef* ref, short* count,
   if (tree::IsWord(type, _str_EXPERIMENT) || tree::IsWord(type, _str_GROUP) || tree::IsWord(type, _str_BLOCK) ||
       tree::IsWord(type, _str_TRIAL_TYPE))
     return GetObjectList(objects, object, ref, count, intersect);
-  auto& path = GatherPath();
-  if (std::find(path.begin(), path.end(), ref->entry) != path.end()) return nullptr;
-  path.push_back(ref->entry);
+  if (OnPath(ref)) return nullptr;
+  OnGatherPath onPath(ref);
   EntryRef** result = nullptr;
   bool first = true;
   for (EntryRef* owner : tree::ListRefs(tree::ExistingDataAttrib(ref, BuilderString(_str_LINKS)))) {
@@ -200,7 +212,6 @@ EntryRef** ViaMainTree(char* objects, char* object, EntryRef* ref, short* count,
       *count = len;
     }
   }
-  path.pop_back();
   return result;
 }
 
@@ -224,11 +235,12 @@ EntryRef** GetObjectList(char* objects, char* object, EntryRef* ref, short* coun
 
 EntryRef** GetFilteredObjectList(char* objects, char* object, EntryRef* ref, short* count, short intersect,
                                  ListFilterFunc Proc) {
-  ListFilterFunc saved = objectListFilterProc;
+  struct Restore {
+    ListFilterFunc saved = objectListFilterProc;
+    ~Restore() { objectListFilterProc = saved; }
+  } restore;
   objectListFilterProc = Proc;
-  EntryRef** list = GetObjectList(objects, object, ref, count, intersect);
-  objectListFilterProc = saved;
-  return list;
+  return GetObjectList(objects, object, ref, count, intersect);
 }
 
 EntryRef** GetObjectListViaMainTree(char* objects, char* object, EntryRef* ref, short* in_count, short intersect) {
