@@ -1,7 +1,6 @@
 // Stand-in until the table redirection's work lands: removes `ref`'s
 // sub-attribute from the table's "CrossingValues" when both exist.
 #include "builder_core/hierarchy/TableRedirection.h"
-
 #include "script/read/EntryTable.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"

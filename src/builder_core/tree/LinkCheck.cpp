@@ -285,9 +285,9 @@ short CheckObjectLinks(EntryRef* ref, char* type, char* attrName, EntryRef* revL
 short GetCheckLevel(EntryRef* ref, char** typeOut) {
   static const struct {
     short slot, level;
-  } kLevels[] = {{_str_EXPERIMENT, chk_ExpFactors}, {_str_GROUP, chk_GroupFactors}, {_str_BLOCK, chk_BlockFactors},
-                 {_str_TRIAL_TYPE, chk_TrialFactors}, {_str_EVENT, chk_Stimuli}, {_str_STIMULUS, chk_EndPath1},
-                 {_str_FACTOR, chk_Levels}, {_str_LEVEL, chk_LevelFactors}};
+  } kLevels[] = {{_str_EXPERIMENT, chk_ExpFactors},   {_str_GROUP, chk_GroupFactors}, {_str_BLOCK, chk_BlockFactors},
+                 {_str_TRIAL_TYPE, chk_TrialFactors}, {_str_EVENT, chk_Stimuli},      {_str_STIMULUS, chk_EndPath1},
+                 {_str_FACTOR, chk_Levels},           {_str_LEVEL, chk_LevelFactors}};
   if (typeOut) *typeOut = nullptr;
   std::string type = tree::BuilderType(ref);
   for (const auto& l : kLevels)
@@ -351,8 +351,8 @@ short CheckAttributeLinks(EntryRef* ref, short shortcut, EntryRef*** factors, sh
 void CheckFactorAttributeList(EntryRef* factor) {
   tree::ListRefs(tree::ExistingDataAttrib(factor, BuilderString(_str_LINKED_ITEMS)));
   const bool isList = IsListFactor(factor);
-  std::vector<EntryRef*> sources = isList ? std::vector<EntryRef*>{factor}
-                                          : tree::LinkRefs(factor, BuilderString(_str_LEVELS));
+  std::vector<EntryRef*> sources =
+      isList ? std::vector<EntryRef*>{factor} : tree::LinkRefs(factor, BuilderString(_str_LEVELS));
   if (sources.empty()) return;
   const char* listName = BuilderString(_str_FACTOR_ATTRIBS);
   std::vector<std::string> handled;

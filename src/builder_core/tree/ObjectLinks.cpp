@@ -47,7 +47,7 @@ void Report(short text, const std::string& a, const std::string& b) {
 }
 
 // The forward link attributes an object can hold.
-const short kForwardLinks[] = {_str_GROUPS, _str_BLOCKS, _str_TRIAL_TYPES, _str_EVENTS,
+const short kForwardLinks[] = {_str_GROUPS,  _str_BLOCKS, _str_TRIAL_TYPES, _str_EVENTS,
                                _str_STIMULI, _str_LEVELS, _str_FACTORS};
 
 // Whether `target` is `from` or lies anywhere below it.

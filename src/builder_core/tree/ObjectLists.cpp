@@ -51,11 +51,12 @@ bool Holds(const Refs& list, EntryRef* ref) {
   return std::any_of(list.begin(), list.end(), [&](EntryRef* r) { return ReferenceSameEntry(r, ref); });
 }
 
-void Directed(const char* objects, const char* object, EntryRef* ref, short direction, short intersect, Refs& out);
+void DirectedGetObjectList(const char* objects, const char* object, EntryRef* ref, short direction, short intersect,
+                           Refs& out);
 
 // Merges the objects gathered from each of `items` into `out`.
-void MergeOrIntersect(const Refs& items, Refs& out, const char* objects, const char* object, short direction,
-                      short intersect, bool sameOK) {
+void DoListMergeOrIntersect(const Refs& items, Refs& out, const char* objects, const char* object, short direction,
+                            short intersect, bool sameOK) {
   if (items.empty()) return;
   const size_t before = out.size();
   if (sameOK && object && Same(tree::BuilderType(items[0]).c_str(), object)) {
@@ -64,11 +65,11 @@ void MergeOrIntersect(const Refs& items, Refs& out, const char* objects, const c
     if (!tree::IsWord(object, _str_BLOCK)) return;
   }
   Refs first;
-  Directed(objects, object, items[0], direction, intersect, first);
+  DirectedGetObjectList(objects, object, items[0], direction, intersect, first);
   out.insert(out.end(), first.begin(), first.end());
   for (size_t i = 1; i < items.size(); i++) {
     Refs more;
-    Directed(objects, object, items[i], direction, intersect, more);
+    DirectedGetObjectList(objects, object, items[i], direction, intersect, more);
     Refs added(out.begin() + static_cast<long>(before), out.end());
     if (!intersect) {
       for (EntryRef* r : more)
@@ -94,23 +95,24 @@ struct GatherSpec {
   bool forwardSameOK;
 };
 
-void Gather(const char* objects, const char* object, EntryRef* ref, const GatherSpec& g, short direction,
-            short intersect, Refs& out) {
+void GetListIntersect(const char* objects, const char* object, EntryRef* ref, const GatherSpec& g, short direction,
+                      short intersect, Refs& out) {
   if (g.backward && Differs(objects, g.backward) && direction <= 0)
-    MergeOrIntersect(tree::ListRefs(tree::ExistingDataAttrib(ref, g.backward)), out, objects, object, -1, intersect,
-                     true);
+    DoListMergeOrIntersect(tree::ListRefs(tree::ExistingDataAttrib(ref, g.backward)), out, objects, object, -1,
+                           intersect, true);
   if (g.getHere && objects)
     for (EntryRef* r : tree::LinkRefs(ref, objects))
       if (!objectListFilterProc || objectListFilterProc(r)) out.push_back(r);
   if (g.forward && (Differs(objects, g.forward) || g.forwardSameOK) && direction >= 0)
-    MergeOrIntersect(tree::LinkRefs(ref, g.forward), out, objects, object, 1, intersect, false);
+    DoListMergeOrIntersect(tree::LinkRefs(ref, g.forward), out, objects, object, 1, intersect, false);
   const char* factors = BuilderString(_str_FACTORS);
   if (g.hasFactors && Differs(objects, factors) && direction <= 0)
-    MergeOrIntersect(tree::ListRefs(tree::ExistingDataAttrib(ref, factors)), out, objects, object, 1, intersect,
-                     false);
+    DoListMergeOrIntersect(tree::ListRefs(tree::ExistingDataAttrib(ref, factors)), out, objects, object, 1, intersect,
+                           false);
 }
 
-void Directed(const char* objects, const char* object, EntryRef* ref, short direction, short intersect, Refs& out) {
+void DirectedGetObjectList(const char* objects, const char* object, EntryRef* ref, short direction, short intersect,
+                           Refs& out) {
   if (!ref || !ref->entry) return;
   if (OnPath(ref)) return;
   const std::string type = tree::BuilderType(ref);
@@ -122,11 +124,11 @@ void Directed(const char* objects, const char* object, EntryRef* ref, short dire
   OnGatherPath onPath(ref);
   const char* links = BuilderString(_str_LINKS);
   auto has = [&](short slot) { return LocateAttrib(ref, BuilderString(slot)) != nullptr; };
-  auto gather = [&](const GatherSpec& g) { Gather(objects, object, ref, g, direction, intersect, out); };
+  auto gather = [&](const GatherSpec& g) { GetListIntersect(objects, object, ref, g, direction, intersect, out); };
   // Each kind hands over to the next when its own link attribute is missing.
-  int stage = tree::IsWord(type, _str_EXPERIMENT)   ? 0
+  int stage = tree::IsWord(type, _str_EXPERIMENT)                                  ? 0
               : (tree::IsWord(type, _str_GROUP) || tree::IsWord(type, _str_BLOCK)) ? 1
-              : tree::IsWord(type, _str_TRIAL_TYPE) ? 3
+              : tree::IsWord(type, _str_TRIAL_TYPE)                                ? 3
               : (tree::IsWord(type, _str_LEVEL) || tree::IsWord(type, _str_EVENT) || tree::IsWord(type, _str_STIMULUS))
                   ? 4
               : tree::IsWord(type, _str_FACTOR) ? 5
@@ -171,7 +173,7 @@ EntryRef** ToObjectList(const Refs& refs, short* count) {
 
 Refs FromObjectList(EntryRef** list, short count) { return list ? Refs(list, list + count) : Refs{}; }
 
-EntryRef** Join(EntryRef** one, EntryRef** two, short onelen, short twolen, short* reslen, bool intersect) {
+EntryRef** JoinObjectLists(EntryRef** one, EntryRef** two, short onelen, short twolen, short* reslen, bool intersect) {
   Refs a = FromObjectList(one, onelen), b = FromObjectList(two, twolen), out;
   if (intersect) {
     for (EntryRef* r : a)
@@ -225,7 +227,7 @@ bool EqualsFormatted(const char* expr, const char* format, const char* a, const 
 
 EntryRef** GetObjectList(char* objects, char* object, EntryRef* ref, short* count, short intersect) {
   Refs found, out;
-  Directed(objects, object, ref, 0, intersect, found);
+  DirectedGetObjectList(objects, object, ref, 0, intersect, found);
   // An object reached along two paths (an owner's own list and a merge
   // from below it) is listed once.
   for (EntryRef* r : found)
@@ -248,11 +250,11 @@ EntryRef** GetObjectListViaMainTree(char* objects, char* object, EntryRef* ref, 
 }
 
 EntryRef** UnionObjectLists(EntryRef** one, EntryRef** two, short onelen, short twolen, short* reslen) {
-  return Join(one, two, onelen, twolen, reslen, false);
+  return JoinObjectLists(one, two, onelen, twolen, reslen, false);
 }
 
 EntryRef** IntersectObjectLists(EntryRef** one, EntryRef** two, short onelen, short twolen, short* reslen) {
-  return Join(one, two, onelen, twolen, reslen, true);
+  return JoinObjectLists(one, two, onelen, twolen, reslen, true);
 }
 
 EntryRef** GetConnectedObjectsOfSameType(EntryRef* ref, short* count) {

@@ -23,9 +23,7 @@ std::string FirstToken(EntryRef* attr) {
   return tok ? tok : "";
 }
 
-std::string BuilderType(EntryRef* ref) {
-  return FirstToken(ExistingDataAttrib(ref, BuilderString(_str_OBJECT_TYPE)));
-}
+std::string BuilderType(EntryRef* ref) { return FirstToken(ExistingDataAttrib(ref, BuilderString(_str_OBJECT_TYPE))); }
 
 bool IsWord(const std::string& text, short slot) { return stricmp_2(text.c_str(), BuilderString(slot)) == 0; }
 
@@ -72,7 +70,9 @@ void SetFlag(EntryRef* attr, bool on) {
   SetOrAddATok(attr, 0, word.data());
 }
 
-bool ListHolds(EntryRef* attr, EntryRef* item) { return attr && item && IsInListOfRefsWithVersions(attr, item, nullptr); }
+bool ListHolds(EntryRef* attr, EntryRef* item) {
+  return attr && item && IsInListOfRefsWithVersions(attr, item, nullptr);
+}
 
 EntryRef* TypeList(const std::string& type) {
   char listName[256];

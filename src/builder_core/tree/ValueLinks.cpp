@@ -35,15 +35,15 @@ size_t PrefixAt(const std::string& text, size_t at) {
   for (short slot : {_str_FACTOR_ATTRIB, _str_LIST_ATTRIB}) {
     const char* word = BuilderString(slot);
     size_t n = std::strlen(word);
-    if (n && at + n < text.size() && strncasecmp(text.c_str() + at, word, n) == 0 && text[at + n] == '(')
-      return n + 1;
+    if (n && at + n < text.size() && strncasecmp(text.c_str() + at, word, n) == 0 && text[at + n] == '(') return n + 1;
   }
   return 0;
 }
 
 void ReportTooLong(LinkCheckStruct* data) {
   char message[256];
-  std::snprintf(message, sizeof message, "A factor reference in %s was left as it was: the expression would pass %zu characters.",
+  std::snprintf(message, sizeof message,
+                "A factor reference in %s was left as it was: the expression would pass %zu characters.",
                 data && data->ref ? BuildExtendedName(data->ref) : "?", kExpressionBufferSize);
   MsgPrint(BuilderString(_SB_ERROR), 0, message, ALLOW_OK | OK_DEFAULT, nullptr);
 }
@@ -81,8 +81,8 @@ short AskUnknownFactor(const char* name, LinkCheckStruct* data) {
   char message[256];
   std::string extended = BuildExtendedName(data->ref);
   std::snprintf(message, sizeof message, BuilderString(_msg_UNKNWON_FACTOR), name, extended.c_str());
-  const unsigned short flags = ALLOW_OK | ALLOW_CANCEL | ALLOW_EXTRA | RENAME_OK | RENAME_CANCEL | RENAME_EXTRA |
-                               EXTRA_DEFAULT | NULLIFY_CANCEL;
+  const unsigned short flags =
+      ALLOW_OK | ALLOW_CANCEL | ALLOW_EXTRA | RENAME_OK | RENAME_CANCEL | RENAME_EXTRA | EXTRA_DEFAULT | NULLIFY_CANCEL;
   short answer = MsgPrint(BuilderString(_SB_ERROR), 5, message, flags, nullptr, "No", "Yes", "Ignore");
   if (answer == MSG_OK) return -1;
   if (answer == MSG_CANCEL) {
@@ -154,8 +154,8 @@ void LookForAllReferences(EntryRef* ref, short attribMode, ReferenceProc Proc, L
 
 void Scan(EntryRef* ref, short mode, EntryRef*** factors, short* fcount) {
   if (!ref || CountExpressions(ref) == 0) return;
-  LinkCheckStruct data{ref, mode, factors ? *factors : nullptr, static_cast<short>(fcount ? *fcount : -1), nullptr,
-                       nullptr};
+  LinkCheckStruct data{ref,     mode,   factors ? *factors : nullptr, static_cast<short>(fcount ? *fcount : -1),
+                       nullptr, nullptr};
   LookForAllReferences(ref, 0, DoAttribLinkageVerify, &data);
   if (factors && fcount) {
     *factors = data.factors;
@@ -173,8 +173,7 @@ void Rename(EntryRef* ref, short attribMode, char* oldName, char* newName) {
 
 }  // namespace
 
-bool LookForFactorOrAttribReferences(std::string& text, ReferenceProc Proc, LinkCheckStruct* data,
-                                     short attribMode) {
+bool LookForFactorOrAttribReferences(std::string& text, ReferenceProc Proc, LinkCheckStruct* data, short attribMode) {
   bool changed = false;
   size_t at = 0;
   while (at < text.size()) {

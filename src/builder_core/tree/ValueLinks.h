@@ -14,8 +14,8 @@
 
 // The state of one scan.
 struct LinkCheckStruct {
-  EntryRef* ref;     // the attribute whose expressions are scanned
-  short readMode;    // 1 verify and record, -1 remove the records, 0 rename
+  EntryRef* ref;       // the attribute whose expressions are scanned
+  short readMode;      // 1 verify and record, -1 remove the records, 0 rename
   EntryRef** factors;  // the owning object's factors, listed on first need
   short fcount;        // -1: not listed yet
   const char* name;
@@ -51,8 +51,7 @@ void ChangeLinkedAttribName(EntryRef* ref, char* oldName, char* newName);
 
 // Scans one expression in place; true when it changed. `attribMode` 1
 // hands the procedure the second argument instead of the first.
-bool LookForFactorOrAttribReferences(std::string& text, ReferenceProc Proc, LinkCheckStruct* data,
-                                     short attribMode);
+bool LookForFactorOrAttribReferences(std::string& text, ReferenceProc Proc, LinkCheckStruct* data, short attribMode);
 
 namespace builder_test {
 // Forgets the last "Yes" to the unknown-factor question.

@@ -53,6 +53,18 @@ TEST_F(LinkCheckTest, TheWalkVisitsStructureBeforeFactors) {
   EXPECT_EQ(Ref("BuilderData>>G"), nullptr) << "without the switch nothing is repaired";
 }
 
+TEST_F(LinkCheckTest, TheWalkRecordsTheVersionsItRead) {
+  OpenTree(kBareTree);
+  check_object_links = 0;
+  VersionMarker* vm = nullptr;
+  CheckAllLinks(nullptr, chk_Exp, nullptr, Record, Record, &vm);
+  ASSERT_NE(vm, nullptr);
+  EXPECT_TRUE(SameVersions(vm));
+  AddATok(Ref("E>>Stimuli"), -1, 0, W("S"));
+  EXPECT_FALSE(SameVersions(vm)) << "a link list deep in the tree changed";
+  ReleaseVersionMarkers(&vm);
+}
+
 TEST_F(LinkCheckTest, ASuperBlockIsWalkedThroughItsBlocksAndALoopOnce) {
   OpenTree({"Exp::", "\tBlocks: SB", "SB::", "\tBlocks: B", "\tTrialTypes: T", "B::", "\tBlocks: SB", "T:: x"});
   Visits().clear();
