@@ -87,7 +87,7 @@ void DoListMergeOrIntersect(const Refs& items, Refs& out, const char* objects, c
   }
 }
 
-struct GatherSpec {
+struct GatherRule {
   const char* forward;
   const char* backward;
   bool hasFactors;
@@ -95,7 +95,7 @@ struct GatherSpec {
   bool forwardSameOK;
 };
 
-void GetListIntersect(const char* objects, const char* object, EntryRef* ref, const GatherSpec& g, short direction,
+void GetListIntersect(const char* objects, const char* object, EntryRef* ref, const GatherRule& g, short direction,
                       short intersect, Refs& out) {
   if (g.backward && Differs(objects, g.backward) && direction <= 0)
     DoListMergeOrIntersect(tree::ListRefs(tree::ExistingDataAttrib(ref, g.backward)), out, objects, object, -1,
@@ -124,7 +124,7 @@ void DirectedGetObjectList(const char* objects, const char* object, EntryRef* re
   OnGatherPath onPath(ref);
   const char* links = BuilderString(_str_LINKS);
   auto has = [&](short slot) { return LocateAttrib(ref, BuilderString(slot)) != nullptr; };
-  auto gather = [&](const GatherSpec& g) { GetListIntersect(objects, object, ref, g, direction, intersect, out); };
+  auto gather = [&](const GatherRule& g) { GetListIntersect(objects, object, ref, g, direction, intersect, out); };
   // Each kind hands over to the next when its own link attribute is missing.
   int stage = tree::IsWord(type, _str_EXPERIMENT)                                  ? 0
               : (tree::IsWord(type, _str_GROUP) || tree::IsWord(type, _str_BLOCK)) ? 1
