@@ -140,6 +140,16 @@ TEST_F(LinkCheckTest, ALinkedObjectLeavesTheTrash) {
   EXPECT_EQ(ObjectStillHere(Ref("B")), 1);
 }
 
+TEST_F(LinkCheckTest, OneObjectsCheckSaysWhetherItAddedAListingOrABackLink) {
+  OpenLines({"F::", "\tLevels: L", "L:: x"});
+  EXPECT_NE(CheckObjectLinks(Ref("L"), W("Level"), W("Links"), Ref("F")), 0);
+  EXPECT_EQ(RefNames("Levels In Script"), (Strings{"L"}));
+  EXPECT_EQ(RefNames("L>>Links"), (Strings{"F"}));
+  EXPECT_EQ(RefNames("L>>ObjectType"), (Strings{"Level"}));
+  EXPECT_EQ(CheckObjectLinks(Ref("L"), W("Level"), W("Links"), Ref("F")), 0) << "nothing left to add";
+  EXPECT_EQ(CheckObjectLinks(Ref("L"), W("Level"), W("Links"), nullptr), 0);
+}
+
 TEST_F(LinkCheckTest, CheckLevels) {
   OpenLines({"A:: x", "BuilderData::", "\tA:", "\t\tObjectType:> trialtype"});
   char* type = nullptr;
