@@ -14,7 +14,9 @@ resource 'STR#' 70 "Builder strings"
   "Blocks"  # 7 _str_BLOCKS
   "Factor"  # 8 _str_FACTOR
   "Factors"  # 9 _str_FACTORS
-  "" "" "" "" "" "" "" "" "" "" "" ""  # 10-21
+  "List"  # 10 _str_LIST
+  "" "" "" "" "" "" "" "" "" ""  # 11-20
+  ""  # 21
   "Level"  # 22 _str_LEVEL
   "Levels"  # 23 _str_LEVELS
   "TrialType"  # 24 _str_TRIAL_TYPE
@@ -30,28 +32,49 @@ resource 'STR#' 70 "Builder strings"
   "ObjectType"  # 42 _str_OBJECT_TYPE
   "Links"  # 43 _str_LINKS
   "InTrash"  # 44 _str_IN_TRASH
-  "" "" "" "" "" "" "" ""  # 45-52
+  ""  # 45
+  "FactorLinks"  # 46 _str_FACTOR_LINKS
+  "FactorAttribs"  # 47 _str_FACTOR_ATTRIBS
+  "GroupAttribs"  # 48 _str_GROUP_ATTRIBS
+  "BlockAttribs"  # 49 _str_BLOCK_ATTRIBS
+  ""  # 50
+  "TrialTypeAttribs"  # 51 _str_TRIAL_ATTRIBS
+  "LinkedItems"  # 52 _str_LINKED_ITEMS
   "Duration"  # 53 _str_DURATION
   "Onset"  # 54 _str_START_REF
   ""  # 55
   "InputType"  # 56 _str_INPUT_TYPE
   "ViewDuration"  # 57 _str_VIEW_DURATION
-  "" "" "" "" "" "" ""  # 58-64
-  "" "" "" "" "" "" "" "" ""  # 65-73
+  "PasteAlias"  # 58 _str_PASTE_ALIAS
+  "" "" "" "" "" "" "" "" "" ""  # 59-68
+  "" "" "" "" ""  # 69-73
   "Access"  # 74 _str_ACCESS_TYPE
-  ""  # 75
+  "Weights"  # 75 _str_WEIGHTS
   "Sequential"  # 76 _str_val_SEQ
   "Random"  # 77 _str_val_RAND
   "RRandom"  # 78 _str_val_RRAND
-  "" "" "" "" "" ""  # 79-84
-  "" "" "" "" "" ""  # 85-90
+  "" "" "" "" "" "" "" ""  # 79-86
+  "???"  # 87 _str_UNKNOWN
+  "" "" ""  # 88-90
   "BuilderData"  # 91 _str_BUILDER_DATA
   ""  # 92
   "%s In Script"  # 93 _tem_IN_SCRIPT
   "%s Definitions"  # 94 _tem_DEFINITIONS
-  "" "" "" "" "" "" "" "" "" ""  # 95-104
-  "" "" "" "" "" "" "" "" "" ""  # 105-114
+  "" "" "" ""  # 95-98
+  "Text"  # 99 _str_DEFAULT_TYPE
+  "Value"  # 100 _str_DEFAULT_ATTRIB
+  "" "" "" ""  # 101-104
+  "FactorAttrib"  # 105 _str_FACTOR_ATTRIB
+  "ListAttrib"  # 106 _str_LIST_ATTRIB
+  "" "" "" "" "" ""  # 107-112
+  "Check Links found every object correctly linked."  # 113 _msg_NO_OBJ_RELINK
+  "Check Links repaired the links of some objects."  # 114 _msg_SOME_OBJ_RELINK
   "That name cannot be used for a new object."  # 115 _msg_SIMPLE_BAD_NAME
-  "" "" "" "" "" "" "" "" "" "" ""  # 116-126
+  "" "" "" "" "" "" "" "" "" ""  # 116-125
+  ""  # 126
   "The builder's data entry could not be made; the script cannot be used by the builder."  # 127 _msg_BAD_BD
+  "%s is already linked to %s."  # 128 _msg_ALREADY_CONNECTED
+  "%s cannot be linked under %s, which lies below it or is itself."  # 129 _msg_LINK_LOOP
+  "" "" "" "" "" ""  # 130-135
+  "The factor %s named in %s is not a factor of this object. Keep the reference?"  # 136 _msg_UNKNWON_FACTOR
 end

@@ -25,3 +25,8 @@ struct AttribItemDef {
 // with `Free`) and its count; null and 0 without the list or for an empty
 // one.
 AttribItemDef* ReadDefinedAttribsList(EntryRef* ref, const char* attribListName, short* count, VersionMarker** vm);
+
+// Appends the definition `name`, `type`, `tattrib` to the list (created
+// when missing), with a ";" first when the list does not end in one.
+void AddObjAttributeType(EntryRef* ref, const char* attribListName, const char* name, const char* type,
+                         const char* tattrib);

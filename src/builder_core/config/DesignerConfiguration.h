@@ -90,3 +90,6 @@ extern short sbFlagCount;
 
 // Reads 'inpt' into `sbIdevs`; called only while `sbIdevs` is null.
 void ReadIDEVTypes();
+// The catalogue's event types, in catalogue order.
+extern TypeDesc* sbOdevs;
+extern short sbOdevCount;

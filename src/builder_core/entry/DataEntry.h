@@ -8,8 +8,6 @@
 // Parts that keep its lists.
 #pragma once
 
-#include "script/model/TokenValue.h"
-#include "script/model/VersionMarkers.h"
 #include "script/read/EntryRefs.h"
 
 // The mirror attribute of `ref` (an entry or attribute), creating the data
@@ -23,7 +21,21 @@ EntryRef* LocateDataAttrib(EntryRef* ref, const char* attrib);
 // The same, the attribute created when missing.
 EntryRef* LocateOrCreateDataAttrib(EntryRef* ref, const char* attrib);
 
-// The entry references held in a list attribute, after every token whose
-// name no longer resolves has been deleted (freed with `FreeToks`); null
-// when there are none.
+// The data entry's own lists and the name-list primitives.
+#include "script/model/TokenValue.h"
+#include "script/model/VersionMarkers.h"
+
+// The attribute `name` of the data entry itself (a type list, "Desk", the
+// trash list), created when missing.
+EntryRef* LocateDataEntry(char* name);
+// Removes an object's mirror attribute.
+void DeleteDataEntry(char* name);
+// The references of a list attribute, after the names that no longer
+// resolve have been deleted from it; freed with `FreeToks`.
 TokenValue* GetBuilderRefsWithVersions(EntryRef* ref, short* count, VersionMarker** vm);
+// Replaces every token naming `oldName` by `newName`; with `newName` null
+// removes the first one (and its weight).
+void MatchAndChange(EntryRef* list, char* oldName, char* newName);
+// `MatchAndChange` on the attribute `attribName` of every entry `list`
+// references (their builder data attribute when `data` is nonzero).
+void MatchAndChangeInEntries(EntryRef* list, char* attribName, char* oldName, char* newName, short data);

@@ -1,17 +1,40 @@
-// Stand-in until the object kinds land: the icon of an object from its
-// recorded builder type (no named icons: events and stimuli give 0), and the
-// plural of a type name.
-#include "builder_core/entry/ObjectKinds.h"
-
+// Stand-in until the object kinds' work lands: plurals, type-list names,
+// the list-factor and table-template tests, and the icon of an object from
+// its recorded builder type (no named icons: events and stimuli give 0),
+// without the resource file in the high half.
 #include <cstdio>
-#include <cstring>
+#include <string>
 
+#include "builder_core/entry/DataEntry.h"
+#include "builder_core/entry/ObjectKinds.h"
 #include "builder_core/entry/SBxStrings.h"
 #include "foundations/lists/StringUtils.h"
+#include "foundations/messages/StringConstants.h"
 #include "script/read/EntryTable.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
 #include "shell/services/ShellServices.h"
+
+void GetPluralType(char* plural, char* type) {
+  if (stricmp_2(type, BuilderString(_str_STIMULUS)) == 0)
+    std::snprintf(plural, 256, "%s", BuilderString(_str_STIMULI));
+  else
+    std::snprintf(plural, 256, "%ss", type);
+}
+
+void CreateListName(char* listName, char* type) {
+  char plural[256];
+  GetPluralType(plural, type);
+  std::snprintf(listName, 256, BuilderString(_tem_IN_SCRIPT), plural);
+}
+
+short IsListFactor(EntryRef* ref) {
+  EntryRef* isList = ref ? LocateAttrib(ref, "IsList") : nullptr;
+  const char* tok = isList ? GetATokWithInfoAndVersions(isList, 0, nullptr, nullptr) : nullptr;
+  return tok && stricmp_2(tok, GlobalString(sc_FALSE_WORD)) != 0 && std::string(tok) != "0";
+}
+
+short IsGridTrialType(EntryRef* ref) { return ref && LocateAttrib(ref, "FactorTable") ? 1 : 0; }
 
 namespace {
 
@@ -50,11 +73,4 @@ SInt32 GetIconNumber(EntryRef* ref, VersionMarker**) {
   if (Is(type, _str_LEVEL)) return 184;
   if (Is(type, _str_EVENT) || Is(type, _str_STIMULUS)) return 0;
   return 179;
-}
-
-void GetPluralType(char* plural, char* type) {
-  if (stricmp_2(type, BuilderString(_str_STIMULUS)) == 0)
-    std::strcpy(plural, BuilderString(_str_STIMULI));
-  else
-    std::sprintf(plural, "%ss", type);
 }
