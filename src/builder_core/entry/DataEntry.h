@@ -20,3 +20,11 @@ EntryRef* GetDataEntry(EntryRef* ref);
 EntryRef* LocateDataAttrib(EntryRef* ref, const char* attrib);
 // The same, the attribute created when missing.
 EntryRef* LocateOrCreateDataAttrib(EntryRef* ref, const char* attrib);
+
+// Nonzero when `ref` lies inside the builder data entry.
+short IsDataAttrib(EntryRef* ref);
+// The entry references of a list attribute (released with FreeToks), after
+// the tokens that no longer name an entry were deleted; null for none.
+struct TokenValue;
+struct VersionMarker;
+TokenValue* GetBuilderRefsWithVersions(EntryRef* ref, short* count, VersionMarker** vm);
