@@ -30,18 +30,45 @@ resource 'STR#' 70 "Builder strings"
   "ObjectType"  # 42 _str_OBJECT_TYPE
   "Links"  # 43 _str_LINKS
   "InTrash"  # 44 _str_IN_TRASH
-  "" "" "" "" "" "" "" "" "" ""  # 45-54
-  "" "" "" "" "" "" "" "" "" ""  # 55-64
-  "" "" "" "" "" "" "" "" "" ""  # 65-74
+  "" ""  # 45-46
+  "FactorAttribs"  # 47 _str_FACTOR_ATTRIBS
+  "GroupAttribs"  # 48 _str_GROUP_ATTRIBS
+  "BlockAttribs"  # 49 _str_BLOCK_ATTRIBS
+  "ExpAttribs"  # 50 _str_EXP_ATTRIBS
+  "TrialAttribs"  # 51 _str_TRIAL_ATTRIBS
+  "" ""  # 52-53
+  "StartRef"  # 54 _str_START_REF
+  "" "" ""  # 55-57
+  "PasteAlias"  # 58 _str_PASTE_ALIAS
+  "" ""  # 59-60
+  "DisplayData"  # 61 _str_DISPLAY_DATA
+  "BlockDisplayData"  # 62 _str_BLOCK_DISPLAY_DATA
+  "FactorDisplayData"  # 63 _str_FACTOR_DISPLAY_DATA
+  "TrialDisplayData"  # 64 _str_TRIAL_DIAPLY_DATA
+  "AttribsDisplayData"  # 65 _str_ATTRIBS_DIAPLY_DATA
+  "EventDisplayData"  # 66 _str_EVENT_DISPLAY_DATA
+  "" "" "" "" "" "" "" ""  # 67-74
   "" "" "" "" "" "" "" "" "" ""  # 75-84
   "" "" "" "" "" ""  # 85-90
   "BuilderData"  # 91 _str_BUILDER_DATA
   ""  # 92
   "%s In Script"  # 93 _tem_IN_SCRIPT
   "%s Definitions"  # 94 _tem_DEFINITIONS
-  "" "" "" "" "" "" "" "" "" ""  # 95-104
+  ""  # 95
+  "%s copy %d"  # 96 _tem_COPY_NUM
+  "%s copy"  # 97 _tem_COPY
+  "" "" "" "" "" "" ""  # 98-104
   "" "" "" "" "" "" "" "" "" ""  # 105-114
   "That name cannot be used for a new object."  # 115 _msg_SIMPLE_BAD_NAME
   "" "" "" "" "" "" "" "" "" "" ""  # 116-126
   "The builder's data entry could not be made; the script cannot be used by the builder."  # 127 _msg_BAD_BD
+  "" ""  # 128-129
+  "That object is in the trash; recover it before editing it."  # 130 _msg_CANT_EDIT_TRASH
+  "" "" "" "" "" "" "" "" "" ""  # 131-140
+  "" "" "" "" "" "" "" "" "" ""  # 141-150
+  "" "" "" "" "" "" "" "" "" ""  # 151-160
+  "" "" "" "" "" "" "" "" "" ""  # 161-170
+  "" "" "" "" "" "" ""  # 171-177
+  "No free name was found for a pasted object; nothing was pasted."  # 178 _msg_PASTE_NO_NAME
+  "The builder objects on the clipboard are damaged; nothing was pasted."  # 179 _msg_PASTE_DAMAGED
 end

@@ -1,0 +1,45 @@
+# The object chooser (src/builder_layout/choosers/ObjectChooser.cpp): 1 the
+# confirm button, 2 the cancel button, 3 the list (laid out again at open:
+# below the 38-pixel header, down to the bottom), 4 a spare button the
+# callers show and title, 5 the default item's outline, 6 the header.
+# Modal choosers take the movable-modal frame at open.
+resource 'DLOG' 719 "Object Chooser"
+  bounds 60 60 340 320
+  proc 8
+  visible false
+  goAway true
+  refCon 0
+  items 719
+  title "Objects"
+end
+
+resource 'DITL' 719 "Object Chooser"
+  #  kind      top left bottom right
+  1  button    250 176 270 250  "Open"
+  2  button    250 92  270 166  "Cancel"
+  3  user      38  0   280 260
+  4  button    250 8   270 82   "More"
+  5  user      246 172 274 254  disabled
+  6  user      4   8   34  250  disabled
+end
+
+# The action-type chooser (src/builder_layout/choosers/ActionTypeChooser.cpp):
+# 1 OK, 2 Cancel, 3 the label, 4 the icon box, 5 the pop-up of the types.
+resource 'DLOG' 733 "Action Type"
+  bounds 100 100 200 400
+  proc 5
+  visible true
+  goAway false
+  refCon 0
+  items 733
+  title "New Action"
+end
+
+resource 'DITL' 733 "Action Type"
+  #  kind      top left bottom right
+  1  button    66  214 86  288  "OK"
+  2  button    66  130 86  204  "Cancel"
+  3  static    16  12  32  90   "Action type:"  disabled
+  4  user      14  262 46  294  disabled
+  5  user      14  94  34  250
+end
