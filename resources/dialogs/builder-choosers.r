@@ -1,10 +1,11 @@
 # The object chooser (src/builder_layout/choosers/ObjectChooser.cpp): 1 the
 # confirm button, 2 the cancel button, 3 the list (laid out again at open:
 # below the 38-pixel header, down to the bottom), 4 a spare button the
-# callers show and title, 5 the default item's outline, 6 the header.
+# callers show and title, 5 the default item's outline, 6 the header. The
+# buttons share the header's strip, since the list fills the rest.
 # Modal choosers take the movable-modal frame at open.
 resource 'DLOG' 719 "Object Chooser"
-  bounds 60 60 340 320
+  bounds 60 60 340 380
   proc 8
   visible false
   goAway true
@@ -15,12 +16,12 @@ end
 
 resource 'DITL' 719 "Object Chooser"
   #  kind      top left bottom right
-  1  button    250 176 270 250  "Open"
-  2  button    250 92  270 166  "Cancel"
-  3  user      38  0   280 260
-  4  button    250 8   270 82   "More"
-  5  user      246 172 274 254  disabled
-  6  user      4   8   34  250  disabled
+  1  button    9   258 29  314  "Open"
+  2  button    9   196 29  252  "Cancel"
+  3  user      38  0   280 320
+  4  button    9   134 29  190  "More"
+  5  user      5   254 33  318  disabled
+  6  user      4   8   34  130  disabled
 end
 
 # The action-type chooser (src/builder_layout/choosers/ActionTypeChooser.cpp):
