@@ -40,7 +40,7 @@ resource 'DITL' 733 "Action Type"
   #  kind      top left bottom right
   1  button    66  214 86  288  "OK"
   2  button    66  130 86  204  "Cancel"
-  3  static    16  12  32  90   "Action type:"  disabled
+  3  static    16  10  32  104  "Action type:"  disabled
   4  user      14  262 46  294  disabled
-  5  user      14  94  34  250
+  5  user      14  108 34  250
 end

@@ -40,3 +40,7 @@ struct TypeDesc {
 };
 
 void ReadDesignerConfiguration();
+
+// The catalogue's action types, in catalogue order.
+extern TypeDesc* sbActions;
+extern short sbActionCount;
