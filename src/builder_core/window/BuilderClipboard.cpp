@@ -241,7 +241,7 @@ struct CheckNote {
 };
 
 bool CheckTree(const UInt8* bytes, size_t size, size_t* pos, Reader reader, int depth, CheckNote* note) {
-  if (depth > kMaxClipDepth) return false;
+  if (depth >= kMaxClipDepth) return false;
   ClipRecord rec;
   if (!ReadRecord(bytes, size, *pos, &rec)) return false;
   *pos = rec.end;
@@ -282,9 +282,12 @@ class Copier {
   // Appends one record: the header at its place, then text and tokens.
   // The offset of its header, or npos when the entry text cannot be had.
   size_t Record(EntryRef* ref, short attrListSlot, SInt16 flags) {
-    const char* text = GetEntryDefinition(ref);
+    const char* live = GetEntryDefinition(ref);
     char name[kEntryNameBufferSize];
-    if (!text || !GetEntryName(name, ref)) return std::string::npos;
+    if (!live || !GetEntryName(name, ref)) return std::string::npos;
+    std::string stripped = live;
+    if (stripLists) StripLists(&stripped);
+    const char* text = stripped.c_str();
     std::vector<std::string> tokens;
     std::string attrName;
     if (attrListSlot >= 0) {
@@ -318,7 +321,7 @@ class Copier {
 
   // The tree of `ref` as `reader`; false when its top record cannot be made.
   bool Tree(EntryRef* ref, Reader reader, int depth) {
-    if (depth > kMaxClipDepth) return false;
+    if (depth >= kMaxClipDepth) return false;
     short attrList = -1;
     SInt16 flags = 0;
     TreeShape shape = ShapeOf(reader, 0);
@@ -365,6 +368,45 @@ class Copier {
   }
 
   bool shallow = false;
+  bool stripLists = false;  // the top record of a Shift-copy
+
+ private:
+  // Takes the sub-object and factor list attributes (their lines and the
+  // deeper lines under them) out of an entry's text, so that the object
+  // alone is copied and the script is not touched.
+  static void StripLists(std::string* text) {
+    std::vector<std::string> names;
+    for (short slot : {_str_BLOCKS, _str_GROUPS, _str_TRIAL_TYPES, _str_EVENTS, _str_FACTORS, _str_LEVELS})
+      names.emplace_back(BuilderString(slot));
+    std::string out;
+    size_t i = 0;
+    int skipDeeperThan = -1;
+    while (i < text->size()) {
+      size_t end = text->find_first_of("\r\n", i);
+      if (end == std::string::npos) end = text->size();
+      else if ((*text)[end] == '\r' && end + 1 < text->size() && (*text)[end + 1] == '\n') ++end;
+      const std::string line = text->substr(i, end + 1 - i);
+      size_t indent = 0;
+      while (indent < line.size() && (line[indent] == '\t' || line[indent] == ' ')) ++indent;
+      bool drop = false;
+      if (skipDeeperThan >= 0 && static_cast<int>(indent) > skipDeeperThan && indent < line.size() &&
+          line[indent] != '\r' && line[indent] != '\n')
+        drop = true;
+      else
+        skipDeeperThan = -1;
+      if (!drop && i > 0 && indent > 0)
+        for (const std::string& n : names)
+          if (!n.empty() && strncasecmp(line.c_str() + indent, n.c_str(), n.size()) == 0 &&
+              line.size() > indent + n.size() && line[indent + n.size()] == ':') {
+            drop = true;
+            skipDeeperThan = static_cast<int>(indent);
+            break;
+          }
+      if (!drop) out += line;
+      i = end + 1;
+    }
+    *text = out;
+  }
 };
 
 // The first code from `base` upward that the clipboard does not hold.
@@ -516,13 +558,18 @@ class Paster {
     r.reader = reader;
     renames_.push_back(r);
 
+    // Made through the entry table's allocation, which the change record
+    // sees, so a paste that fails later takes the entry back.
     const char* kind = KindName(reader);
     char block[512];
     std::snprintf(block, sizeof block, BuilderString(_tem_DEFINITIONS), kind);
-    InsertEntryAs(text.c_str(), block);
+    const size_t head = HeadEnd(text, newName);
+    if (head == std::string::npos) return nullptr;
+    std::string body = text.substr(head + 2);
+    while (!body.empty() && (body.back() == '\r' || body.back() == '\n')) body.pop_back();
     std::vector<char> key(newName.begin(), newName.end());
     key.push_back(0);
-    EntryRef* entry = LocateEntry(key.data());
+    EntryRef* entry = AllocNewEntryInBlockWithDef(key.data(), 1, block, body.data());
     if (!entry) return nullptr;
 
     if (!rec.tokens.empty()) {
@@ -586,26 +633,25 @@ void CopyBuilderEntry(EntryRef* ref, SInt32 type) {
   if (shift && (reader == Reader::Level || reader == Reader::EventTree || reader == Reader::Stimulus)) return;
 
   SetUpWatchCursor();
+  // Reading an object may make builder data it lacks (mirror attributes);
+  // a copy takes all of that back, so the script is as it was.
+  ChangesRecord changes = NewChangesRecord();
+  StartRememberingChanges(changes);
+  PushCancelProc(UndoOnCancel, &changes);
   Copier copier;
   copier.shallow = shift;
   bool made = false;
   if (reader == Reader::Level || reader == Reader::Stimulus) {
     made = copier.Record(ref, -1, 0) != std::string::npos;
-  } else if (shift) {
-    // The object alone: its sub-object and factor lists emptied for the
-    // time of the copy, so the pasted object links nothing.
-    ChangesRecord changes = NewChangesRecord();
-    StartRememberingChanges(changes);
-    PushCancelProc(UndoOnCancel, &changes);
-    for (short slot : {_str_BLOCKS, _str_GROUPS, _str_TRIAL_TYPES, _str_EVENTS, _str_FACTORS, _str_LEVELS})
-      if (EntryRef* list = LocateAttrib(ref, BuilderString(slot))) EmptyContentLine(list);
-    made = copier.Tree(ref, reader, 0);
-    PopCancelProc();
-    StopRememberingChanges(changes);
-    UndoChanges(changes);
   } else {
+    // A Shift-copy is the object alone, its lists of sub-objects and
+    // factors left out of its text, so the pasted object links nothing.
+    copier.stripLists = shift;
     made = copier.Tree(ref, reader, 0);
   }
+  PopCancelProc();
+  StopRememberingChanges(changes);
+  UndoChanges(changes);
   if (made) PutScrap(static_cast<SInt32>(copier.buf.size()), FreeCode(type), copier.buf.data());
   EndWatchCursor();
 }
@@ -625,9 +671,9 @@ void CopyTableEntry(EntryRef* ref, HierRec* hrec, SInt32 scrap) {
     if (EntryRef* own = LocateOrCreateAttrib(ref, name)) SetAllExpressions(own, expressions);
     KillList(expressions);
   }
-  StopRememberingChanges(changes);
   CopyBuilderEntry(ref, scrap);
   PopCancelProc();
+  StopRememberingChanges(changes);
   UndoChanges(changes);
 }
 
