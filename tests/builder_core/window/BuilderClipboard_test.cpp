@@ -294,4 +294,37 @@ TEST_F(ClipboardTest, DamagedFlavorsAreRefusedAndChangeNothing) {
   EXPECT_TRUE(CheckBuilderFlavor(good.data(), good.size(), kLevelScrap));
 }
 
+TEST_F(ClipboardTest, MutatedFlavorsAreRefusedOrPastedWholeNeverHalf) {
+  Tree();
+  CopyBuilderEntry(Ref("G1"), kGroupScrap);
+  const Bytes good = Flavor(kGroupScrap);
+  ASSERT_FALSE(good.empty());
+  UInt32 seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  int refused = 0;
+  for (int round = 0; round < 150; ++round) {
+    Bytes bytes = good;
+    const int edits = 1 + static_cast<int>(next() % 4);
+    for (int e = 0; e < edits; ++e) {
+      const size_t at = next() % bytes.size();
+      switch (next() % 3) {
+        case 0: bytes[at] = static_cast<UInt8>(next()); break;
+        case 1: bytes.resize(at); break;
+        default: bytes[at] ^= 0x80; break;
+      }
+      if (bytes.empty()) break;
+    }
+    const std::vector<std::string> before = Texts();
+    BuilderZeroScrap();
+    PutScrap(static_cast<SInt32>(bytes.size()), kGroupScrap, bytes.data());
+    EntryRef* pasted = nullptr;
+    Sheltered([&] { pasted = PasteBuilderEntry(kGroupScrap, nullptr); });
+    if (!pasted) {
+      ++refused;
+      EXPECT_EQ(Texts(), before) << "round " << round;
+    }
+  }
+  EXPECT_GT(refused, 100);
+}
+
 }  // namespace
