@@ -327,4 +327,29 @@ TEST_F(ClipboardTest, MutatedFlavorsAreRefusedOrPastedWholeNeverHalf) {
   EXPECT_GT(refused, 100);
 }
 
+TEST_F(ClipboardTest, ATableTemplatesCellsFollowItsRenamedEvents) {
+  OpenLines({"Tab:: 1", "\tFactorTable: 1", "\tEvents: Fix", "\tCrossingValues:", "\t\tFix:> 3", "Fix:: 1"});
+  CopyBuilderEntry(Ref("Tab"), kTrialScrap);
+  EXPECT_EQ(Name(PasteBuilderEntry(kTrialScrap, nullptr)), "Tab copy");
+  EXPECT_EQ(Values("Tab copy>>Events"), (Strings{"Fix copy"}));
+  EXPECT_EQ(Values("Tab copy>>CrossingValues>>Fix copy"), (Strings{"3"}));
+  EXPECT_EQ(Values("Tab>>CrossingValues>>Fix"), (Strings{"3"})) << "the original keeps its own";
+}
+
+TEST_F(ClipboardTest, ACopyPastesIntoAnotherScriptUnderItsOwnNames) {
+  Tree();
+  CopyBuilderEntry(Ref("Blk1"), kBlockScrap);
+  for (auto it = opened.rbegin(); it != opened.rend(); ++it) CloseScript(*it);
+  opened.clear();
+  Write("other.txt", Script({"Other:: 1"}));
+  ASSERT_NE(Open("other.txt"), nullptr);
+  EXPECT_EQ(Name(PasteBuilderEntry(kBlockScrap, nullptr)), "Blk1");
+  EXPECT_EQ(Values("Blk1>>TrialTypes"), (Strings{"T1", "T2"}));
+  EXPECT_EQ(Values("T1>>Events"), (Strings{"Fix", "Target"}));
+  EXPECT_EQ(Values("Target>>StartRef"), (Strings{"100 after end of Fix"}));
+  EXPECT_EQ(Values("BuilderData>>T1>>ObjectType"), (Strings{"TrialType"}));
+  EXPECT_EQ(Ref("F1>>PasteAlias"), nullptr);
+  EXPECT_EQ(Ref("BuilderData>>F1>>PasteAlias"), nullptr) << "a factor that kept its name has no alias";
+}
+
 }  // namespace
