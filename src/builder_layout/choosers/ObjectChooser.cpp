@@ -250,7 +250,6 @@ void SetDisplayDataOf(ObjectListRecord* r, WindowPtr wind, bool write) {
 
 }  // namespace
 
-SInt32 ObjectListAskCode(SInt32 scrap) { return 'objc' + static_cast<SInt16>(scrap & 0xFFFF); }
 SInt32 ObjectListWindowCode(SInt32 scrap) { return 0x6F62 + static_cast<SInt16>(scrap & 0xFFFF); }
 
 ObjectListRecord* GetObjectListRecord(WindowPtr wind) {
@@ -262,8 +261,10 @@ ObjectListRecord* GetObjectListRecord(WindowPtr wind) {
 
 WindowPtr OpenObjectList(EntryRef* ref, StringPtr name, SInt32 scrap, ObjectSelProc SelectProc, LogicalAddress data,
                          SInt32 icon, short flags, ObjectListFilterProc FilterProc) {
+  // Every request opens a new chooser: callers set the window up as a
+  // new one (procedures, data, button titles), so an open one is never
+  // brought forward in its place.
   const bool modal = (flags & ol_Modal) != 0;
-  if (!modal) GetRefWindow(ref, ObjectListAskCode(scrap), 1);  // never matches: every request opens anew
   DialogPtr dial = OpenChooserDialog(modal);
   if (!dial) return nullptr;
   InPort port(dial);

@@ -82,10 +82,9 @@ struct ObjectListRecord {
   ObjectListFilterProc FilterProc;
 };
 
-// The window code under which a non-modal chooser of flavor `scrap` is
-// registered for its attribute, and the one asked for before opening.
+// The one window code under which a non-modal chooser of flavor `scrap`
+// is registered for its attribute.
 SInt32 ObjectListWindowCode(SInt32 scrap);
-SInt32 ObjectListAskCode(SInt32 scrap);
 
 // Non-modal: the new window, filled and placed, not shown. Modal: runs to
 // its end; (WindowPtr)-1 after confirming, null after cancelling.

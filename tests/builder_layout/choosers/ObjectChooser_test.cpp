@@ -190,6 +190,11 @@ TEST_F(ChooserTest, AFilterShiftsRowsAndChoosingAndCopyingFollowTheRowShown) {
   EXPECT_EQ(ObjectListPositionToIndex(w, 0), 1);
   EXPECT_EQ(ObjectListPositionToIndex(w, 1), -1);
   EXPECT_EQ(ObjectListPositionToIndex(w, 2), 2);
+  Rect box{}, row{};
+  EXPECT_EQ(ZoomFromObjectList(w, &box, Ref("B3"), 'DESI'), 1) << "a window of B3 zooms out of its row";
+  LRect(&row, Cell{2, 0}, list);
+  EXPECT_EQ(box, row);
+  EXPECT_EQ(ZoomFromObjectList(w, &box, Ref("B1"), 'DESI'), 0) << "B1 is not shown";
 
   LSetSelect(true, Cell{2, 0}, list);
   DoSelectedObject(w);
@@ -219,6 +224,12 @@ TEST_F(ChooserTest, ATrashedRowStopsChoosingOutsideTheTrashList) {
   for (short row : {0, 1, 2}) LSetSelect(true, Cell{row, 0}, GetObjectListListHandle(trash));
   DoSelectedObject(trash);
   EXPECT_EQ(chosen.names, (Strings{"B1", "B2", "B3"})) << "the trash list chooses trashed rows";
+  Rect box{};
+  EXPECT_EQ(ZoomFromObjectList(trash, &box, Ref("B1"), 'DESI'), 0) << "nothing zooms out of the trash";
+  ShowWindow(trash);
+  SelectWindow(trash);
+  Drain();
+  ExpectGoldenWindow(trash, MENTOVA_TEST_FIXTURES, "trash-list.png");
   CloseObjectList(trash);
 }
 
