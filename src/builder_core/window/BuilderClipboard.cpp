@@ -159,6 +159,15 @@ bool BoundedString(const UInt8* p, size_t size, std::string* out) {
   return true;
 }
 
+// Only the user attribute lists travel with a record: any other name (a
+// path, the object's type) would let a flavor write builder data it may
+// not.
+bool UserListName(const std::string& name) {
+  for (short slot : {_str_FACTOR_ATTRIBS, _str_GROUP_ATTRIBS, _str_BLOCK_ATTRIBS, _str_EXP_ATTRIBS, _str_TRIAL_ATTRIBS})
+    if (!name.empty() && strcasecmp(name.c_str(), BuilderString(slot)) == 0) return true;
+  return false;
+}
+
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n'; }
 
 // Where the entry's head (its name, bare or quoted) ends with "::"; npos
@@ -213,7 +222,7 @@ bool ReadRecord(const UInt8* bytes, size_t size, size_t at, ClipRecord* rec) {
   rec->tokens.clear();
   rec->attrName.clear();
   if (count > 0) {
-    if (!BoundedString(h + kClipAttrNameOffset, kClipAttrNameSize, &rec->attrName) || rec->attrName.empty())
+    if (!BoundedString(h + kClipAttrNameOffset, kClipAttrNameSize, &rec->attrName) || !UserListName(rec->attrName))
       return false;
     if (size - pos < static_cast<size_t>(attribsLength)) return false;
     const UInt8* t = bytes + pos;

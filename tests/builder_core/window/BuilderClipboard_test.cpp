@@ -275,6 +275,13 @@ TEST_F(ClipboardTest, DamagedFlavorsAreRefusedAndChangeNothing) {
          (*b)[311] = 1;
          std::memset(b->data() + 260, 'y', 50);
        })},
+      {"attribute list other than a user list", kLevelScrap, flavor([](Bytes* b) {
+         AddRecord(b, "N", "N:: 1");
+         b->insert(b->end(), {'x', 0});
+         (*b)[311] = 1;
+         (*b)[315] = 2;
+         std::memcpy(b->data() + 260, "ObjectType", 11);
+       })},
       {"text not headed by its name", kLevelScrap, flavor([](Bytes* b) { AddRecord(b, "N", "Other:: 1"); })},
       {"two entries in one text", kLevelScrap, flavor([](Bytes* b) { AddRecord(b, "N", "N:: 1\rM:: 2"); })},
       {"sub-parts of a single record", kLevelScrap, flavor([](Bytes* b) { AddRecord(b, "N", "N:: 1", 1); })},
@@ -292,6 +299,16 @@ TEST_F(ClipboardTest, DamagedFlavorsAreRefusedAndChangeNothing) {
   Bytes good;
   AddRecord(&good, "N", "N:: 1");
   EXPECT_TRUE(CheckBuilderFlavor(good.data(), good.size(), kLevelScrap));
+}
+
+TEST_F(ClipboardTest, TheNewNameReplacesTheHeadOnly) {
+  OpenLines({"Lv:: 1"});
+  Bytes b;
+  AddRecord(&b, "Lv", "Lv:: Lv, Lv\r\tNote: Lv");
+  PutScrap(static_cast<SInt32>(b.size()), kLevelScrap, b.data());
+  EXPECT_EQ(Name(PasteBuilderEntry(kLevelScrap, nullptr)), "Lv copy");
+  EXPECT_EQ(Values("Lv copy"), (Strings{"Lv", "Lv"}));
+  EXPECT_EQ(Values("Lv copy>>Note"), (Strings{"Lv"}));
 }
 
 TEST_F(ClipboardTest, MutatedFlavorsAreRefusedOrPastedWholeNeverHalf) {
