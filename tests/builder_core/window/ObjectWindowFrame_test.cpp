@@ -158,18 +158,22 @@ TEST_F(FrameTest, TitlesComeFromTheObjectsName) {
 TEST_F(FrameTest, PullDownItemIsTitlePlus24By16) {
   OpenLines({"E:: 1"});
   DialogPtr d = MakeDialog(40, 60, 300, 200);
-  // Widen a text until it measures 50 pixels in the dialog's font.
+  // A text that measures 50 pixels in the dialog's font.
   std::string title;
   Str255 p;
-  do {
-    title += "i";
-    c2pstrcpy(p, title.c_str());
-  } while (StringWidth(p) < 50 && title.size() < 100);
-  if (StringWidth(p) != 50) {
-    title = "New Action";
-    c2pstrcpy(p, title.c_str());
-  }
+  for (int wide = 0; wide < 12 && title.empty(); ++wide)
+    for (int narrow = 0; narrow < 40; ++narrow) {
+      const std::string text = std::string(static_cast<size_t>(wide), 'm') + std::string(static_cast<size_t>(narrow), 'i');
+      c2pstrcpy(p, text.c_str());
+      if (StringWidth(p) == 50) {
+        title = text;
+        break;
+      }
+    }
+  ASSERT_FALSE(title.empty());
+  c2pstrcpy(p, title.c_str());
   const short width = StringWidth(p);
+  EXPECT_EQ(width, 50) << "the title the case is about";
   DrawPullDownItem(d, 1, title.c_str());
   Rect box{};
   GetDItemRect(d, 1, &box);

@@ -299,6 +299,24 @@ TEST_F(ChooserTest, OptionConfirmClosesAfterChoosingAndGrowingKeepsTheWidth) {
   Drain();
   EXPECT_EQ(chosen.names, (Strings{"B1"}));
   EXPECT_EQ(FrontWindow(), nullptr) << "Option closes it";
+
+  WindowPtr small = Open(0);
+  ShowWindow(small);
+  SelectWindow(small);
+  Drain();
+  {
+    const Rect now = small->portRect;
+    const Point grip = Global(small, Point{static_cast<short>(now.bottom - 2), static_cast<short>(now.right - 2)});
+    const Point far{static_cast<short>(grip.v - 1000), static_cast<short>(grip.h - 100)};
+    const UInt32 t = TickCount();
+    input->MouseDown(grip, 0, t + 1);
+    input->MoveMouse(far, t + 4);
+    input->MouseUp(far, t + 8);
+    Drain();
+    EXPECT_EQ(WindWidth(small), width);
+    EXPECT_EQ(WindHeight(small), 36) << "no lower than 36";
+  }
+  CloseObjectList(small);
 }
 
 }  // namespace
