@@ -62,6 +62,10 @@ constexpr short kDLOGProcOffset = 8;
 const unsigned char kModalKeys[] = {'*', 'o', kObjectListOK, 'O', kObjectListOK, 'c', kObjectListCancel,
                                     'C', kObjectListCancel, '.', kObjectListCancel, 0};
 
+// The open choosers' windows: callers replace the record's procedures,
+// so a chooser is known by its window, not by its procedures.
+std::vector<WindowPtr> openChoosers;
+
 ObjectListRecord* Rec(WindowPtr wind) { return GetObjectListRecord(wind); }
 
 struct InPort {
@@ -253,10 +257,8 @@ void SetDisplayDataOf(ObjectListRecord* r, WindowPtr wind, bool write) {
 SInt32 ObjectListWindowCode(SInt32 scrap) { return 0x6F62 + static_cast<SInt16>(scrap & 0xFFFF); }
 
 ObjectListRecord* GetObjectListRecord(WindowPtr wind) {
-  if (!wind) return nullptr;
-  auto* r = reinterpret_cast<ObjectListRecord*>(GetWRefCon(wind));
-  if (!r || r->rec.verify != 42 || r->rec.CloseProc != CloseObjectList) return nullptr;
-  return r;
+  if (!wind || std::find(openChoosers.begin(), openChoosers.end(), wind) == openChoosers.end()) return nullptr;
+  return reinterpret_cast<ObjectListRecord*>(GetWRefCon(wind));
 }
 
 WindowPtr OpenObjectList(EntryRef* ref, StringPtr name, SInt32 scrap, ObjectSelProc SelectProc, LogicalAddress data,
@@ -271,6 +273,7 @@ WindowPtr OpenObjectList(EntryRef* ref, StringPtr name, SInt32 scrap, ObjectSelP
 
   auto* r = new ObjectListRecord{};
   SetWRefCon(dial, reinterpret_cast<intptr_t>(r));
+  openChoosers.push_back(dial);
   r->ref = ref;
   UntrashRef(ref);
   r->SelectProc = SelectProc;
@@ -391,6 +394,7 @@ short CloseObjectList(WindowPtr wind) {
   const bool modal = r->modal != 0;
   delete r;
   SetWRefCon(wind, 0);
+  std::erase(openChoosers, wind);
   if (!modal) {
     RefWindowClosed(wind);
     RemoveWindowFromMenu(wind);

@@ -276,9 +276,16 @@ TEST_F(ChooserTest, IdleReReadsAChangedListAndClosesWhenItGoes) {
   EXPECT_EQ(GetObjectListRecord(w), nullptr);
 }
 
+short ClosedByCaller(WindowPtr wind) {
+  chosen.names.push_back("closed");
+  return CloseObjectList(wind);
+}
+
 TEST_F(ChooserTest, OptionConfirmClosesAfterChoosingAndGrowingKeepsTheWidth) {
   ThreeBlocks();
   WindowPtr w = Open(0);
+  // Callers put their own close procedure in; the chooser keeps working.
+  GetObjectListRecord(w)->rec.CloseProc = ClosedByCaller;
   ShowWindow(w);
   SelectWindow(w);
   Drain();
@@ -297,7 +304,7 @@ TEST_F(ChooserTest, OptionConfirmClosesAfterChoosingAndGrowingKeepsTheWidth) {
   Drain();
   input->Click(ItemPoint(w, kObjectListOK), optionKey, TickCount() + 2, 1);
   Drain();
-  EXPECT_EQ(chosen.names, (Strings{"B1"}));
+  EXPECT_EQ(chosen.names, (Strings{"B1", "closed"})) << "through the window's own close procedure";
   EXPECT_EQ(FrontWindow(), nullptr) << "Option closes it";
 
   WindowPtr small = Open(0);
