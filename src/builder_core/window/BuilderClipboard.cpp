@@ -284,6 +284,8 @@ std::vector<EntryRef*> Listed(EntryRef* ref, short slot) {
   return out;
 }
 
+constexpr size_t kMaxClipBytes = size_t{16} << 20;
+
 class Copier {
  public:
   std::vector<UInt8> buf;
@@ -330,7 +332,9 @@ class Copier {
 
   // The tree of `ref` as `reader`; false when its top record cannot be made.
   bool Tree(EntryRef* ref, Reader reader, int depth) {
-    if (depth >= kMaxClipDepth) return false;
+    // Shared sub-objects are copied at every place they appear, so a
+    // script that shares deeply could grow a copy without end.
+    if (depth >= kMaxClipDepth || buf.size() > kMaxClipBytes) return false;
     short attrList = -1;
     SInt16 flags = 0;
     TreeShape shape = ShapeOf(reader, 0);

@@ -369,4 +369,20 @@ TEST_F(ClipboardTest, ACopyPastesIntoAnotherScriptUnderItsOwnNames) {
   EXPECT_EQ(Ref("BuilderData>>F1>>PasteAlias"), nullptr) << "a factor that kept its name has no alias";
 }
 
+TEST_F(ClipboardTest, ACopyOfDeeplySharedObjectsStopsGrowing) {
+  // Each super-block lists the next one twice: 2^30 records if nothing
+  // stopped the copy.
+  std::vector<std::string> lines;
+  for (int i = 0; i < 30; ++i) {
+    lines.push_back("B" + std::to_string(i) + ":: 1");
+    lines.push_back("\tBlocks: B" + std::to_string(i + 1) + ", B" + std::to_string(i + 1));
+  }
+  lines.push_back("B30:: 1");
+  OpenLines(lines);
+  CopyBuilderEntry(Ref("B0"), kBlockScrap);
+  const SInt32 size = GetScrap(nullptr, kBlockScrap, nullptr);
+  EXPECT_GT(size, 0);
+  EXPECT_LT(size, 20 << 20);
+}
+
 }  // namespace
