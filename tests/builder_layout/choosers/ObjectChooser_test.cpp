@@ -115,6 +115,31 @@ TEST_F(ChooserTest, RowCellsHoldTrashMarkNameBackslashPaddingAndIcon) {
   CloseObjectList(w);
 }
 
+TEST_F(ChooserTest, FlagsHideButtonsAndTheHeaderTextIsCut) {
+  ThreeBlocks();
+  struct Case {
+    short flags;
+    bool okShown, cancelShown;
+  };
+  const Case cases[] = {{0, true, true}, {ol_HideOK, false, true}, {ol_HideCancel, true, false},
+                        {ol_HideOK | ol_HideCancel, false, false}};
+  for (const Case& c : cases) {
+    WindowPtr w = Open(c.flags);
+    Rect r{};
+    GetDItemRect(GetDialogFromWindow(w), kObjectListOK, &r);
+    EXPECT_EQ(r.left < 8192, c.okShown) << c.flags;
+    GetDItemRect(GetDialogFromWindow(w), kObjectListCancel, &r);
+    EXPECT_EQ(r.left < 8192, c.cancelShown) << c.flags;
+    GetDItemRect(GetDialogFromWindow(w), kObjectListSpare, &r);
+    EXPECT_GT(r.left, 8191) << "the spare button is always hidden at open";
+    CloseObjectList(w);
+  }
+  WindowPtr w = Open(0);
+  SetObjectWindowString(w, std::string(150, 'h').c_str());
+  EXPECT_EQ(GetObjectListRecord(w)->topString[0], 99);
+  CloseObjectList(w);
+}
+
 TEST_F(ChooserTest, ModalConfirmAndCancel) {
   ThreeBlocks();
   struct Case {
