@@ -37,7 +37,7 @@ resource 'STR#' 70 "Builder strings"
   "FactorAttribs"  # 47 _str_FACTOR_ATTRIBS
   "GroupAttribs"  # 48 _str_GROUP_ATTRIBS
   "BlockAttribs"  # 49 _str_BLOCK_ATTRIBS
-  ""  # 50
+  "ExpAttribs"  # 50 _str_EXP_ATTRIBS
   "TrialTypeAttribs"  # 51 _str_TRIAL_ATTRIBS
   "LinkedItems"  # 52 _str_LINKED_ITEMS
   "Duration"  # 53 _str_DURATION
@@ -46,8 +46,14 @@ resource 'STR#' 70 "Builder strings"
   "InputType"  # 56 _str_INPUT_TYPE
   "ViewDuration"  # 57 _str_VIEW_DURATION
   "PasteAlias"  # 58 _str_PASTE_ALIAS
-  "" "" "" "" "" "" "" "" "" ""  # 59-68
-  "" "" "" "" ""  # 69-73
+  "" ""  # 59-60
+  "DisplayData"  # 61 _str_DISPLAY_DATA
+  "BlockDisplayData"  # 62 _str_BLOCK_DISPLAY_DATA
+  "FactorDisplayData"  # 63 _str_FACTOR_DISPLAY_DATA
+  "TrialDisplayData"  # 64 _str_TRIAL_DIAPLY_DATA
+  "AttribsDisplayData"  # 65 _str_ATTRIBS_DIAPLY_DATA
+  "EventDisplayData"  # 66 _str_EVENT_DISPLAY_DATA
+  "" "" "" "" "" "" ""  # 67-73
   "Access"  # 74 _str_ACCESS_TYPE
   "Weights"  # 75 _str_WEIGHTS
   "Sequential"  # 76 _str_val_SEQ
@@ -60,7 +66,10 @@ resource 'STR#' 70 "Builder strings"
   ""  # 92
   "%s In Script"  # 93 _tem_IN_SCRIPT
   "%s Definitions"  # 94 _tem_DEFINITIONS
-  "" "" "" ""  # 95-98
+  ""  # 95
+  "%s copy %d"  # 96 _tem_COPY_NUM
+  "%s copy"  # 97 _tem_COPY
+  ""  # 98
   "Text"  # 99 _str_DEFAULT_TYPE
   "Value"  # 100 _str_DEFAULT_ATTRIB
   "" "" "" ""  # 101-104
@@ -75,6 +84,14 @@ resource 'STR#' 70 "Builder strings"
   "The builder's data entry could not be made; the script cannot be used by the builder."  # 127 _msg_BAD_BD
   "%s is already linked to %s."  # 128 _msg_ALREADY_CONNECTED
   "%s cannot be linked under %s, which lies below it or is itself."  # 129 _msg_LINK_LOOP
-  "" "" "" "" "" ""  # 130-135
+  "That object is in the trash; recover it before editing it."  # 130 _msg_CANT_EDIT_TRASH
+  "" "" "" "" ""  # 131-135
   "The factor %s named in %s is not a factor of this object. Keep the reference?"  # 136 _msg_UNKNWON_FACTOR
+  "" "" "" "" "" "" "" "" "" ""  # 137-146
+  "" "" "" "" "" "" "" "" "" ""  # 147-156
+  "" "" "" "" "" "" "" "" "" ""  # 157-166
+  "" "" "" "" "" "" "" "" "" ""  # 167-176
+  ""  # 177
+  "No free name was found for a pasted object; nothing was pasted."  # 178 _msg_PASTE_NO_NAME
+  "The builder objects on the clipboard are damaged; nothing was pasted."  # 179 _msg_PASTE_DAMAGED
 end

@@ -93,3 +93,6 @@ void ReadIDEVTypes();
 // The catalogue's event types, in catalogue order.
 extern TypeDesc* sbOdevs;
 extern short sbOdevCount;
+// The catalogue's action types, in catalogue order.
+extern TypeDesc* sbActions;
+extern short sbActionCount;

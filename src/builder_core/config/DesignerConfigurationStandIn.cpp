@@ -1,7 +1,7 @@
 // Stand-in until the designer catalogue lands: the input device types are
 // the names of the 'inpt' resources (up to a "("), in resource order, with
-// no other fields; the timer, data filter and flag tables stay empty until a
-// test fills them.
+// no other fields; the event, action, timer, data filter and flag tables
+// stay empty until a test fills them.
 #include <cstdio>
 #include <cstring>
 
@@ -17,6 +17,10 @@ DfilDesc* sbDfils = nullptr;
 short sbDfilCount = 0;
 FlagDesc* sbFlags = nullptr;
 short sbFlagCount = 0;
+TypeDesc* sbOdevs = nullptr;
+short sbOdevCount = 0;
+TypeDesc* sbActions = nullptr;
+short sbActionCount = 0;
 
 void ReadIDEVTypes() {
   const Boolean load = GetResLoad();
@@ -40,9 +44,3 @@ void ReadIDEVTypes() {
   }
   SetResLoad(load);
 }
-// Stand-in until the designer catalogue's work lands: the event types,
-// none until the catalogue is read.
-#include "builder_core/config/DesignerConfiguration.h"
-
-TypeDesc* sbOdevs = nullptr;
-short sbOdevCount = 0;

@@ -28,6 +28,8 @@ EntryRef* LocateOrCreateDataAttrib(EntryRef* ref, const char* attrib);
 // The attribute `name` of the data entry itself (a type list, "Desk", the
 // trash list), created when missing.
 EntryRef* LocateDataEntry(char* name);
+// Nonzero when `ref` lies inside the builder data entry.
+short IsDataAttrib(EntryRef* ref);
 // Removes an object's mirror attribute.
 void DeleteDataEntry(char* name);
 // The references of a list attribute, after the names that no longer

@@ -33,6 +33,14 @@ EntryRef* LocateDataEntry(char* name) {
   return data && name ? LocateOrCreateAttrib(data, name) : nullptr;
 }
 
+short IsDataAttrib(EntryRef* ref) {
+  if (!ref || !ValidRef(ref)) return 0;
+  EntryRef* top = TopReference(ref);
+  char name[kEntryNameBufferSize];
+  if (!top || !GetEntryName(name, top)) return 0;
+  return stricmp_2(name, BuilderString(_str_BUILDER_DATA)) == 0 ? 1 : 0;
+}
+
 void DeleteDataEntry(char* name) {
   if (EntryRef* data = DataEntryItself(); data && name) KillAttribType(data, name);
 }

@@ -12,7 +12,11 @@ void GetPluralType(char* plural, char* type);
 void CreateListName(char* listName, char* type);
 // Nonzero when the factor's "IsList" attribute is a set flag.
 short IsListFactor(EntryRef* ref);
+// 183 for a plain factor; for a list factor 194 with "ListFile", else 195
+// with the list attribute, else 187.
+short GetListFactorType(EntryRef* ref);
 // Nonzero when the trial type has a "FactorTable" attribute.
 short IsGridTrialType(EntryRef* ref);
-// The object's extended icon ID (resource file high, icon ID low).
+// The object's extended icon ID (resource file in the high 16 bits, icon
+// ID in the low 16); `vm`, when given, collects what was read.
 SInt32 GetIconNumber(EntryRef* ref, VersionMarker** vm);

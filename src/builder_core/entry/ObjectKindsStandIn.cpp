@@ -1,7 +1,6 @@
 // Stand-in until the object kinds' work lands: plurals, type-list names,
 // the list-factor and table-template tests, and the icon of an object from
-// its recorded builder type (no named icons: events and stimuli give 0),
-// without the resource file in the high half.
+// its recorded builder type (no named icons: events and stimuli give 0).
 #include <cstdio>
 #include <string>
 
@@ -14,6 +13,7 @@
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
 #include "shell/services/ShellServices.h"
+#include "shell/startup/ShellGlobals.h"
 
 void GetPluralType(char* plural, char* type) {
   if (stricmp_2(type, BuilderString(_str_STIMULUS)) == 0)
@@ -32,6 +32,13 @@ short IsListFactor(EntryRef* ref) {
   EntryRef* isList = ref ? LocateAttrib(ref, "IsList") : nullptr;
   const char* tok = isList ? GetATokWithInfoAndVersions(isList, 0, nullptr, nullptr) : nullptr;
   return tok && stricmp_2(tok, GlobalString(sc_FALSE_WORD)) != 0 && std::string(tok) != "0";
+}
+
+short GetListFactorType(EntryRef* ref) {
+  if (!IsListFactor(ref)) return 183;
+  if (LocateAttrib(ref, "ListFile")) return 194;
+  if (LocateAttrib(ref, BuilderString(_str_LIST))) return 195;
+  return 187;
 }
 
 short IsGridTrialType(EntryRef* ref) { return ref && LocateAttrib(ref, "FactorTable") ? 1 : 0; }
@@ -60,17 +67,18 @@ bool Is(const char* type, short slot) { return stricmp_2(type, BuilderString(slo
 }  // namespace
 
 SInt32 GetIconNumber(EntryRef* ref, VersionMarker**) {
+  const SInt32 app = static_cast<SInt32>(ApplicationResource) << 16;
   char type[256];
   if (!ref || !RecordedType(ref, type)) {
     EntryRef* exp = GetCurExpEntry(0);
-    return ref && exp && ReferenceSameEntry(ref, exp) ? 129 : 179;
+    return app | (ref && exp && ReferenceSameEntry(ref, exp) ? 129 : 179);
   }
-  if (Is(type, _str_EXPERIMENT)) return 129;
-  if (Is(type, _str_GROUP)) return 180;
-  if (Is(type, _str_BLOCK)) return LocateAttrib(ref, BuilderString(_str_BLOCKS)) ? 185 : 181;
-  if (Is(type, _str_TRIAL_TYPE)) return LocateAttrib(ref, "FactorTable") ? 188 : 182;
-  if (Is(type, _str_FACTOR)) return 183;
-  if (Is(type, _str_LEVEL)) return 184;
+  if (Is(type, _str_EXPERIMENT)) return app | 129;
+  if (Is(type, _str_GROUP)) return app | 180;
+  if (Is(type, _str_BLOCK)) return app | (LocateAttrib(ref, BuilderString(_str_BLOCKS)) ? 185 : 181);
+  if (Is(type, _str_TRIAL_TYPE)) return app | (IsGridTrialType(ref) ? 188 : 182);
+  if (Is(type, _str_FACTOR)) return app | GetListFactorType(ref);
+  if (Is(type, _str_LEVEL)) return app | 184;
   if (Is(type, _str_EVENT) || Is(type, _str_STIMULUS)) return 0;
-  return 179;
+  return app | 179;
 }

@@ -1,0 +1,59 @@
+// A script opened from lines (the editing tests' fixture) on a fresh
+// headless desktop with the virtual clock and the input driver, for the
+// builder's windows.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "foundations/messages/WindowRegistry.h"
+#include "platform/dialogs/Dialog.h"
+#include "platform/events/Events.h"
+#include "platform/events/InputDriver.h"
+#include "platform/graphics/pixels/GDevice.h"
+#include "platform/time/Clock.h"
+#include "platform/windows/Window.h"
+#include "script/edit/editing/EditFixture.h"
+#include "shell/menus/WindowsMenu.h"
+#include "shell/startup/ShellGlobals.h"
+
+class BuilderWindowTest : public edit_test::EditTest {
+ protected:
+  void SetUp() override {
+    edit_test::EditTest::SetUp();
+    ApplicationResource = appFile;
+    clock_test::UseVirtualClock();
+    ResetEventState();
+    SetVirtualScreens(DefaultVirtualScreens());
+    InitWindows();
+    InitDialogs(nullptr);
+    FillVelmarEnvFromSystem();
+    shell_test::ResetWindowsMenu();
+    input = std::make_unique<InputDriver>();
+  }
+  void TearDown() override {
+    input.reset();
+    std::vector<WindowPtr> left;
+    for (WindowPtr w = GetWindowList(); w; w = GetNextWindow(w)) left.push_back(w);
+    for (WindowPtr w : left) {
+      DeregisterWindow(w);
+      if (IsDialogWindow(w))
+        DisposeDialog(w);
+      else
+        DisposeWindow(w);
+    }
+    shell_test::ResetWindowsMenu();
+    ResetEventState();
+    clock_test::UseRealClock();
+    edit_test::EditTest::TearDown();
+  }
+  static Point Global(WindowPtr w, Point local) {
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPort(w);
+    LocalToGlobal(&local);
+    SetPort(saved);
+    return local;
+  }
+  std::unique_ptr<InputDriver> input;
+};
