@@ -166,7 +166,8 @@ void ReadAttributeDefinition(TypeAttribDesc* a) {
 // One attribute item; `longForm` has the attribute name field. An empty
 // definition name (an 'expa' item) is `defaultName`, which in the short
 // form is also the attribute name.
-void ReadAttributeItem(TypeAttribDesc* a, CatalogueFields& f, bool longForm, const char* defaultName,
+// False when the item's fields were cut short (already reported).
+bool ReadAttributeItem(TypeAttribDesc* a, CatalogueFields& f, bool longForm, const char* defaultName,
                        TypeDesc* owner) {
   std::memset(static_cast<void*>(a), 0, sizeof *a);
   f.Text(a->defName, sizeof a->defName);
@@ -178,6 +179,7 @@ void ReadAttributeItem(TypeAttribDesc* a, CatalogueFields& f, bool longForm, con
   const std::string addition = f.AnyText();
   char override[64] = "";
   f.Text(override, sizeof override);
+  if (f.Failed()) return false;
 
   ReadAttributeDefinition(a);
   if (longForm)
@@ -193,6 +195,7 @@ void ReadAttributeItem(TypeAttribDesc* a, CatalogueFields& f, bool longForm, con
     std::memcpy(a->message + have, addition.c_str(), addition.size() + 1);
   if (override[0]) CopyField(a->defval, sizeof a->defval, override);
   a->inType = owner;
+  return true;
 }
 
 void ReadAttributeItems(TypeDesc* t, CatalogueFields& f, bool longForm) {
@@ -202,8 +205,8 @@ void ReadAttributeItems(TypeDesc* t, CatalogueFields& f, bool longForm) {
   if (n <= 0) return;
   t->attribs = NewTable<TypeAttribDesc>(static_cast<size_t>(n));
   if (!t->attribs) return;
-  t->attribCount = n;
-  for (short i = 0; i < n; i++) ReadAttributeItem(&t->attribs[i], f, longForm, nullptr, t);
+  // Only the items read whole count.
+  for (short i = 0; i < n && ReadAttributeItem(&t->attribs[i], f, longForm, nullptr, t); i++) t->attribCount++;
 }
 
 // 'evnt' and 'othr'.
@@ -289,8 +292,7 @@ void AppendExtraExperimentAttributes(TypeDesc* type) {
   for (size_t i = 0; i < recs.size(); i++) {
     CatalogueFields f(ResourceBytes(recs[i].rsrc));
     ReleaseResource(recs[i].rsrc);
-    ReadAttributeItem(&all[have + i], f, false, recs[i].name, type);
-    type->attribCount = static_cast<short>(have + i + 1);
+    if (ReadAttributeItem(&all[type->attribCount], f, false, recs[i].name, type)) type->attribCount++;
   }
 }
 
