@@ -41,7 +41,7 @@ resource 'attr' 139 "File"
   pstring "FileLists" "" "" "" ""
 end
 resource 'attr' 140 "Erase"
-  pstring "Buttons" "Buttons: Yes No" "Yes" "" "x0"
+  pstring "Buttons" "\rButtons: Yes No" "Yes" "" "x0"
 end
 resource 'attr' 141 "Port"
   pstring "Field" "" "" "" "x0"

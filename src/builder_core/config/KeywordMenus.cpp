@@ -8,6 +8,7 @@
 #include "builder_core/config/CatalogueFields.h"
 #include "builder_core/entry/SBxStrings.h"
 #include "foundations/lists/StringUtils.h"
+#include "foundations/memory/ExpZone.h"
 #include "foundations/messages/InterfaceHelpers.h"
 #include "foundations/messages/Messages.h"
 #include "platform/menus/MenuBar.h"
@@ -16,6 +17,7 @@
 #include "script/read/EntryRefs.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
+#include "script/values/ValuePools.h"
 #include "shell/startup/ShellGlobals.h"
 
 short subMenuAdditionIndex = 101;
@@ -89,9 +91,24 @@ MenuHandle CreateNewTextSubmenu(short* id) {
 
 MenuHandle MakeKeywordListFrom(const char* msg, const char* attr, const char* prompt, short id) {
   if (!msg || !attr) return nullptr;
+  // The menus are made at start-up, before any script gives the reader
+  // its zones.
+  InitMiscZones();
+  ExpZoneRec* scratch = nullptr;
+  if (!curExpZone) {
+    scratch = NewExpZone(20000);
+    if (!scratch) return nullptr;
+    SetCurExpZone(scratch);
+  }
   std::string text(msg);
   EntryRef* temp = MakeTempEntry(text.data(), nullptr);
-  if (!temp) return nullptr;
+  if (!temp) {
+    if (scratch) {
+      SetCurExpZone(nullptr);
+      CloseExpZone(scratch);
+    }
+    return nullptr;
+  }
   UntrashRef(temp);
   MenuHandle menu = nullptr;
   SInt16 count = 0;
@@ -109,6 +126,10 @@ MenuHandle MakeKeywordListFrom(const char* msg, const char* attr, const char* pr
   }
   if (toks) FreeToks(toks, count);
   TrashRef(temp);
+  if (scratch) {
+    SetCurExpZone(nullptr);
+    CloseExpZone(scratch);
+  }
   return menu;
 }
 
