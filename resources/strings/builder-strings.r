@@ -45,7 +45,7 @@ resource 'STR#' 70 "Builder strings"
   "" "" "" "" "" "" "" "" "" ""  # 72-81
   "" "" "" ""  # 82-85
   "(no value)"  # 86 _pstr_UNKNOWN
-  "???"  # 87 _str_UNKNOWN
+  "Unset"  # 87 _str_UNKNOWN
   "" "" ""  # 88-90
   "BuilderData"  # 91 _str_BUILDER_DATA
   ""  # 92
