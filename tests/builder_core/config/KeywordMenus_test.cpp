@@ -71,6 +71,8 @@ class KeywordMenuTest : public edit_test::EditTest {
     ASSERT_TRUE(rescomp::WriteResourceFile(path, res, &errors)) << errors[0];
     menus = OpenResFilePath(path.c_str(), 1);
     ASSERT_GT(menus, 0);
+    // Counted afresh, as in a new run of the program.
+    subMenuAdditionIndex = 101;
     SetUpForMenuFillIn();
   }
   void TearDown() override {
