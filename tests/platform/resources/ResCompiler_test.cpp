@@ -165,6 +165,23 @@ TEST_F(ResCompiler, TextSoundAndRawBytes) {
   EXPECT_EQ(GetResAttrs(Get1Resource('OPTN', 0)), resPreload);
 }
 
+// Readers that take a type's resources in file order (the designer
+// configuration's extra attributes) see the order they were written in,
+// not the order of their IDs or names.
+TEST_F(ResCompiler, ResourcesByIndexKeepTheirWrittenOrder) {
+  CompileAndOpen(
+      "resource 'expa' 300 \"Zeta\"\n  hex 01\nend\n"
+      "resource 'expa' 100 \"Alpha\"\n  hex 02\nend\n"
+      "resource 'expa' 200 \"Mid\"\n  hex 03\nend\n");
+  ASSERT_EQ(Count1Resources('expa'), 3);
+  for (SInt16 i = 1; i <= 3; ++i) {
+    SCOPED_TRACE(i);
+    Handle h = Get1IndResource('expa', i);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(HandleBytes(h), Bytes({static_cast<uint8_t>(i)}));
+  }
+}
+
 TEST_F(ResCompiler, MistakesAreReportedByLine) {
   const struct {
     const char* text;
