@@ -120,6 +120,10 @@ TEST_F(ValueFormTest, ASinglePositionIsSetInPlace) {
   InitializeStatus(Ref("Obj>>A"), assignedStatus, 2, "\\", nullptr);
   EXPECT_EQ(Expressions("Obj>>A"), (Strings{"one", "BlockAttrib(\"???\")", "x"}));
   EXPECT_EQ(GetAttributeValue("A", nullptr, Ref("Obj"), nullptr, 1, nullptr, nullptr), blockStatus);
+  // A position past the end is appended, without a script error.
+  InitializeStatus(Ref("Obj>>A"), groupStatus, 3, nullptr, nullptr);
+  EXPECT_EQ(Expressions("Obj>>A"), (Strings{"one", "BlockAttrib(\"???\")", "x", "GroupAttrib(\"???\")"}));
+  EXPECT_EQ(Messages(), "");
 }
 
 TEST_F(ValueFormTest, ValuesOfAnObjectsAttribute) {
