@@ -251,8 +251,7 @@ void InitializeStatus(EntryRef* attrib, short status, short position, const char
   if (position == -1) {
     EmptyContentLine(attrib);
     at = 0;
-  } else if (at < CountTokens(attrib)) {
-    // A position past the end has nothing to replace; it is appended below.
+  } else {
     GetOrSetExpression(attrib, at, placeholder, sizeof placeholder, -1);
   }
   if (status == assignedStatus) {
