@@ -13,7 +13,9 @@ namespace {
 using edit_test::Strings;
 using ValueFormTest = edit_test::EditTest;
 
-std::string Shown(const unsigned char* value) { return std::string(reinterpret_cast<const char*>(value + 1), value[0]); }
+std::string Shown(const unsigned char* value) {
+  return std::string(reinterpret_cast<const char*>(value + 1), value[0]);
+}
 
 TEST_F(ValueFormTest, ExpressionsClassifyIntoStatusAndDisplay) {
   const struct {

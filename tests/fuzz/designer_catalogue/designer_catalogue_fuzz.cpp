@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   subMenuAdditionIndex = 101;
   SetUpForMenuFillIn();
   MenuHandle menus[3];
-  for (int i = 0; i < 3; i++) menus[i] = NewMenu(static_cast<SInt16>(234 + i), reinterpret_cast<ConstStr255Param>("\0"));
+  for (int i = 0; i < 3; i++)
+    menus[i] = NewMenu(static_cast<SInt16>(234 + i), reinterpret_cast<ConstStr255Param>("\0"));
   if (menus[0]) FillInExperimentKeywords(menus[0]);
   if (menus[1]) FillInActionKeywords(menus[1]);
   if (menus[2]) FillInStateKeywords(menus[2]);
