@@ -122,7 +122,9 @@ void InsertItems(MenuHandle menu, std::vector<std::pair<MenuItemRecord, bool>> i
 std::pair<MenuItemRecord, bool> ParseItem(const std::string& piece) {
   MenuItemRecord item;
   bool enabled = true;
-  if (!piece.empty() && piece[0] == '-') {
+  // "(-" is the usual way of writing a dividing line.
+  const size_t lead = piece.find_first_not_of('(');
+  if (lead != std::string::npos && piece[lead] == '-') {
     item.text = "-";
     item.divider = true;
     return {item, false};

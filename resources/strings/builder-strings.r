@@ -28,7 +28,9 @@ resource 'STR#' 70 "Builder strings"
   "Stimuli"  # 31 _str_STIMULI
   "" ""  # 32-33
   "Trash"  # 34 _str_TRASH
-  "" "" "" "" "" "" ""  # 35-41
+  "" ""  # 35-36
+  "Action"  # 37 _str_ACTION
+  "" "" "" ""  # 38-41
   "ObjectType"  # 42 _str_OBJECT_TYPE
   "Links"  # 43 _str_LINKS
   "InTrash"  # 44 _str_IN_TRASH
@@ -37,7 +39,7 @@ resource 'STR#' 70 "Builder strings"
   "FactorAttribs"  # 47 _str_FACTOR_ATTRIBS
   "GroupAttribs"  # 48 _str_GROUP_ATTRIBS
   "BlockAttribs"  # 49 _str_BLOCK_ATTRIBS
-  "ExpAttribs"  # 50 _str_EXP_ATTRIBS
+  "ExperimentAttribs"  # 50 _str_EXP_ATTRIBS
   "TrialTypeAttribs"  # 51 _str_TRIAL_ATTRIBS
   "LinkedItems"  # 52 _str_LINKED_ITEMS
   "Duration"  # 53 _str_DURATION
@@ -59,8 +61,9 @@ resource 'STR#' 70 "Builder strings"
   "Sequential"  # 76 _str_val_SEQ
   "Random"  # 77 _str_val_RAND
   "RRandom"  # 78 _str_val_RRAND
-  "" "" "" "" "" "" "" ""  # 79-86
-  "???"  # 87 _str_UNKNOWN
+  "" "" "" "" "" "" ""  # 79-85
+  "(no value)"  # 86 _pstr_UNKNOWN
+  "Unset"  # 87 _str_UNKNOWN
   "" "" ""  # 88-90
   "BuilderData"  # 91 _str_BUILDER_DATA
   ""  # 92
@@ -71,27 +74,39 @@ resource 'STR#' 70 "Builder strings"
   "%s copy"  # 97 _tem_COPY
   ""  # 98
   "Text"  # 99 _str_DEFAULT_TYPE
-  "Value"  # 100 _str_DEFAULT_ATTRIB
-  "" "" "" ""  # 101-104
+  "Stimulus"  # 100 _str_DEFAULT_ATTRIB
+  ""  # 101
+  "GetToks"  # 102 _str_GET_TOKS
+  "Access"  # 103 _str_ACCESS
+  "GetCurrent"  # 104 _str_GET_CURRENT
   "FactorAttrib"  # 105 _str_FACTOR_ATTRIB
   "ListAttrib"  # 106 _str_LIST_ATTRIB
-  "" "" "" "" "" ""  # 107-112
+  "BlockAttrib"  # 107 _str_BLOCK_ATTRIB
+  "GroupAttrib"  # 108 _str_GROUP_ATTRIB
+  "TrialAttrib"  # 109 _str_TRIAL_ATTRIB
+  "" "" ""  # 110-112
   "Check Links found every object correctly linked."  # 113 _msg_NO_OBJ_RELINK
   "Check Links repaired the links of some objects."  # 114 _msg_SOME_OBJ_RELINK
   "That name cannot be used for a new object."  # 115 _msg_SIMPLE_BAD_NAME
-  "" "" "" "" "" "" "" "" "" ""  # 116-125
-  ""  # 126
+  "" "" "" "" ""  # 116-120
+  "The designer configuration holds a text too long for its place: \"%.150s\"."  # 121 _msg_BT_STRING_TOO_LONG
+  "The designer configuration has no attribute definition 'attr' named \"%.100s\"."  # 122 _msg_ATTR_DESC_NF
+  "The designer configuration has no attribute set 'othr' named \"%.100s\"."  # 123 _msg_COULDNT_FIND_OTHER
+  "No cell order module is registered under the name \"%.100s\"; the order cannot be used."  # 124 _msg_ORDER_QORX_NF
+  "No cell deletion module is registered under the name \"%.100s\"; the procedure cannot be used."  # 125 _msg_DELETE_QORX_NF
+  "There are too many submenus; some keyword menus are left out."  # 126 _msg_TOO_MANY_UTIL_SUBS
   "The builder's data entry could not be made; the script cannot be used by the builder."  # 127 _msg_BAD_BD
   "%s is already linked to %s."  # 128 _msg_ALREADY_CONNECTED
   "%s cannot be linked under %s, which lies below it or is itself."  # 129 _msg_LINK_LOOP
   "That object is in the trash; recover it before editing it."  # 130 _msg_CANT_EDIT_TRASH
   "" "" "" "" ""  # 131-135
   "The factor %s named in %s is not a factor of this object. Keep the reference?"  # 136 _msg_UNKNWON_FACTOR
-  "" "" "" "" "" "" "" "" "" ""  # 137-146
-  "" "" "" "" "" "" "" "" "" ""  # 147-156
-  "" "" "" "" "" "" "" "" "" ""  # 157-166
-  "" "" "" "" "" "" "" "" "" ""  # 167-176
-  ""  # 177
+  "" "" "" "" ""  # 137-141
+  "The attribute list of \"%.100s\" has a definition with more than three parts; the extra parts are ignored."  # 142 _msg_ATTRIB_DEF_LIST_ERR
+  "" "" "" "" "" "" "" "" "" ""  # 143-152
+  "" "" "" "" "" "" "" "" "" ""  # 153-162
+  "" "" "" "" "" "" "" "" "" ""  # 163-172
+  "" "" "" "" ""  # 173-177
   "No free name was found for a pasted object; nothing was pasted."  # 178 _msg_PASTE_NO_NAME
   "The builder objects on the clipboard are damaged; nothing was pasted."  # 179 _msg_PASTE_DAMAGED
 end

@@ -714,8 +714,21 @@ bool CompileRaw(const std::vector<Line>& body, BodyContext& ctx, std::vector<uin
       std::string bytes;
       if (!ReadIncluded(ctx, l, &bytes)) return false;
       data->insert(data->end(), bytes.begin(), bytes.end());
+    } else if (k == "pstring") {
+      // Records of length-prefixed texts, such as the designer catalogue's.
+      for (size_t i = 1; i < l.tokens.size(); ++i) {
+        std::string s;
+        if (!Str(ctx, l.tokens[i], &s)) return false;
+        Bytes(data).PString(s);
+      }
+    } else if (k == "short") {
+      for (size_t i = 1; i < l.tokens.size(); ++i) {
+        int64_t v;
+        if (!Number(ctx, l.tokens[i], -32768, 65535, &v)) return false;
+        Bytes(data).U16(static_cast<uint32_t>(v));
+      }
     } else {
-      return Fail(ctx, l.number, "this type takes 'hex' and 'file' lines");
+      return Fail(ctx, l.number, "this type takes 'hex', 'file', 'pstring' and 'short' lines");
     }
   }
   return true;

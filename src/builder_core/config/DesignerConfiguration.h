@@ -1,9 +1,13 @@
-// The builder's designer configuration: the catalogue of event, action and
-// attribute types read once at start-up from the application's resources.
+// The builder's designer configuration: the catalogue of event types,
+// action types, input devices, timers, data filters, cell order and
+// deletion procedures, experiment flags and the attribute sets of the
+// builder's objects, read once at start-up from the application's
+// resources ('evnt', 'othr', 'expa', 'attr', 'actn', 'inpt', 'timr',
+// 'dfil', 'ordr', 'dele', 'eflg') and never freed. A new device or action
+// reaches every builder window by adding resources alone.
 //
-// Neutral form until the builder's own work: there is nothing to read yet,
-// but the catalogue's records are laid down here for the Parts that read
-// them.
+// Resource texts are length-prefixed; in memory every text is NUL-ended
+// except the `prompt` fields (and `none`), which go into menus as they are.
 #pragma once
 
 #include "platform/base/Types.h"
@@ -39,8 +43,6 @@ struct TypeDesc {
   TypeAttribDesc* attribs;
 };
 
-void ReadDesignerConfiguration();
-
 // An input device type.
 struct InDevRec {
   char name[32];
@@ -48,7 +50,7 @@ struct InDevRec {
   char cprompt[32];
   char dcod[32];  // the editor of the device's input condition
   char msg[256];
-  char defval[256];  // the default condition text
+  char defval[256];  // the default condition
   char none[32];     // length-prefixed: the entry for no condition
   char flags[128];
   SInt32 icon;
@@ -62,7 +64,6 @@ struct TimerDesc {
   char flags[256];
 };
 
-// A data filter.
 struct DfilDesc {
   char name[32];
   char prompt[32];  // length-prefixed
@@ -70,7 +71,19 @@ struct DfilDesc {
   SInt32 iconID;
 };
 
-// An experiment flag.
+// A cell order or cell deletion procedure of factor tables.
+struct OrderDesc {
+  char name[32];
+  SInt32 qorx;      // the module of that name, 0 when none is registered
+  char prompt[32];  // length-prefixed
+  char cprompt[32];
+  SInt32 iconID;
+  char dcod[32];
+  char message[256];
+  char flags[256];
+};
+using DeletionDesc = OrderDesc;
+
 struct FlagDesc {
   char name[32];
   char prompt[64];  // length-prefixed
@@ -79,20 +92,51 @@ struct FlagDesc {
   char flags[32];  // always empty
 };
 
+// One resource of a table while the table is sorted.
+struct RecourceRecord {
+  char name[256];  // cut before "("
+  Handle rsrc;
+  short priority;  // from "Name(priority)", 50 when none
+};
+
+extern TypeDesc* sbOdevs;
+extern short sbOdevCount;
+extern TypeDesc eventAttribTypes, trialAttribTypes, expAttribTypes, actAttribTypes, miscAttribTypes, dataTypes;
+extern TypeDesc* sbActions;
+extern short sbActionCount;
 extern InDevRec* sbIdevs;
 extern short sbIdevCount;
 extern TimerDesc* sbTimers;
 extern short sbTimerCount;
 extern DfilDesc* sbDfils;
 extern short sbDfilCount;
+extern OrderDesc* sbOrders;
+extern short sbOrderCount;
+extern DeletionDesc* sbDeletions;
+extern short sbDeletionCount;
 extern FlagDesc* sbFlags;
 extern short sbFlagCount;
 
-// Reads 'inpt' into `sbIdevs`; called only while `sbIdevs` is null.
+// Builds the catalogue once; later calls change nothing.
+void ReadDesignerConfiguration();
+// Reads the 'othr' set named `name` (length-prefixed) into `type`; the set
+// "Experiment" also takes every 'expa' item, in file order.
+void ReadOtherTypeDesc(TypeDesc* type, const unsigned char* name);
+// The table readers; each does nothing when its table is set, except
+// ReadIDEVTypes, which its callers call only while `sbIdevs` is null.
+void ReadActionTypes();
 void ReadIDEVTypes();
-// The catalogue's event types, in catalogue order.
-extern TypeDesc* sbOdevs;
-extern short sbOdevCount;
-// The catalogue's action types, in catalogue order.
-extern TypeDesc* sbActions;
-extern short sbActionCount;
+void ReadTimerTypes();
+void ReadDfilTypes();
+void ReadOrderTypes();
+void ReadDeletionTypes();
+void ReadFlagTypes();
+
+// Priority and name of a catalogue resource name: the name is cut at the
+// first "(", the text up to the matching ")" is the priority (50 when
+// missing or not a number).
+short CatalogueNamePriority(const char* resourceName, char* name, size_t nameSize);
+
+// For tests: drops the catalogue, so that the next read builds it anew
+// from the resource files open then.
+void ForgetDesignerConfiguration();

@@ -20,3 +20,6 @@ short IsGridTrialType(EntryRef* ref);
 // The object's extended icon ID (resource file in the high 16 bits, icon
 // ID in the low 16); `vm`, when given, collects what was read.
 SInt32 GetIconNumber(EntryRef* ref, VersionMarker** vm);
+// The extended ID of the small icon ('ics#') named `name`, or the
+// application's icon 179 when there is none.
+SInt32 GetNamedIconID(const char* name);

@@ -8,6 +8,7 @@
 #include "builder_core/entry/ObjectKinds.h"
 #include "builder_core/entry/SBxStrings.h"
 #include "foundations/lists/StringUtils.h"
+#include "foundations/messages/InterfaceHelpers.h"
 #include "foundations/messages/StringConstants.h"
 #include "script/read/EntryTable.h"
 #include "script/values/AttribLocation.h"
@@ -81,4 +82,10 @@ SInt32 GetIconNumber(EntryRef* ref, VersionMarker**) {
   if (Is(type, _str_LEVEL)) return app | 184;
   if (Is(type, _str_EVENT) || Is(type, _str_STIMULUS)) return 0;
   return app | 179;
+}
+
+SInt32 GetNamedIconID(const char* name) {
+  const SInt32 id = GetExtendedID('ics#', name);
+  if (id) return id;
+  return static_cast<SInt32>((static_cast<UInt32>(static_cast<UInt16>(ApplicationResource)) << 16) | 179u);
 }

@@ -4,34 +4,23 @@
 #include <cstring>
 #include <string>
 
+#include "builder_core/config/DesignerConfiguration.h"
 #include "foundations/lists/StringUtils.h"
-#include "platform/resources/Resources.h"
 #include "script/read/EntryTable.h"
 
 namespace {
 
 bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\n' || c == '\r'; }
 
-// Whether a resource of `type` in the open resource files is named `name`.
-bool IsCatalogueName(ResType type, const char* name) {
-  const Boolean load = GetResLoad();
-  SetResLoad(false);
-  bool found = false;
-  const SInt16 n = CountResources(type);
-  for (SInt16 i = 1; i <= n && !found; i++) {
-    Handle h = GetIndResource(type, i);
-    if (!h) continue;
-    SInt16 id = 0;
-    ResType t = 0;
-    Str255 resName = {0};
-    GetResInfo(h, &id, &t, resName);
-    std::string text(reinterpret_cast<const char*>(resName + 1), resName[0]);
-    // A catalogue type is named by its resource's name up to a "(".
-    text = text.substr(0, text.find('('));
-    found = !text.empty() && stricmp_2(text.c_str(), name) == 0;
-  }
-  SetResLoad(load);
-  return found;
+// Whether an action or input device type of the catalogue is named `name`.
+bool IsCatalogueName(const char* name) {
+  ReadActionTypes();
+  if (!sbIdevs) ReadIDEVTypes();
+  for (short i = 0; sbActions && i < sbActionCount; i++)
+    if (stricmp_2(sbActions[i].name, name) == 0) return true;
+  for (short i = 0; sbIdevs && i < sbIdevCount; i++)
+    if (stricmp_2(sbIdevs[i].name, name) == 0) return true;
+  return false;
 }
 
 const char* const kReservedWords[] = {"THIS",      "END",       "END OF",
@@ -47,7 +36,7 @@ short OKNewName(char* newName) {
   if (len >= static_cast<size_t>(kMaxObjectNameLength)) return 0;
   while (len > 0 && IsSeparator(newName[len - 1])) newName[--len] = 0;
   if (len == 0 || IsSeparator(newName[0])) return 0;
-  if (IsCatalogueName('actn', newName) || IsCatalogueName('inpt', newName)) return 0;
+  if (IsCatalogueName(newName)) return 0;
   if (std::strchr(newName, '"') || std::strchr(newName, '#')) return 0;
   for (const char* word : kReservedWords)
     if (stricmp_2(word, newName) == 0) return 0;

@@ -5,7 +5,9 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "builder_core/config/DesignerConfiguration.h"
 #include "builder_core/entry/DataEntry.h"
 #include "builder_core/entry/ObjectNames.h"
 #include "builder_core/values/RelatedAttribs.h"
@@ -26,8 +28,16 @@ TEST_F(BuilderCoreTest, NewNamesFollowTheRules) {
   ASSERT_GT(file, 0);
   const unsigned char beep[] = "\x0A" "Beep(Tone)";
   const unsigned char keys[] = "\x08" "Keyboard";
-  AddResource(NewHandle(0), 'actn', 128, beep);
-  AddResource(NewHandle(0), 'inpt', 128, keys);
+  // An action without parameters, and an input device of empty fields.
+  const std::vector<UInt8> action(5, 0), device(7, 0);
+  Handle actionData = NewHandle(static_cast<Size>(action.size()));
+  Handle deviceData = NewHandle(static_cast<Size>(device.size()));
+  std::memcpy(*actionData, action.data(), action.size());
+  std::memcpy(*deviceData, device.data(), device.size());
+  AddResource(actionData, 'actn', 128, beep);
+  AddResource(deviceData, 'inpt', 128, keys);
+  // The names come from the catalogue, read from the files open now.
+  ForgetDesignerConfiguration();
   OpenLines({"Existing:: 1"});
 
   struct Case {
@@ -58,6 +68,8 @@ TEST_F(BuilderCoreTest, NewNamesFollowTheRules) {
     EXPECT_EQ(OKNewName(buffer.data()), c.ok) << c.name;
     EXPECT_EQ(std::string(buffer.c_str()), c.after) << c.name;
   }
+  EXPECT_EQ(Messages(), "") << "the catalogue read cleanly";
+  ForgetDesignerConfiguration();
   CloseResFile(file);
 }
 

@@ -71,6 +71,9 @@ const std::map<std::string, FileTarget> kFileTargets = {
     {"dialog", {{'DLOG', 'DITL', 'ALRT', 'CNTL', 'cicn', 'ICON', 'PICT'}, {'DLOG', 'DITL', 'ALRT'}}},
     {"menu_bar", {{'MBAR', 'MENU'}, {'MBAR'}}},
     {"icon_family", {{'ICN#', 'ics#', 'icl4', 'icl8', 'ics4', 'ics8'}, {'ICN#', 'ics#'}}},
+    {"designer_catalogue",
+     {{'evnt', 'othr', 'expa', 'attr', 'actn', 'inpt', 'timr', 'dfil', 'ordr', 'dele', 'eflg', 'tmnu', 'imnu', 'MENU'},
+      {'evnt', 'actn', 'tmnu'}}},
 };
 
 void FromResourceFile(const fs::path& path) {

@@ -30,6 +30,9 @@ TEST_F(MenuTest, MetacharactersAreTakenOutOfItemText) {
       {";;A;", {{"A", 0, 0, 0, 0, true, false}}},  // empty items are skipped
       {"-divider text", {{"-", 0, 0, 0, 0, false, true}}},
       {"Tail/", {{"Tail", 0, 0, 0, 0, true, false}}},  // a metacharacter with nothing after it
+      {"A;(-;B", {{"A", 0, 0, 0, 0, true, false}, {"-", 0, 0, 0, 0, false, true}, {"B", 0, 0, 0, 0, true, false}}},
+      // A submenu's parent item: an italic title, "!" with the submenu's ID, "/" with hMenuCmd.
+      {std::string("    <IStyles!\x65/\x1B"), {{"    Styles", 0, hMenuCmd, 0x65, italic, true, false}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.items);

@@ -146,6 +146,10 @@ TEST_F(ResCompiler, TextSoundAndRawBytes) {
       "resource 'OPTN' 0 \"Options\" preload\n"
       "  hex 0001 02\n"
       "  hex ff\n"
+      "end\n"
+      "resource 'evnt' 152 \"Text(10)\"\n"
+      "  pstring \"Caf\xC3\xA9\" \"\"\n"
+      "  short 3 -1 0xFFFF\n"
       "end\n");
   EXPECT_EQ(Get('TEXT', 150), BytesOf("Experiment::\r  Caf\x8E\rtail\rline one\rline two\r"));
   const std::vector<uint8_t> snd = Get('snd ', 151);
@@ -157,7 +161,25 @@ TEST_F(ResCompiler, TextSoundAndRawBytes) {
   EXPECT_GT(snd[20 + 22 + 2], 0xC0) << "a quarter period on";
   EXPECT_EQ(snd.back(), 0x80);
   EXPECT_EQ(Get('OPTN', 0), Bytes({0, 1, 2, 0xFF}));
+  EXPECT_EQ(Get('evnt', 152), Bytes({4, 'C', 'a', 'f', 0x8E, 0, 0, 3, 0xFF, 0xFF, 0xFF, 0xFF}));
   EXPECT_EQ(GetResAttrs(Get1Resource('OPTN', 0)), resPreload);
+}
+
+// Readers that take a type's resources in file order (the designer
+// configuration's extra attributes) see the order they were written in,
+// not the order of their IDs or names.
+TEST_F(ResCompiler, ResourcesByIndexKeepTheirWrittenOrder) {
+  CompileAndOpen(
+      "resource 'expa' 300 \"Zeta\"\n  hex 01\nend\n"
+      "resource 'expa' 100 \"Alpha\"\n  hex 02\nend\n"
+      "resource 'expa' 200 \"Mid\"\n  hex 03\nend\n");
+  ASSERT_EQ(Count1Resources('expa'), 3);
+  for (SInt16 i = 1; i <= 3; ++i) {
+    SCOPED_TRACE(i);
+    Handle h = Get1IndResource('expa', i);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(HandleBytes(h), Bytes({static_cast<uint8_t>(i)}));
+  }
 }
 
 TEST_F(ResCompiler, MistakesAreReportedByLine) {
@@ -182,6 +204,8 @@ TEST_F(ResCompiler, MistakesAreReportedByLine) {
       {"resource 'CURS' 1\n  data <<E\n  X\nE\nend\n", "test.r:2: expected 16 rows, found 1"},
       {"resource 'zzzz' 1\n  hex 0g\nend\n", "test.r:2: '0g' is not a hex byte"},
       {"resource 'zzzz' 1\n  hex 012\nend\n", "test.r:2: an odd number of hex digits"},
+      {"resource 'zzzz' 1\n  pstring 12\nend\n", "test.r:2: expected a quoted text"},
+      {"resource 'zzzz' 1\n  short 70000\nend\n", "test.r:2: 70000 is out of range"},
       {"resource 'MENU' 1\n  item \"x\"\nend\n", "test.r:1: a 'MENU' needs its title"},
       {"resource 'cicn' 1\n  color ab FFFFFF\nend\n", "test.r:2: a colour is named by one character"},
       {"resource 'STR ' 1\n  \"\\q\"\nend\n", "test.r:2: unknown escape \\q"},

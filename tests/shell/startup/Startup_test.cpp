@@ -305,6 +305,8 @@ TEST_F(StartupTest, ProgramStartsHeadlessAndQuitsCleanly) {
   const int status = pclose(out);
   ASSERT_TRUE(WIFEXITED(status)) << text;
   EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+  // The builder's designer configuration read at start without a complaint.
+  EXPECT_EQ(text.find("Builder:"), std::string::npos) << text;
   EXPECT_TRUE(std::filesystem::exists(prefDir + "/" + ConstantString(ZYM_SHELL_MESSAGES, __sgm_resfil, "?")));
 }
 
