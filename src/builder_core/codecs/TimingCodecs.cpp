@@ -218,12 +218,12 @@ SInt32 ReadEvtDuration(short get_attr, EntryRef* event, char* string, short* men
   short flags = 0;
   EntryRef* attr = (!get_attr && event) ? event : LocateHierAttrib(event, name, hrec, 0, &flags, vm);
   if (attr) {
-    char value[256];
-    const short status = GetAttributeValue(const_cast<char*>(name), value, event, attr, -1, hrec, vm);
+    unsigned char value[256] = {0};  // length-prefixed
+    const short status = GetAttributeValue(name, value, event, attr, -1, hrec, vm);
     if (string) {
       // The attributes window shows at most 50 characters.
-      const size_t n = std::min<size_t>(std::strlen(value), 50);
-      std::memcpy(string, value, n);
+      const size_t n = std::min<size_t>(value[0], 50);
+      std::memcpy(string, value + 1, n);
       string[n] = 0;
     }
     menu = status == linkedStatus                                    ? d_linked

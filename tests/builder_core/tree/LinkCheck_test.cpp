@@ -112,8 +112,8 @@ TEST_F(LinkCheckTest, TheFullCheckRebuildsTheDataEntryAndCountsItsRepairs) {
       {"G>>Links", {"Exp"}},            {"B1>>Links", {"G"}},          {"S>>Links", {"E"}},
       {"F>>Links", {"T1"}},             {"L1>>Links", {"F"}},          {"FE>>Links", {"Exp"}},
       // The levels' attributes get definitions; "ListFile" is none.
-      {"F>>FactorAttribs", {"Dur", "Text", "Value", ";", "Color", "Text", "Value"}},
-      {"FE>>FactorAttribs", {"Items", "Text", "Value"}},
+      {"F>>FactorAttribs", {"Dur", "Text", "Stimulus", ";", "Color", "Text", "Stimulus"}},
+      {"FE>>FactorAttribs", {"Items", "Text", "Stimulus"}},
   };
   for (const Expect& e : expected) EXPECT_EQ(RefNames(e.path), e.values) << e.path;
 

@@ -67,7 +67,7 @@ TEST_F(ObjectLinksTest, InheritedDefinitionsComeFromTheFirstLinkedItem) {
   OpenTree(lines);
   ASSERT_EQ(Data("B1>>BlockAttribs"), (Strings{"Dur", "Text", "Duration", ";", "Color"}));
   ASSERT_EQ(StandardConnectObject(Ref("G"), Ref("B3"), W("Blocks")), 1);
-  EXPECT_EQ(Data("B3>>BlockAttribs"), (Strings{"Dur", "Text", "Duration", ";", "Color", "Text", "Value"}));
+  EXPECT_EQ(Data("B3>>BlockAttribs"), (Strings{"Dur", "Text", "Duration", ";", "Color", "Text", "Stimulus"}));
   EXPECT_EQ(StandardConnectObject(Ref("B2"), Ref("E"), W("Blocks")), 1);
   EXPECT_EQ(Data("E>>BlockAttribs"), (Strings{"<none>"})) << "the first item of a list copies nothing";
   ASSERT_EQ(StandardConnectObject(Ref("Exp"), Ref("G"), W("Groups")), 0);

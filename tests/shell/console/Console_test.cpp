@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/graphics/pixels/PixelAccess.h"
+#include "platform/events/EventSource.h"
 #include "platform/graphics/text/TextDrawing.h"
 #include "shell/run/RunShellSupport.h"
 #include "shell/services/ExtensionCalls.h"
@@ -120,6 +121,7 @@ TEST_F(ConsoleTest, AClickOnAnItemRunsItsDialog) {
   EventRecord click{};
   click.what = mouseDown;
   click.where = Point{static_cast<short>(items.top + 14 + 7), static_cast<short>(items.left + 20)};
+  SetMouseLocation(click.where);  // the button was let go where it was pressed
   DoBannerEvent(BannerWindowPtr, &click);
   ASSERT_EQ(RecordedDialogCalls().size(), before + 1);
   EXPECT_TRUE(ReferenceSameEntry(RecordedDialogCalls().back().entry, Item(1)->ref)) << "the second line's entry";
