@@ -4,6 +4,7 @@
 resource 'TEXT' 725 "Script Template"
   text <<END
 #Mentova Script 1.0
+# The script of ***, made by the builder.
 Experiments:: ***
 
 #> Experiment Definitions

@@ -166,7 +166,9 @@ void MatchAndChangeStartsWith(EntryRef* list, const char* oldName, const char* n
     }
     std::string replacement = newName;
     if (!whole) replacement += ">>" + name.substr(prefix.size());
-    SetATok(list, i, replacement.data());
+    // A token naming an attribute is a reference, not a literal: it is
+    // replaced as an expression.
+    GetOrSetExpression(list, i, replacement.data(), 0, -1);
   }
   FreeToks(toks, n);
 }

@@ -360,7 +360,7 @@ SInt32 GetNamedIconID(const char* name) {
 SInt32 GetIconNumber(EntryRef* ref, VersionMarker** vm) {
   const char* recorded = GetDataAttribTokWithVersions(ref, BuilderString(_str_OBJECT_TYPE), 0, vm);
   if (!recorded) {
-    EntryRef* current = GetCurExpEntry(0);
+    EntryRef* current = GetCurExpEntry(-1);
     return AppIcon(current && ReferenceSameEntry(current, ref) ? kExperimentIcon : kUnknownObjectIcon);
   }
   const std::string type = recorded;
@@ -381,7 +381,7 @@ SInt32 GetIconNumber(EntryRef* ref, VersionMarker** vm) {
 
 short CreateNewScript() {
   char name[256] = {0};
-  const bool hasExperiment = GetCurExpEntry(0) != nullptr;
+  const bool hasExperiment = GetCurExpEntry(-1) != nullptr;
   SInt32 newFile = 1;
   const short asked = GetNewObjectName(name, nullptr, BuilderString(_str_EXPERIMENT), new_obj_new, nullptr,
                                        hasExperiment ? "New File" : nullptr, &newFile);

@@ -29,6 +29,8 @@
 #include "shell/startup/ShellGlobals.h"
 #include "toolkit/dialogs/DialogItems.h"
 
+using edit_test::Strings;
+
 struct BuilderTest : edit_test::EditTest {
   void SetUp() override {
     EditTest::SetUp();
