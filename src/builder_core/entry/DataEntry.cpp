@@ -42,22 +42,39 @@ EntryRef* FindDataEntry() {
 }
 
 // The data entry itself, created in the script file when missing.
-EntryRef* BuilderDataEntry() {
+EntryRef* BuilderDataEntry(bool quiet) {
   if (EntryRef* data = FindDataEntry()) return data;
   std::string name = BuilderString(_str_BUILDER_DATA);
   EntryRef* data = nullptr;
   if (!name.empty()) {
-    QuietCreation quiet;
-    data = AllocNewEntry(name.data(), 1);
+    if (quiet) {
+      QuietCreation q;
+      data = AllocNewEntry(name.data(), 1);
+    } else {
+      data = AllocNewEntry(name.data(), 1);
+    }
   }
   if (!data) ReportNoDataEntry();
   return data;
 }
 
-EntryRef* LocateOrCreateQuietly(EntryRef* in, const char* name) {
+EntryRef* LocateOrCreate(EntryRef* in, const char* name, bool quiet) {
   if (EntryRef* found = LocateAttrib(in, name)) return found;
-  QuietCreation quiet;
+  if (!quiet) return LocateOrCreateAttrib(in, name);
+  QuietCreation q;
   return LocateOrCreateAttrib(in, name);
+}
+
+// The mirror of `ref`; what a read creates is quiet, what a write creates
+// is part of the write (and of its undo step).
+EntryRef* Mirror(EntryRef* ref, bool quiet) {
+  if (!ref) return nullptr;
+  char name[kEntryNameBufferSize];
+  if (!GetEntryName(name, ref) || !name[0]) return nullptr;
+  EntryRef* owner = GetOwnerForReference(ref);
+  EntryRef* mirrorOfOwner = owner ? Mirror(owner, quiet) : BuilderDataEntry(quiet);
+  if (!mirrorOfOwner) return nullptr;
+  return LocateOrCreate(mirrorOfOwner, name, quiet);
 }
 
 }  // namespace
@@ -69,20 +86,12 @@ bool IsFlagTokenSet(const char* token) {
 const char* TrueFlagWord() { return GlobalString(sc_TRUE_WORD); }
 const char* FalseFlagWord() { return GlobalString(sc_FALSE_WORD); }
 
-EntryRef* GetDataEntry(EntryRef* ref) {
-  if (!ref) return nullptr;
-  char name[kEntryNameBufferSize];
-  if (!GetEntryName(name, ref) || !name[0]) return nullptr;
-  EntryRef* owner = GetOwnerForReference(ref);
-  EntryRef* mirrorOfOwner = owner ? GetDataEntry(owner) : BuilderDataEntry();
-  if (!mirrorOfOwner) return nullptr;
-  return LocateOrCreateQuietly(mirrorOfOwner, name);
-}
+EntryRef* GetDataEntry(EntryRef* ref) { return Mirror(ref, true); }
 
 EntryRef* LocateDataEntry(const char* name) {
   if (!name || !name[0]) return nullptr;
-  EntryRef* data = BuilderDataEntry();
-  return data ? LocateOrCreateQuietly(data, name) : nullptr;
+  EntryRef* data = BuilderDataEntry(true);
+  return data ? LocateOrCreate(data, name, true) : nullptr;
 }
 
 void DeleteDataEntry(const char* name) {
@@ -97,7 +106,7 @@ EntryRef* LocateDataAttrib(EntryRef* ref, const char* attrib) {
 }
 
 EntryRef* LocateOrCreateDataAttrib(EntryRef* ref, const char* attrib) {
-  EntryRef* mirror = GetDataEntry(ref);
+  EntryRef* mirror = Mirror(ref, false);
   return mirror ? LocateOrCreateAttrib(mirror, attrib) : nullptr;
 }
 

@@ -8,7 +8,8 @@
 // Looking at builder data never makes the script need saving and is never
 // part of an undo step: the data entry, the mirrors and the lists that
 // reading creates are made with change recording off and under
-// `disableConfigDirty`.
+// `disableConfigDirty`. What a write creates on its way (LocateOrCreate-
+// DataAttrib) belongs to the write, so undoing it leaves the text as it was.
 #pragma once
 
 #include "script/model/TokenValue.h"
@@ -28,7 +29,8 @@ void DeleteDataEntry(const char* name);
 // The builder data attribute `attrib` of `ref`, or null; the mirror path is
 // created, the attribute itself is not.
 EntryRef* LocateDataAttrib(EntryRef* ref, const char* attrib);
-// The same, the attribute created when missing (a recorded edit).
+// The same, the attribute and any missing level of its path created when
+// missing (recorded edits).
 EntryRef* LocateOrCreateDataAttrib(EntryRef* ref, const char* attrib);
 // Token `which` of the data attribute `name` of `ref`, or null. The chain
 // `vm` gets the mirror when the attribute is missing, else the attribute.
