@@ -108,3 +108,5 @@ constexpr UInt8 kReturnKey = 36;
 constexpr UInt8 kPeriodKey = 47;
 constexpr UInt8 kSKey = 1;
 constexpr UInt8 kWKey = 13;
+constexpr UInt8 kBKey = 11;
+constexpr UInt8 kOptionKeyCode = 58;

@@ -57,6 +57,31 @@ TEST_F(ObjectCreationTest, ARefusedNameKeepsTheDialogOpenWithTheTextSelected) {
   EXPECT_EQ(seen()[0].text, BuilderString(_msg_SIMPLE_BAD_NAME));
 }
 
+TEST_F(ObjectCreationTest, TheExtraButtonAndTheCheckBox) {
+  OpenLines({"E:: 1"});
+  // Command and the title's initial press the extra button; its -1 puts
+  // the text it left back in the field.
+  static int pressed = 0;
+  pressed = 0;
+  HitButtonProc browse = [](char* text, LogicalAddress, SInt32*) -> short {
+    pressed++;
+    std::snprintf(text, 256, "Chosen");
+    return -1;
+  };
+  Key(kBKey, cmdKey, 4);
+  later->At(Soon(12), [this] {
+    EXPECT_EQ(FrontText(), "Chosen");
+    ClickFrontItem(8, 1);
+  });
+  later->At(Soon(20), [this] { Key(kReturnKey, 0, 1); });
+  char text[256] = "x";
+  SInt32 check = 0;
+  EXPECT_EQ(GetAString(text, "Name:", nullptr, browse, nullptr, &check, "Random", "Browse", nullptr), 1);
+  EXPECT_STREQ(text, "Chosen");
+  EXPECT_EQ(pressed, 1);
+  EXPECT_EQ(check, 1) << "the check box was clicked on";
+}
+
 TEST_F(ObjectCreationTest, AProposalOfOneMarksTheFirstTable) {
   OpenLines({"E:: 1"});
   struct Case {

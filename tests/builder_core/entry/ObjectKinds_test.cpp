@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "BuilderTestSupport.h"
+#include "builder_core/tree/LinkCheck.h"
 #include "builder_core/entry/ObjectCreation.h"
 #include "foundations/files/FileChoosers.h"
 #include "foundations/files/FileRec.h"
@@ -69,7 +70,8 @@ TEST_F(ObjectKindsTest, PluralsOfTypeNames) {
 TEST_F(ObjectKindsTest, IconsFollowTheRecordedTypeAndTheObjectsAttributes) {
   OpenLines({"F0:: 1", "\tIsList: 0", "F1:: 1", "\tIsList: FALSE", "F2:: 1", "\tIsList: true", "\tListFile: x",
              "F3:: 1", "\tIsList: 1", "\tList: a", "F4:: 1", "\tIsList: 1", "F5:: 1", "TT:: 1", "\tFactorTable: x",
-             "T:: 1", "SB:: 1", "\tBlocks: x", "Exp:: 1", "Lone:: 1", "BuilderData:: 0", "\tF0: 0",
+             "T:: 1", "SB:: 1", "\tBlocks: x", "B:: 1", "G:: 1", "L:: 1", "Exp:: 1", "Lone:: 1", "BuilderData:: 0",
+             "\tB: 0", "\t\tObjectType:> Block", "\tG: 0", "\t\tObjectType:> Group", "\tL: 0", "\t\tObjectType:> Level", "\tF0: 0",
              "\t\tObjectType:> Factor", "\tF1: 0", "\t\tObjectType:> Factor", "\tF2: 0", "\t\tObjectType:> Factor",
              "\tF3: 0", "\t\tObjectType:> Factor", "\tF4: 0", "\t\tObjectType:> Factor", "\tF5: 0",
              "\t\tObjectType:> Factor", "\tTT: 0", "\t\tObjectType:> TrialType", "\tT: 0", "\t\tObjectType:> TrialType",
@@ -79,7 +81,8 @@ TEST_F(ObjectKindsTest, IconsFollowTheRecordedTypeAndTheObjectsAttributes) {
     const char* object;
     short icon;
   } cases[] = {{"F0", 183}, {"F1", 183}, {"F2", 194}, {"F3", 195}, {"F4", 187}, {"F5", 183},
-               {"TT", 188}, {"T", 182},  {"SB", 185}, {"Exp", 129}, {"Lone", 179}};
+               {"TT", 188}, {"T", 182},  {"SB", 185}, {"B", 181},  {"G", 180},  {"L", 184},
+               {"Exp", 129}, {"Lone", 179}};
   for (const Case& c : cases) EXPECT_EQ(IconOf(c.object), c.icon) << c.object;
   EXPECT_EQ(GetIconNumber(Ref("Lone"), nullptr) >> 16, ApplicationResource) << "the application's own icon";
 }
@@ -136,6 +139,16 @@ TEST_F(ObjectKindsTest, EachKindHasOneObjectsListAtATime) {
   EXPECT_NE(Ref("BuilderData>>TrialTypes In Script"), nullptr);
 }
 
+TEST_F(ObjectKindsTest, TrialTypesConnectEventsAndFactors) {
+  OpenLines({"T:: 1", "Ev:: 1", "F:: 1"});
+  const ObjectWindowRec& trials = objProcRecs[4];
+  ASSERT_EQ(trials.type, trialTypesInScript);
+  EXPECT_EQ(trials.ConnectProc(Ref("T"), Ref("Ev"), const_cast<char*>("event")), 1);
+  EXPECT_EQ(trials.ConnectProc(Ref("T"), Ref("F"), const_cast<char*>("Factor")), 1);
+  EXPECT_EQ(trials.ConnectProc(Ref("T"), Ref("F"), const_cast<char*>("Block")), -1);
+  EXPECT_EQ(tree_test::Calls(), (std::vector<std::string>{"StandardConnectObject(T)", "StandardConnectObject(T)"}));
+}
+
 TEST_F(ObjectKindsTest, BuildMenuItems) {
   OpenLines({"E:: 1"});
   static std::vector<short> handled;
@@ -153,6 +166,18 @@ TEST_F(ObjectKindsTest, BuildMenuItems) {
   EXPECT_EQ(tree_test::Calls(), (std::vector<std::string>{"EmptyBuilderTrash()", "CheckAllLinks(0)"}));
   ASSERT_FALSE(seen().empty());
   EXPECT_EQ(seen().back().text, BuilderString(_msg_NO_OBJ_RELINK)) << "nothing was repaired";
+  EXPECT_EQ(warnBeforeLinking, 0);
+
+  // With Option held and the caution confirmed, the data entry goes first
+  // so that the check rebuilds it.
+  ASSERT_NE(LocateDataEntry("Desk"), nullptr);
+  EXPECT_EQ(DoBuild(CheckLinksItem), 1);
+  EXPECT_NE(Ref("BuilderData"), nullptr) << "without Option it stays";
+  input->HoldKey(kOptionKeyCode);
+  answer() = 1;
+  EXPECT_EQ(DoBuild(CheckLinksItem), 1);
+  input->ReleaseKey(kOptionKeyCode);
+  EXPECT_EQ(Ref("BuilderData"), nullptr);
 }
 
 TEST_F(ObjectKindsTest, ANewScriptFileGetsTheNameForEveryMark) {
