@@ -191,7 +191,8 @@ void MatchAndChangeInEntries(EntryRef* list, const char* attribName, const char*
   SInt16 n = 0;
   TokenValue* refs = GetBuilderRefsWithVersions(list, &n, nullptr);
   for (SInt16 i = 0; refs && i < n; i++) {
-    EntryRef* in = data ? LocateDataAttrib(refs[i].result.ref, attribName) : LocateAttrib(refs[i].result.ref, attribName);
+    EntryRef* entry = refs[i].result.ref;
+    EntryRef* in = data ? LocateDataAttrib(entry, attribName) : LocateAttrib(entry, attribName);
     if (in) MatchAndChange(in, oldName, newName);
   }
   FreeToks(refs, n);

@@ -269,7 +269,8 @@ EntryRef* CreateNewObject(const char* type) { return CreateNewTypedObject(type, 
 
 void ChangeObjectName(EntryRef* ref, const char* type, const char* oldName, const char* newName) {
   SInt16 n = 0;
-  TokenValue* factors = GetBuilderRefsWithVersions(LocateDataAttrib(ref, BuilderString(_str_FACTOR_LINKS)), &n, nullptr);
+  EntryRef* links = LocateDataAttrib(ref, BuilderString(_str_FACTOR_LINKS));
+  TokenValue* factors = GetBuilderRefsWithVersions(links, &n, nullptr);
   for (SInt16 i = 0; factors && i < n; i++)
     MatchAndChangeStartsWith(LocateDataAttrib(factors[i].result.ref, BuilderString(_str_LINKED_ITEMS)), oldName,
                              newName, 1);
@@ -277,7 +278,8 @@ void ChangeObjectName(EntryRef* ref, const char* type, const char* oldName, cons
   EntryRef* list = LocateDataEntry(TypeList(type).c_str());
   if (!list) return;
   MatchAndChange(list, oldName, newName);
-  if (DataFlag(ref, BuilderString(_str_IN_TRASH))) MatchAndChange(LocateDataEntry(BuilderString(_str_TRASH)), oldName, newName);
+  if (DataFlag(ref, BuilderString(_str_IN_TRASH)))
+    MatchAndChange(LocateDataEntry(BuilderString(_str_TRASH)), oldName, newName);
   if (DataFlag(ref, "OnDesk")) MatchAndChange(LocateDataEntry("Desk"), oldName, newName);
   ChangeDataEntryName(oldName, newName);
   std::string to = newName;

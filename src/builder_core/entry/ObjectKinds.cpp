@@ -93,6 +93,15 @@ void Pstr(Str255 out, const std::string& text) {
   std::memcpy(out + 1, text.data(), out[0]);
 }
 
+// Token 0 of the attribute `name` of `ref`, or null; a missing attribute is
+// no error here (most objects lack the optional ones). The versions read
+// go to `vm`.
+const char* OptionalTok(EntryRef* ref, const char* name, VersionMarker** vm) {
+  EntryRef* attrib = LocateAttrib(ref, name);
+  DoAppendOneVersion(vm, attrib ? attrib : ref);
+  return attrib ? GetATokWithInfoAndVersions(attrib, 0, nullptr, nullptr) : nullptr;
+}
+
 // The 'TEXT' resource of that name, or "" when there is none.
 bool LoadTemplate(const char* name, std::string* text) {
   Str255 pname;
@@ -108,7 +117,8 @@ bool LoadTemplate(const char* name, std::string* text) {
 std::string ReplaceStars(const std::string& text, const std::string& name) {
   std::string out;
   size_t from = 0;
-  for (size_t at; (at = text.find("***", from)) != std::string::npos; from = at + 3) out += text.substr(from, at - from) + name;
+  for (size_t at; (at = text.find("***", from)) != std::string::npos; from = at + 3)
+    out += text.substr(from, at - from) + name;
   return out + text.substr(from);
 }
 
@@ -341,7 +351,7 @@ void OpenExperimentWindow() {
 
 void CantRemoveExperiment() { Note(0, _msg_CANT_REMOVE_WHOLE_EXP); }
 
-short IsListFactor(EntryRef* ref) { return IsFlagTokenSet(GetAttribTok(ref, "IsList", 0)) ? 1 : 0; }
+short IsListFactor(EntryRef* ref) { return IsFlagTokenSet(OptionalTok(ref, "IsList", nullptr)) ? 1 : 0; }
 
 short GetListFactorType(EntryRef* ref) {
   if (!IsListFactor(ref)) return kFactorIcon;
@@ -366,7 +376,7 @@ SInt32 GetIconNumber(EntryRef* ref, VersionMarker** vm) {
   const std::string type = recorded;
   auto is = [&](short s) { return stricmp_2(type.c_str(), BuilderString(s)) == 0; };
   auto named = [&](short attrib) {
-    const char* kind = GetAttribTokWithVersions(ref, BuilderString(attrib), 0, vm);
+    const char* kind = OptionalTok(ref, BuilderString(attrib), vm);
     const std::string name = kind ? kind : BuilderString(_str_DEFAULT_TYPE);
     return GetNamedIconID(name.c_str());
   };

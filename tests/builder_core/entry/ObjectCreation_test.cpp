@@ -166,7 +166,8 @@ TEST_F(ObjectCreationTest, NewAndGetItemTexts) {
 }
 
 TEST_F(ObjectCreationTest, ImportTakesChosenObjectsOutOfTrashAndDesk) {
-  OpenLines({"A:: 1", "B:: 2", "C:: 3", "BuilderData:: 0", "\t\"Blocks In Script\": A B C", "\tA: 0", "\t\tInTrash:> true",
+  OpenLines({"A:: 1", "B:: 2", "C:: 3", "BuilderData:: 0", "\t\"Blocks In Script\": A B C", "\tA: 0",
+             "\t\tInTrash:> true",
              "\tB: 0", "\t\tOnDesk:> true", "\tC: 0", "\t\tInTrash:> false"});
   infstr list = newinfstr(16);
   EntryRef* held = Ref("C");

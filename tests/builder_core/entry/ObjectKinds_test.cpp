@@ -32,7 +32,9 @@ struct ObjectKindsTest : BuilderTest {
     }
     BuilderTest::TearDown();
   }
-  static short IconOf(const std::string& path) { return static_cast<short>(GetIconNumber(Ref(path), nullptr) & 0xFFFF); }
+  static short IconOf(const std::string& path) {
+    return static_cast<short>(GetIconNumber(Ref(path), nullptr) & 0xFFFF);
+  }
   static std::string Plural(const char* type) {
     char out[256];
     GetPluralType(out, type);
@@ -70,21 +72,25 @@ TEST_F(ObjectKindsTest, PluralsOfTypeNames) {
 TEST_F(ObjectKindsTest, IconsFollowTheRecordedTypeAndTheObjectsAttributes) {
   OpenLines({"F0:: 1", "\tIsList: 0", "F1:: 1", "\tIsList: FALSE", "F2:: 1", "\tIsList: true", "\tListFile: x",
              "F3:: 1", "\tIsList: 1", "\tList: a", "F4:: 1", "\tIsList: 1", "F5:: 1", "TT:: 1", "\tFactorTable: x",
-             "T:: 1", "SB:: 1", "\tBlocks: x", "B:: 1", "G:: 1", "L:: 1", "Exp:: 1", "Lone:: 1", "BuilderData:: 0",
-             "\tB: 0", "\t\tObjectType:> Block", "\tG: 0", "\t\tObjectType:> Group", "\tL: 0", "\t\tObjectType:> Level", "\tF0: 0",
-             "\t\tObjectType:> Factor", "\tF1: 0", "\t\tObjectType:> Factor", "\tF2: 0", "\t\tObjectType:> Factor",
-             "\tF3: 0", "\t\tObjectType:> Factor", "\tF4: 0", "\t\tObjectType:> Factor", "\tF5: 0",
-             "\t\tObjectType:> Factor", "\tTT: 0", "\t\tObjectType:> TrialType", "\tT: 0", "\t\tObjectType:> TrialType",
-             "\tSB: 0", "\t\tObjectType:> Block"});
+             "T:: 1", "SB:: 1", "\tBlocks: x", "B:: 1", "G:: 1", "L:: 1", "Exp:: 1", "Lone:: 1", "Ev:: 1",
+             "\tEventType: NoSuchIcon", "Ev2:: 1",
+             "BuilderData:: 0",
+             "\tB: 0", "\t\tObjectType:> Block", "\tG: 0", "\t\tObjectType:> Group", "\tL: 0",
+             "\t\tObjectType:> Level", "\tEv: 0", "\t\tObjectType:> Event", "\tEv2: 0", "\t\tObjectType:> Event",
+             "\tF0: 0", "\t\tObjectType:> Factor", "\tF1: 0", "\t\tObjectType:> Factor", "\tF2: 0",
+             "\t\tObjectType:> Factor", "\tF3: 0", "\t\tObjectType:> Factor", "\tF4: 0", "\t\tObjectType:> Factor",
+             "\tF5: 0", "\t\tObjectType:> Factor", "\tTT: 0", "\t\tObjectType:> TrialType", "\tT: 0",
+             "\t\tObjectType:> TrialType", "\tSB: 0", "\t\tObjectType:> Block"});
   MakeCurrent("Exp");
   struct Case {
     const char* object;
     short icon;
   } cases[] = {{"F0", 183}, {"F1", 183}, {"F2", 194}, {"F3", 195}, {"F4", 187}, {"F5", 183},
                {"TT", 188}, {"T", 182},  {"SB", 185}, {"B", 181},  {"G", 180},  {"L", 184},
-               {"Exp", 129}, {"Lone", 179}};
+               {"Exp", 129}, {"Lone", 179}, {"Ev", 179}, {"Ev2", 179}};
   for (const Case& c : cases) EXPECT_EQ(IconOf(c.object), c.icon) << c.object;
   EXPECT_EQ(GetIconNumber(Ref("Lone"), nullptr) >> 16, ApplicationResource) << "the application's own icon";
+  EXPECT_EQ(Messages(), "") << "a missing attribute is no error here";
 }
 
 TEST_F(ObjectKindsTest, BuildMenuNeedsACurrentFactorExperiment) {

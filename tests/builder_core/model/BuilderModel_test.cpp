@@ -158,7 +158,8 @@ struct BuilderModelTest : BuilderTest {
 
 TEST_F(BuilderModelTest, RandomActionsAgreeWithTheModelAndUndoExactly) {
   unsigned seed = 20261227;
-  if (const char* given = std::getenv("MENTOVA_MODEL_SEED")) seed = static_cast<unsigned>(std::strtoul(given, nullptr, 10));
+  if (const char* given = std::getenv("MENTOVA_MODEL_SEED"))
+    seed = static_cast<unsigned>(std::strtoul(given, nullptr, 10));
   std::cout << "builder model seed " << seed << "\n";
   RecordProperty("seed", std::to_string(seed));
 
