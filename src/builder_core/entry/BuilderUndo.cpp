@@ -51,7 +51,8 @@ void EndScriptUndoable() {
     undo_ignore--;
     return;
   }
-  if (!next_undo_changes.list) return;
+  // A close without its open is the caller's error: the frame check reports it.
+  if (!next_undo_changes.list) return StopRememberingChanges(next_undo_changes);
   ChangesRecord rec = next_undo_changes;
   next_undo_changes = ChangesRecord{nullptr};
   StopRememberingChanges(rec);
@@ -72,7 +73,7 @@ void CancelScriptUndoable() {
     undo_ignore--;
     return;
   }
-  if (!next_undo_changes.list) return;
+  if (!next_undo_changes.list) return StopRememberingChanges(next_undo_changes);
   ChangesRecord rec = next_undo_changes;
   next_undo_changes = ChangesRecord{nullptr};
   next_undo_dial = nullptr;

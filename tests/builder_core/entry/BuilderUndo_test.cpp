@@ -2,6 +2,7 @@
 // steps, and which window it belongs to.
 #include "BuilderTestSupport.h"
 #include "script/edit/EditInterface.h"
+#include "toolkit/dialogs/TextUndo.h"
 
 namespace {
 
@@ -71,6 +72,25 @@ TEST_F(BuilderUndoTest, AnInnerBracketJoinsTheOuterStep) {
   DoScriptUndo(mine);
   EXPECT_EQ(Values("L"), (Strings{"a"})) << "one step takes all three back";
   EXPECT_EQ(undo_ignore, 0);
+}
+
+TEST_F(BuilderUndoTest, ANewStepEndsTheOtherUndosAndAnUnmatchedCloseIsReported) {
+  OpenLines({"L:: a"});
+  DialogPtr text = reinterpret_cast<DialogPtr>(intptr_t{0x300});
+  undo_dialog = text;
+  StartScriptUndoable(mine, "Clear");
+  EndScriptUndoable();
+  EXPECT_EQ(undo_dialog, text) << "an empty step leaves the dialogs' text undo";
+  StartScriptUndoable(mine, "Clear");
+  Add("L", "b");
+  EndScriptUndoable();
+  EXPECT_EQ(undo_dialog, nullptr) << "a step that changed something ends it";
+
+  EXPECT_EQ(Messages(), "");
+  EndScriptUndoable();
+  CancelScriptUndoable();
+  EXPECT_EQ(seen().size(), 2u) << "each close without its open is reported";
+  EXPECT_EQ(MenuText(mine), "Undo Clear") << "and changes nothing";
 }
 
 TEST_F(BuilderUndoTest, NamingLateAndForgetting) {
