@@ -175,9 +175,10 @@ void MatchAndChangeStartsWith(EntryRef* list, const char* oldName, const char* n
     }
     std::string replacement = newName;
     if (!whole) replacement += ">>" + name.substr(prefix.size());
-    // A token naming an attribute is a reference, not a literal: it is
-    // replaced as an expression.
-    GetOrSetExpression(list, i, replacement.data(), 0, -1);
+    // A token naming an attribute is a path, not a literal: it is replaced
+    // as an expression.
+    if (name.find(">>") == std::string::npos) SetATok(list, i, replacement.data());
+    else GetOrSetExpression(list, i, replacement.data(), 0, -1);
   }
   FreeToks(toks, n);
 }
