@@ -155,6 +155,25 @@ TEST_F(ObjectKindsTest, TrialTypesConnectEventsAndFactors) {
   EXPECT_EQ(tree_test::Calls(), (std::vector<std::string>{"StandardConnectObject(T)", "StandardConnectObject(T)"}));
 }
 
+TEST_F(ObjectKindsTest, TheExperimentRowOpensItsWindowAndIsNeverRemoved) {
+  OpenLines({"Plain:: 1", "Grouped:: 1", "\tGroups: G", "G:: 1"});
+  MakeCurrent("Plain");
+  const ObjectWindowRec& experiment = objProcRecs[9];
+  ASSERT_EQ(experiment.icon, kExperimentIcon);
+  experiment.OpenProc(nullptr, nullptr, experiment.data);
+  ASSERT_EQ(seen().size(), 1u);
+  EXPECT_EQ(seen()[0].text, BuilderString(_msg_FACTOR_SCRIPTS_ONLY)) << "only factor experiments";
+  currentIsFactor = 1;
+  experiment.OpenProc(nullptr, nullptr, experiment.data);
+  MakeCurrent("Grouped");
+  experiment.OpenProc(nullptr, nullptr, experiment.data);
+  EXPECT_EQ(builder_test::ObjectProcCalls(),
+            (std::vector<std::string>{"OpenBlockListWindow(Plain)", "OpenGroupWindow(Grouped)"}));
+  experiment.TrashProc(Ref("Grouped"), nullptr);
+  EXPECT_EQ(seen().back().text, BuilderString(_msg_CANT_REMOVE_WHOLE_EXP));
+  EXPECT_NE(Ref("Grouped"), nullptr);
+}
+
 TEST_F(ObjectKindsTest, BuildMenuItems) {
   OpenLines({"E:: 1"});
   static std::vector<short> handled;
