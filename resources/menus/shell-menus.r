@@ -63,11 +63,6 @@ resource 'MENU' 302
   item "Run Window"
 end
 
-resource 'MENU' 303
-  title "Builder"
-  item "Graphic Layout"
-end
-
 resource 'MENU' 304
   title "Windows"
   item "Console"
@@ -107,16 +102,6 @@ resource 'MENU' 306
   separator
   item "Re-initialise"
   item "Show Changes"
-end
-
-resource 'MENU' 250
-  title "Objects"
-  item "Experiments"
-  item "Trials"
-  item "Events"
-  item "Stimuli"
-  item "Actions"
-  item "Factors"
 end
 
 resource 'MENU' 253

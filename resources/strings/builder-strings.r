@@ -1,5 +1,5 @@
 # The builder's own texts: 'STR#' 70 "Builder strings". Item n is slot n
-# (the slots of src/builder_core/SBxStrings.h); the order of the items is
+# (the slots of src/builder_core/entry/SBxStrings.h); the order of the items is
 # what binds them to the code. Slots the builder's code does not read yet
 # are empty; its later work fills them in place.
 
@@ -21,7 +21,8 @@ resource 'STR#' 70 "Builder strings"
   "Levels"  # 23 _str_LEVELS
   "TrialType"  # 24 _str_TRIAL_TYPE
   "TrialTypes"  # 25 _str_TRIAL_TYPES
-  "" ""  # 26-27
+  "Table Template"  # 26 _str_TABLE
+  ""  # 27
   "Event"  # 28 _str_EVENT
   "Events"  # 29 _str_EVENTS
   "Stimulus"  # 30 _str_STIMULUS
@@ -30,7 +31,9 @@ resource 'STR#' 70 "Builder strings"
   "Trash"  # 34 _str_TRASH
   "" ""  # 35-36
   "Action"  # 37 _str_ACTION
-  "" "" "" ""  # 38-41
+  "" ""  # 38-39
+  "EventType"  # 40 _str_EVENT_TYPE
+  "StimType"  # 41 _str_STIM_TYPE
   "ObjectType"  # 42 _str_OBJECT_TYPE
   "Links"  # 43 _str_LINKS
   "InTrash"  # 44 _str_IN_TRASH
@@ -69,7 +72,7 @@ resource 'STR#' 70 "Builder strings"
   ""  # 92
   "%s In Script"  # 93 _tem_IN_SCRIPT
   "%s Definitions"  # 94 _tem_DEFINITIONS
-  ""  # 95
+  "%s Script"  # 95 _tem_NEW_SCRIPT
   "%s copy %d"  # 96 _tem_COPY_NUM
   "%s copy"  # 97 _tem_COPY
   ""  # 98
@@ -84,11 +87,16 @@ resource 'STR#' 70 "Builder strings"
   "BlockAttrib"  # 107 _str_BLOCK_ATTRIB
   "GroupAttrib"  # 108 _str_GROUP_ATTRIB
   "TrialAttrib"  # 109 _str_TRIAL_ATTRIB
-  "" "" ""  # 110-112
+  "The builder's lists cannot be had; choose Check Links in the Build menu."  # 110 _msg_NEED_CHECK_LINKS
+  "Only experiments built from factors can be shown in the builder."  # 111 _msg_FACTOR_SCRIPTS_ONLY
+  "Throw away the builder's data and rebuild it from the script?"  # 112 _msg_TOSS_OLD_ATTRIBS
   "Check Links found every object correctly linked."  # 113 _msg_NO_OBJ_RELINK
   "Check Links repaired the links of some objects."  # 114 _msg_SOME_OBJ_RELINK
   "That name cannot be used for a new object."  # 115 _msg_SIMPLE_BAD_NAME
-  "" "" "" "" ""  # 116-120
+  "No entry is named \"%s\"."  # 116 _msg_ENTRY_NF
+  "" ""  # 117-118
+  "The whole experiment cannot be removed."  # 119 _msg_CANT_REMOVE_WHOLE_EXP
+  "An entry of that name exists already."  # 120 _msg_ENTRY_WNAME_EXISTS
   "The designer configuration holds a text too long for its place: \"%.150s\"."  # 121 _msg_BT_STRING_TOO_LONG
   "The designer configuration has no attribute definition 'attr' named \"%.100s\"."  # 122 _msg_ATTR_DESC_NF
   "The designer configuration has no attribute set 'othr' named \"%.100s\"."  # 123 _msg_COULDNT_FIND_OTHER

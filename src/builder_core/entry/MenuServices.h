@@ -1,28 +1,21 @@
-// What the shell's menus ask of the builder: the Builder and builder
-// objects menus, its script undo step, the Builder menu's enabling and the
-// hierarchy and factor-table views.
+// What the shell's menus ask of the builder: the Build menu and its Objects
+// submenu, the builder's undo step, and the hierarchy and factor-table
+// views of the Windows menu.
 //
-// Minimal form until the builder core's own work: every call is recorded
-// (tests read the record); there is never a script undo step.
+// The two views are minimal forms until the hierarchy window's work: each
+// call is recorded (tests read the record).
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "platform/base/Types.h"
-#include "platform/dialogs/Dialog.h"
-#include "platform/menus/Menu.h"
+#include "builder_core/entry/BuilderUndo.h"
+#include "builder_core/entry/ObjectKinds.h"
 
-// Nonzero when a script undo step exists; its menu text goes to `action`.
-short CanScriptUndo(DialogPtr dialog, Str255 action);
-void DoScriptUndo(DialogPtr dialog);
-void DoBuild(SInt16 which);
-void DoBuildObject(SInt16 which);
-void SetBuildMenuEnable();
 void ToggleHierarchyView();
 void ToggleFactorTableView();
 
 namespace builder_test {
-// The calls made so far, oldest first.
+// The view calls made so far, oldest first.
 std::vector<std::string>& MenuServiceCalls();
 }  // namespace builder_test

@@ -38,6 +38,8 @@ short OKNewName(char* newName) {
   if (len == 0 || IsSeparator(newName[0])) return 0;
   if (IsCatalogueName(newName)) return 0;
   if (std::strchr(newName, '"') || std::strchr(newName, '#')) return 0;
+  // A line end inside a name would end the entry's line in the script.
+  if (std::strchr(newName, '\r') || std::strchr(newName, '\n')) return 0;
   for (const char* word : kReservedWords)
     if (stricmp_2(word, newName) == 0) return 0;
   std::string lookup(newName);

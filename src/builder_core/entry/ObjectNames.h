@@ -13,5 +13,5 @@ constexpr short kMaxObjectNameLength = 50;
 
 // 1 when `newName` may name a new entry, else 0. Trailing blanks, tabs,
 // commas and line ends are cut from the caller's string first (after the
-// length check), whatever the answer.
+// length check), whatever the answer. A line end inside the name refuses it.
 short OKNewName(char* newName);

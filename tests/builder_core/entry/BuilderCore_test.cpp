@@ -57,6 +57,8 @@ TEST_F(BuilderCoreTest, NewNamesFollowTheRules) {
       {"a:b", 0, "a:b"},
       {"a\"b", 0, "a\"b"},
       {"a#b", 0, "a#b"},
+      {"a\rb", 0, "a\rb"},
+      {"a\nb", 0, "a\nb"},
       {"EXISTING", 0, "EXISTING"},
       {"beep", 0, "beep"},
       {"Keyboard", 0, "Keyboard"},

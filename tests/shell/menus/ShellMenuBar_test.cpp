@@ -56,9 +56,24 @@ TEST_F(ShellMenuBarTest, BarHoldsTheShellsMenusTheKeywordMenusAndTheHelpMenuLast
   ClearMenus();
   SetUpMenus();
   EXPECT_EQ(GetMenuHandle(kBuilderMenu), builderMenu);
-  DoCommand(Cmd(kBuilderMenu, 1));
-  DoCommand(Cmd(kBuilderObjectsMenu, 2));
-  EXPECT_EQ(builder_test::MenuServiceCalls(), (std::vector<std::string>{"DoBuild(1)", "DoBuildObject(2)"}));
+  // Build menu items the builder core does not handle itself go to the
+  // active builder window's handler; Objects items open the kind's list.
+  static std::vector<short> handled;
+  handled.clear();
+  BuilderMenuItemHandler = [](short which) -> short {
+    handled.push_back(which);
+    return 1;
+  };
+  DoCommand(Cmd(kBuilderMenu, PutInViewItem));
+  BuilderMenuItemHandler = nullptr;
+  EXPECT_EQ(handled, (std::vector<short>{PutInViewItem}));
+  // An open Objects list is brought to the front.
+  WindowPtr blocks = Window("Blocks");
+  Window("Other");
+  objProcRecs[1].wind = blocks;
+  DoCommand(Cmd(kBuilderObjectsMenu, blocksInScript));
+  objProcRecs[1].wind = nullptr;
+  EXPECT_EQ(FrontWindow(), blocks);
 }
 
 TEST_F(ShellMenuBarTest, CustomOptionsComeFromTheScriptsEntry) {
