@@ -259,9 +259,12 @@ void DoBuildObject(short which) {
   WindowProcRec* rec = WindowProcs(wind);
   if (rec) rec->CloseProc = CloseBuildObject;
   if (which == trashInScript && IsDialogWindow(wind)) {
-    SetDItemText(wind, 1, reinterpret_cast<const unsigned char*>("\x07Recover"));
+    // Items 1 and 2 are buttons: their titles are their controls'.
+    if (auto recover = reinterpret_cast<ControlHandle>(GetDItemCtl(wind, 1)))
+      SetControlTitle(recover, reinterpret_cast<const unsigned char*>("\x07Recover"));
     VisDItem(wind, 2, 1);
-    SetDItemText(wind, 2, reinterpret_cast<const unsigned char*>("\x05" "Empty"));
+    if (auto empty = reinterpret_cast<ControlHandle>(GetDItemCtl(wind, 2)))
+      SetControlTitle(empty, reinterpret_cast<const unsigned char*>("\x05" "Empty"));
   }
   if (which == trashInScript && rec) {
     chooserEventProc = rec->EventProc;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundations/messages/WindowRegistry.h"
+#include "builder_core/entry/ObjectKinds.h"
 #include "platform/base/Types.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/events/Events.h"
@@ -51,9 +52,6 @@ enum : short {
   filter_ADD_ENABLE_AFTER = 32,
   filter_ADD_LINE = 64,
 };
-
-// Icons the chooser knows.
-constexpr SInt32 kTrashIcon = 178;
 
 using ObjectSelProc = void (*)(EntryRef* ref, HierRec* hrec, LogicalAddress data, Cell cell, WindowPtr wind);
 using LineDrawProc = void (*)(Rect* box, Cell cell, LogicalAddress data, WindowPtr wind);

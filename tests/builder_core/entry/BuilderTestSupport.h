@@ -13,9 +13,8 @@
 #include "builder_core/entry/ObjectKinds.h"
 #include "builder_core/entry/ObjectProcCalls.h"
 #include "builder_core/entry/SBxStrings.h"
-#include "builder_core/tree/TreeStandIns.h"
-#include "builder_layout/choosers/ObjectChooserStandIn.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/ItemPoints.h"
 #include "platform/events/Events.h"
 #include "platform/events/InputDriver.h"
 #include "platform/events/LaterSteps.h"
@@ -63,9 +62,6 @@ struct BuilderTest : edit_test::EditTest {
     for (ObjectWindowRec& row : objProcRecs)
       if (row.wind) CloseBuildObject(row.wind);
     builder_test::ObjectProcCalls().clear();
-    tree_test::Calls().clear();
-    object_chooser_test::Calls().clear();
-    object_chooser_test::ScriptedChoices().clear();
     BuilderMenuItemHandler = nullptr;
     options = OptionRecord{};
     configDirty = 0;
@@ -83,15 +79,7 @@ struct BuilderTest : edit_test::EditTest {
   void ClickFrontItem(short item, UInt32 in = 2) {
     DialogPtr d = GetDialogFromWindow(FrontWindow());
     ASSERT_NE(d, nullptr);
-    Rect r{};
-    GetDItemRect(d, item, &r);
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPort(d);
-    Point p{static_cast<short>((r.top + r.bottom) / 2), static_cast<short>((r.left + r.right) / 2)};
-    LocalToGlobal(&p);
-    SetPort(saved);
-    ClickAt(p, in);
+    ClickAt(ItemCentre(d, item), in);
   }
   static void SavePNG(const char* name) {
     const std::string path = std::string(MENTOVA_BUILD_DIR) + "/" + name;

@@ -3,6 +3,7 @@
 // lists, renaming and retyping, the New and Get menu texts, and importing.
 #include "BuilderTestSupport.h"
 #include "builder_core/entry/ObjectCreation.h"
+#include "builder_layout/choosers/ObjectChooser.h"
 #include "foundations/memory/InfiniteString.h"
 #include "platform/textedit/TextEdit.h"
 
@@ -172,15 +173,31 @@ TEST_F(ObjectCreationTest, ImportTakesChosenObjectsOutOfTrashAndDesk) {
   infstr list = newinfstr(16);
   EntryRef* held = Ref("C");
   for (size_t i = 0; i < sizeof held; i++) infaddchar(list, reinterpret_cast<unsigned char*>(&held)[i]);
-  object_chooser_test::ScriptedChoices().push_back({0, 1});
+  // Rows A and B chosen in the modal chooser, then OK.
+  auto rowPoint = [](short row) {
+    DialogPtr d = GetDialogFromWindow(FrontWindow());
+    Rect r{};
+    GetDItemRect(d, kObjectListList, &r);
+    return GlobalPoint(d, Point{static_cast<short>(r.top + row * 18 + 9), static_cast<short>(r.left + 30)});
+  };
+  std::string title;
+  later->At(Soon(3), [&] {
+    Str255 t;
+    GetWTitle(FrontWindow(), t);
+    title = PString(t);
+    input->Click(rowPoint(0), 0, Soon(2), 1);
+    input->Click(rowPoint(1), cmdKey, Soon(30), 1);
+    input->Click(ItemCentre(GetDialogFromWindow(FrontWindow()), kObjectListOK), 0, Soon(60), 1);
+  });
   EntryRef* first = ImportObjectsWithFilter("Block", nullptr, list);
+  EXPECT_EQ(title, "Get Block");
   EXPECT_TRUE(ReferenceSameEntry(first, held)) << "the list's first reference";
   EXPECT_EQ(inflength(list), static_cast<SInt32>(3 * sizeof held));
-  EXPECT_EQ(tree_test::Calls(), (std::vector<std::string>{"RemoveFromTrash(A)", "RemoveFromDesk(B)"}));
-  EXPECT_EQ(object_chooser_test::Calls(), (std::vector<std::string>{"OpenObjectList(Get Block, icon 0, flags 5)"}));
+  EXPECT_EQ(Values("BuilderData>>A>>InTrash"), (Strings{GlobalString(sc_FALSE_WORD)})) << "out of the trash";
+  EXPECT_EQ(Values("BuilderData>>B>>OnDesk"), (Strings{GlobalString(sc_FALSE_WORD)})) << "off the desk";
   tossinfstr(list);
 
-  object_chooser_test::ScriptedChoices().push_back({});
+  later->At(Soon(3), [&] { input->Click(ItemCentre(GetDialogFromWindow(FrontWindow()), kObjectListCancel), 0, Soon(2), 1); });
   EXPECT_EQ(ImportObject("Block"), nullptr) << "cancelled";
 }
 

@@ -116,31 +116,51 @@ TEST_F(ObjectKindsTest, BuildMenuNeedsACurrentFactorExperiment) {
 
 TEST_F(ObjectKindsTest, EachKindHasOneObjectsListAtATime) {
   OpenLines({"E:: 1"});
-  auto opened = [] {
-    return std::count_if(object_chooser_test::Calls().begin(), object_chooser_test::Calls().end(),
-                         [](const std::string& c) { return c.rfind("OpenObjectList", 0) == 0; });
+  auto windows = [] {
+    int n = 0;
+    for (WindowPtr w = GetWindowList(); w; w = GetNextWindow(w)) ++n;
+    return n;
   };
+  auto title = [](WindowPtr w) {
+    Str255 t;
+    GetWTitle(w, t);
+    return PString(t);
+  };
+  auto button = [](WindowPtr w, short item) {
+    int16_t type = 0;
+    Handle h = nullptr;
+    Rect r{};
+    GetDialogItem(GetDialogFromWindow(w), item, &type, &h, &r);
+    Str255 t;
+    GetControlTitle(reinterpret_cast<ControlHandle>(h), t);
+    return PString(t);
+  };
+  const int none = windows();
   DoBuildObject(trialTypesInScript);
   WindowPtr first = objProcRecs[4].wind;
   ASSERT_NE(first, nullptr);
+  EXPECT_EQ(title(first), "TrialTypes");
   DoBuildObject(trialTypesInScript);
-  EXPECT_EQ(opened(), 1) << "the second request only brings it to the front";
+  EXPECT_EQ(windows(), none + 1) << "the second request only brings it to the front";
   EXPECT_EQ(FrontWindow(), first);
   EXPECT_EQ(WindowProcs(first)->CloseProc, CloseBuildObject);
   WindowProcs(first)->CloseProc(first);
   EXPECT_EQ(objProcRecs[4].wind, nullptr);
+  EXPECT_EQ(windows(), none);
   DoBuildObject(trialTypesInScript);
-  EXPECT_EQ(opened(), 2);
+  EXPECT_EQ(windows(), none + 1);
 
   DoBuildObject(7);
-  EXPECT_EQ(opened(), 2) << "no kind has the code 7";
+  EXPECT_EQ(windows(), none + 1) << "no kind has the code 7";
   DoBuildObject(otherInScript);
+  ASSERT_NE(objProcRecs[5].wind, nullptr) << "the first row of that code: the table templates";
+  EXPECT_EQ(title(objProcRecs[5].wind), "Table Templates");
   DoBuildObject(trashInScript);
-  EXPECT_EQ(object_chooser_test::Calls(),
-            (std::vector<std::string>{"OpenObjectList(TrialTypes, icon 182, flags 24)", "CloseObjectList",
-                                      "OpenObjectList(TrialTypes, icon 182, flags 24)",
-                                      "OpenObjectList(Table Templates, icon 188, flags 24)",
-                                      "OpenObjectList(Trash, icon 178, flags 24)"}));
+  WindowPtr trash = objProcRecs[7].wind;
+  ASSERT_NE(trash, nullptr);
+  EXPECT_EQ(title(trash), BuilderString(_str_TRASH));
+  EXPECT_EQ(button(trash, 1), "Recover");
+  EXPECT_EQ(button(trash, 2), "Empty");
   EXPECT_NE(Ref("BuilderData>>Trash"), nullptr) << "the trash list is the attribute of its own name";
   EXPECT_NE(Ref("BuilderData>>TrialTypes In Script"), nullptr);
 }
@@ -152,7 +172,8 @@ TEST_F(ObjectKindsTest, TrialTypesConnectEventsAndFactors) {
   EXPECT_EQ(trials.ConnectProc(Ref("T"), Ref("Ev"), const_cast<char*>("event")), 1);
   EXPECT_EQ(trials.ConnectProc(Ref("T"), Ref("F"), const_cast<char*>("Factor")), 1);
   EXPECT_EQ(trials.ConnectProc(Ref("T"), Ref("F"), const_cast<char*>("Block")), -1);
-  EXPECT_EQ(tree_test::Calls(), (std::vector<std::string>{"StandardConnectObject(T)", "StandardConnectObject(T)"}));
+  EXPECT_EQ(Values("T>>Events"), (Strings{"Ev"}));
+  EXPECT_EQ(Values("T>>Factors"), (Strings{"F"}));
 }
 
 TEST_F(ObjectKindsTest, TheExperimentRowOpensItsWindowAndIsNeverRemoved) {
@@ -188,7 +209,6 @@ TEST_F(ObjectKindsTest, BuildMenuItems) {
   EXPECT_EQ(handled, (std::vector<short>{CleanUpItem, 12}));
   EXPECT_EQ(DoBuild(EmptyTrashItem), 1);
   EXPECT_EQ(DoBuild(CheckLinksItem), 1);
-  EXPECT_EQ(tree_test::Calls(), (std::vector<std::string>{"EmptyBuilderTrash()", "CheckAllLinks(0)"}));
   ASSERT_FALSE(seen().empty());
   EXPECT_EQ(seen().back().text, BuilderString(_msg_NO_OBJ_RELINK)) << "nothing was repaired";
   EXPECT_EQ(warnBeforeLinking, 0);
