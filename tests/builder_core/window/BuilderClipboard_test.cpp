@@ -107,6 +107,14 @@ class ClipboardTest : public BuilderWindowTest {
     }
     return out;
   }
+  // The same without the builder data entry: reading an object may give it
+  // its (empty) mirror there, which marks nothing changed.
+  static std::vector<std::string> ObjectTexts() {
+    std::vector<std::string> out;
+    for (const std::string& text : Texts())
+      if (text.rfind(std::string(BuilderString(_str_BUILDER_DATA)) + "::", 0) != 0) out.push_back(text);
+    return out;
+  }
   static constexpr UInt8 kShiftKeyCode = 56;
 };
 
@@ -197,12 +205,14 @@ TEST_F(ClipboardTest, AGroupPastedIntoItsScriptIsRenamedAllTheWayDown) {
 
 TEST_F(ClipboardTest, ShiftCopiesLeaveSubObjectsBehind) {
   Tree();
-  const std::vector<std::string> before = Texts();
+  const std::vector<std::string> before = ObjectTexts();
+  const short dirty = configDirty;
   input->HoldKey(kShiftKeyCode);
   CopyBuilderEntry(Ref("Blk1"), kBlockScrap);
   CopyBuilderEntry(Ref("Fix"), kEventScrap);
   input->ReleaseKey(kShiftKeyCode);
-  EXPECT_EQ(Texts(), before) << "the script is as it was";
+  EXPECT_EQ(ObjectTexts(), before) << "the script is as it was";
+  EXPECT_EQ(configDirty, dirty);
   EXPECT_EQ(GetScrap(nullptr, kEventScrap, nullptr), noTypeErr) << "an event is not copied with Shift";
   const Parsed block = Parse(Flavor(kBlockScrap), 0);
   EXPECT_EQ(block.subParts, 0);
@@ -215,12 +225,14 @@ TEST_F(ClipboardTest, ShiftCopiesLeaveSubObjectsBehind) {
 
 TEST_F(ClipboardTest, CopyingThroughTableCellsLeavesTheScriptAsItWas) {
   Tree();
-  const std::vector<std::string> before = Texts();
+  const std::vector<std::string> before = ObjectTexts();
+  const short dirty = configDirty;
   CopyTableEntry(Ref("T1"), nullptr, kTrialScrap);
-  EXPECT_EQ(Texts(), before);
+  EXPECT_EQ(ObjectTexts(), before);
   EXPECT_EQ(Parse(Flavor(kTrialScrap), 0).name, "T1");
   CopyBuilderEntry(Ref("T2"), kTrialScrap);
-  EXPECT_EQ(Texts(), before) << "a plain copy reads only";
+  EXPECT_EQ(ObjectTexts(), before) << "a plain copy reads only";
+  EXPECT_EQ(configDirty, dirty);
 }
 
 TEST_F(ClipboardTest, PasteNamesFitAndGiveUpAfterTheirTries) {
