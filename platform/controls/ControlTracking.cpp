@@ -6,9 +6,10 @@
 #include "platform/controls/Control.h"
 #include "platform/controls/ControlInternal.h"
 #include "platform/events/Events.h"
+#include "platform/graphics/pixels/TransferModes.h"
+#include "platform/graphics/port/Port.h"
 #include "platform/graphics/shapes/Drawing.h"
 #include "platform/graphics/shapes/Geometry.h"
-#include "platform/graphics/pixels/TransferModes.h"
 #include "platform/time/Clock.h"
 #include "platform/windows/Window.h"
 
@@ -32,22 +33,6 @@ bool TrackStep(Point* localMouse) {
 using namespace controls_internal;
 
 namespace {
-
-// Makes the owner's port current for the whole track and puts the
-// previous port back.
-class PortSwitch {
- public:
-  explicit PortSwitch(GrafPtr port) {
-    GetPort(&saved_);
-    SetPort(port);
-  }
-  ~PortSwitch() { SetPort(saved_); }
-  PortSwitch(const PortSwitch&) = delete;
-  PortSwitch& operator=(const PortSwitch&) = delete;
-
- private:
-  GrafPtr saved_ = nullptr;
-};
 
 int32_t PackDelta(int16_t dh, int16_t dv) {
   return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(dv)) << 16) |

@@ -124,6 +124,22 @@ void CloseCPort(CGrafPtr port);
 
 void SetPort(GrafPtr port);
 void GetPort(GrafPtr* port);
+
+// Makes `port` current for a scope (a null port leaves the current one)
+// and puts the caller's back at its end.
+class PortSwitch {
+ public:
+  explicit PortSwitch(GrafPtr port) {
+    GetPort(&saved_);
+    if (port) SetPort(port);
+  }
+  ~PortSwitch() { SetPort(saved_); }
+  PortSwitch(const PortSwitch&) = delete;
+  PortSwitch& operator=(const PortSwitch&) = delete;
+
+ private:
+  GrafPtr saved_ = nullptr;
+};
 GrafPtr GetQDGlobalsThePort();
 
 // Coordinates.

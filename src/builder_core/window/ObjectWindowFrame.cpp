@@ -12,14 +12,14 @@
 #include "builder_core/entry/DataEntry.h"
 #include "foundations/messages/StringConstants.h"
 #include "foundations/messages/WindowRegistry.h"
+#include "platform/events/Events.h"
 #include "platform/graphics/port/Port.h"
 #include "platform/graphics/shapes/Drawing.h"
 #include "platform/graphics/shapes/Geometry.h"
 #include "platform/graphics/text/TextDrawing.h"
 #include "platform/memory/Memory.h"
-#include "platform/text/PascalStrings.h"
 #include "platform/menus/MenuBar.h"
-#include "platform/events/Events.h"
+#include "platform/text/PascalStrings.h"
 #include "script/edit/EditInterface.h"
 #include "script/read/ScriptFiles.h"
 #include "script/values/AttribLocation.h"
@@ -63,18 +63,6 @@ bool ReadNumberTok(EntryRef* attr, SInt16 which, short* out) {
   *out = value;
   return true;
 }
-
-// Draws into the dialog's port and puts the caller's back.
-struct InPort {
-  explicit InPort(WindowPtr wind) {
-    GetPort(&saved);
-    SetPort(wind);
-  }
-  ~InPort() { SetPort(saved); }
-  InPort(const InPort&) = delete;
-  InPort& operator=(const InPort&) = delete;
-  GrafPtr saved = nullptr;
-};
 
 void SetPTitle(WindowPtr wind, const std::string& title) {
   Str255 p;
@@ -193,7 +181,7 @@ void SetWindowTitle(WindowPtr wind, const char* str) {
 }
 
 void DrawPullDownItem(DialogPtr dial, short which, const char* title) {
-  InPort port(dial);
+  PortSwitch port(dial);
   Str255 text;
   c2pstrcpy(text, title ? title : "");
   const short width = StringWidth(text);
@@ -228,7 +216,7 @@ void DrawPullDownItem(DialogPtr dial, short which, const char* title) {
 }
 
 short DoPullDownMenu(DialogPtr dial, MenuHandle menu, short which) {
-  InPort port(dial);
+  PortSwitch port(dial);
   Rect box{};
   GetDItemRect(dial, which, &box);
   box.right = static_cast<short>(box.right - 1);

@@ -68,17 +68,6 @@ std::vector<WindowPtr> openChoosers;
 
 ObjectListRecord* Rec(WindowPtr wind) { return GetObjectListRecord(wind); }
 
-struct InPort {
-  explicit InPort(WindowPtr wind) {
-    GetPort(&saved);
-    SetPort(wind);
-  }
-  ~InPort() { SetPort(saved); }
-  InPort(const InPort&) = delete;
-  InPort& operator=(const InPort&) = delete;
-  GrafPtr saved = nullptr;
-};
-
 bool IsTrashList(const ObjectListRecord* r) { return r->topIcon == kTrashIcon; }
 
 void PutBig32(std::string* out, UInt32 v) {
@@ -269,7 +258,7 @@ WindowPtr OpenObjectList(EntryRef* ref, StringPtr name, SInt32 scrap, ObjectSelP
   const bool modal = (flags & ol_Modal) != 0;
   DialogPtr dial = OpenChooserDialog(modal);
   if (!dial) return nullptr;
-  InPort port(dial);
+  PortSwitch port(dial);
 
   auto* r = new ObjectListRecord{};
   SetWRefCon(dial, reinterpret_cast<intptr_t>(r));
@@ -405,7 +394,7 @@ short CloseObjectList(WindowPtr wind) {
 
 void UpdateObjectList(WindowPtr wind) {
   ObjectListRecord* r = Rec(wind);
-  InPort port(wind);
+  PortSwitch port(wind);
   if (r && !r->modal) StandardGrowIcon(wind, r->active);
   UpdateDialog(GetDialogFromWindow(wind), wind->visRgn);
 }
@@ -413,7 +402,7 @@ void UpdateObjectList(WindowPtr wind) {
 void ZoomObjectListWindow(WindowPtr wind, short part, Point where) {
   ObjectListRecord* r = Rec(wind);
   if (!r) return;
-  InPort port(wind);
+  PortSwitch port(wind);
   if (part == inZoomIn || part == inZoomOut) {
     EraseRect(&wind->portRect);
     ZoomWindow(wind, part, false);
@@ -489,7 +478,7 @@ void ActivateObjectList(WindowPtr wind, short on) {
   r->active = on ? 1 : 0;
   ActivateDialog(wind, on);
   if (!r->modal) {
-    InPort port(wind);
+    PortSwitch port(wind);
     StandardGrowIcon(wind, on);
   }
 }

@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "platform/graphics/shapes/Geometry.h"
 #include "platform/graphics/port/Port.h"
+#include "platform/graphics/shapes/Geometry.h"
 #include "platform/graphics/shapes/Region.h"
 #include "platform/textedit/TextEdit.h"
 #include "platform/windows/Window.h"
@@ -57,20 +57,6 @@ short EditItemCount(DialogPtr dial) {
   return n;
 }
 
-class PortScope {
- public:
-  explicit PortScope(DialogPtr dial) {
-    GetPort(&saved_);
-    SetPort(dial);
-  }
-  ~PortScope() { SetPort(saved_); }
-  PortScope(const PortScope&) = delete;
-  PortScope& operator=(const PortScope&) = delete;
-
- private:
-  GrafPtr saved_ = nullptr;
-};
-
 }  // namespace
 
 short GetActiveInDialog(DialogPtr dial) {
@@ -83,7 +69,7 @@ void SetActiveInDialog(DialogPtr dial, short which) {
   if (!dial) return;
   const bool keep = which < 0;
   which = static_cast<short>(std::abs(which));
-  PortScope port(dial);
+  PortSwitch port(dial);
   const short old = GetActiveInDialog(dial);
   const short oldType = old ? static_cast<short>(TypeOf(dial, old) & ~itemDisable) : -1;
   const short newType = TypeOf(dial, which);
@@ -118,7 +104,7 @@ void ActivateDialog(WindowPtr window, short active) {
   }
   rec->on = active ? 1 : 0;
   const short item = rec->item;
-  PortScope port(dial);
+  PortSwitch port(dial);
   for (SInt16 i = 0; dialogLists && i < dialogLists->count; ++i) {
     const ListDialogItem link = *static_cast<ListDialogItem*>(GetFromList(dialogLists, i));
     if (link.dial != dial) continue;
@@ -143,7 +129,7 @@ void EnableDialogItem(DialogPtr dial, short which, short enable) {
   SetDialogItem(dial, which, newType, h, &box);
   if (newType & 1) return;
   if ((newType & ~itemDisable) == userItem) {
-    PortScope port(dial);
+    PortSwitch port(dial);
     DialogListItemProc(dial, which);
   }
   const short active = GetActiveInDialog(dial);
@@ -163,7 +149,7 @@ void EnableDialogItem(DialogPtr dial, short which, short enable) {
 
 void EnableEditTextItem(DialogPtr dial, short textItem, short grayItem, short enable) {
   if (!dial) return;
-  PortScope port(dial);
+  PortSwitch port(dial);
   Rect area{};
   if (!(GetDItemType(dial, textItem) & itemDisable)) {
     GetDItemRect(dial, textItem, &area);

@@ -31,20 +31,6 @@ constexpr short kOnActive = -2;
 
 bool IsKeyEvent(const EventRecord* e) { return e->what == keyDown || e->what == autoKey; }
 
-class PortScope {
- public:
-  explicit PortScope(GrafPtr port) {
-    GetPort(&saved_);
-    SetPort(port);
-  }
-  ~PortScope() { SetPort(saved_); }
-  PortScope(const PortScope&) = delete;
-  PortScope& operator=(const PortScope&) = delete;
-
- private:
-  GrafPtr saved_ = nullptr;
-};
-
 // What the filter knows of the event and the dialog.
 struct Context {
   DialogPtr dial;
@@ -278,7 +264,7 @@ Boolean SuperKeyFilter(WindowPtr wind, EventRecord* event, int16_t* hit) {
   if (!event || event->what == nullEvent) return false;
   DialogPtr dial = GetDialogFromWindow(wind);
   if (!dial) return false;
-  PortScope port(dial);
+  PortSwitch port(dial);
 
   Context k{};
   k.dial = dial;

@@ -9,9 +9,10 @@
 #include "foundations/memory/MemoryLayer.h"
 #include "platform/graphics/pixels/Color.h"
 #include "platform/graphics/pixels/CopyBits.h"
+#include "platform/graphics/pixels/TransferModes.h"
+#include "platform/graphics/port/Port.h"
 #include "platform/graphics/shapes/Drawing.h"
 #include "platform/graphics/shapes/Geometry.h"
-#include "platform/graphics/pixels/TransferModes.h"
 #include "platform/memory/Memory.h"
 #include "platform/windows/Window.h"
 
@@ -90,22 +91,6 @@ void ForgetPurgedBuffer() {
     rdbuffsize = 0;
   }
 }
-
-// Keeps the port named for the rest of a call current, and gives the
-// caller's back.
-class PortScope {
- public:
-  explicit PortScope(GrafPtr port) {
-    GetPort(&saved_);
-    if (port) SetPort(port);
-  }
-  ~PortScope() { SetPort(saved_); }
-  PortScope(const PortScope&) = delete;
-  PortScope& operator=(const PortScope&) = delete;
-
- private:
-  GrafPtr saved_ = nullptr;
-};
 
 }  // namespace
 
@@ -293,7 +278,7 @@ void OffscreenWindowUtilsEnd(short validateRegion, RgnHandle rgn, short endDraw,
       }
       return;
     }
-    PortScope scope(redrawPort);
+    PortSwitch scope(redrawPort);
     GrafPtr port = qd.thePort;
     // A suspended redraw has the window's bits in place and the buffer aside.
     const RedrawBits window = suspended ? PortRedrawBits(port) : rdbmap;
@@ -327,7 +312,7 @@ short OffscreenOn() { return redrawLevel > 0 ? 1 : 0; }
 
 void SuspendOrResumeWindowRedraw() {
   if (redrawLevel <= 0 || fellBack || !redrawPort) return;
-  PortScope scope(redrawPort);
+  PortSwitch scope(redrawPort);
   GrafPtr port = qd.thePort;
   const RedrawBits now = PortRedrawBits(port);
   if (suspended) {

@@ -4,12 +4,12 @@
 #include <algorithm>
 
 #include "platform/dialogs/Dialog.h"
+#include "platform/graphics/pixels/TransferModes.h"
+#include "platform/graphics/port/Port.h"
+#include "platform/graphics/port/TextTypes.h"
 #include "platform/graphics/shapes/Drawing.h"
 #include "platform/graphics/shapes/Geometry.h"
 #include "platform/graphics/shapes/Polygon.h"
-#include "platform/graphics/port/Port.h"
-#include "platform/graphics/port/TextTypes.h"
-#include "platform/graphics/pixels/TransferModes.h"
 #include "platform/graphics/text/TextDrawing.h"
 #include "platform/menus/MenuBar.h"
 #include "toolkit/drawing/ColorDepth.h"
@@ -48,26 +48,11 @@ void InColor(const RGBColor& color, Draw draw) {
   RGBForeColor(&previous);
 }
 
-// Keeps the dialog's port current for a call, and the caller's after.
-class DialogPortScope {
- public:
-  explicit DialogPortScope(DialogPtr dial) {
-    GetPort(&saved_);
-    SetPort(dial);
-  }
-  ~DialogPortScope() { SetPort(saved_); }
-  DialogPortScope(const DialogPortScope&) = delete;
-  DialogPortScope& operator=(const DialogPortScope&) = delete;
-
- private:
-  GrafPtr saved_ = nullptr;
-};
-
 }  // namespace
 
 void SetUpPopUpMenu(DialogPtr dial, MenuHandle menu, short which, short current) {
   if (!dial || !menu) return;
-  DialogPortScope scope(dial);
+  PortSwitch scope(dial);
   int16_t type = 0;
   Handle h = nullptr;
   Rect r{};
@@ -104,7 +89,7 @@ void SetUpPopUpMenu(DialogPtr dial, MenuHandle menu, short which, short current)
 
 void DrawPopUpMenu(DialogPtr dial, MenuHandle menu, short which, short current) {
   if (!dial || !menu) return;
-  DialogPortScope scope(dial);
+  PortSwitch scope(dial);
   GrafPtr port = qd.thePort;
   const short font = port->txFont, size = port->txSize;
   const Style face = port->txFace;
@@ -170,7 +155,7 @@ void DrawPopUpMenu(DialogPtr dial, MenuHandle menu, short which, short current) 
 
 SInt32 ClickPopUpMenu(DialogPtr dial, MenuHandle menu, short which, short, short current) {
   if (!dial || !menu || current < 0 || CountMenuItems(menu) == 0) return 0;
-  DialogPortScope scope(dial);
+  PortSwitch scope(dial);
   const Rect r = ItemRect(dial, which);
   const short target = static_cast<short>(r.right - r.left - 3);
   Str255 first;

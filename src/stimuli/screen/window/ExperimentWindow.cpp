@@ -7,14 +7,14 @@
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
 #include "platform/graphics/pixels/CopyBits.h"
-#include "platform/graphics/shapes/Drawing.h"
-#include "platform/graphics/port/Port.h"
 #include "platform/graphics/pixels/TransferModes.h"
+#include "platform/graphics/port/Port.h"
+#include "platform/graphics/shapes/Drawing.h"
 #include "platform/screen/Screen.h"
 #include "shell/startup/ShellGlobals.h"
+#include "stimuli/screen/device/ScreenKeywords.h"
 #include "stimuli/screen/window/RunTimeWindows.h"
 #include "stimuli/screen/window/ScreenColors.h"
-#include "stimuli/screen/device/ScreenKeywords.h"
 #include "stimuli/screen/window/StimPorts.h"
 #include "stimuli/screen/window/WorkPorts.h"
 #include "toolkit/drawing/WorldRect.h"
@@ -39,22 +39,6 @@ namespace {
 
 constexpr unsigned short kCancelOnly = ALLOW_CANCEL + CANCEL_DEFAULT;
 WindowPtr const kInFrontOfAll = reinterpret_cast<WindowPtr>(-1);
-
-// Makes the experiment window current for the life of the object and puts
-// the caller's port back afterwards.
-class WindowPortScope {
- public:
-  WindowPortScope() {
-    GetPort(&saved_);
-    SetPort(ExperimentWindow.window);
-  }
-  ~WindowPortScope() { SetPort(saved_); }
-  WindowPortScope(const WindowPortScope&) = delete;
-  WindowPortScope& operator=(const WindowPortScope&) = delete;
-
- private:
-  GrafPtr saved_ = nullptr;
-};
 
 // The first monitor is the only one the window ever uses.
 void SetUpMonitors() {
@@ -160,7 +144,7 @@ void SuspendExpWindow() {
   ExperimentWindowType& ew = ExperimentWindow;
   if (ew.status.suspended || !ew.window) return;
   ew.status.suspended = 1;
-  WindowPortScope scope;
+  PortSwitch scope(ExperimentWindow.window);
   if (ew.flags.save_screen && !ew.status.saved) {
     AllocOffscrBuf(0, &ew.savedBitMap, Qor_colorDepth, 0, ScreenMessage(SUNMTSSM));
     if (ew.savedBitMap.baseAddr) {
@@ -187,7 +171,7 @@ void ResumeExpWindow() {
   else
     SendBehind(ew.window, rearmost);
   if (g_bVBLTaskFailed) return;
-  WindowPortScope scope;
+  PortSwitch scope(ExperimentWindow.window);
   MyRGBBackColor(&ew.backColor);
   if (ew.status.saved) {
     const BitMap saved = BufferAsBitMap(ew.savedBitMap);
