@@ -19,7 +19,8 @@ resource 'STR#' 70 "Builder strings"
   "Levels"  # 23 _str_LEVELS
   "TrialType"  # 24 _str_TRIAL_TYPE
   "TrialTypes"  # 25 _str_TRIAL_TYPES
-  "" ""  # 26-27
+  "Table"  # 26 _str_TABLE
+  ""  # 27
   "Event"  # 28 _str_EVENT
   "Events"  # 29 _str_EVENTS
   "Stimulus"  # 30 _str_STIMULUS
@@ -31,10 +32,16 @@ resource 'STR#' 70 "Builder strings"
   "Links"  # 43 _str_LINKS
   "InTrash"  # 44 _str_IN_TRASH
   "" "" "" "" "" "" "" "" "" ""  # 45-54
-  "" "" "" "" "" "" "" "" "" ""  # 55-64
+  "" "" "" ""  # 55-58
+  "LayoutPos"  # 59 _str_LAYOUT_POS
+  ""  # 60
+  "LayoutWindow"  # 61 _str_LAYOUT_WINDOW
+  "" "" ""  # 62-64
   "" "" "" "" "" "" "" "" "" ""  # 65-74
   "" "" "" "" "" "" "" "" "" ""  # 75-84
-  "" "" "" "" "" ""  # 85-90
+  "" ""  # 85-86
+  "Unknown"  # 87 _str_UNKNOWN
+  "" "" ""  # 88-90
   "BuilderData"  # 91 _str_BUILDER_DATA
   ""  # 92
   "%s In Script"  # 93 _tem_IN_SCRIPT
@@ -44,4 +51,10 @@ resource 'STR#' 70 "Builder strings"
   "That name cannot be used for a new object."  # 115 _msg_SIMPLE_BAD_NAME
   "" "" "" "" "" "" "" "" "" "" ""  # 116-126
   "The builder's data entry could not be made; the script cannot be used by the builder."  # 127 _msg_BAD_BD
+  "" "" "" "" "" "" "" "" "" "" "" ""  # 128-139
+  "" "" "" "" "" "" "" "" "" "" "" ""  # 140-151
+  "" "" "" "" "" "" "" "" "" "" "" ""  # 152-163
+  "" "" "" "" "" "" "" "" "" "" "" ""  # 164-175
+  "\"%s\" and \"%s\" own each other in a loop; the layout leaves out the link from the first to the second."  # 176 _msg_CIRCULAR_LINK
+  "The builder does not know the kind of the object \"%s\"; it is shown as an unknown object."  # 177 _msg_UNKNOWN_OBJ
 end

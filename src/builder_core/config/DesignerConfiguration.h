@@ -40,3 +40,7 @@ struct TypeDesc {
 };
 
 void ReadDesignerConfiguration();
+
+// The event types in menu order.
+extern TypeDesc* sbOdevs;
+extern short sbOdevCount;

@@ -14,3 +14,8 @@ extern short undo_action_set;
 
 // Forgets the current step; the step being recorded is not touched.
 void ClearScriptUndo();
+
+// Bracket the script changes of one user action as one undoable step named
+// `action` (or unnamed); brackets nest and only the outermost records.
+void StartScriptUndoable(DialogPtr dial, const char* action);
+void EndScriptUndoable();

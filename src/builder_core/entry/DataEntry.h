@@ -8,6 +8,8 @@
 // Parts that keep its lists.
 #pragma once
 
+#include "script/model/TokenValue.h"
+#include "script/model/VersionMarkers.h"
 #include "script/read/EntryRefs.h"
 
 // The mirror attribute of `ref` (an entry or attribute), creating the data
@@ -20,3 +22,13 @@ EntryRef* GetDataEntry(EntryRef* ref);
 EntryRef* LocateDataAttrib(EntryRef* ref, const char* attrib);
 // The same, the attribute created when missing.
 EntryRef* LocateOrCreateDataAttrib(EntryRef* ref, const char* attrib);
+
+// The attribute `name` of the builder data entry itself (type lists,
+// "Desk", the trash list), created when missing.
+EntryRef* LocateDataEntry(char* name);
+// Token `which` of the builder data attribute `name` of `ref`, or null; what
+// was read goes into `vm`.
+char* GetDataAttribTokWithVersions(EntryRef* ref, char* name, short which, VersionMarker** vm);
+// The entry references of a list attribute, names that no longer resolve
+// deleted first; freed with FreeToks.
+TokenValue* GetBuilderRefsWithVersions(EntryRef* ref, short* count, VersionMarker** vm);

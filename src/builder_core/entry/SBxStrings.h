@@ -22,6 +22,7 @@ enum : short {
   _str_LEVELS = 23,
   _str_TRIAL_TYPE = 24,
   _str_TRIAL_TYPES = 25,
+  _str_TABLE = 26,
   _str_EVENT = 28,
   _str_EVENTS = 29,
   _str_STIMULUS = 30,
@@ -30,11 +31,16 @@ enum : short {
   _str_OBJECT_TYPE = 42,
   _str_LINKS = 43,
   _str_IN_TRASH = 44,
+  _str_LAYOUT_POS = 59,
+  _str_LAYOUT_WINDOW = 61,
+  _str_UNKNOWN = 87,
   _str_BUILDER_DATA = 91,
   _tem_IN_SCRIPT = 93,
   _tem_DEFINITIONS = 94,
   _msg_SIMPLE_BAD_NAME = 115,
   _msg_BAD_BD = 127,
+  _msg_CIRCULAR_LINK = 176,
+  _msg_UNKNOWN_OBJ = 177,
 };
 
 constexpr short kBuilderStringsID = 70;
