@@ -25,6 +25,7 @@
 #include "platform/graphics/port/Port.h"
 #include "script/edit/EditInterface.h"
 #include "script/model/ScriptErrors.h"
+#include "script/read/FoldedNames.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
 #include "shell/startup/ShellGlobals.h"
@@ -50,19 +51,96 @@ bool capReported = false;
 char* Word(short s) { return const_cast<char*>(BuilderString(s)); }
 bool SameWord(const char* text, short s) { return text && !stricmp_2(text, BuilderString(s)); }
 
+// The builder data mirrors of the script's entries by folded name, taken
+// once per read: looking each up in the data entry costs a scan of all of
+// them, several times per object.
+std::unordered_map<std::string, EntryRef*>* mirrors = nullptr;
+
+std::string Folded(const char* name) {
+  std::string out = name ? name : "";
+  for (char& c : out) c = FoldedNameChar(c);
+  return out;
+}
+
+void IndexMirrors() {
+  delete mirrors;
+  mirrors = new std::unordered_map<std::string, EntryRef*>;
+  std::string dataName = BuilderString(_str_BUILDER_DATA);
+  EntryRef* data = dataName.empty() ? nullptr : LocateEntry(dataName.data());
+  if (!data || !data->entry || !data->entry->attribs) return;
+  for (EntryType** a = data->entry->attribs; *a; a++)
+    if ((*a)->name) mirrors->emplace(Folded((*a)->name), MakeEntryRef(*a, data->This, data, REG_REFERENCE));
+}
+
+void ForgetMirrors() {
+  delete mirrors;
+  mirrors = nullptr;
+}
+
+// The object's mirror in the builder data, made when missing.
+EntryRef* MirrorOf(EntryRef* ref) {
+  if (!ref || !ref->entry) return nullptr;
+  if (!mirrors || ref->entry->owner) return GetDataEntry(ref);
+  std::string key = Folded(ref->entry->name);
+  if (auto it = mirrors->find(key); it != mirrors->end() && ValidRef(it->second)) return it->second;
+  EntryRef* made = GetDataEntry(ref);
+  if (made) (*mirrors)[key] = made;
+  return made;
+}
+
+// Token `which` of the object's data attribute `name`, recording what was
+// read (the mirror when the attribute is missing) in `vm`.
+const char* DataToken(EntryRef* ref, short name, short which, VersionMarker** vm) {
+  EntryRef* mirror = MirrorOf(ref);
+  if (!mirror) return nullptr;
+  EntryRef* attr = LocateAttrib(mirror, Word(name));
+  if (!attr) {
+    if (vm) *vm = AppendOneVersion(*vm, mirror);
+    return nullptr;
+  }
+  return GetATokWithInfoAndVersions(attr, which, nullptr, vm);
+}
+
+// While set, position writes leave `attrib_vm` alone and say so here; the
+// chain is then recorded afresh once, rather than searched per write.
+bool batchWrites = false;
+bool wroteInBatch = false;
+
+// `second` after `first`, without the duplicate search of the script
+// engine's append, whose cost grows with the chain: a read records a few
+// records per object into chains of many thousands. A repeated record
+// only costs one more comparison.
+VersionMarker* JoinChains(VersionMarker* first, VersionMarker* second) {
+  if (!second) return first;
+  if (!first) return second;
+  VersionMarker* join = MarkerMalloc();
+  if (!join) {
+    VersionMarker* both = AppendVersionMarkers(first, second);
+    FreeVersionMarkers(second);
+    return both;
+  }
+  join->ref = reinterpret_cast<EntryRef*>(second);
+  join->accessed = 0;
+  join->expression = 0;
+  join->version = 0;
+  join->keep = -1;
+  join->next = first;
+  return join;
+}
+
 // Token `which` of the item's stored position, recording what was read in
-// `attrib_vm`; "" when missing, null-free.
-std::string PositionToken(LayoutItem* obj, bool isTrash, short which) {
+// `vm`; "\x01" when missing.
+std::string PositionToken(LayoutItem* obj, bool isTrash, short which, VersionMarker** vm) {
   const char* tok = nullptr;
   if (isTrash) {
     EntryRef* attr = LocateAttrib(obj->ref, Word(_str_LAYOUT_POS));
     if (!attr) {
-      attrib_vm = AppendOneVersion(attrib_vm, obj->ref);
+      *vm = AppendOneVersion(*vm, obj->ref);
       return std::string("\x01", 1);
     }
-    tok = GetATokWithInfoAndVersions(attr, which, nullptr, &attrib_vm);
+    tok = GetATokWithInfoAndVersions(attr, which, nullptr, vm);
   } else {
-    tok = GetDataAttribTokWithVersions(obj->ref, Word(_str_LAYOUT_POS), which, &attrib_vm);
+    tok = DataToken(obj->ref, _str_LAYOUT_POS, which, vm);
   }
   return tok ? std::string(tok) : std::string("\x01", 1);
 }
@@ -84,11 +162,38 @@ bool ReadCoordinate(const std::string& tok, short* out) {
 void GetLayoutObjPosition(LayoutItem* obj, bool isTrash) {
   obj->positioned = Point{0, 0};
   if (clean_up_mode) return;
-  const std::string h = PositionToken(obj, isTrash, 0);
-  if (Missing(h) || !stricmp_2(h.c_str(), "Auto")) return;
-  obj->positioned.h = ReadCoordinate(h, &obj->position.h) ? 2 : 0;
-  const std::string v = PositionToken(obj, isTrash, 1);
-  if (!Missing(v)) obj->positioned.v = ReadCoordinate(v, &obj->position.v) ? 2 : 0;
+  VersionMarker* local = nullptr;
+  const std::string h = PositionToken(obj, isTrash, 0, &local);
+  if (!Missing(h) && stricmp_2(h.c_str(), "Auto")) {
+    obj->positioned.h = ReadCoordinate(h, &obj->position.h) ? 2 : 0;
+    const std::string v = PositionToken(obj, isTrash, 1, &local);
+    if (!Missing(v)) obj->positioned.v = ReadCoordinate(v, &obj->position.v) ? 2 : 0;
+  }
+  attrib_vm = JoinChains(attrib_vm, local);
+}
+
+// Records the item's icon and stored position as a read does.
+void RecordItemVersions(LayoutItem* obj, bool isTrash) {
+  VersionMarker* local = nullptr;
+  if (!isTrash) GetIconNumber(obj->ref, &local);
+  PositionToken(obj, isTrash, 0, &local);
+  PositionToken(obj, isTrash, 1, &local);
+  attrib_vm = JoinChains(attrib_vm, local);
+}
+
+// Writes every item's position in one batch, then records the chain anew.
+void WriteAllPositions() {
+  const bool indexed = mirrors != nullptr;
+  if (!indexed) IndexMirrors();
+  batchWrites = true;
+  wroteInBatch = false;
+  ForAll(UpdateObjectPositionInScript, 0, -2, 0, 0);
+  batchWrites = false;
+  if (wroteInBatch) {
+    ReleaseVersionMarkers(&attrib_vm);
+    for (LayoutItem& item : layout->items) RecordItemVersions(&item, item.index == trash_item);
+  }
+  if (!indexed) ForgetMirrors();
 }
 
 void FillInLayoutItem(LayoutItem* obj, EntryRef* ref, char* type) {
@@ -97,7 +202,9 @@ void FillInLayoutItem(LayoutItem* obj, EntryRef* ref, char* type) {
   char name[kEntryNameBufferSize];
   obj->name = GetEntryName(name, ref) ? name : "";
   obj->width = LayoutNameWidth(obj->name.c_str(), 21);
-  obj->icon = GetIconNumber(ref, &attrib_vm);
+  VersionMarker* local = nullptr;
+  obj->icon = GetIconNumber(ref, &local);
+  attrib_vm = JoinChains(attrib_vm, local);
   GetLayoutObjPosition(obj, false);
   obj->rec = FindObjectRecForType(ref, obj->icon, type);
 }
@@ -121,7 +228,8 @@ short DoFactorLayoutItem(EntryRef* parent, EntryRef* item, short next, char* nex
 
 short DoAnyLayoutItemOf(EntryRef* parent, EntryRef* item, short next, char* nextType, VersionMarker** vm,
                         bool factorLink) {
-  const char* stored = GetDataAttribTokWithVersions(item, Word(_str_OBJECT_TYPE), 0, nullptr);
+  if (layout->byEntry.count(item->entry)) return 1;
+  const char* stored = DataToken(item, _str_OBJECT_TYPE, 0, nullptr);
   std::string type = stored ? stored : BuilderString(_str_UNKNOWN);
   if (!factorLink && SameWord(type.c_str(), _str_EVENT) && !options.eventsDisplayed) {
     if (check_object_links || check_attrib_links) return CallCheckAllLinksBack(parent, item, next, nextType, vm);
@@ -142,7 +250,10 @@ short DoAnyLayoutItemOf(EntryRef* parent, EntryRef* item, short next, char* next
   LayoutItem* obj = AppendItem();
   layout->byEntry.emplace(item->entry, obj->index);
   FillInLayoutItem(obj, item, type.data());
-  return CheckAllLinks(item, next, nextType, DoAnyLayoutItem, DoFactorLayoutItem, vm);
+  VersionMarker* local = nullptr;
+  const short go = CheckAllLinks(item, next, nextType, DoAnyLayoutItem, DoFactorLayoutItem, &local);
+  *vm = JoinChains(*vm, local);
+  return go;
 }
 
 // ForAll's visit of one tree.
@@ -237,17 +348,21 @@ void ForAll(LayoutItemProc Proc, intptr_t data, short selected, short trashToo, 
 
 SInt32 UpdateObjectPositionInScript(LayoutItem* obj, intptr_t) {
   const bool isTrash = obj->index == trash_item;
+  EntryRef* mirror = isTrash ? nullptr : MirrorOf(obj->ref);
   EntryRef* attr = isTrash ? LocateOrCreateAttrib(obj->ref, Word(_str_LAYOUT_POS))
-                           : LocateOrCreateDataAttrib(obj->ref, Word(_str_LAYOUT_POS));
+                   : mirror ? LocateOrCreateAttrib(mirror, Word(_str_LAYOUT_POS)) : nullptr;
   if (!attr) return 0;
   const std::string want[2] = {NumberText(obj->position.h), NumberText(obj->position.v)};
+  bool wrote = false;
   for (short i = 0; i < 2; i++) {
     const char* have = GetATokWithInfoAndVersions(attr, i, nullptr, nullptr);
     if (have && want[i] == have) continue;
     std::string text = want[i];
     SetOrAddATok(attr, i, text.data());
+    wrote = true;
   }
-  NoteOwnWrite(attr, isTrash ? nullptr : GetDataEntry(obj->ref));
+  if (wrote && batchWrites) wroteInBatch = true;
+  else if (wrote) NoteOwnWrite(attr, mirror);
   obj->positioned = Point{2, 2};
   return 1;
 }
@@ -294,6 +409,7 @@ void ReadLayoutInformation(short first, short checkStruct, short intenseCheck) {
   ReleaseVersionMarkers(&attrib_vm);
   SetUpWatchCursor();
   capReported = false;
+  IndexMirrors();
 
   layout_roots->push_back(0);
   const short savedObject = check_object_links, savedAttrib = check_attrib_links;
@@ -327,6 +443,7 @@ void ReadLayoutInformation(short first, short checkStruct, short intenseCheck) {
   FillInLayoutLinks(&layout_vm, checkStruct);
   check_object_links = savedObject;
   check_attrib_links = savedAttrib;
+  ForgetMirrors();
 
   for (EntryRef* ref : chosen) {
     if (auto it = layout->byEntry.find(ref->entry); it != layout->byEntry.end()) layout->at(it->second)->selected = 1;
@@ -358,11 +475,14 @@ void FillInLayoutLinks(VersionMarker** vm, short check_struct) {
   for (SInt16 i = 0; i < count; i++) {
     LayoutItem* obj = layout->at(i);
     if (obj->positioned.v == 0 || obj->positioned.h != 0) writeBack = true;
-    EntryRef* links = LocateDataAttrib(obj->ref, Word(_str_LINKS));
+    EntryRef* mirror = MirrorOf(obj->ref);
+    EntryRef* links = mirror ? LocateAttrib(mirror, Word(_str_LINKS)) : nullptr;
     short n = 0;
     TokenValue* owners = nullptr;
-    if (links) owners = GetBuilderRefsWithVersions(links, &n, vm);
-    else if (EntryRef* mirror = GetDataEntry(obj->ref)) *vm = AppendOneVersion(*vm, mirror);
+    VersionMarker* local = nullptr;
+    if (links) owners = GetBuilderRefsWithVersions(links, &n, &local);
+    else if (mirror) local = AppendOneVersion(local, mirror);
+    *vm = JoinChains(*vm, local);
     for (short k = 0; k < n; k++) {
       auto it = layout->byEntry.find(owners[k].result.ref->entry);
       if (it == layout->byEntry.end()) continue;
@@ -425,7 +545,7 @@ void FillInLayoutLinks(VersionMarker** vm, short check_struct) {
     layout_v_max += 26;
     layout_h_max += 16 + 10;
   }
-  if (writeBack) ForAll(UpdateObjectPositionInScript, 0, -2, 0, 0);
+  if (writeBack) WriteAllPositions();
 }
 
 void LayoutCleanUp() {
@@ -434,7 +554,7 @@ void LayoutCleanUp() {
   SetUpWatchCursor();
   clean_up_mode = 1;
   ReadLayoutInformation(0, 0, 0);
-  ForAll(UpdateObjectPositionInScript, 0, -2, 0, 0);
+  WriteAllPositions();
   layout_h_off = layout_v_off = 0;
   ReadLayoutInformation(0, 0, 0);
   clean_up_mode = 0;
