@@ -143,8 +143,8 @@ void SetMinMax(short setTrash) {
   auto levExt = [&](const LayoutItem* o) -> SInt32 { return v ? o->width : 16; };
   SInt32 hmin = first->position.h, hmax = first->position.h + sibExt(first);
   SInt32 vmin = first->position.v, vmax = first->position.v + levExt(first);
-  const SInt16 last = static_cast<SInt16>(layout->count() - 1);
-  for (SInt16 i = 1; i < last; i++) {
+  const SInt32 last = layout->count() - 1;
+  for (SInt32 i = 1; i < last; i++) {
     LayoutItem* o = layout->at(i);
     if (!o->positioned.h || !o->positioned.v) continue;
     hmin = std::min<SInt32>(hmin, o->position.h);

@@ -431,11 +431,11 @@ void ReadLayoutInformation(short first, short checkStruct, short intenseCheck) {
       if (IsInLayoutObjects(ref)) {
         RemoveFromDesk(ref);
       } else {
-        const SInt16 n = layout->count();
+        const SInt32 n = layout->count();
         char* type = nullptr;
         const short level = GetCheckLevel(ref, &type);
         DoAnyLayoutItem(nullptr, ref, level, type, &layout_vm);
-        if (layout->count() > n) layout_roots->push_back(n);
+        if (layout->count() > n) layout_roots->push_back(static_cast<SInt16>(n));
       }
       TrashRef(ref);
     }
@@ -471,7 +471,7 @@ void FillInLayoutLinks(VersionMarker** vm, short check_struct) {
   const bool vert = options.displayVert != 0;
   bool writeBack = false;
   short deepest = 1;
-  const SInt16 count = layout->count();
+  const SInt16 count = static_cast<SInt16>(layout->count());  // objects only: the trash comes later
   for (SInt16 i = 0; i < count; i++) {
     LayoutItem* obj = layout->at(i);
     if (obj->positioned.v == 0 || obj->positioned.h != 0) writeBack = true;

@@ -46,8 +46,8 @@ struct LayoutItem {
 struct LayoutList {
   std::deque<LayoutItem> items;
   std::unordered_map<const void*, SInt16> byEntry;  // first item of each entry
-  SInt16 count() const { return static_cast<SInt16>(items.size()); }
-  LayoutItem* at(SInt16 i) { return i >= 0 && i < count() ? &items[static_cast<size_t>(i)] : nullptr; }
+  SInt32 count() const { return static_cast<SInt32>(items.size()); }
+  LayoutItem* at(SInt32 i) { return i >= 0 && i < count() ? &items[static_cast<size_t>(i)] : nullptr; }
 };
 
 // Most objects one read takes (the item index is 16 bits and the trash
