@@ -8,7 +8,15 @@
 
 #include "builder_layout/window/LayoutWindow.h"
 #include "foundations/messages/InterfaceHelpers.h"
+#include "platform/events/Events.h"
+#include "platform/graphics/icons/Cursor.h"
+#include "platform/graphics/pixels/CopyBits.h"
+#include "platform/graphics/pixels/GWorld.h"
 #include "platform/graphics/pixels/TransferModes.h"
+#include "platform/memory/Memory.h"
+#include "platform/resources/Resources.h"
+#include "platform/sound/channels/SoundManager.h"
+#include "platform/time/Clock.h"
 #include "platform/graphics/port/Port.h"
 #include "platform/graphics/shapes/Drawing.h"
 #include "platform/graphics/shapes/Geometry.h"
@@ -211,4 +219,75 @@ void UpdateGraphicItems(DialogPtr, short) {
   UnlockLayout();
 }
 
-void BlowUpIcons() {}
+namespace {
+
+// The explode animation's state, only while it runs.
+Rect e_icon{};
+bool quit = false;
+SndChannelPtr channel = nullptr;
+Handle ph = nullptr;
+
+// Blows one icon up over the layout area in 30 steps, then pops it.
+SInt32 ExplodeIcon(LayoutItem* obj, intptr_t) {
+  if (quit) return 0;
+  const Rect area = LayoutArea();
+  const short x = XPos(obj), y = YPos(obj);
+  e_icon = Rect{y, x, static_cast<short>(y + 16), static_cast<short>(x + 16)};
+  GWorldPtr image = nullptr;
+  const Rect bounds{0, 0, 16, 16};
+  GrafPtr port = nullptr;
+  GetPort(&port);
+  if (NewGWorld(&image, 32, &bounds, nullptr, nullptr, 0) == noErr) {
+    CopyBits(GetPortBitMapForCopyBits(reinterpret_cast<CGrafPtr>(port)),
+             GetPortBitMapForCopyBits(reinterpret_cast<CGrafPtr>(image)), &e_icon, &bounds, srcCopy, nullptr);
+    Rect r = e_icon;
+    for (int step = 0; step < 30; step++) {
+      const short dh = static_cast<short>((r.right - r.left) * 0.25 / 2);
+      const short dv = static_cast<short>((r.bottom - r.top) * 0.25 / 2);
+      r = Rect{SaturateCoordinate(SInt32(r.top) - dv), SaturateCoordinate(SInt32(r.left) - dh),
+               SaturateCoordinate(SInt32(r.bottom) + dv), SaturateCoordinate(SInt32(r.right) + dh)};
+      Rect c{};
+      if (!SectRect(&r, &area, &c)) break;
+      // The part of the icon that the clipping left, in proportion.
+      const double w = r.right - r.left, h = r.bottom - r.top;
+      const Rect src{static_cast<short>((c.top - r.top) / h * 16), static_cast<short>((c.left - r.left) / w * 16),
+                     static_cast<short>(16 - static_cast<short>((r.bottom - c.bottom) / h * 16)),
+                     static_cast<short>(16 - static_cast<short>((r.right - c.right) / w * 16))};
+      CopyBits(GetPortBitMapForCopyBits(reinterpret_cast<CGrafPtr>(image)),
+               GetPortBitMapForCopyBits(reinterpret_cast<CGrafPtr>(port)), &src, &c, srcCopy, nullptr);
+      Delay(2, nullptr);
+    }
+    DisposeGWorld(image);
+  }
+  if (channel && ph) SndPlay(channel, reinterpret_cast<SndListHandle>(ph), true);
+  EraseRect(&e_icon);
+  EventRecord event;
+  quit = QuickCheckForAction() || Button() || EventAvail(keyDownMask | mDownMask, &event);
+  if (!quit) Delay(120, nullptr);
+  return 0;
+}
+
+}  // namespace
+
+// Every icon in turn blows up with a pop, until a key or the mouse is
+// pressed; everything is drawn again afterwards.
+void BlowUpIcons() {
+  if (!graphic || !layout) return;
+  quit = false;
+  HideCursor();
+  ph = GetNamedResource('snd ', reinterpret_cast<const unsigned char*>("\x03Pop"));
+  if (ph) HLock(ph);
+  channel = nullptr;
+  if (SndNewChannel(&channel, sampledSynth, 0, nullptr) != noErr) channel = nullptr;
+  ForAll(ExplodeIcon, 0, -2, 1, 0);
+  if (channel) SndDisposeChannel(channel, true);
+  channel = nullptr;
+  if (ph) {
+    HUnlock(ph);
+    ReleaseResource(ph);
+  }
+  ph = nullptr;
+  ShowCursor();
+  const Rect area = LayoutArea();
+  InvalRect(&area);
+}

@@ -13,7 +13,10 @@
 #include "builder_layout/window/LayoutWindow.h"
 #include "platform/controls/Control.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/events/Events.h"
 #include "platform/screen/GoldenImage.h"
+#include "platform/sound/channels/SoundManager.h"
+#include "platform/time/Clock.h"
 
 namespace builder_test {
 std::string LastUndoStepName();
@@ -163,6 +166,29 @@ TEST_F(LayoutWindowTest, DraggingTheDockedPaletteAwayTurnsTheMagnetOff) {
   EXPECT_EQ(options.paletteMagnet, 0);
   EXPECT_EQ(windowNextTo, nullptr);
   SaveImage(WindowImage(GetDialogWindow(paletteWindow)), std::string(MENTOVA_BUILD_DIR) + "/layout-palette.png");
+}
+
+TEST_F(LayoutWindowTest, TheYenSignPopsEveryIconUntilAKeyIsPressed) {
+  clock_test::UseVirtualClock();
+  OpenExperiment();
+  auto pops = [] {
+    size_t n = 0;
+    for (const auto& r : snd_test::ChannelRecords()) n += r.cmd == 0;
+    return n;
+  };
+  struct Case {
+    bool keyFirst;
+    size_t pops;
+  };
+  for (const Case c : {Case{false, 5}, Case{true, 1}}) {
+    FlushEvents(everyEvent, 0);
+    snd_test::ClearChannelRecords();
+    if (c.keyFirst) PostEvent(keyDown, 'x');
+    EXPECT_EQ(GraphicLayoutCommand(static_cast<short>(180), GetDialogWindow(graphic), 0, nullptr), 1);
+    EXPECT_EQ(pops(), c.pops) << "four objects and the trash";
+  }
+  FlushEvents(everyEvent, 0);
+  clock_test::UseRealClock();
 }
 
 }  // namespace
