@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "builder_layout/palette/ToolPalette.h"
 #include "builder_layout/window/GraphicLayoutOpen.h"
 #include "platform/controls/Control.h"
 #include "platform/events/InputDriver.h"
@@ -526,6 +527,8 @@ TEST_F(OptionsDialogsTest, OKBringsTheBuilderAndEditorsInLine) {
     EXPECT_EQ(Run(c.dialog, {ClickStep(c.item), ClickStep(1)}), 1);
     EXPECT_EQ(LaterCalls(), c.calls) << c.item;
     EXPECT_EQ(builder_test::OpenGraphicLayoutCount() - before, c.layoutsOpened) << c.item;
+    // Turning the shared palette on opens it; it would float over the next dialog.
+    if (paletteWindow) CloseToolPalette(GetDialogWindow(paletteWindow));
   }
   EXPECT_EQ(options.standardEditorKeys, 1);
   currentIsFactor = 0;
