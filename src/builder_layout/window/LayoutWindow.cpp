@@ -256,7 +256,7 @@ short GraphicLayoutEvent(WindowPtr wind, EventRecord* event) {
   }
   if (!used) {
     int16_t hit = 0;
-    if (!SuperKeyFilter(wind, event, &hit) && hit) {
+    if (SuperKeyFilter(wind, event, &hit) && hit) {
       if (hit != kLayoutNameItem) EndLayoutNameEdit(1);
       Point local = event->where;
       GlobalToLocal(&local);

@@ -14,9 +14,11 @@
 #include "platform/controls/Control.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/events/Events.h"
+#include "platform/events/InputDriver.h"
 #include "platform/screen/GoldenImage.h"
 #include "platform/sound/channels/SoundManager.h"
 #include "platform/time/Clock.h"
+#include "toolkit/dialogs/DialogItems.h"
 
 namespace builder_test {
 std::string LastUndoStepName();
@@ -189,6 +191,41 @@ TEST_F(LayoutWindowTest, TheYenSignPopsEveryIconUntilAKeyIsPressed) {
   }
   FlushEvents(everyEvent, 0);
   clock_test::UseRealClock();
+}
+
+TEST_F(LayoutWindowTest, TheFactorsBoxReadsAgainAndKeepsTheSelection) {
+  OpenLines({"E::", "\tFactors: F", "\tGroups: G", "G:: 1", "F:: 1"});
+  Mark("E", "Experiment");
+  Mark("G", "Group", {"E"});
+  Mark("F", "Factor", {"E"});
+  options.showFactors = 0;
+  OpenGraphicLayout();
+  ASSERT_NE(graphic, nullptr);
+  EXPECT_EQ(Item("F"), nullptr);
+  Item("G")->selected = 1;
+  Rect box{};
+  GetDItemRect(graphic, kLayoutFactorsBox, &box);
+  Point where{static_cast<short>((box.top + box.bottom) / 2), static_cast<short>(box.left + 6)};
+  SetPort(reinterpret_cast<GrafPtr>(GetWindowPort(GetDialogWindow(graphic))));
+  LocalToGlobal(&where);
+  InputDriver input;
+  input.Click(where);
+  EventRecord click{};
+  ASSERT_TRUE(WaitNextEvent(mDownMask, &click, 0, nullptr));
+  EXPECT_EQ(GraphicLayoutEvent(GetDialogWindow(graphic), &click), 1);
+  EXPECT_EQ(options.showFactors, 1);
+  ASSERT_NE(Item("F"), nullptr) << "read again with the factors";
+  EXPECT_EQ(Item("G")->selected, 1);
+}
+
+TEST_F(LayoutWindowTest, PicturesOfTheVerticalDisplayAndTheIconBar) {
+  options.displayVert = 1;
+  OpenExperiment();
+  if (p) p->tools_on = p->objects_on = 1;
+  UpdateIconBar(graphic, kLayoutToolBarItem, 0, -1, -1, -1, p, 0);
+  PlotLayoutItems(-2);
+  EXPECT_GT(Item("G1")->position.v, Item("E")->position.v) << "levels run to the right";
+  SaveImage(WindowImage(GetDialogWindow(graphic)), std::string(MENTOVA_BUILD_DIR) + "/layout-window-vertical.png");
 }
 
 }  // namespace
