@@ -6,7 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "builder_core/entry/DataEntry.h"
@@ -16,6 +18,15 @@
 #include "shell/startup/ShellGlobals.h"
 
 namespace {
+
+// The messages of the first read, printed once each so a run shows them.
+std::vector<std::string> texts;
+short KeepMessage(short* result, char*, short, char* text) {
+  if (!result) return 1;
+  if (texts.size() < 10) texts.emplace_back(text ? text : "");
+  *result = MSG_OK;
+  return 1;
+}
 
 void Data(EntryRef* ref, const char* attrib, const std::string& token) {
   EntryRef* attr = LocateOrCreateDataAttrib(ref, attrib);
@@ -55,9 +66,11 @@ void BM_LayoutRead(benchmark::State& state) {
   BuildExperiment(script, objects);
   CurrentInChange = 1;
   std::strcpy(currentExperimentName, "E");
-  bench::messageCount = 0;
+  texts.clear();
+  MsgPrintStartHook = &KeepMessage;
   ReadLayoutInformation(1, 0, 0);  // writes the positions once
-  const int firstMessages = bench::messageCount;
+  const int firstMessages = static_cast<int>(texts.size());
+  for (const std::string& t : texts) std::fprintf(stderr, "%d objects: %s\n", objects, t.c_str());
   for (auto _ : state) ReadLayoutInformation(0, 0, 0);
   state.counters["items"] = layout ? layout->count() : 0;
   state.counters["messages"] = firstMessages;

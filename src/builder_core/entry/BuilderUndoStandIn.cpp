@@ -43,4 +43,9 @@ void UndoLastStep() {
   ChangesRecord redo = UndoChangesWithRedo(last);
   last = redo;
 }
+// Forgets the last step (before its script closes).
+void ForgetUndoSteps() {
+  if (last.list) DisposeChanges(last);
+  last = ChangesRecord{};
+}
 }  // namespace builder_test

@@ -2,6 +2,8 @@
 // automatic positions, the writing back of positions and Clean Up.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "LayoutFixture.h"
 #include "builder_core/entry/BuilderUndo.h"
 #include "builder_layout/window/LayoutDrawing.h"
@@ -10,6 +12,7 @@
 namespace builder_test {
 std::string LastUndoStepName();
 void UndoLastStep();
+void ForgetUndoSteps();
 }  // namespace builder_test
 
 namespace {
@@ -220,6 +223,85 @@ TEST_F(LayoutTest, CleanUpIsOneStepThatUndoRestores) {
   EXPECT_EQ(Text(), before) << "every position comes back";
   ReadLayoutInformation(0, 0, 0);
   EXPECT_EQ(Item("G1")->position.h, 500);
+}
+
+// The window's idle pass: a read when what was read has changed.
+void Idle() {
+  const bool structure = !SameVersions(layout_vm);
+  if (structure || !SameVersions(attrib_vm)) ReadLayoutInformation(0, structure ? 1 : 0, 0);
+}
+
+class LayoutSequenceTest : public LayoutTest {
+ protected:
+  // Creates a group named `name` (linked under the experiment, or put on
+  // the desk) as one step.
+  void NewGroup(const std::string& name, bool onDesk) {
+    StartScriptUndoable(nullptr, "Create");
+    std::string copy = name;
+    ASSERT_NE(AllocNewEntry(copy.data(), 1), nullptr);
+    std::string one = "1";
+    AddATok(Ref(name), -1, 0, one.data());
+    char deskName[] = "Desk";
+    EntryRef* list = onDesk ? LocateDataEntry(deskName) : LocateOrCreateAttrib(Ref("E"), "Groups");
+    AddATok(list, -1, 0, copy.data());
+    Mark(name, "Group", onDesk ? Strings{} : Strings{"E"});
+    EndScriptUndoable();
+  }
+  // The script's text after each of `steps` seeded edits and its idle pass.
+  Strings Run(unsigned seed, int steps) {
+    OpenLines({"E::", "\tGroups: G0", "G0:: 1"});
+    Mark("E", "Experiment");
+    Mark("G0", "Group", {"E"});
+    ReadLayoutInformation(1, 0, 0);
+    std::mt19937 rng(seed);
+    int made = 1;
+    Strings texts;
+    for (int step = 0; step < steps; step++) {
+      std::string some = "G" + std::to_string(rng() % made);
+      if (!Ref(some)) some = "G0";  // undone since
+      switch (rng() % 6) {
+        case 0: LayoutCleanUp(); break;
+        case 1: NewGroup("G" + std::to_string(made++), false); break;
+        case 2: NewGroup("G" + std::to_string(made++), true); break;
+        case 3:
+          StartScriptUndoable(nullptr, "Move");
+          Data(some, "LayoutPos", {std::to_string(rng() % 500), std::to_string(rng() % 300)});
+          EndScriptUndoable();
+          break;
+        case 4: {
+          StartScriptUndoable(nullptr, "Delete");
+          char trashName[] = "Trash";
+          std::string copy = some;
+          AddATok(LocateDataEntry(trashName), -1, 0, copy.data());
+          EndScriptUndoable();
+          break;
+        }
+        default: builder_test::UndoLastStep(); break;
+      }
+      Idle();
+      const std::string text = Text();
+      Idle();
+      EXPECT_EQ(Text(), text) << "a second pass writes nothing, step " << step;
+      EXPECT_TRUE(SameVersions(layout_vm) && SameVersions(attrib_vm)) << step;
+      texts.push_back(text);
+    }
+    builder_test::ForgetUndoSteps();
+    FreeLayout(1);
+    ReleaseVersionMarkers(&layout_vm);
+    ReleaseVersionMarkers(&attrib_vm);
+    ReleaseVersionMarkers(&trash_vm);
+    Close(opened.back());
+    return texts;
+  }
+};
+
+TEST_F(LayoutSequenceTest, EditsUndoAndCleanUpGiveTheSameTextsEveryRun) {
+  for (unsigned seed : {1u, 7u, 2026u}) {
+    const Strings first = Run(seed, 24);
+    const Strings second = Run(seed, 24);
+    EXPECT_EQ(first, second) << seed;
+    EXPECT_NE(first.front(), first.back()) << "the edits changed the script";
+  }
 }
 
 }  // namespace
