@@ -3,6 +3,8 @@
 // and the extent of what is placed.
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <set>
 
 #include "builder_core/entry/SBxStrings.h"
 #include "builder_layout/tree/LayoutTree.h"
@@ -17,9 +19,69 @@ SInt32 OwnExtent(const LayoutItem* obj) { return Vert() ? 30 : obj->width; }
 
 }  // namespace
 
+namespace {
+
+// While the sibling axis is placed in the normal display: the placed items
+// (`positioned.h` not 0) by level coordinate, with their starts and ends,
+// so that a free slot is found among the few levels that share one rather
+// than among all items. The vertical display's levels depend on each
+// item's width and are searched item by item.
+struct SlotIndex {
+  struct Level {
+    std::multiset<SInt32> starts, ends;
+  };
+  std::map<SInt32, Level> levels;
+  void Add(const LayoutItem* o) {
+    Level& l = levels[o->position.v];
+    l.starts.insert(o->position.h);
+    l.ends.insert(SInt32(o->position.h) + o->width + 10);
+  }
+  void Remove(const LayoutItem* o) {
+    auto it = levels.find(o->position.v);
+    if (it == levels.end()) return;
+    if (auto s = it->second.starts.find(o->position.h); s != it->second.starts.end()) it->second.starts.erase(s);
+    if (auto e = it->second.ends.find(SInt32(o->position.h) + o->width + 10); e != it->second.ends.end())
+      it->second.ends.erase(e);
+  }
+};
+SlotIndex* slots = nullptr;
+
+// Sets an item's sibling coordinate and its placement mark, keeping the
+// index of placed items in step.
+void PlaceH(LayoutItem* o, SInt32 h, short mark) {
+  if (slots && o->positioned.h != 0) slots->Remove(o);
+  o->position.h = SaturateCoordinate(h);
+  o->positioned.h = mark;
+  if (slots && o->positioned.h != 0) slots->Add(o);
+}
+void MarkH(LayoutItem* o, short mark) { PlaceH(o, o->position.h, mark); }
+
+}  // namespace
+
+void BeginSlotIndex() {
+  delete slots;
+  slots = nullptr;
+  if (Vert() || !layout) return;
+  slots = new SlotIndex;
+  for (LayoutItem& item : layout->items)
+    if (item.positioned.h != 0) slots->Add(&item);
+}
+
+void EndSlotIndex() {
+  delete slots;
+  slots = nullptr;
+}
+
 SInt32 OpenHorizAtLevel(SInt32 vert, short endOfLast, SInt32 width) {
   SInt32 result = 0;
   const bool v = Vert();
+  if (slots && !v) {
+    for (auto it = slots->levels.lower_bound(vert - 38); it != slots->levels.end() && it->first <= vert + 38; ++it) {
+      const std::multiset<SInt32>& values = endOfLast ? it->second.ends : it->second.starts;
+      if (!values.empty()) result = std::max(result, *values.rbegin());
+    }
+    return result;
+  }
   for (LayoutItem& item : layout->items) {
     if (item.positioned.h == 0) continue;
     const SInt32 d = vert - item.position.v;
@@ -34,7 +96,7 @@ SInt32 OpenHorizAtLevel(SInt32 vert, short endOfLast, SInt32 width) {
 
 void FixTreePosition(LayoutItem* obj) {
   for (SInt16 i : obj->links)
-    if (LayoutItem* child = layout->at(i); child && child->positioned.h == -1) child->positioned.h = 1;
+    if (LayoutItem* child = layout->at(i); child && child->positioned.h == -1) MarkH(child, 1);
 }
 
 // Moves the subtree below `obj` by `hmove` (each child at least to the next
@@ -46,15 +108,14 @@ void ShiftTreeRight(LayoutItem* obj, SInt32 hmove, short factors_too) {
   for (SInt16 i : obj->links) {
     LayoutItem* child = layout->at(i);
     if (!counts(child)) continue;
-    if (child->positioned.h == -1 || (factors_too && child->positioned.h == 1)) child->positioned.h = 0;
+    if (child->positioned.h == -1 || (factors_too && child->positioned.h == 1)) MarkH(child, 0);
   }
   for (size_t k = 0; k < obj->links.size(); k++) {
     LayoutItem* child = layout->at(obj->links[k]);
     if (!counts(child) || child->positioned.h != 0) continue;
     const SInt32 old = child->position.h;
     const SInt32 want = std::max(OpenHorizAtLevel(child->position.v, 1, child->width), old + hmove);
-    child->position.h = SaturateCoordinate(want);
-    child->positioned.h = 1;
+    PlaceH(child, want, 1);
     if (child->position.h != old) ShiftTreeRight(child, child->position.h - old, 1);
   }
 }
@@ -62,8 +123,7 @@ void ShiftTreeRight(LayoutItem* obj, SInt32 hmove, short factors_too) {
 SInt32 CenterSubTree(LayoutItem* obj, SInt32* h) {
   if (obj->links.empty()) {
     if (obj->positioned.h == 0) {
-      obj->position.h = SaturateCoordinate(OpenHorizAtLevel(obj->position.v, 1, obj->width));
-      obj->positioned.h = -1;
+      PlaceH(obj, OpenHorizAtLevel(obj->position.v, 1, obj->width), -1);
     }
     *h = obj->position.h;
     return OwnExtent(obj);
@@ -87,13 +147,13 @@ SInt32 CenterSubTree(LayoutItem* obj, SInt32* h) {
   if (obj->positioned.h < 1) {
     const SInt32 slot = OpenHorizAtLevel(obj->position.v, 1, obj->width);
     if (centre < slot) {
-      obj->position.h = SaturateCoordinate(slot);
+      PlaceH(obj, slot, obj->positioned.h);
       ShiftTreeRight(obj, slot - centre, 0);
     } else {
-      obj->position.h = SaturateCoordinate(centre);
+      PlaceH(obj, centre, obj->positioned.h);
       FixTreePosition(obj);
     }
-    obj->positioned.h = -1;
+    MarkH(obj, -1);
   } else {
     ShiftTreeRight(obj, obj->position.h - centre, 0);
   }

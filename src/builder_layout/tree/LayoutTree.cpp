@@ -513,10 +513,12 @@ void FillInLayoutLinks(VersionMarker** vm, short check_struct) {
   }
   for (LayoutItem& item : layout->items) item.flag = 0;
 
+  BeginSlotIndex();
   ForAll([](LayoutItem* obj, intptr_t) -> SInt32 {
     SInt32 h = 0;
     return CenterSubTree(obj, &h);
   }, 0, -2, 0, 1);
+  EndSlotIndex();
 
   if (vert) {
     std::vector<SInt32> widest(static_cast<size_t>(deepest) + 1, 0), start(static_cast<size_t>(deepest) + 1, 0);

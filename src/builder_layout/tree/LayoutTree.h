@@ -91,6 +91,10 @@ SInt32 CenterSubTree(LayoutItem* obj, SInt32* h);
 SInt32 OpenHorizAtLevel(SInt32 vert, short endOfLast, SInt32 width);
 void ShiftTreeRight(LayoutItem* obj, SInt32 hmove, short factors_too);
 void FixTreePosition(LayoutItem* obj);
+// Bracket the placement of the sibling axis: free slots are then found
+// through an index of the placed items by level.
+void BeginSlotIndex();
+void EndSlotIndex();
 
 // Whether the item is a factor item (its kind's name is the factor word).
 bool IsFactorItem(const LayoutItem* obj);
