@@ -228,4 +228,21 @@ TEST_F(LayoutWindowTest, PicturesOfTheVerticalDisplayAndTheIconBar) {
   SaveImage(WindowImage(GetDialogWindow(graphic)), std::string(MENTOVA_BUILD_DIR) + "/layout-window-vertical.png");
 }
 
+TEST_F(LayoutWindowTest, NamesSitOnTheirBaselineRightOfTheIcon) {
+  OpenExperiment();
+  PlotLayoutItems(-2);
+  LayoutItem* g2 = Item("G2");
+  const short x = XPos(g2), y = YPos(g2);
+  const ScreenImage image = WindowImage(GetDialogWindow(graphic));
+  auto inkRows = [&](short top, short bottom) {
+    int ink = 0;
+    for (short v = top; v <= bottom; v++)
+      for (short h = static_cast<short>(x + 19); h < x + g2->width; h++)
+        ink += (image.pixels[static_cast<size_t>(v) * image.width + h] & 0xFFFFFF) == 0;
+    return ink;
+  };
+  EXPECT_GT(inkRows(static_cast<short>(y + 3), static_cast<short>(y + 11)), 0) << "the name above its baseline";
+  EXPECT_EQ(inkRows(static_cast<short>(y + 12), static_cast<short>(y + 15)), 0) << "\"G2\" has nothing below it";
+}
+
 }  // namespace
