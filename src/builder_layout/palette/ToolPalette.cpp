@@ -22,6 +22,7 @@
 #include "shell/startup/Options.h"
 #include "shell/startup/ShellGlobals.h"
 #include "toolkit/dialogs/DialogItems.h"
+#include "toolkit/drawing/IconCursors.h"
 #include "toolkit/drawing/IconFamilies.h"
 #include "toolkit/drawing/WindowRedraw.h"
 
@@ -53,6 +54,19 @@ WindowProcRec pprocs{};
 short movedOutOfSight = 0;  // the palette was moved down by this much
 
 constexpr short kCell = 20, kStep = 21, kHeaderDrop = 13;
+
+// One cursor per event type, made at their first use.
+std::vector<Handle>* odevIconCursors = nullptr;
+Handle closedScissors = nullptr;
+
+// Where the cursor of position `pos` is cached.
+Handle* CursorSlot(short pos) {
+  if (pos < kFirstEventPosition) return &standardIcons[pos].cursor;
+  if (!odevIconCursors) odevIconCursors = new std::vector<Handle>;
+  const size_t i = static_cast<size_t>(pos - kFirstEventPosition);
+  if (odevIconCursors->size() <= i) odevIconCursors->resize(i + 1, nullptr);
+  return &(*odevIconCursors)[i];
+}
 
 bool IsHeader(short pos) { return pos < kFirstEventPosition && standardIcons[pos].icon < 0; }
 short IconAt(short pos) {
@@ -278,7 +292,10 @@ void UpdateIconBar(DialogPtr dial, short item, short start, short end, short sta
       if (pos == 1) {
         MentovaInitCursor();
         p->use_special_cursor = 0;
-      } else {
+      } else if (Handle* cached = CursorSlot(pos)) {
+        if (!*cached) SmallIcon2Cursor((SInt32(ApplicationResource) << 16) | icon, cached);
+        if (*cached) UseIconCursor(*cached);
+        p->special_cursor = *cached;
         p->use_special_cursor = 1;
       }
       p->special_cursor_on = 0;
@@ -333,6 +350,7 @@ short DoPaletteDrag(DialogPtr dial, PaletteInfo* p) {
   if (!link || !link->DProc) return 0;
   Rect area{};
   short result = link->DProc(&area, dial, p->palette_active, 0);
+  if (p->special_cursor) UseIconCursor(p->special_cursor);
   p->special_cursor_on = static_cast<short>(!p->special_cursor_on);
   while (StillDown()) {
     EventRecord e;
@@ -505,7 +523,10 @@ void DoMagnetIconClick(DialogPtr dial) {
   UpdateMagnet(dial);
 }
 
-Handle GetClosedScissors() { return nullptr; }
+Handle GetClosedScissors() {
+  if (!closedScissors) SmallIcon2Cursor((SInt32(ApplicationResource) << 16) | 193, &closedScissors);
+  return closedScissors;
+}
 
 void PrepareToOpenGhost() {}
 

@@ -245,4 +245,19 @@ TEST_F(LayoutWindowTest, NamesSitOnTheirBaselineRightOfTheIcon) {
   EXPECT_EQ(inkRows(static_cast<short>(y + 12), static_cast<short>(y + 15)), 0) << "\"G2\" has nothing below it";
 }
 
+TEST_F(LayoutWindowTest, AToolOtherThanTheArrowBringsItsIconCursor) {
+  OpenExperiment();
+  ASSERT_NE(p, nullptr);
+  p->tools_on = 1;
+  p->palette_active = 1;
+  CyclePaletteActive(graphic, kLayoutToolBarItem, 0, -1, p, 0);
+  EXPECT_EQ(p->palette_active, 2) << "the connect tool";
+  EXPECT_EQ(p->use_special_cursor, 1);
+  EXPECT_NE(p->special_cursor, nullptr) << "made from small icon 191";
+  CyclePaletteActive(graphic, kLayoutToolBarItem, 0, -1, p, shiftKey);
+  EXPECT_EQ(p->palette_active, 1);
+  EXPECT_EQ(p->use_special_cursor, 0) << "the arrow";
+  EXPECT_NE(GetClosedScissors(), nullptr);
+}
+
 }  // namespace
