@@ -39,6 +39,7 @@ VersionMarker* attrib_vm = nullptr;
 VersionMarker* trash_vm = nullptr;
 SInt32 layout_h_min = 0, layout_h_max = 0, layout_v_min = 0, layout_v_max = 0;
 SInt32 layout_h_base = 0, layout_v_base = 0, layout_h_pmin = 0, layout_v_pmin = 0;
+SInt32 layout_max_objects = kMaxLayoutObjects;
 short clean_up_mode = 0;
 short nonnomadic = 0;
 short graphic_suspend_redraw = 0;
@@ -239,7 +240,7 @@ short DoAnyLayoutItemOf(EntryRef* parent, EntryRef* item, short next, char* next
       !options.showFactors)
     return 1;
   if (layout->byEntry.count(item->entry)) return 1;
-  if (layout->count() >= kMaxLayoutObjects) {
+  if (layout->count() >= std::min(layout_max_objects, kMaxLayoutObjects)) {
     if (!capReported) {
       capReported = true;
       MsgPrint(BuilderString(_SB_ERROR), 2, "The layout shows only the first 32767 objects.", ALLOW_OK | OK_DEFAULT,

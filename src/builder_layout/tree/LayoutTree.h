@@ -51,8 +51,9 @@ struct LayoutList {
 };
 
 // Most objects one read takes (the item index is 16 bits and the trash
-// needs the last one).
+// needs the last one); tests lower it to see the cap.
 constexpr SInt32 kMaxLayoutObjects = 32767;
+extern SInt32 layout_max_objects;
 
 extern LayoutList* layout;
 extern std::vector<SInt16>* layout_roots;

@@ -195,6 +195,22 @@ TEST_F(LayoutTest, PositionsSaturateAtTheShortRange) {
   EXPECT_EQ(Item("G")->position.v, -32767);
 }
 
+TEST_F(LayoutTest, AReadTakesAtMostTheCapAndSaysSoOnce) {
+  OpenLines({"E::", "\tGroups: A B C D", "A:: 1", "B:: 1", "C:: 1", "D:: 1"});
+  Mark("E", "Experiment");
+  for (const char* g : {"A", "B", "C", "D"}) Mark(g, "Group", {"E"});
+  layout_max_objects = 3;
+  for (int read = 0; read < 2; read++) {
+    seen().clear();
+    ReadLayoutInformation(read == 0, 0, 0);
+    ASSERT_EQ(seen().size(), 1u) << "once per read";
+    EXPECT_EQ(seen()[0].text, "The layout shows only the first 32767 objects.");
+    EXPECT_EQ(layout->count(), 4) << "three objects and the trash";
+    EXPECT_EQ(Item("C"), nullptr);
+  }
+  layout_max_objects = kMaxLayoutObjects;
+}
+
 TEST_F(LayoutTest, NamesOfAnyLengthAreKeptWhole) {
   const std::string name(150, 'N');
   OpenLines({"E::", "\tGroups: " + name, name + ":: 1"});
