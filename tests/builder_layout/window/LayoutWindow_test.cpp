@@ -260,4 +260,21 @@ TEST_F(LayoutWindowTest, AToolOtherThanTheArrowBringsItsIconCursor) {
   EXPECT_NE(GetClosedScissors(), nullptr);
 }
 
+TEST_F(LayoutWindowTest, ARenamedExperimentRetitlesAndZoomsStartAtIcons) {
+  OpenExperiment();
+  std::string name = "Renamed";
+  ChangeEntryName(Ref("E"), name.data());
+  std::strcpy(currentExperimentName, "Renamed");
+  GraphicLayoutBackground(GetDialogWindow(graphic));
+  ASSERT_NE(graphic, nullptr);
+  Str255 title;
+  GetWTitle(GetDialogWindow(graphic), title);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(title + 1), title[0]), "Renamed");
+  Rect box{};
+  ASSERT_EQ(ZoomFromGraphics(GetDialogWindow(graphic), &box, Ref("G2"), 0), 1);
+  LayoutItem* g2 = Item("G2");
+  EXPECT_EQ(box, (Rect{YPos(g2), XPos(g2), static_cast<short>(YPos(g2) + 16), static_cast<short>(XPos(g2) + 16)}));
+  EXPECT_EQ(ZoomFromGraphics(GetDialogWindow(graphic), &box, nullptr, 0), 0);
+}
+
 }  // namespace
