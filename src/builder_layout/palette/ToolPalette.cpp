@@ -237,8 +237,12 @@ void UpdateIconBar(DialogPtr dial, short item, short start, short end, short sta
   Rect box{};
   GetDItemRect(dial, item, &box);
   const std::vector<short> shown = Shown(start, end, start2, end2);
-  const Rect last = WalkCells(box, shown, 0, [](short, const Rect&) {});
-  const short height = static_cast<short>(last.bottom - box.top);
+  short bottom = box.top;
+  // A header's text stands above its cell; an icon's frame 2 pixels outside it.
+  WalkCells(box, shown, 0, [&](short pos, const Rect& cell) {
+    bottom = std::max<short>(bottom, static_cast<short>(IsHeader(pos) ? cell.top : cell.bottom + 2));
+  });
+  const short height = static_cast<short>(bottom - box.top);
   if (height > box.bottom - box.top) {
     if (p->uses_scrolls == 0) p->uses_scrolls = 1;
     const short overflow = static_cast<short>(height - (box.bottom - box.top));

@@ -167,6 +167,8 @@ TEST_F(LayoutWindowTest, DraggingTheDockedPaletteAwayTurnsTheMagnetOff) {
   UpdatePalettePosition(front);
   EXPECT_EQ(options.paletteMagnet, 0);
   EXPECT_EQ(windowNextTo, nullptr);
+  pinfo.tools_on = pinfo.objects_on = 1;
+  UpdateIconBar(nullptr, 0, 0, 0, 0, 0, nullptr, 0);  // the floating palette's own
   SaveImage(WindowImage(GetDialogWindow(paletteWindow)), std::string(MENTOVA_BUILD_DIR) + "/layout-palette.png");
 }
 
