@@ -401,7 +401,13 @@ void ActivateGraphicLayout(WindowPtr, short on) {
   if (!options.usePalette) UpdateIconBar(graphic, kLayoutToolBarItem, 0, -1, -1, -1, p, 0);
 }
 
-void GraphicLayoutEdit(WindowPtr, short, intptr_t) {}
+// The Edit menu, least form until name editing and the layout's edits
+// land: Select All selects every object (the trash stays out).
+void GraphicLayoutEdit(WindowPtr, short code, intptr_t) {
+  if (!layout || code != edit_SelectAll) return;
+  for (LayoutItem& item : layout->items) item.selected = item.index == trash_item ? 0 : 1;
+  PlotLayoutItems(-2);
+}
 
 void GraphicChangePaletteMode(DialogPtr, PaletteInfo* p_in) {
   ResizeGraphicLayout();

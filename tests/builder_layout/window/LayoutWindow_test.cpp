@@ -11,6 +11,7 @@
 #include "builder_layout/palette/ToolPalette.h"
 #include "builder_layout/window/LayoutDrawing.h"
 #include "builder_layout/window/LayoutWindow.h"
+#include "foundations/messages/WindowRegistry.h"
 #include "platform/controls/Control.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/events/Events.h"
@@ -204,7 +205,10 @@ TEST_F(LayoutWindowTest, TheFactorsBoxReadsAgainAndKeepsTheSelection) {
   OpenGraphicLayout();
   ASSERT_NE(graphic, nullptr);
   EXPECT_EQ(Item("F"), nullptr);
-  Item("G")->selected = 1;
+  GraphicLayoutEdit(GetDialogWindow(graphic), edit_SelectAll, 0);
+  EXPECT_EQ(layout->at(trash_item)->selected, 0) << "Select All leaves the trash out";
+  for (const char* name : {"E", "G"}) EXPECT_EQ(Item(name)->selected, 1) << name;
+  Item("E")->selected = 0;
   Rect box{};
   GetDItemRect(graphic, kLayoutFactorsBox, &box);
   Point where{static_cast<short>((box.top + box.bottom) / 2), static_cast<short>(box.left + 6)};
@@ -217,7 +221,9 @@ TEST_F(LayoutWindowTest, TheFactorsBoxReadsAgainAndKeepsTheSelection) {
   EXPECT_EQ(GraphicLayoutEvent(GetDialogWindow(graphic), &click), 1);
   EXPECT_EQ(options.showFactors, 1);
   ASSERT_NE(Item("F"), nullptr) << "read again with the factors";
-  EXPECT_EQ(Item("G")->selected, 1);
+  EXPECT_EQ(Item("G")->selected, 1) << "the selection kept";
+  EXPECT_EQ(Item("E")->selected, 0);
+  EXPECT_EQ(Item("F")->selected, 0);
 }
 
 TEST_F(LayoutWindowTest, PicturesOfTheVerticalDisplayAndTheIconBar) {
