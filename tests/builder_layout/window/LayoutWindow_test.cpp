@@ -285,4 +285,31 @@ TEST_F(LayoutWindowTest, ARenamedExperimentRetitlesAndZoomsStartAtIcons) {
   EXPECT_EQ(ZoomFromGraphics(GetDialogWindow(graphic), &box, nullptr, 0), 0);
 }
 
+TEST_F(LayoutWindowTest, ThePalettesIdleStepKeepsTheSelectionSelectableAndHidesUnusedTools) {
+  options.usePalette = 1;
+  OpenExperiment();
+  OpenToolPalette();
+  ASSERT_NE(paletteWindow, nullptr);
+  WindowPtr w = GetDialogWindow(paletteWindow);
+  WindowProcRec* procs = WindowProcs(w);
+  ASSERT_NE(procs, nullptr);
+  // As the trial-type window sets it: tools and events only.
+  pinfo.tools_on = 1;
+  pinfo.objects_on = pinfo.factors_on = 0;
+  pinfo.palette_active = 8;
+  procs->NeedTimeProc(w);
+  EXPECT_EQ(pinfo.palette_active, 1) << "moved off the block icon to the first tool";
+  Rect before{}, after{};
+  GetWindowBounds(w, kWindowContentRgn, &before);
+  pinfo.tools_on = 0;
+  procs->NeedTimeProc(w);
+  GetWindowBounds(w, kWindowContentRgn, &after);
+  EXPECT_GT(after.top, before.top) << "out of sight while no window uses the tools";
+  EXPECT_EQ(palette_is_on, 0);
+  pinfo.tools_on = 1;
+  procs->NeedTimeProc(w);
+  GetWindowBounds(w, kWindowContentRgn, &after);
+  EXPECT_EQ(after.top, before.top) << "and back";
+}
+
 }  // namespace
