@@ -37,16 +37,17 @@ inline short CountMessage(short* result, char*, short, char*) {
   return 1;
 }
 
-// The application's texts, a script zone and an entry table of `entries`
-// records; `Add` puts entries into it. Everything goes when it ends.
+// The application's texts, a script zone (of `zoneBytes`) and an entry
+// table of `entries` records; `Add` puts entries into it. Everything goes
+// when it ends.
 class BenchScript {
  public:
-  explicit BenchScript(SInt16 entries) {
+  explicit BenchScript(SInt16 entries, SInt32 zoneBytes = 4000000) {
     const std::string path = std::string(MENTOVA_BUILD_DIR) + "/Mentova.rsrc";
     resFile_ = OpenResFilePath(path.c_str(), fsRdPerm);
     if (resFile_ > 0) LoadStringConstants();
     MsgPrintStartHook = &CountMessage;
-    zone_ = NewExpZone(4000000);
+    zone_ = NewExpZone(zoneBytes);
     saved_ = SetCurExpZone(zone_);
     MakeEntryTable(entries);
     InitMiscZones();

@@ -51,7 +51,8 @@ resource 'STR#' 70 "Builder strings"
   "InputType"  # 56 _str_INPUT_TYPE
   "ViewDuration"  # 57 _str_VIEW_DURATION
   "PasteAlias"  # 58 _str_PASTE_ALIAS
-  "" ""  # 59-60
+  "LayoutPos"  # 59 _str_LAYOUT_POS
+  ""  # 60
   "DisplayData"  # 61 _str_DISPLAY_DATA
   "BlockDisplayData"  # 62 _str_BLOCK_DISPLAY_DATA
   "FactorDisplayData"  # 63 _str_FACTOR_DISPLAY_DATA
@@ -114,7 +115,10 @@ resource 'STR#' 70 "Builder strings"
   "" "" "" "" "" "" "" "" "" ""  # 143-152
   "" "" "" "" "" "" "" "" "" ""  # 153-162
   "" "" "" "" "" "" "" "" "" ""  # 163-172
-  "" "" "" "" ""  # 173-177
+  "" "" ""  # 173-175
+  "\"%s\" and \"%s\" own each other in a loop; the layout leaves out the link from the first to the second."  # 176 _msg_CIRCULAR_LINK
+  "The builder does not know the kind of the object \"%s\"; it is shown as an unknown object."  # 177 _msg_UNKNOWN_OBJ
   "No free name was found for a pasted object; nothing was pasted."  # 178 _msg_PASTE_NO_NAME
   "The builder objects on the clipboard are damaged; nothing was pasted."  # 179 _msg_PASTE_DAMAGED
+  "LayoutWindow"  # 180 _str_LAYOUT_WINDOW
 end

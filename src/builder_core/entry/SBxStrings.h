@@ -47,6 +47,7 @@ enum : short {
   _str_INPUT_TYPE = 56,
   _str_VIEW_DURATION = 57,
   _str_PASTE_ALIAS = 58,
+  _str_LAYOUT_POS = 59,
   _str_DISPLAY_DATA = 61,
   _str_BLOCK_DISPLAY_DATA = 62,
   _str_FACTOR_DISPLAY_DATA = 63,
@@ -97,8 +98,11 @@ enum : short {
   _msg_CANT_EDIT_TRASH = 130,
   _msg_UNKNWON_FACTOR = 136,
   _msg_ATTRIB_DEF_LIST_ERR = 142,
+  _msg_CIRCULAR_LINK = 176,
+  _msg_UNKNOWN_OBJ = 177,
   _msg_PASTE_NO_NAME = 178,
   _msg_PASTE_DAMAGED = 179,
+  _str_LAYOUT_WINDOW = 180,
 };
 
 constexpr short kBuilderStringsID = 70;

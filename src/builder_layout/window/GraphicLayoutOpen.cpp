@@ -1,12 +1,15 @@
-// Opening the graphic layout (minimal form, see the header).
+// The counts of the shell's calls into the graphic layout (see the header).
 #include "builder_layout/window/GraphicLayoutOpen.h"
 
 namespace {
-int opened = 0;
+int opened = 0, reads = 0, toggles = 0;
 }  // namespace
-
-void OpenGraphicLayout() { ++opened; }
 
 namespace builder_test {
 int OpenGraphicLayoutCount() { return opened; }
+int ExternReadLayoutCount() { return reads; }
+int TogglePaletteStateCount() { return toggles; }
+void NoteOpenGraphicLayout() { ++opened; }
+void NoteExternReadLayout() { ++reads; }
+void NoteTogglePaletteState() { ++toggles; }
 }  // namespace builder_test

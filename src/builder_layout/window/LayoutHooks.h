@@ -1,17 +1,10 @@
-// Hooks of the builder's graphic layout that the shell calls.
-//
-// Neutral form until the layout's own work: no palette patches are
-// installed, so none are removed; there is no layout window to close and
-// no ghost window to suspend.
+// The graphic layout's calls that the shell makes at start-up, around runs
+// and at exit: the palette patches (none), closing the layout window, and
+// the suspension of the builder's floating windows.
 #pragma once
 
+#include "builder_layout/palette/ToolPalette.h"
 #include "platform/windows/Window.h"
 
-// Removes the palette patches of the builder's drawing; once, at exit.
-void RestorePaletteTraps();
-// Closes the graphic layout window (null: the open one).
-void CloseGraphicLayoutWindow(WindowPtr window);
-// Hides the builder's ghost windows for the time of a run, and shows them
-// again; calls nest.
-void SuspendGhostWindows();
-void ResumeGhostWindows();
+// Closes the graphic layout window; 1.
+short CloseGraphicLayoutWindow(WindowPtr window);

@@ -25,7 +25,7 @@
 #include "shell/console/Console.h"
 #include "shell/menus/MenuEnabling.h"
 #include "shell/menus/Menus.h"
-#include "shell/options/LaterOptionsCalls.h"
+#include "builder_layout/tree/LayoutTree.h"
 #include "shell/scripts/Autoload.h"
 #include "shell/startup/Options.h"
 #include "shell/startup/ShellGlobals.h"

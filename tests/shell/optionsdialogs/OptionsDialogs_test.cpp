@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "builder_layout/palette/ToolPalette.h"
 #include "builder_layout/window/GraphicLayoutOpen.h"
 #include "platform/controls/Control.h"
 #include "platform/dialogs/ItemPoints.h"
@@ -19,13 +20,26 @@
 #include "platform/screen/GoldenImage.h"
 #include "shell/ShellFixture.h"
 #include "shell/menus/Menus.h"
-#include "shell/options/LaterOptionsCalls.h"
 #include "shell/scriptsdialog/ForkReader.h"
 #include "shell/startup/DefaultPaths.h"
 #include "shell/startup/Options.h"
 #include "toolkit/dialogs/DialogItems.h"
 
 namespace {
+
+// The layout calls the dialogs made since the last ClearLaterCalls.
+int readsBase = 0, togglesBase = 0;
+void ClearLaterCalls() {
+  readsBase = builder_test::ExternReadLayoutCount();
+  togglesBase = builder_test::TogglePaletteStateCount();
+}
+std::vector<std::string> LaterCalls() {
+  std::vector<std::string> calls(static_cast<size_t>(builder_test::ExternReadLayoutCount() - readsBase),
+                                 "ExternReadLayout");
+  calls.insert(calls.end(), static_cast<size_t>(builder_test::TogglePaletteStateCount() - togglesBase),
+               "TogglePaletteState");
+  return calls;
+}
 
 struct OptionsDialogsTest : ShellTest {
   using Step = std::function<void(DialogPtr)>;
@@ -50,7 +64,7 @@ struct OptionsDialogsTest : ShellTest {
     settingsPath = appDir + "/settings";
     Settings("resource 'STR ' 1\n  \"x\"\nend\n");
     loadedState = script_loaded;
-    options_test::LaterOptionsCalls().clear();
+    ClearLaterCalls();
     options_test::SetPassHook([this](DialogPtr dial, short) { Pass(dial); });
   }
   void TearDown() override {
@@ -263,13 +277,13 @@ TEST_F(OptionsDialogsTest, DesignModeInsertsTheBuilderMenuWhereItBelongs) {
     }
     firstScriptMenu = c.firstScript;
     options.designModeOn = 0;
-    options_test::LaterOptionsCalls().clear();
+    ClearLaterCalls();
     EXPECT_EQ(Run(DoGeneralOptions, {ClickStep(26), ClickStep(1)}), 1);
     EXPECT_EQ(Stored(kDesignAt), 1);
     ASSERT_NE(GetMenuHandle(303), nullptr);
     EXPECT_LT(left(c.after), left(303)) << c.firstScript;
     EXPECT_LT(left(303), left(c.before)) << c.firstScript;
-    EXPECT_TRUE(options_test::LaterOptionsCalls().empty()) << "the console shows its View button itself";
+    EXPECT_TRUE(LaterCalls().empty()) << "the console shows its View button itself";
   }
   EXPECT_EQ(Run(DoGeneralOptions, {ClickStep(28), ClickStep(1)}), 1);
   EXPECT_EQ(GetMenuHandle(303), nullptr) << "design mode off takes the Builder menu out";
@@ -391,7 +405,7 @@ TEST_F(OptionsDialogsTest, CancelChangesNothing) {
     EXPECT_EQ(StoredOptions(), stored);
   }
   EXPECT_EQ(messages.count(), 0u);
-  EXPECT_TRUE(options_test::LaterOptionsCalls().empty());
+  EXPECT_TRUE(LaterCalls().empty());
 }
 
 TEST_F(OptionsDialogsTest, CommandKeysPressTheirItems) {
@@ -504,11 +518,13 @@ TEST_F(OptionsDialogsTest, OKBringsTheBuilderAndEditorsInLine) {
     options.safetyLevel = 3;
     currentIsFactor = c.factor;
     CurrentInChange = c.current;
-    options_test::LaterOptionsCalls().clear();
+    ClearLaterCalls();
     const int before = builder_test::OpenGraphicLayoutCount();
     EXPECT_EQ(Run(c.dialog, {ClickStep(c.item), ClickStep(1)}), 1);
-    EXPECT_EQ(options_test::LaterOptionsCalls(), c.calls) << c.item;
+    EXPECT_EQ(LaterCalls(), c.calls) << c.item;
     EXPECT_EQ(builder_test::OpenGraphicLayoutCount() - before, c.layoutsOpened) << c.item;
+    // Turning the shared palette on opens it; it would float over the next dialog.
+    if (paletteWindow) CloseToolPalette(GetDialogWindow(paletteWindow));
   }
   EXPECT_EQ(options.standardEditorKeys, 1);
   currentIsFactor = 0;
