@@ -16,6 +16,7 @@
 #include "platform/dialogs/Dialog.h"
 #include "platform/events/Events.h"
 #include "platform/events/InputDriver.h"
+#include "platform/resources/Resources.h"
 #include "platform/screen/GoldenImage.h"
 #include "platform/sound/channels/SoundManager.h"
 #include "platform/time/Clock.h"
@@ -96,11 +97,22 @@ TEST_F(LayoutWindowTest, ItemsJustAboveTheAreaStillDraw) {
   const Rect area = LayoutArea();
   LayoutItem* g2 = Item("G2");
   ASSERT_NE(g2, nullptr);
-  // G2's icon bottom row (solid) lies 6 pixels into the area.
+  // G2's icon's last 6 rows lie in the area: its black pixels there show.
   layout_v_off = YPos(g2) - (area.top - 10) + layout_v_off;
   EXPECT_EQ(YPos(g2), area.top - 10);
   PlotLayoutItems(-2);
-  EXPECT_EQ(Pixel(static_cast<short>(XPos(g2) + 8), static_cast<short>(area.top + 5)), 0x000000u);
+  Handle icon = GetResource('ics#', kGroupIcon);
+  ASSERT_NE(icon, nullptr);
+  const auto* bits = reinterpret_cast<const unsigned char*>(*icon);
+  int shown = 0;
+  for (short row = 10; row < 16; ++row)
+    for (short col = 0; col < 16; ++col) {
+      if (!(bits[row * 2 + col / 8] & (0x80 >> (col % 8)))) continue;
+      ++shown;
+      EXPECT_EQ(Pixel(static_cast<short>(XPos(g2) + col), static_cast<short>(area.top - 10 + row)), 0x000000u)
+          << row << "," << col;
+    }
+  EXPECT_GT(shown, 0) << "the icon has black pixels in its last rows";
   EXPECT_EQ(PlotOneIcon(g2, 0), 0) << "not wholly inside";
 }
 
