@@ -33,8 +33,11 @@ resource 'STR#' 70 "Builder strings"
   "" "" "" "" "" "" "" "" "" ""  # 45-54
   "" "" "" "" "" "" "" "" "" ""  # 55-64
   "" "" "" "" "" "" "" "" "" ""  # 65-74
-  "" "" "" "" "" "" "" "" "" ""  # 75-84
-  "" "" "" "" "" ""  # 85-90
+  "Weights"  # 75 _str_WEIGHTS
+  "" "" "" "" "" "" "" "" ""  # 76-84
+  "" ""  # 85-86
+  "UNKNOWN"  # 87 _str_UNKNOWN
+  "" "" ""  # 88-90
   "BuilderData"  # 91 _str_BUILDER_DATA
   ""  # 92
   "%s In Script"  # 93 _tem_IN_SCRIPT
@@ -44,4 +47,20 @@ resource 'STR#' 70 "Builder strings"
   "That name cannot be used for a new object."  # 115 _msg_SIMPLE_BAD_NAME
   "" "" "" "" "" "" "" "" "" "" ""  # 116-126
   "The builder's data entry could not be made; the script cannot be used by the builder."  # 127 _msg_BAD_BD
+  "" "" "" "" "" "" "" "" "" ""  # 128-137
+  "" "" "" "" "" "" "" "" "" ""  # 138-147
+  "" "" "" "" "" "" "" "" "" ""  # 148-157
+  "" "" "" "" "" "" "" "" "" ""  # 158-167
+  "" "" "" "" "" "" "" "" "" ""  # 168-177
+  "" "" "" "" "" "" "" "" "" ""  # 178-187
+  "" "" "" "" "" "" "" "" "" ""  # 188-197
+  "" ""  # 198-199
+  "There is no current experiment."  # 200 _msg_NO_CURRENT_EXP
+  "The experiment has no groups to index by."  # 201 _msg_EXPERIMENT_HAS_NO_GRPS
+  "There is no subject information entry \"%s\". Create one?"  # 202 _msg_SUB_INFO_ENTRY_NE
+  "There is no subject number entry. Create one so that subjects are counted and grouped?"  # 203 _msg_SET_UP_SNG_QUES
+  "Create the subject number entry?"  # 204 _msg_SET_UP_SNG_QUES_SHORT
+  "There is no subject name item. Create one so that subjects are counted %s?"  # 205 _msg_SET_UP_SNAME_QUES
+  "The subject name is not logged. Log it so that subjects are counted %s?"  # 206 _msg_LOG_SN_QUES
+  "That name holds a double quote or a line end and cannot be written into an expression."  # 207 _msg_NAME_CANT_BE_QUOTED
 end

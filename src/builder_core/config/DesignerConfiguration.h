@@ -40,3 +40,6 @@ struct TypeDesc {
 };
 
 void ReadDesignerConfiguration();
+
+// The data types of subject-information items; `attribs` lists them.
+extern TypeDesc dataTypes;

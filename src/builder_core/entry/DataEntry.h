@@ -20,3 +20,6 @@ EntryRef* GetDataEntry(EntryRef* ref);
 EntryRef* LocateDataAttrib(EntryRef* ref, const char* attrib);
 // The same, the attribute created when missing.
 EntryRef* LocateOrCreateDataAttrib(EntryRef* ref, const char* attrib);
+
+// The attribute `name` of the builder data entry, both made when missing.
+EntryRef* LocateDataEntry(const char* name);

@@ -30,11 +30,21 @@ enum : short {
   _str_OBJECT_TYPE = 42,
   _str_LINKS = 43,
   _str_IN_TRASH = 44,
+  _str_WEIGHTS = 75,
+  _str_UNKNOWN = 87,
   _str_BUILDER_DATA = 91,
   _tem_IN_SCRIPT = 93,
   _tem_DEFINITIONS = 94,
   _msg_SIMPLE_BAD_NAME = 115,
   _msg_BAD_BD = 127,
+  _msg_NO_CURRENT_EXP = 200,
+  _msg_EXPERIMENT_HAS_NO_GRPS = 201,
+  _msg_SUB_INFO_ENTRY_NE = 202,
+  _msg_SET_UP_SNG_QUES = 203,
+  _msg_SET_UP_SNG_QUES_SHORT = 204,
+  _msg_SET_UP_SNAME_QUES = 205,
+  _msg_LOG_SN_QUES = 206,
+  _msg_NAME_CANT_BE_QUOTED = 207,
 };
 
 constexpr short kBuilderStringsID = 70;
