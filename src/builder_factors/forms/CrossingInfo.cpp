@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "builder_core/entry/SBxStrings.h"
@@ -58,34 +59,42 @@ std::string SetNameOf(EntryRef* setNames, short set) {
 
 std::string LatinName(EntryRef* ref, short set) { return SetNameOf(Sub(ref, "SetNames"), set) + "_LatinSets"; }
 
-// Keeps one Latin list in line with the factors of its set.
-void UpdateLatinList(EntryRef* ref, EntryRef* latin, const std::vector<std::string>& factors, short offset,
-                     short size) {
+std::string Lower(const std::string& text) {
+  std::string out = text;
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// Keeps one Latin list in line with the factors of its set; `inF` holds
+// F's factor names in lower case.
+void UpdateLatinList(EntryRef* latin, const std::vector<std::string>& factors,
+                     const std::unordered_set<std::string>& inF, short offset, short size) {
+  const std::vector<std::string> before = TokenTexts(latin);
+  std::vector<std::string> list = before;
+  std::unordered_set<std::string> members;
+  for (const std::string& t : list) members.insert(Lower(t));
   for (short f = offset; f < offset + size && f < static_cast<short>(factors.size()); f++) {
-    if (FindToken(latin, factors[static_cast<size_t>(f)].c_str()) >= 0) continue;
-    AppendToken(latin, ";");
-    AppendToken(latin, factors[static_cast<size_t>(f)]);
+    const std::string& name = factors[static_cast<size_t>(f)];
+    if (!members.insert(Lower(name)).second) continue;
+    list.push_back(";");
+    list.push_back(name);
   }
   // One pass: names no longer in F go, and a ";" that would close an
   // empty partition goes with them.
+  std::vector<std::string> kept;
   bool nameSince = false;
-  short i = 0;
-  while (i < TokenCount(latin)) {
-    const std::string t = TokenText(latin, i);
-    bool keep;
+  for (const std::string& t : list) {
     if (t == ";") {
-      keep = nameSince;
-      if (keep) nameSince = false;
+      if (!nameSince) continue;
+      nameSince = false;
     } else {
-      keep = FindToken(ref, t.c_str()) >= 0;
-      if (keep) nameSince = true;
+      if (!inF.count(Lower(t))) continue;
+      nameSince = true;
     }
-    if (keep) {
-      i++;
-    } else {
-      KillToken(latin, i);
-    }
+    kept.push_back(t);
   }
+  if (kept != before) SetTokenTexts(latin, kept);
 }
 
 }  // namespace
@@ -97,12 +106,11 @@ short UpdateCrossingInfo(EntryRef* ref, short flags) {
   const short n = static_cast<short>(factors.size());
   EntryRef* sets = SubOrCreate(ref, "Sets");
   if (!sets) return 0;
+  const std::vector<std::string> counts = TokenTexts(sets);
+  std::vector<std::string> written;
   std::vector<short> sizes;
   short r = n;
-  const short had = TokenCount(sets);
-  short i = 0;
-  while (i < TokenCount(sets)) {
-    const std::string token = TokenText(sets, i);
+  for (const std::string& token : counts) {
     short k = 1;
     const bool number = ReadShortNumber(token, &k);
     // A word counts as one factor and a negative count as none; both are
@@ -111,25 +119,31 @@ short UpdateCrossingInfo(EntryRef* ref, short flags) {
     if (!number) k = 1;
     if (k < 0) k = 0;
     if (k <= r) {
-      if (rewrite) SetToken(sets, i, NumberText(k));
+      written.push_back(rewrite ? NumberText(k) : token);
       r = static_cast<short>(r - k);
       sizes.push_back(k);
-      i++;
     } else if (r > 0) {
-      SetToken(sets, i, NumberText(r));
+      written.push_back(NumberText(r));
       sizes.push_back(r);
       r = 0;
-      i++;
-    } else {
-      KillToken(sets, i);
     }
   }
   if (r > 0) {
-    AppendToken(sets, NumberText(r));
+    written.push_back(NumberText(r));
     sizes.push_back(r);
-  } else if (had == 0 && (flags & ci_EmptySet)) {
-    AppendToken(sets, "0");
+  } else if (counts.empty() && (flags & ci_EmptySet)) {
+    written.push_back("0");
     sizes.push_back(0);
+  }
+  if (written != counts) {
+    // Only the tokens that differ are edited, so that undo stays small.
+    size_t same = 0;
+    while (same < counts.size() && same < written.size() && counts[same] == written[same]) same++;
+    if (same == counts.size()) {
+      for (size_t i = same; i < written.size(); i++) AppendToken(sets, written[i]);
+    } else {
+      SetTokenTexts(sets, written);
+    }
   }
   const short s = static_cast<short>(sizes.size());
 
@@ -148,14 +162,23 @@ short UpdateCrossingInfo(EntryRef* ref, short flags) {
              "1'");
   FillTokens((flags & ci_FactTypes) ? SubOrCreate(ref, "FactTypes") : Sub(ref, "FactTypes"), n, "Normal");
 
+  std::unordered_set<std::string> inF;
+  for (const std::string& f : factors) inF.insert(Lower(f));
+  const std::vector<std::string> typeWords = TokenTexts(types);
+  EntryRef* setNames = Sub(ref, "SetNames");
+  const std::vector<std::string> names = TokenTexts(setNames);
   short offset = 0;
   for (short set = 0; set < s; set++) {
-    const std::string latinName = LatinName(ref, set);
+    const std::string latinName =
+        (setNames && set < static_cast<short>(names.size()) ? names[static_cast<size_t>(set)] : NumberText(set + 1)) +
+        "_LatinSets";
     const short size = sizes[static_cast<size_t>(set)];
-    if (!types || !IsLatinWord(TokenText(types, set))) {
-      KillAttribType(ref, latinName.c_str());
+    const bool latinSet = types && set < static_cast<short>(typeWords.size()) &&
+                          IsLatinWord(typeWords[static_cast<size_t>(set)]);
+    if (!latinSet) {
+      if (Sub(ref, latinName.c_str())) KillAttribType(ref, latinName.c_str());
     } else if (EntryRef* latin = SubOrCreate(ref, latinName.c_str())) {
-      UpdateLatinList(ref, latin, factors, offset, size);
+      UpdateLatinList(latin, factors, inF, offset, size);
     }
     offset = static_cast<short>(offset + size);
   }

@@ -3,8 +3,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 
+#include "foundations/lists/ListUtils.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/StringConstants.h"
 #include "script/edit/EditInterface.h"
@@ -16,7 +18,7 @@ namespace forms {
 
 namespace {
 
-std::string ValueText(const TokenValue& v) {
+std::string TextOf(const TokenValue& v) {
   if (v.flags == number_tok_info) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", static_cast<double>(v.result.number));
@@ -26,36 +28,62 @@ std::string ValueText(const TokenValue& v) {
   return "";
 }
 
-// The stored text of token `which` (its expression), "" when none.
-std::string OwnText(EntryRef* ref, short which) {
-  char text[256] = {0};
-  if (!GetOrSetExpression(ref, which, text, sizeof text, expr_READ_EXPR)) return "";
-  return text;
+// A token that delivers exactly one value: a word, a number or a ";".
+// Anything else may deliver none or several, which moves the value
+// numbers of the edits behind it away from the own positions.
+bool IsSingleValued(const std::string& token) {
+  if (token.empty()) return false;
+  for (char c : token)
+    if (std::strchr("@()[]{}\"<>:#, \t\r\n", c)) return false;
+  return true;
+}
+
+// Whether the own tokens before `which` all deliver one value each, so
+// that value number `which` is own token `which`.
+bool PlainBefore(const std::vector<std::string>& texts, short which) {
+  for (short i = 0; i < which && i < static_cast<short>(texts.size()); i++)
+    if (!IsSingleValued(texts[static_cast<size_t>(i)])) return false;
+  return true;
 }
 
 }  // namespace
 
-short TokenCount(EntryRef* ref) { return ref ? CountTokensWithVersions(ref, nullptr) : 0; }
+short TokenCount(EntryRef* ref) { return ref ? CountExpressions(ref) : 0; }
 
 std::string TokenText(EntryRef* ref, short which) {
   if (!ref || which < 0) return "";
-  SInt16 n = 0;
-  TokenValue* values = GetToksWithVersions(ref, &n, nullptr);
-  std::string text;
-  if (values && which < n) text = values[which].flags == reference_tok_info ? OwnText(ref, which) : ValueText(values[which]);
-  if (values) FreeToks(values, n);
+  char text[256] = {0};
+  if (!GetOrSetExpression(ref, which, text, sizeof text, expr_READ_EXPR)) return "";
   return text;
 }
 
 std::vector<std::string> TokenTexts(EntryRef* ref) {
   std::vector<std::string> out;
   if (!ref) return out;
+  ZYMList list = InitZYMList(0, Cstring, 16);
+  if (!list) return out;
+  GetAllExpressions(ref, list);
+  for (SInt16 i = 0; i < list->count; i++) out.emplace_back(static_cast<char*>(GetFromList(list, i)));
+  KillList(list);
+  return out;
+}
+
+void SetTokenTexts(EntryRef* ref, const std::vector<std::string>& texts) {
+  if (!ref) return;
+  ZYMList list = InitZYMList(0, Cstring, 16);
+  if (!list) return;
+  for (const std::string& t : texts) AddToZYMList(list, t.c_str(), 0);
+  SetAllExpressions(ref, list);
+  KillList(list);
+}
+
+std::string ValueText(EntryRef* ref, short which) {
+  if (!ref || which < 0) return "";
   SInt16 n = 0;
   TokenValue* values = GetToksWithVersions(ref, &n, nullptr);
-  for (SInt16 i = 0; values && i < n; i++)
-    out.push_back(values[i].flags == reference_tok_info ? OwnText(ref, i) : ValueText(values[i]));
+  std::string text = values && which < n ? TextOf(values[which]) : "";
   if (values) FreeToks(values, n);
-  return out;
+  return text;
 }
 
 short FindToken(EntryRef* ref, const char* text) {
@@ -77,17 +105,45 @@ void DeepAppendToken(EntryRef* ref, const std::string& text) {
 void InsertToken(EntryRef* ref, short before, const std::string& text) {
   if (!ref) return;
   std::string copy = text;
-  AddATok(ref, before, 0, copy.data());
+  if (before < 0) {
+    AddATok(ref, -1, 0, copy.data());
+    return;
+  }
+  std::vector<std::string> texts = TokenTexts(ref);
+  if (PlainBefore(texts, before)) {
+    AddATok(ref, before, 0, copy.data());
+    return;
+  }
+  texts.insert(texts.begin() + std::min<size_t>(static_cast<size_t>(before), texts.size()), text);
+  SetTokenTexts(ref, texts);
 }
 
 void SetToken(EntryRef* ref, short which, const std::string& text) {
-  if (!ref) return;
-  std::string copy = text;
-  SetOrAddATok(ref, which, copy.data());
+  if (!ref || which < 0) return;
+  std::vector<std::string> texts = TokenTexts(ref);
+  if (PlainBefore(texts, which)) {
+    std::string copy = text;
+    SetOrAddATok(ref, which, copy.data());
+    return;
+  }
+  if (static_cast<size_t>(which) < texts.size()) {
+    texts[static_cast<size_t>(which)] = text;
+  } else {
+    texts.push_back(text);
+  }
+  SetTokenTexts(ref, texts);
 }
 
 void KillToken(EntryRef* ref, short which) {
-  if (ref) KillATok(ref, which, 1);
+  if (!ref || which < 0) return;
+  std::vector<std::string> texts = TokenTexts(ref);
+  if (static_cast<size_t>(which) >= texts.size()) return;
+  if (PlainBefore(texts, which)) {
+    KillATok(ref, which, 1);
+    return;
+  }
+  texts.erase(texts.begin() + which);
+  SetTokenTexts(ref, texts);
 }
 
 void FillTokens(EntryRef* ref, short count, const char* fill) {

@@ -12,13 +12,20 @@
 
 namespace forms {
 
-// The number of tokens of `ref`; 0 for null.
+// Positions count the attribute's own tokens as written (an expression
+// such as @SubjectNumber is one token whatever it evaluates to), so that
+// lists holding expressions ("Indices", "GroupSpecs") stay parallel.
+
+// The number of own tokens of `ref`; 0 for null.
 short TokenCount(EntryRef* ref);
-// Token `which` as text ("" when missing); the token's own text when its
-// value is no text (a reference or an empty evaluation).
+// Own token `which` as written ("" when missing).
 std::string TokenText(EntryRef* ref, short which);
-// Every token as text, in order.
+// Every own token as written, in order.
 std::vector<std::string> TokenTexts(EntryRef* ref);
+// Rewrites all own tokens of `ref` from `texts`.
+void SetTokenTexts(EntryRef* ref, const std::vector<std::string>& texts);
+// Value `which` of `ref` as evaluated ("" when missing).
+std::string ValueText(EntryRef* ref, short which);
 // The position of the first token equal to `text` ignoring ASCII case, -1
 // when none or `ref` is null.
 short FindToken(EntryRef* ref, const char* text);

@@ -236,7 +236,7 @@ short GetSubInfoTokenRec(EntryRef* items, short which, SubInfoTokenRec* info) {
   nstrcpy(info->type, TokenText(items, static_cast<short>(p + 2)).c_str(), sizeof info->type);
   EntryRef* entry = Entry(info->name);
   if (!entry) return 0;
-  nstrcpy(info->value, TokenText(entry, 0).c_str(), sizeof info->value);
+  nstrcpy(info->value, ValueText(entry, 0).c_str(), sizeof info->value);
   info->curType = 0;
   for (short i = 0; i < dataTypes.attribCount && dataTypes.attribs && !info->curType; i++)
     if (stricmp_2(dataTypes.attribs[i].cprompt, info->type) == 0) info->curType = static_cast<short>(i + 1);
