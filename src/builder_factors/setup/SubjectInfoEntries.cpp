@@ -138,9 +138,10 @@ short InsureStdSubjectNumAndGroup(short optional) {
   if (!have && Ask(2, WithWord(_msg_SET_UP_SNAME_QUES, word), "Create", "No")) {
     EntryRef* entry = NewEntryInBlock(subjectName, "SubjectInfo");
     if (entry) {
-      // A quoted text: the value keeps its blank.
+      // A quoted text, so that the value keeps its blank.
+      AppendToken(entry, "x");
       char value[] = "\"SUBJECT NAME\"";
-      AddATok(entry, -1, 0, value);
+      GetOrSetExpression(entry, 0, value, sizeof value, expr_WRITE_EXPR);
       createdNow = have = true;
     }
   }
