@@ -10,6 +10,7 @@
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/StringConstants.h"
 #include "script/edit/EditInterface.h"
+#include "script/read/EntryRefs.h"
 #include "script/read/EntryTable.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
@@ -46,12 +47,33 @@ bool PlainBefore(const std::vector<std::string>& texts, short which) {
   return true;
 }
 
+// The own tokens straight from the parsed record when every one is a plain
+// word or number (their words are then their texts); false otherwise, and
+// the texts are read through the expression reader. Reading the text of a
+// long entry for each of its many attributes would cost its whole length
+// every time.
+bool PlainOwnTokens(EntryRef* ref, std::vector<std::string>* out) {
+  if (!ValidRef(ref) || !ref->entry || ref->b.type != REG_REFERENCE || ref->b.carried) return false;
+  const EntryType* e = ref->entry;
+  for (SInt16 i = 0; e->types && e->types[i]; i++) {
+    const SInt16 type = e->types[i];
+    if (!IsValueToken(type)) continue;
+    const SInt16 code = static_cast<SInt16>(type & kTokenCodeMask);
+    if ((code != tLit && code != tNumber) || !e->tokens || !e->tokens[i]) return false;
+    if (!IsSingleValued(e->tokens[i])) return false;
+    out->emplace_back(e->tokens[i]);
+  }
+  return true;
+}
+
 }  // namespace
 
 short TokenCount(EntryRef* ref) { return ref ? CountExpressions(ref) : 0; }
 
 std::string TokenText(EntryRef* ref, short which) {
   if (!ref || which < 0) return "";
+  std::vector<std::string> plain;
+  if (PlainOwnTokens(ref, &plain)) return static_cast<size_t>(which) < plain.size() ? plain[static_cast<size_t>(which)] : "";
   char text[256] = {0};
   if (!GetOrSetExpression(ref, which, text, sizeof text, expr_READ_EXPR)) return "";
   return text;
@@ -60,6 +82,8 @@ std::string TokenText(EntryRef* ref, short which) {
 std::vector<std::string> TokenTexts(EntryRef* ref) {
   std::vector<std::string> out;
   if (!ref) return out;
+  if (PlainOwnTokens(ref, &out)) return out;
+  out.clear();
   ZYMList list = InitZYMList(0, Cstring, 16);
   if (!list) return out;
   GetAllExpressions(ref, list);
