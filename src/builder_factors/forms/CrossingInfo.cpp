@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -59,40 +60,54 @@ std::string SetNameOf(EntryRef* setNames, short set) {
 
 std::string LatinName(EntryRef* ref, short set) { return SetNameOf(Sub(ref, "SetNames"), set) + "_LatinSets"; }
 
-std::string Lower(const std::string& text) {
-  std::string out = text;
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
+char LowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Names compared ignoring ASCII case, without copies.
+struct CaseHash {
+  size_t operator()(std::string_view s) const {
+    size_t h = 1469598103934665603ull;
+    for (char c : s) h = (h ^ static_cast<unsigned char>(LowerChar(c))) * 1099511628211ull;
+    return h;
+  }
+};
+struct CaseEqual {
+  bool operator()(std::string_view a, std::string_view b) const {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); i++)
+      if (LowerChar(a[i]) != LowerChar(b[i])) return false;
+    return true;
+  }
+};
+using NameSet = std::unordered_set<std::string_view, CaseHash, CaseEqual>;
 
 // Keeps one Latin list in line with the factors of its set; `inF` holds
-// F's factor names in lower case.
-void UpdateLatinList(EntryRef* latin, const std::vector<std::string>& factors,
-                     const std::unordered_set<std::string>& inF, short offset, short size) {
+// F's factor names.
+void UpdateLatinList(EntryRef* latin, const std::vector<std::string>& factors, const NameSet& inF, short offset,
+                     short size) {
   const std::vector<std::string> before = TokenTexts(latin);
   std::vector<std::string> list = before;
-  std::unordered_set<std::string> members;
-  for (const std::string& t : list) members.insert(Lower(t));
   for (short f = offset; f < offset + size && f < static_cast<short>(factors.size()); f++) {
     const std::string& name = factors[static_cast<size_t>(f)];
-    if (!members.insert(Lower(name)).second) continue;
+    bool listed = false;
+    for (size_t i = 0; i < list.size() && !listed; i++) listed = CaseEqual()(list[i], name);
+    if (listed) continue;
     list.push_back(";");
     list.push_back(name);
   }
   // One pass: names no longer in F go, and a ";" that would close an
   // empty partition goes with them.
   std::vector<std::string> kept;
+  kept.reserve(list.size());
   bool nameSince = false;
-  for (const std::string& t : list) {
+  for (std::string& t : list) {
     if (t == ";") {
       if (!nameSince) continue;
       nameSince = false;
     } else {
-      if (!inF.count(Lower(t))) continue;
+      if (!inF.count(t)) continue;
       nameSince = true;
     }
-    kept.push_back(t);
+    kept.push_back(std::move(t));
   }
   if (kept != before) SetTokenTexts(latin, kept);
 }
@@ -162,8 +177,7 @@ short UpdateCrossingInfo(EntryRef* ref, short flags) {
              "1'");
   FillTokens((flags & ci_FactTypes) ? SubOrCreate(ref, "FactTypes") : Sub(ref, "FactTypes"), n, "Normal");
 
-  std::unordered_set<std::string> inF;
-  for (const std::string& f : factors) inF.insert(Lower(f));
+  NameSet inF(factors.begin(), factors.end());
   const std::vector<std::string> typeWords = TokenTexts(types);
   EntryRef* setNames = Sub(ref, "SetNames");
   const std::vector<std::string> names = TokenTexts(setNames);
