@@ -25,3 +25,14 @@ struct AttribItemDef {
 // with `Free`) and its count; null and 0 without the list or for an empty
 // one.
 AttribItemDef* ReadDefinedAttribsList(EntryRef* ref, const char* attribListName, short* count, VersionMarker** vm);
+
+// Appends a definition group (name, type set, type attribute) to list
+// `attribListName` of `ref` (`ref` itself when null), a ";" first when the
+// list has tokens and its last is not ";".
+void AddObjAttributeType(EntryRef* ref, const char* attribListName, const char* name, const char* type,
+                         const char* tattrib);
+// Removes definition group `which` of the list with its separator.
+void DeleteAttribListItem(EntryRef* ref, const char* listName, const char* name, short which);
+// Describes a definition: the type set named `type` ("DataTypes") and its
+// attribute whose prompt is `typePrompt`; 0 when the type is unknown.
+short FillInAttribDef(AttribItemDef* adef, const char* name, const char* type, const char* typePrompt);

@@ -38,17 +38,6 @@ namespace {
 constexpr const char* kSubjectNumAndGroup = "SubjectNumAndGroup";
 constexpr const char* kCounts[] = {"SubjectCount", "RunCount", "GroupRunCount"};
 
-// The time entry of `type`, created in "OtherConfiguration" when missing.
-EntryRef* TimeEntry(short type) {
-  if (type < 1 || type > 10) return nullptr;
-  EntryRef* entry = Entry(prompts[type]);
-  return entry ? entry : NewEntryInBlock(prompts[type], "OtherConfiguration");
-}
-
-// Appends `name` to `list` (deep) unless a token already names it.
-void AppendUnlisted(EntryRef* list, const char* name) {
-  if (list && FindToken(list, name) < 0) DeepAppendToken(list, name);
-}
 
 // A question under the header "Subject Info" with the OK button titled
 // `ok` (default) and the cancel button titled `cancel`, or the standard
@@ -70,6 +59,16 @@ std::string WithWord(short msg, const char* word) {
 EntryRef* GroupSpecs() { return SubOrCreate(LocateGetSubjNum(0, 1), "GroupSpecs"); }
 
 }  // namespace
+
+EntryRef* TimeEntry(short type) {
+  if (type < 1 || type > 10) return nullptr;
+  EntryRef* entry = Entry(prompts[type]);
+  return entry ? entry : NewEntryInBlock(prompts[type], "OtherConfiguration");
+}
+
+void AppendUnlisted(EntryRef* list, const char* name) {
+  if (list && FindToken(list, name) < 0) DeepAppendToken(list, name);
+}
 
 short GetWhenOf(char* name, char* prefix) {
   for (short t = 1; t <= 6; t++) {

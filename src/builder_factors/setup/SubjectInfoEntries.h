@@ -8,6 +8,7 @@
 // straight into it; callers open the undoable steps.
 #pragma once
 
+#include "platform/dialogs/Dialog.h"
 #include "script/model/VersionMarkers.h"
 #include "script/read/EntryRefs.h"
 
@@ -51,6 +52,11 @@ struct SubInfoTokenRec {
 constexpr short kTimesMenuID = 769;
 constexpr short kDataTypesMenuID = 403;
 
+// The time entry of time `type`, created in "OtherConfiguration" when missing.
+EntryRef* TimeEntry(short type);
+// Appends `name` (deep) to `list` unless a token already names it.
+void AppendUnlisted(EntryRef* list, const char* name);
+
 short GetWhenOf(char* name, char* prefix);
 short IsLogged(char* name, EntryRef* item, VersionMarker** vm);
 EntryRef* GetLogEntry(short type);
@@ -71,3 +77,9 @@ void AddSubInfoTokenRec(EntryRef* items, short where, SubInfoTokenRec* info);
 short GetOrChangeSubjectInfoType(AttribWindow* attrWind, EntryRef* ref, char* attribListName, char* changeAttr,
                                  char* name_out, short whichOne, short checkKeyName);
 short GetSubjectInfoType(EntryRef* ref, char* attribListName, char* result, short checkKey);
+
+namespace builder_test {
+// Called with the item dialog when it is shown (item 0) and after each item
+// it handled, so that tests can answer it; null outside tests.
+extern void (*subjectInfoDialogHook)(DialogPtr dialog, short item);
+}  // namespace builder_test
