@@ -16,7 +16,7 @@ resource 'DITL' 9140 "Create Subject Info"
   #  kind      top left bottom right
   1  button    176 270 196 346  "OK"
   2  button    176 180 196 256  "Cancel"
-  3  static    14  14  30  120  "Information Item:"
+  3  static    14  14  30  340  "Information Item:"
   4  static    44  14  60  120  "Name:"
   5  edit      44  124 60  340  ""
   6  user      0   0   0   0    disabled

@@ -153,7 +153,7 @@ short RunItemDialog(DialogPtr d, const char* changeAttr, std::string* name) {
       default:
         break;
     }
-    if (builder_test::subjectInfoDialogHook) builder_test::subjectInfoDialogHook(d, hit);
+    if (hit && builder_test::subjectInfoDialogHook) builder_test::subjectInfoDialogHook(d, hit);
   }
 }
 
