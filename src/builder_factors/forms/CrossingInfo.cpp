@@ -80,10 +80,13 @@ struct CaseEqual {
 };
 using NameSet = std::unordered_set<std::string_view, CaseHash, CaseEqual>;
 
-// Keeps one Latin list in line with the factors of its set; `inF` holds
-// F's factor names.
-void UpdateLatinList(EntryRef* latin, const std::vector<std::string>& factors, const NameSet& inF, short offset,
-                     short size) {
+// Keeps one Latin list in line with the factors of its set. A name that is
+// no factor of the set goes too, not only one that left F: the trials
+// builder stops the run at a partition member from another set.
+void UpdateLatinList(EntryRef* latin, const std::vector<std::string>& factors, short offset, short size) {
+  NameSet inSet;
+  for (short f = offset; f < offset + size && f < static_cast<short>(factors.size()); f++)
+    inSet.insert(factors[static_cast<size_t>(f)]);
   const std::vector<std::string> before = TokenTexts(latin);
   std::vector<std::string> list = before;
   for (short f = offset; f < offset + size && f < static_cast<short>(factors.size()); f++) {
@@ -94,7 +97,7 @@ void UpdateLatinList(EntryRef* latin, const std::vector<std::string>& factors, c
     list.push_back(";");
     list.push_back(name);
   }
-  // One pass: names no longer in F go, and a ";" that would close an
+  // One pass: names not in the set go, and a ";" that would close an
   // empty partition goes with them.
   std::vector<std::string> kept;
   kept.reserve(list.size());
@@ -104,7 +107,7 @@ void UpdateLatinList(EntryRef* latin, const std::vector<std::string>& factors, c
       if (!nameSince) continue;
       nameSince = false;
     } else {
-      if (!inF.count(t)) continue;
+      if (!inSet.count(t)) continue;
       nameSince = true;
     }
     kept.push_back(std::move(t));
@@ -123,9 +126,10 @@ short UpdateCrossingInfo(EntryRef* ref, short flags) {
   if (!sets) return 0;
   const std::vector<std::string> counts = TokenTexts(sets);
   std::vector<std::string> written;
-  std::vector<short> sizes;
+  std::vector<short> sizes, surplus;
   short r = n;
-  for (const std::string& token : counts) {
+  for (short index = 0; index < static_cast<short>(counts.size()); index++) {
+    const std::string& token = counts[static_cast<size_t>(index)];
     short k = 1;
     const bool number = ReadShortNumber(token, &k);
     // A word counts as one factor and a negative count as none; both are
@@ -141,8 +145,14 @@ short UpdateCrossingInfo(EntryRef* ref, short flags) {
       written.push_back(NumberText(r));
       sizes.push_back(r);
       r = 0;
+    } else {
+      surplus.push_back(index);
     }
   }
+  // A surplus set leaves every per-set list, so that the later sets keep
+  // their own types, names and indices.
+  for (auto it = surplus.rbegin(); it != surplus.rend(); ++it) RemoveSetFromLists(ref, *it);
+  const std::vector<std::string> left = surplus.empty() ? counts : TokenTexts(sets);
   if (r > 0) {
     written.push_back(NumberText(r));
     sizes.push_back(r);
@@ -150,11 +160,11 @@ short UpdateCrossingInfo(EntryRef* ref, short flags) {
     written.push_back("0");
     sizes.push_back(0);
   }
-  if (written != counts) {
+  if (written != left) {
     // Only the tokens that differ are edited, so that undo stays small.
     size_t same = 0;
-    while (same < counts.size() && same < written.size() && counts[same] == written[same]) same++;
-    if (same == counts.size()) {
+    while (same < left.size() && same < written.size() && left[same] == written[same]) same++;
+    if (same == left.size()) {
       for (size_t i = same; i < written.size(); i++) AppendToken(sets, written[i]);
     } else {
       SetTokenTexts(sets, written);
@@ -177,7 +187,6 @@ short UpdateCrossingInfo(EntryRef* ref, short flags) {
              "1'");
   FillTokens((flags & ci_FactTypes) ? SubOrCreate(ref, "FactTypes") : Sub(ref, "FactTypes"), n, "Normal");
 
-  NameSet inF(factors.begin(), factors.end());
   const std::vector<std::string> typeWords = TokenTexts(types);
   EntryRef* setNames = Sub(ref, "SetNames");
   const std::vector<std::string> names = TokenTexts(setNames);
@@ -192,7 +201,7 @@ short UpdateCrossingInfo(EntryRef* ref, short flags) {
     if (!latinSet) {
       if (Sub(ref, latinName.c_str())) KillAttribType(ref, latinName.c_str());
     } else if (EntryRef* latin = SubOrCreate(ref, latinName.c_str())) {
-      UpdateLatinList(latin, factors, inF, offset, size);
+      UpdateLatinList(latin, factors, offset, size);
     }
     offset = static_cast<short>(offset + size);
   }

@@ -94,6 +94,14 @@ std::vector<std::string> TokenTexts(EntryRef* ref) {
 
 void SetTokenTexts(EntryRef* ref, const std::vector<std::string>& texts) {
   if (!ref) return;
+  // Every expression first becomes a plain word, so that the count of values
+  // the rewrite trims and pads by is the count of own tokens.
+  const std::vector<std::string> current = TokenTexts(ref);
+  for (size_t i = 0; i < current.size(); i++) {
+    if (IsSingleValued(current[i])) continue;
+    char word[] = "x";
+    GetOrSetExpression(ref, static_cast<SInt16>(i), word, sizeof word, expr_WRITE_EXPR);
+  }
   ZYMList list = InitZYMList(0, Cstring, 16);
   if (!list) return;
   for (const std::string& t : texts) AddToZYMList(list, t.c_str(), 0);
@@ -145,7 +153,7 @@ void InsertToken(EntryRef* ref, short before, const std::string& text) {
 void SetToken(EntryRef* ref, short which, const std::string& text) {
   if (!ref || which < 0) return;
   std::vector<std::string> texts = TokenTexts(ref);
-  if (PlainBefore(texts, which)) {
+  if (PlainBefore(texts, static_cast<short>(which + 1))) {
     std::string copy = text;
     SetOrAddATok(ref, which, copy.data());
     return;
@@ -162,7 +170,7 @@ void KillToken(EntryRef* ref, short which) {
   if (!ref || which < 0) return;
   std::vector<std::string> texts = TokenTexts(ref);
   if (static_cast<size_t>(which) >= texts.size()) return;
-  if (PlainBefore(texts, which)) {
+  if (PlainBefore(texts, static_cast<short>(which + 1))) {
     KillATok(ref, which, 1);
     return;
   }

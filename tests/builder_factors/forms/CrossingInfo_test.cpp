@@ -41,6 +41,22 @@ TEST_F(CrossingInfoTest, SetsAreCutPaddedAndBalanced) {
   }
 }
 
+TEST_F(CrossingInfoTest, SurplusSetsLeaveEveryPerSetList) {
+  OpenLines({"L::", " Factors: a b c", "  Sets:> 3 2 1", "  Types:> Between Latin Norm", "  SetNames:> x y z",
+             "  Indices:> 2 @SubjectNumber 3", "  AccessTypes:> Random Sequential Factor", "  y_LatinSets:> a"});
+  EXPECT_EQ(UpdateCrossingInfo(F(), 0), 1);
+  EXPECT_EQ(Values("L>>Factors>>Types"), (Strings{"Between"}));
+  EXPECT_EQ(Values("L>>Factors>>SetNames"), (Strings{"x"}));
+  EXPECT_EQ(Expressions("L>>Factors>>Indices"), (Strings{"2"}));
+  EXPECT_EQ(Values("L>>Factors>>AccessTypes"), (Strings{"Random"}));
+  EXPECT_EQ(Ref("L>>Factors>>y_LatinSets"), nullptr);
+
+  OpenLines({"L::", " Factors: a", "  Sets:> 1 0 4", "  Types:> Norm Between Latin"});
+  EXPECT_EQ(UpdateCrossingInfo(F(), 0), 2) << "an empty set stays";
+  EXPECT_EQ(Values("L>>Factors>>Sets"), (Strings{"1", "0"}));
+  EXPECT_EQ(Values("L>>Factors>>Types"), (Strings{"Norm", "Between"}));
+}
+
 TEST_F(CrossingInfoTest, OptionalListsAreMadeByFlagAndFilledWhenPresent) {
   OpenLines({"L::", " Factors: a b c", "  Sets:> 1 1 1", "  SetNames:> 2", "  Types:> Between"});
   EXPECT_EQ(UpdateCrossingInfo(F(), ci_Indices | ci_FactTypes), 3);
@@ -70,6 +86,14 @@ TEST_F(CrossingInfoTest, LatinListsFollowTheSetsFactors) {
   SetCrossingType(F(), 0, cross_Norm);
   UpdateCrossingInfo(F(), 0);
   EXPECT_EQ(Ref("L>>Factors>>1_LatinSets"), nullptr) << "a normal set has no partitions";
+
+  // A factor that moved to another set leaves this set's partitions: the
+  // trials builder stops at a member the set does not have.
+  OpenLines({"L::", " Factors: a b c", "  Sets:> 1 2", "  Types:> Latin LatinBlock", "  1_LatinSets:> a ; b ;",
+             "  2_LatinSets:> b ; c ; a ;"});
+  UpdateCrossingInfo(F(), 0);
+  EXPECT_EQ(Values("L>>Factors>>1_LatinSets"), (Strings{"a", ";"}));
+  EXPECT_EQ(Values("L>>Factors>>2_LatinSets"), (Strings{"b", ";", "c", ";"}));
 
   OpenLines({"L::", " Factors: x y", "  Types:> Latin", "  1_LatinSets:> y"});
   ValidateLatin(Ref("L>>Factors>>1_LatinSets"), F());
