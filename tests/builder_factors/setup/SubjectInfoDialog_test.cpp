@@ -95,6 +95,25 @@ class SubjectInfoDialogTest : public forms_test::FormsTest {
     GetWTitle(d, t);
     return std::string(reinterpret_cast<const char*>(t + 1), t[0]);
   }
+  // Presses on the pop-up in `item` (showing item `current`) and lets go
+  // over its item `choice`, 16 pixels an item.
+  void ChoosePopUp(DialogPtr d, short item, short current, short choice) {
+    Rect r{};
+    GetDItemRect(d, item, &r);
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPort(d);
+    Point press{static_cast<short>((r.top + r.bottom) / 2), static_cast<short>(r.left + 10)};
+    Point top{static_cast<short>(r.top + 1), static_cast<short>(r.left + 1)};
+    LocalToGlobal(&press);
+    LocalToGlobal(&top);
+    SetPort(saved);
+    const Point over{static_cast<short>(top.v + (choice - current) * 16 + 8), static_cast<short>(top.h + 10)};
+    const UInt32 now = TickCount();
+    input->MouseDown(press, 0, now + 2);
+    input->MoveMouse(over, now + 6);
+    input->MouseUp(over, now + 10);
+  }
   // Names the item and accepts.
   Action NameAndOK(const std::string& text) {
     return [this, text](DialogPtr d, short) {
@@ -138,6 +157,26 @@ TEST_F(SubjectInfoDialogTest, ANewItemGetsItsEntryDefinitionAndTimes) {
   EXPECT_EQ(Expressions("RunStart"), (Strings{"LogRunStart", "Age"}));
   EXPECT_EQ(Ref("Console"), nullptr);
   EXPECT_EQ(FrontWindow(), nullptr) << "the dialog is closed";
+}
+
+TEST_F(SubjectInfoDialogTest, ThePopUpsAndKeysChooseTypeTimesAndConsole) {
+  Strings lines = {"D::", " Items:"};
+  lines.insert(lines.end(), kBlocks.begin(), kBlocks.end());
+  OpenLines(lines);
+  steps = {[this](DialogPtr d, short) { ChoosePopUp(d, 10, 4, 6); },  // asked at the end of a run
+           [this](DialogPtr d, short) { ChoosePopUp(d, 14, 4, 1); },  // never logged
+           [this](DialogPtr d, short) { ChoosePopUp(d, 8, 1, 2); },   // a number
+           [this](DialogPtr, short) { input->PressKey(1, cmdKey, TickCount() + 2, 1); },  // Command-S
+           NameAndOK("Score")};
+  EXPECT_EQ(GetSubjectInfoType(Ref("D>>Items"), nullptr, nullptr, 0), 1);
+  EXPECT_EQ(handled, (std::vector<short>{0, 10, 14, 8, 12})) << "OK ends the dialog";
+  EXPECT_EQ(Expressions("D>>Items"), (Strings{"Score", "DataTypes", "Number"}));
+  EXPECT_EQ(Values("Score"), (Strings{"0"}));
+  EXPECT_EQ(Values("Score>>Dialog"), (Strings{"GetNumber"}));
+  EXPECT_EQ(Ref("Score>>Msg"), nullptr) << "the type has no message";
+  EXPECT_EQ(Expressions("RunEnd"), (Strings{"Score"}));
+  EXPECT_EQ(Ref("LogRunStart"), nullptr) << "never logged";
+  EXPECT_EQ(Expressions("Console"), (Strings{"Score"}));
 }
 
 TEST_F(SubjectInfoDialogTest, ABadNameKeepsTheDialogOpenAndCancelWritesNothing) {
