@@ -227,6 +227,20 @@ TEST_F(SubjectInfoDialogTest, ChangingAnItemRenamesItAndItsCriterion) {
   EXPECT_EQ(GetOrChangeSubjectInfoType(nullptr, Ref("D>>Items"), nullptr, late, nullptr, 1, 1), 1);
   EXPECT_EQ(Expressions("LogRunBreak"), (Strings{"Late"})) << "times it did not show are left";
   EXPECT_EQ(Expressions("D>>Items"), (Strings{"Years", "DataTypes", "Number", ";", "Late", "DataTypes", "Text"}));
+
+  // A row whose definition cannot be read proposes a new name and is left alone.
+  std::string proposed;
+  steps = {[&](DialogPtr d, short) {
+    Str255 t{};
+    GetDItemText(d, 5, t);
+    proposed.assign(reinterpret_cast<const char*>(t + 1), t[0]);
+    Click(d, 1);
+  }};
+  char gone[] = "Gone";
+  EXPECT_EQ(GetOrChangeSubjectInfoType(nullptr, Ref("D>>Items"), nullptr, gone, nullptr, 5, 1), 0);
+  EXPECT_EQ(proposed, "Info 1");
+  EXPECT_EQ(Expressions("D>>Items"), (Strings{"Years", "DataTypes", "Number", ";", "Late", "DataTypes", "Text"}));
+  EXPECT_EQ(Ref("Info 1"), nullptr);
 }
 
 }  // namespace
