@@ -99,20 +99,23 @@ void UpdateLatinList(EntryRef* latin, const std::vector<std::string>& factors, s
   }
   // One pass: names not in the set go, and a ";" that would close an
   // empty partition goes with them.
-  std::vector<std::string> kept;
-  kept.reserve(list.size());
+  std::vector<bool> keep(list.size(), false);
   bool nameSince = false;
-  for (std::string& t : list) {
+  for (size_t i = 0; i < list.size(); i++) {
+    const std::string& t = list[i];
     if (t == ";") {
-      if (!nameSince) continue;
+      keep[i] = nameSince;
       nameSince = false;
     } else {
-      if (!inSet.count(t)) continue;
-      nameSince = true;
+      keep[i] = inSet.count(t) > 0;
+      if (keep[i]) nameSince = true;
     }
-    kept.push_back(std::move(t));
   }
-  if (kept != before) SetTokenTexts(latin, kept);
+  // Token edits, not a rewrite: a rewrite parses the whole entry again.
+  for (size_t i = before.size(); i-- > 0;)
+    if (!keep[i]) KillToken(latin, static_cast<short>(i));
+  for (size_t i = before.size(); i < list.size(); i++)
+    if (keep[i]) AppendToken(latin, list[i]);
 }
 
 }  // namespace

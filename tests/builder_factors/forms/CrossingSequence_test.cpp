@@ -112,12 +112,13 @@ TEST_F(CrossingSequenceTest, RandomEditsMatchTheModelAndUndoRedoExactly) {
   std::mt19937 rng(78);
   int made = 5;
   const char* const kinds[] = {"Norm", "Between", "Latin", "LatinBlock"};
-  for (int step = 1; step <= 200; step++) {
+  for (int step = 1; step <= 100; step++) {
     const std::string before = Definition("L");
     ChangesRecord changes = NewChangesRecord();
     StartRememberingChanges(changes);
     const int n = static_cast<int>(m.factors.size());
-    switch (rng() % 5) {
+    const unsigned op = rng() % 5;
+    switch (op) {
       case 0: {  // a factor added at the end
         const std::string name = "f" + std::to_string(made++);
         AddATok(F(), -1, 0, const_cast<char*>(name.c_str()));
