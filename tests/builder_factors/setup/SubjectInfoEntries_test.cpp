@@ -123,6 +123,10 @@ TEST_F(SubjectInfoEntriesTest, ItemDefinitionsAreGroupsOfThreeSeparatedBySemicol
   ASSERT_EQ(GetSubInfoTokenRec(items, 0, &read), 1);
   EXPECT_EQ(read.curPrompt, 1) << "never";
   EXPECT_EQ(GetSubInfoTokenRec(items, 3, &read), 0) << "no such row";
+
+  // An item name is an entry's name, never a path to some attribute.
+  OpenLines({"D::", " Items: D>>Items DataTypes Text"});
+  EXPECT_EQ(GetSubInfoTokenRec(Ref("D>>Items"), 0, &read), 0);
   dataTypes = TypeDesc{};
 }
 
