@@ -121,4 +121,14 @@ resource 'STR#' 70 "Builder strings"
   "No free name was found for a pasted object; nothing was pasted."  # 178 _msg_PASTE_NO_NAME
   "The builder objects on the clipboard are damaged; nothing was pasted."  # 179 _msg_PASTE_DAMAGED
   "LayoutWindow"  # 180 _str_LAYOUT_WINDOW
+  "" "" "" "" "" "" "" "" "" ""  # 181-190
+  "" "" "" "" "" "" "" "" ""  # 191-199
+  "There is no current experiment."  # 200 _msg_NO_CURRENT_EXP
+  "The experiment has no groups to index by."  # 201 _msg_EXPERIMENT_HAS_NO_GRPS
+  "There is no subject information entry \"%s\". Create one?"  # 202 _msg_SUB_INFO_ENTRY_NE
+  "There is no subject number entry. Create one so that subjects are counted and grouped?"  # 203 _msg_SET_UP_SNG_QUES
+  "Create the subject number entry?"  # 204 _msg_SET_UP_SNG_QUES_SHORT
+  "There is no subject name item. Create one so that subjects are counted %s?"  # 205 _msg_SET_UP_SNAME_QUES
+  "The subject name is not logged. Log it so that subjects are counted %s?"  # 206 _msg_LOG_SN_QUES
+  "That name holds a double quote or a line end and cannot be written into an expression."  # 207 _msg_NAME_CANT_BE_QUOTED
 end

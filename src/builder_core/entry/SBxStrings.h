@@ -103,6 +103,14 @@ enum : short {
   _msg_PASTE_NO_NAME = 178,
   _msg_PASTE_DAMAGED = 179,
   _str_LAYOUT_WINDOW = 180,
+  _msg_NO_CURRENT_EXP = 200,
+  _msg_EXPERIMENT_HAS_NO_GRPS = 201,
+  _msg_SUB_INFO_ENTRY_NE = 202,
+  _msg_SET_UP_SNG_QUES = 203,
+  _msg_SET_UP_SNG_QUES_SHORT = 204,
+  _msg_SET_UP_SNAME_QUES = 205,
+  _msg_LOG_SN_QUES = 206,
+  _msg_NAME_CANT_BE_QUOTED = 207,
 };
 
 constexpr short kBuilderStringsID = 70;
