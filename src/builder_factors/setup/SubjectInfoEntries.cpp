@@ -254,7 +254,9 @@ void AddSubInfoTokenRec(EntryRef* items, short where, SubInfoTokenRec* info) {
   const short n = TokenCount(items);
   if (p < n) {
     InsertToken(items, p, ";");
-  } else if (p >= 2 && p - 2 < n) {
+  } else if (p >= 2 && p - 2 < n && TokenText(items, static_cast<short>(n - 1)) != ";") {
+    // After the last row; a list whose last row was deleted ends in its
+    // separator already.
     InsertToken(items, static_cast<short>(p - 1), ";");
   }
   // Inserting at one place in reverse leaves name, type set, type in order.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "builder_factors/forms/CrossingInfo.h"
+#include "builder_core/entry/SBxStrings.h"
 #include "builder_factors/lists/FactorListWindow.h"
 #include "script/edit/editing/EditFixture.h"
 
@@ -170,7 +171,7 @@ TEST_F(CrossingInfoTest, CodecsReadByPrefixAndWriteTheirWords) {
   StringFromCrossingType(word, 8);
   EXPECT_STREQ(word, "Norm");
   TableAcessTypeToString(word, 7);
-  EXPECT_STREQ(word, "UNKNOWN");
+  EXPECT_STREQ(word, BuilderString(_str_UNKNOWN));
   for (short code : {1, 2, 3, 4, 5, 6, 8}) {
     TableAcessTypeToString(word, code);
     EXPECT_EQ(StringToTableAcessType(word), code) << word;
