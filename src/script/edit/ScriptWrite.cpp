@@ -219,6 +219,22 @@ bool FindOldToken(char* data, char** begin, char** end) {
   return true;
 }
 
+// True when the old text [begin, end) spells exactly the literal `token`
+// of kind `code`: a value set back to what the text says (an undone set)
+// keeps the way it was written, quotes or none.
+bool OldTextSpells(SInt16 code, const char* token, const char* begin, const char* end) {
+  if (!token || end <= begin) return false;
+  size_t n = static_cast<size_t>(end - begin);
+  size_t len = std::strlen(token);
+  char open = code == tLit ? '"' : code == tBrackLit ? '{' : 0;
+  char close = code == tLit ? '"' : '}';
+  if (!open) return false;
+  if (n >= 2 && *begin == open && end[-1] == close)
+    return len == n - 2 && std::memcmp(begin + 1, token, len) == 0 && !std::memchr(begin + 1, close, n - 2);
+  // A bare word is this literal only where the text read it as one.
+  return code == tLit && len == n && std::memcmp(begin, token, n) == 0;
+}
+
 // The old text up to the first colon outside a quoted name, the run of
 // colons and the run of '>'; sets the record's offset.
 char* CopyNameAndColons(EntryType* entry, char* data, infstr out, SInt32 owner_start) {
@@ -473,6 +489,7 @@ char* WriteOutTheToken(SInt16* in_type, char* token, char* data, infstr newdata,
   char* end = data;
   if (!added) {
     FindOldToken(data, &begin, &end);
+    if (replaced && !writeUnmatched && OldTextSpells(code, token, begin, end)) replaced = false;
     if (replaced || (writeUnmatched && WrittenFromValue(code))) {
       // Skipped with the separators before it; a token of a text made up
       // for it (a new attribute, a fresh inline entry) is written anew.
