@@ -61,5 +61,89 @@ TEST_F(UndoTokenTextTest, AnUndoneSetGivesBackTheTokenAsItWasWritten) {
   }
 }
 
+// A change inside an attribute, then a change of the whole entry that
+// deletes or renames the attribute (recorded with the entry's text, which
+// holds the first change): undoing both gives the entry back as it was.
+TEST_F(UndoTokenTextTest, AChangeInsideAnAttributeIsUndoneAfterTheAttributeComesBack) {
+  using Edit = void (*)(UndoTokenTextTest*);
+  struct Case {
+    const char* what;
+    Edit change;  // inside the attribute
+    Edit whole;   // of the whole entry
+  };
+  auto kill = [](UndoTokenTextTest*) { KillAttribType(Ref("E"), "VRange"); };
+  const Case cases[] = {
+      {"set, attribute deleted", [](UndoTokenTextTest*) { SetOrAddATok(Ref("E>>VRange"), 1, const_cast<char*>("7")); },
+       kill},
+      {"added, attribute deleted", [](UndoTokenTextTest*) { AddATok(Ref("E>>VRange"), 0, 0, const_cast<char*>("0")); },
+       kill},
+      {"deleted, attribute deleted", [](UndoTokenTextTest*) { KillATok(Ref("E>>VRange"), 0, 0); }, kill},
+      {"expression deleted, attribute deleted", [](UndoTokenTextTest*) { KillATok(Ref("E>>VRange"), 2, 1); }, kill},
+      {"sub-attribute set, attribute deleted",
+       [](UndoTokenTextTest*) { SetATok(Ref("E>>VRange>>Step"), 0, const_cast<char*>("9")); }, kill},
+      {"set, attribute renamed", [](UndoTokenTextTest*) { SetATok(Ref("E>>VRange"), 1, const_cast<char*>("7")); },
+       [](UndoTokenTextTest*) {
+         ChangeAttribName(Ref("E"), const_cast<char*>("VRange"), const_cast<char*>("Range"));
+       }},
+  };
+  for (const auto& c : cases) {
+    for (bool withRedo : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (withRedo ? ", with redo" : ""));
+      OpenLines({"E:: a", "\tVRange: 1 2 1+2", "\t\tStep:> 1", "\tOther: x"});
+      const std::string before = Definition("E");
+      ChangesRecord changes = Begin();
+      c.change(this);
+      c.whole(this);
+      StopRememberingChanges(changes);
+      const std::string edited = Definition("E");
+      if (withRedo) {
+        ChangesRecord redo = UndoChangesWithRedo(changes);
+        EXPECT_EQ(Definition("E"), before);
+        UndoChanges(redo);
+        EXPECT_EQ(Definition("E"), edited);
+      } else {
+        UndoChanges(changes);
+        EXPECT_EQ(Definition("E"), before);
+        EXPECT_EQ(Values("E>>VRange"), (Strings{"1", "2", "3"}));
+      }
+      Close(opened.back());
+    }
+  }
+}
+
+// The same shape with the changes in two records, undone in turn, as the
+// builder's steps are.
+TEST_F(UndoTokenTextTest, AnAttributeSetInOneStepAndDeletedInTheNextIsUndoneStepByStep) {
+  OpenLines({"E:: a", "\tVRange: 1 2"});
+  const std::string before = Definition("E");
+  ChangesRecord first = Begin();
+  SetOrAddATok(Ref("E>>VRange"), 1, const_cast<char*>("7"));
+  StopRememberingChanges(first);
+  ChangesRecord second = Begin();
+  KillAttribType(Ref("E"), "VRange");
+  StopRememberingChanges(second);
+  UndoChanges(second);
+  EXPECT_EQ(Values("E>>VRange"), (Strings{"1", "7"}));
+  UndoChanges(first);
+  EXPECT_EQ(Values("E>>VRange"), (Strings{"1", "2"}));
+  EXPECT_EQ(Definition("E"), before);
+}
+
+// An attribute added first makes every later change of the entry moot,
+// also one inside an attribute that a later change deleted.
+TEST_F(UndoTokenTextTest, AChangeInADeletedAttributeAfterAWholeEntryRecordIsDropped) {
+  OpenLines({"E:: a", "\tVRange: 1 2"});
+  const std::string before = Definition("E");
+  ChangesRecord changes = Begin();
+  ASSERT_NE(LocateOrCreateAttrib(Ref("E"), "New"), nullptr);
+  SetATok(Ref("E>>VRange"), 1, const_cast<char*>("7"));
+  KillAttribType(Ref("E"), "VRange");
+  StopRememberingChanges(changes);
+  UndoChanges(changes);
+  EXPECT_EQ(Definition("E"), before);
+  EXPECT_EQ(Ref("E>>New"), nullptr);
+  EXPECT_EQ(Values("E>>VRange"), (Strings{"1", "2"}));
+}
+
 }  // namespace
 }  // namespace edit_test
