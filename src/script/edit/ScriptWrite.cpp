@@ -188,6 +188,12 @@ EntryType* TargetEntry() {
   return expressionActAddress->from->entry;
 }
 
+// The old text of a literal that was deleted and is added back just behind
+// its placeholder (an undone deletion): the added token takes it as its
+// spelling. Set by `WriteTokens` for one token at a time.
+const char* respellBegin = nullptr;
+const char* respellEnd = nullptr;
+
 // While set, a token with no old text of its own is written from its value:
 // the contents of an inline entry written into a replaced token have none.
 int writeUnmatched = 0;
@@ -355,6 +361,8 @@ char* WriteTokens(EntryType* entry, char* data, infstr out) {
   bool isTarget = target && target == entry;
   SInt16 inComment = 0;
   SInt16 expression = 0;
+  char* deletedBegin = nullptr;  // the old text of the placeholder just passed
+  char* deletedEnd = nullptr;
   TokenScratch(std::strlen(data));
   Raised run(tokenRunDepth);
   for (SInt16 i = 0; entry->types && entry->types[i]; i++) {
@@ -372,7 +380,19 @@ char* WriteTokens(EntryType* entry, char* data, infstr out) {
       else
         act = false;
     }
+    SInt16 word = entry->types[i];
+    SInt16 code = BaseCode(word);
+    bool literal = code == tLit || code == tBrackLit;
+    if (literal && (word & kTokenAddedMark) && !act && !writeUnmatched && deletedBegin &&
+        OldTextSpells(code, entry->tokens[i], deletedBegin, deletedEnd)) {
+      respellBegin = deletedBegin;
+      respellEnd = deletedEnd;
+    }
+    deletedBegin = deletedEnd = nullptr;
+    if (code == tNull && (word & kTokenReplacedMark) && !(word & kTokenAddedMark) && !writeUnmatched)
+      FindOldToken(data, &deletedBegin, &deletedEnd);
     data = WriteOutTheToken(&entry->types[i], entry->tokens[i], data, out, act ? 1 : 0, &inComment);
+    respellBegin = respellEnd = nullptr;
     if (act) {
       if (expressionAction == expr_READ_ALL && expressionList) {
         AddToZYMList(expressionList, inftext(expressionRead), 0);
@@ -532,7 +552,9 @@ char* WriteOutTheToken(SInt16* in_type, char* token, char* data, infstr newdata,
       case tBrackLit: {
         SInt16 open = code == tLit ? '"' : '{';
         SInt16 close = code == tLit ? '"' : '}';
-        if (NeedQuotes(token, &open, &close)) {
+        if (respellBegin) {
+          AppendRun(newdata, respellBegin, respellEnd);
+        } else if (NeedQuotes(token, &open, &close)) {
           infaddchar(newdata, open);
           infstrcat(newdata, token ? token : "");
           infaddchar(newdata, close);

@@ -22,10 +22,10 @@ class UndoTokenTextTest : public EditTest {
   }
 };
 
-// Each token kind is set and the set undone, with and without the text
-// being rewritten in between: the values always come back; the spelling
-// comes back exactly where the text still holds it.
-TEST_F(UndoTokenTextTest, AnUndoneSetGivesBackTheTokenAsItWasWritten) {
+// Each token kind is set or deleted and the edit undone, with and without
+// the text being rewritten in between: the values always come back; the
+// spelling comes back exactly where the text still holds it.
+TEST_F(UndoTokenTextTest, AnUndoneEditGivesBackTheTokenAsItWasWritten) {
   struct Case {
     const char* token;     // as written in the text
     const char* value;     // what it reads as
@@ -36,27 +36,32 @@ TEST_F(UndoTokenTextTest, AnUndoneSetGivesBackTheTokenAsItWasWritten) {
       {"\"1.5\"", "1.5"},     {"{a \"b\"}", "a \"b\""},
   };
   for (const auto& c : cases) {
-    for (bool rewrite : {false, true}) {
-      SCOPED_TRACE(std::string(c.token) + (rewrite ? " rewritten" : ""));
-      OpenLines({"E:: a", std::string("\tVRange: ") + c.token + " 3"});
-      const std::string before = Definition("E");
-      ChangesRecord changes = Begin();
-      SetATok(Ref("E>>VRange"), 0, const_cast<char*>("1"));
-      StopRememberingChanges(changes);
-      if (rewrite) {
-        ASSERT_EQ(Definition("E"), "E:: a\r\tVRange: 1 3\r");
+    for (bool kill : {false, true}) {
+      for (bool rewrite : {false, true}) {
+        SCOPED_TRACE(std::string(c.token) + (kill ? " deleted" : " set") + (rewrite ? ", rewritten" : ""));
+        OpenLines({"E:: a", std::string("\tVRange: ") + c.token + " 3"});
+        const std::string before = Definition("E");
+        ChangesRecord changes = Begin();
+        if (kill)
+          KillATok(Ref("E>>VRange"), 0, 0);
+        else
+          SetATok(Ref("E>>VRange"), 0, const_cast<char*>("1"));
+        StopRememberingChanges(changes);
+        if (rewrite) {
+          ASSERT_EQ(Definition("E"), kill ? "E:: a\r\tVRange: 3\r" : "E:: a\r\tVRange: 1 3\r");
+        }
+        UndoChanges(changes);
+        EXPECT_EQ(Values("E>>VRange"), (Strings{c.value, "3"}));
+        if (!rewrite) {
+          EXPECT_EQ(Definition("E"), before);
+        }
+        // Whatever the spelling, the text reads back as the same values.
+        std::string text = Definition("E");
+        Close(opened.back());
+        OpenLines({text.substr(0, text.find('\r')), text.substr(text.find('\r') + 1)});
+        EXPECT_EQ(Values("E>>VRange"), (Strings{c.value, "3"})) << text;
+        Close(opened.back());
       }
-      UndoChanges(changes);
-      EXPECT_EQ(Values("E>>VRange"), (Strings{c.value, "3"}));
-      if (!rewrite) {
-        EXPECT_EQ(Definition("E"), before);
-      }
-      // Whatever the spelling, the text reads back as the same values.
-      std::string text = Definition("E");
-      Close(opened.back());
-      OpenLines({text.substr(0, text.find('\r')), text.substr(text.find('\r') + 1)});
-      EXPECT_EQ(Values("E>>VRange"), (Strings{c.value, "3"})) << text;
-      Close(opened.back());
     }
   }
 }
