@@ -391,8 +391,13 @@ char* WriteTokens(EntryType* entry, char* data, infstr out) {
     deletedBegin = deletedEnd = nullptr;
     if (code == tNull && (word & kTokenReplacedMark) && !(word & kTokenAddedMark) && !writeUnmatched)
       FindOldToken(data, &deletedBegin, &deletedEnd);
-    data = WriteOutTheToken(&entry->types[i], entry->tokens[i], data, out, act ? 1 : 0, &inComment);
-    respellBegin = respellEnd = nullptr;
+    {
+      // Cleared however the token's write ends, a cancel included.
+      struct Respelled {
+        ~Respelled() { respellBegin = respellEnd = nullptr; }
+      } respelled;
+      data = WriteOutTheToken(&entry->types[i], entry->tokens[i], data, out, act ? 1 : 0, &inComment);
+    }
     if (act) {
       if (expressionAction == expr_READ_ALL && expressionList) {
         AddToZYMList(expressionList, inftext(expressionRead), 0);
