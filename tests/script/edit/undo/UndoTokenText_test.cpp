@@ -98,6 +98,7 @@ TEST_F(UndoTokenTextTest, AChangeInsideAnAttributeIsUndoneAfterTheAttributeComes
       const std::string before = Definition("E");
       ChangesRecord changes = Begin();
       c.change(this);
+      ASSERT_NE(Definition("E"), before);
       c.whole(this);
       StopRememberingChanges(changes);
       const std::string edited = Definition("E");
