@@ -130,7 +130,7 @@ void SimplifyChanges(ZYMList list) {
         // Its attribute is gone (deleted, or renamed and parsed again): the
         // entry it pointed into is not there to follow; its place names it.
         EntryType* top = rec.addr.from->b.valid && rec.addr.from->entry ? TopEntry(rec.addr.from->entry) : nullptr;
-        drop = whole && top && top->name && PlaceTopName(later->place) == top->name;
+        drop = (whole || createdValid) && top && top->name && PlaceTopName(later->place) == top->name;
       } else {
         drop = later->addr.from && (whole || createdValid || ValidRef(later->addr.from)) &&
                SameTopEntry(rec.addr.from, later->addr.from);
