@@ -23,6 +23,7 @@
 #include "script/read/EntryTable.h"
 #include "script/read/ScriptFiles.h"
 
+char undoneDeletionMark[1] = {0};
 SInt16 expressionAction = 0;
 TokAddrRec* expressionActAddress = nullptr;
 ZYMList expressionList = nullptr;
@@ -188,9 +189,9 @@ EntryType* TargetEntry() {
   return expressionActAddress->from->entry;
 }
 
-// The old text of a literal that was deleted and is added back just behind
-// its placeholder (an undone deletion): the added token takes it as its
-// spelling. Set by `WriteTokens` for one token at a time.
+// The old text of a literal whose deletion was undone (its placeholder
+// carries `undoneDeletionMark`): the literal added back just behind takes
+// it as its spelling. Set by `WriteTokens` for one token at a time.
 const char* respellBegin = nullptr;
 const char* respellEnd = nullptr;
 
@@ -389,7 +390,8 @@ char* WriteTokens(EntryType* entry, char* data, infstr out) {
       respellEnd = deletedEnd;
     }
     deletedBegin = deletedEnd = nullptr;
-    if (code == tNull && (word & kTokenReplacedMark) && !(word & kTokenAddedMark) && !writeUnmatched)
+    if (code == tNull && entry->tokens[i] == undoneDeletionMark && (word & kTokenReplacedMark) &&
+        !(word & kTokenAddedMark) && !writeUnmatched)
       FindOldToken(data, &deletedBegin, &deletedEnd);
     {
       // Cleared however the token's write ends, a cancel included.

@@ -229,6 +229,12 @@ void UndoOne(ChangeRecord rec) {
       SpecAddATok(&rec.addr, rec.data, tLit, nullptr);
       SInt16 after = ref && ref->entry ? contentlen(ref->entry->types) : 0;
       if (after == before && rec.data) ReleaseTokenType(rec.data, rec.info);
+      // Its placeholder, just in front, still has the text the literal was
+      // written as: the writer takes that spelling again.
+      SInt16 at = rec.addr.index;
+      if (after != before && at > 0 && (ref->entry->types[at - 1] & kTokenCodeMask) == tNull &&
+          !ref->entry->tokens[at - 1])
+        ref->entry->tokens[at - 1] = undoneDeletionMark;
       break;
     }
     case changeRenameEntry:

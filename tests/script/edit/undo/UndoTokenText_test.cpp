@@ -66,6 +66,21 @@ TEST_F(UndoTokenTextTest, AnUndoneEditGivesBackTheTokenAsItWasWritten) {
   }
 }
 
+// Only an undone deletion takes the deleted token's spelling: a literal
+// added by hand where an expression of the same text was deleted stays a
+// literal in the text.
+TEST_F(UndoTokenTextTest, ALiteralAddedWhereAnExpressionWasDeletedStaysALiteral) {
+  OpenLines({"E:: a 3-2 b"});
+  KillATok(Ref("E"), 1, 1);
+  AddATok(Ref("E"), 1, 0, const_cast<char*>("3-2"));
+  ASSERT_EQ(Values("E"), (Strings{"a", "3-2", "b"}));
+  const std::string text = Definition("E");
+  EXPECT_EQ(text, "E:: a \"3-2\" b\r");
+  Close(opened.back());
+  OpenLines({text.substr(0, text.size() - 1)});
+  EXPECT_EQ(Values("E"), (Strings{"a", "3-2", "b"}));
+}
+
 // A change inside an attribute, then a change of the whole entry that
 // deletes or renames the attribute (recorded with the entry's text, which
 // holds the first change): undoing both gives the entry back as it was.
