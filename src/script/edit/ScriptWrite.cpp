@@ -23,6 +23,7 @@
 #include "script/read/EntryTable.h"
 #include "script/read/ScriptFiles.h"
 
+char undoneDeletionMark[1] = {0};
 SInt16 expressionAction = 0;
 TokAddrRec* expressionActAddress = nullptr;
 ZYMList expressionList = nullptr;
@@ -188,6 +189,12 @@ EntryType* TargetEntry() {
   return expressionActAddress->from->entry;
 }
 
+// The old text of a literal whose deletion was undone (its placeholder
+// carries `undoneDeletionMark`): the literal added back just behind takes
+// it as its spelling. Set by `WriteTokens` for one token at a time.
+const char* respellBegin = nullptr;
+const char* respellEnd = nullptr;
+
 // While set, a token with no old text of its own is written from its value:
 // the contents of an inline entry written into a replaced token have none.
 int writeUnmatched = 0;
@@ -217,6 +224,22 @@ bool FindOldToken(char* data, char** begin, char** end) {
   while (e > b && IsSepOrColon(e[-1])) e--;
   *end = e;
   return true;
+}
+
+// True when the old text [begin, end) spells exactly the literal `token`
+// of kind `code`: a value set back to what the text says (an undone set)
+// keeps the way it was written, quotes or none.
+bool OldTextSpells(SInt16 code, const char* token, const char* begin, const char* end) {
+  if (!token || end <= begin) return false;
+  size_t n = static_cast<size_t>(end - begin);
+  size_t len = std::strlen(token);
+  char open = code == tLit ? '"' : code == tBrackLit ? '{' : 0;
+  char close = code == tLit ? '"' : '}';
+  if (!open) return false;
+  if (n >= 2 && *begin == open && end[-1] == close)
+    return len == n - 2 && std::memcmp(begin + 1, token, len) == 0 && !std::memchr(begin + 1, close, n - 2);
+  // A bare word is this literal only where the text read it as one.
+  return code == tLit && len == n && std::memcmp(begin, token, n) == 0;
 }
 
 // The old text up to the first colon outside a quoted name, the run of
@@ -339,6 +362,8 @@ char* WriteTokens(EntryType* entry, char* data, infstr out) {
   bool isTarget = target && target == entry;
   SInt16 inComment = 0;
   SInt16 expression = 0;
+  char* deletedBegin = nullptr;  // the old text of the placeholder just passed
+  char* deletedEnd = nullptr;
   TokenScratch(std::strlen(data));
   Raised run(tokenRunDepth);
   for (SInt16 i = 0; entry->types && entry->types[i]; i++) {
@@ -356,7 +381,25 @@ char* WriteTokens(EntryType* entry, char* data, infstr out) {
       else
         act = false;
     }
-    data = WriteOutTheToken(&entry->types[i], entry->tokens[i], data, out, act ? 1 : 0, &inComment);
+    SInt16 word = entry->types[i];
+    SInt16 code = BaseCode(word);
+    bool literal = code == tLit || code == tBrackLit;
+    if (literal && (word & kTokenAddedMark) && !act && !writeUnmatched && deletedBegin &&
+        OldTextSpells(code, entry->tokens[i], deletedBegin, deletedEnd)) {
+      respellBegin = deletedBegin;
+      respellEnd = deletedEnd;
+    }
+    deletedBegin = deletedEnd = nullptr;
+    if (code == tNull && entry->tokens[i] == undoneDeletionMark && (word & kTokenReplacedMark) &&
+        !(word & kTokenAddedMark) && !writeUnmatched)
+      FindOldToken(data, &deletedBegin, &deletedEnd);
+    {
+      // Cleared however the token's write ends, a cancel included.
+      struct Respelled {
+        ~Respelled() { respellBegin = respellEnd = nullptr; }
+      } respelled;
+      data = WriteOutTheToken(&entry->types[i], entry->tokens[i], data, out, act ? 1 : 0, &inComment);
+    }
     if (act) {
       if (expressionAction == expr_READ_ALL && expressionList) {
         AddToZYMList(expressionList, inftext(expressionRead), 0);
@@ -473,6 +516,7 @@ char* WriteOutTheToken(SInt16* in_type, char* token, char* data, infstr newdata,
   char* end = data;
   if (!added) {
     FindOldToken(data, &begin, &end);
+    if (replaced && !writeUnmatched && OldTextSpells(code, token, begin, end)) replaced = false;
     if (replaced || (writeUnmatched && WrittenFromValue(code))) {
       // Skipped with the separators before it; a token of a text made up
       // for it (a new attribute, a fresh inline entry) is written anew.
@@ -515,7 +559,9 @@ char* WriteOutTheToken(SInt16* in_type, char* token, char* data, infstr newdata,
       case tBrackLit: {
         SInt16 open = code == tLit ? '"' : '{';
         SInt16 close = code == tLit ? '"' : '}';
-        if (NeedQuotes(token, &open, &close)) {
+        if (respellBegin) {
+          AppendRun(newdata, respellBegin, respellEnd);
+        } else if (NeedQuotes(token, &open, &close)) {
           infaddchar(newdata, open);
           infstrcat(newdata, token ? token : "");
           infaddchar(newdata, close);

@@ -57,6 +57,10 @@ char* WriteOutTheToken(SInt16* in_type, char* token, char* data, infstr newdata,
 // a double quote is written between braces (the quote characters are then
 // set to '{' and '}').
 SInt16 NeedQuotes(char* token, SInt16* openQuote, SInt16* closeQuote);
+// The token word of a deleted literal's placeholder once an undo has put
+// the literal back just behind it: the writer gives the literal back the
+// spelling the placeholder's old text has (quotes or none).
+extern char undoneDeletionMark[1];
 char* SkipBack(char* pos, char* minpos, SInt16 target, SInt16 literal);
 SInt16 IsEntryParent(EntryType* entry, EntryType* parented);
 SInt16 IsAppropriateColon(char* temp, SInt16 ext);

@@ -1,7 +1,9 @@
 // Undoing change records: simplifying a record before its replay, replaying
 // its entries from the last to the first against the script as it stands,
 // handing a closed record to its enclosing one, and releasing records.
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "foundations/lists/StringUtils.h"
@@ -65,9 +67,40 @@ void ForgetOneChange(ChangeRecord* rec) {
       break;
   }
   rec->data = nullptr;
+  FreeText(rec->place);
+  rec->place = nullptr;
 }
 
 ChangeRecord* Item(ZYMList list, SInt16 i) { return static_cast<ChangeRecord*>(GetFromList(list, i)); }
+
+// The top entry's name that a recorded place begins with.
+std::string PlaceTopName(const char* place) {
+  const char* cr = std::strchr(place, '\r');
+  return cr ? std::string(place, cr) : std::string(place);
+}
+
+// The attribute at a recorded place, as the script stands now (a restored
+// top entry is parsed again on the way), or null when it is not there.
+EntryRef* FindPlace(const char* place) {
+  if (!place) return nullptr;
+  std::string top = PlaceTopName(place);
+  EntryRef* node = LocateEntry(top.data());
+  const char* p = std::strchr(place, '\r');
+  while (node && node->entry && p) {
+    char* after = nullptr;
+    long same = std::strtol(p + 1, &after, 10);
+    if (!after || *after != ' ') return nullptr;
+    const char* name = after + 1;
+    p = std::strchr(name, '\r');
+    std::string want = p ? std::string(name, p) : std::string(name);
+    EntryType* found = nullptr;
+    for (EntryType** a = node->entry->attribs; a && *a && !found; a++)
+      if ((*a)->name && want == (*a)->name && same-- == 0) found = *a;
+    if (!found) return nullptr;
+    node = MakeEntryRef(found, node->This, node, REG_REFERENCE);
+  }
+  return node;
+}
 
 bool SameTopEntry(EntryRef* one, EntryRef* two) {
   EntryRef* a = TopReference(one);
@@ -92,8 +125,16 @@ void SimplifyChanges(ZYMList list) {
     bool createdValid = created && ValidRef(rec.addr.from);
     for (SInt16 j = static_cast<SInt16>(i + 1); j < list->count;) {
       ChangeRecord* later = Item(list, j);
-      bool drop = later->addr.from && (whole || createdValid || ValidRef(later->addr.from)) &&
-                  SameTopEntry(rec.addr.from, later->addr.from);
+      bool drop = false;
+      if (later->addr.from && !later->addr.from->b.valid && later->place) {
+        // Its attribute is gone (deleted, or renamed and parsed again): the
+        // entry it pointed into is not there to follow; its place names it.
+        EntryType* top = rec.addr.from->b.valid && rec.addr.from->entry ? TopEntry(rec.addr.from->entry) : nullptr;
+        drop = (whole || createdValid) && top && top->name && PlaceTopName(later->place) == top->name;
+      } else {
+        drop = later->addr.from && (whole || createdValid || ValidRef(later->addr.from)) &&
+               SameTopEntry(rec.addr.from, later->addr.from);
+      }
       if (!drop) {
         j++;
         continue;
@@ -188,6 +229,12 @@ void UndoOne(ChangeRecord rec) {
       SpecAddATok(&rec.addr, rec.data, tLit, nullptr);
       SInt16 after = ref && ref->entry ? contentlen(ref->entry->types) : 0;
       if (after == before && rec.data) ReleaseTokenType(rec.data, rec.info);
+      // Its placeholder, just in front, still has the text the literal was
+      // written as: the writer takes that spelling again.
+      SInt16 at = rec.addr.index;
+      if (after != before && at > 0 && (ref->entry->types[at - 1] & kTokenCodeMask) == tNull &&
+          !ref->entry->tokens[at - 1])
+        ref->entry->tokens[at - 1] = undoneDeletionMark;
       break;
     }
     case changeRenameEntry:
@@ -261,12 +308,19 @@ void UndoChangesAndPossibleRedo(ChangesRecord changes) {
         ChangeRecord rec = *Item(list, i);
         Item(list, i)->data = nullptr;
         Item(list, i)->addr.from = nullptr;
+        Item(list, i)->place = nullptr;
+        std::unique_ptr<char, void (*)(char*)> place(rec.place, [](char* text) { FreeText(text); });
+        rec.place = nullptr;
         if (rec.addr.from) TrashRef(rec.addr.from);
         if (rec.type < 1 || rec.type > changeAllExpressions) continue;
         if (rec.addr.from && !ValidRef(rec.addr.from)) {
-          rec.addr.from = nullptr;
-          ForgetOneChange(&rec);
-          continue;
+          // An attribute that an undo of a later change put back from the
+          // top entry's text is a new one: the change is taken back there.
+          rec.addr.from = FindPlace(place.get());
+          if (!rec.addr.from) {
+            ForgetOneChange(&rec);
+            continue;
+          }
         }
         UndoOne(rec);
       }

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "foundations/memory/ExpZone.h"
@@ -60,6 +61,31 @@ char* DefinitionCopy(EntryRef* ref) {
   if (!ref || !ref->entry) return nullptr;
   if (EntryStringsCorrectEntry) EntryStringsCorrectEntry(ref->entry, 0);
   return CopyEntryDefinition(ref->entry);
+}
+
+bool WholeEntryChange(SInt16 type) {
+  return type == changeRenameEntry || type == changeAddAttrib || type == changeDelAttrib ||
+         type == changeAllExpressions;
+}
+
+// The place of an attribute in its top entry (see `ChangeRecord`), or
+// null when it has none.
+char* PlaceInTopEntry(EntryType* entry) {
+  if (!entry || !entry->owner) return nullptr;
+  std::string steps;
+  EntryType* e = entry;
+  for (; e->owner; e = e->owner) {
+    EntryType* owner = e->owner;
+    if (!e->name || !owner->attribs || std::strchr(e->name, '\r')) return nullptr;
+    int same = 0;
+    EntryType** a = owner->attribs;
+    for (; *a && *a != e; a++)
+      if ((*a)->name && std::strcmp((*a)->name, e->name) == 0) same++;
+    if (!*a) return nullptr;  // an inline entry: held by a token, not by a list
+    steps = "\r" + std::to_string(same) + " " + e->name + steps;
+  }
+  if (!e->name || e->line < 1 || std::strchr(e->name, '\r')) return nullptr;
+  return CopyText((e->name + steps).c_str());
 }
 
 }  // namespace
@@ -215,12 +241,15 @@ void RecordChange(TokAddrRec* addr, SInt16 type, Ptr data, SInt16 info) {
       default:
         break;
     }
+    if (rec.addr.from && rec.addr.from->b.type == REG_REFERENCE && !WholeEntryChange(type))
+      rec.place = PlaceInTopEntry(rec.addr.from->entry);
     if (rec.addr.from) UntrashRef(rec.addr.from);
     ChangesRecord* now = InnermostRecord();  // reading texts may not open records, but be sure
     if (now && AddToZYMList(now->list, &rec, 0) >= 0) {
     } else {
       // Nowhere to keep it: the change stays done, only its undo is lost.
       if (rec.addr.from) TrashRef(rec.addr.from);
+      if (rec.place) ExpFree(rec.place);
       if (TakesAToken(type) && type != changeKillExpr && type != changeSetOp && rec.data)
         RetireToken(rec.data, info);
       else if (rec.data && type != changeCreateEntry && type != changeAddTok)

@@ -26,6 +26,14 @@ struct ChangeRecord {
   TokAddrRec addr;  // `from` holds one owner count; index an undo address or -1
   Ptr data;         // owned text or token, or null
   SInt16 info;
+  // For a change inside an attribute, the attribute's place in its top
+  // entry (owned text): the top entry's name, then per level a CR, the
+  // attribute's position among its owner's attributes of that name, a
+  // blank and the name. An undo that puts a deleted or renamed attribute
+  // back from the top entry's text makes a new attribute of it; the change
+  // is taken back there. Null for other changes and for entries not
+  // reached through attribute lists alone.
+  char* place = nullptr;
 };
 
 // A record of changes: a floating `ZYMList` of `ChangeRecord` items,
