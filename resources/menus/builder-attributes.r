@@ -26,3 +26,11 @@ resource 'MENU' 243
   item "Access procedure"
   item "Current object"
 end
+
+# The part of a list a value takes: item n is the part type n.
+resource 'MENU' 408
+  title ""
+  item "Sublist"
+  item "Column"
+  item "Row"
+end

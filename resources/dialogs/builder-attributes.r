@@ -1,0 +1,57 @@
+# The builder's attribute dialogs (src/builder_core/attributes). The code
+# relies on the item numbers given in each block.
+
+# "Entry Link", the entry browser: 1 OK, 2 the entries (a list), 3 the
+# path pop-up, 4 to the top level, 5 open the selected entry, 6 Cancel,
+# 7 up one level, 8 part of a list (hidden unless offered), 9 the value.
+resource 'DLOG' 735 "Entry Link"
+  bounds 60 60 370 470
+  proc 1
+  visible false
+  items 735
+  title "Link to Entry"
+end
+
+resource 'DITL' 735 "Entry Link"
+  #  kind      top left bottom right
+  1  button    276 324 296 400  "OK"
+  2  user      40  10  200 240
+  3  user      10  10  30  240
+  4  button    40  250 60  400  "Global"
+  5  button    70  250 90  400  "Open"
+  6  button    276 238 296 314  "Cancel"
+  7  button    100 250 120 400  "Up"
+  8  button    130 250 150 400  "Part of List…"
+  9  user      208 10  266 400
+end
+
+# "List Part": 1 OK, 2 Cancel, 3 the part-type pop-up, 4 the entry (a
+# clickable box), 7, 12 and 14 the numbers; the labels 8, 11 and 13 go
+# with a sublist, 5 and 9 with a column, 6 and 10 with a row; 15 takes
+# the whole entry.
+resource 'DLOG' 736 "List Part"
+  bounds 80 80 270 420
+  proc 1
+  visible false
+  items 736
+  title "Part of a List"
+end
+
+resource 'DITL' 736 "List Part"
+  #  kind      top left bottom right
+  1  button    156 254 176 330  "OK"
+  2  button    156 168 176 244  "Cancel"
+  3  user      10  10  30  160
+  4  user      40  10  58  330
+  5  static    70  10  86  110  "Column:"  disabled
+  6  static    70  10  86  110  "Row:"  disabled
+  7  edit      70  116 86  170  ""
+  8  static    70  10  86  110  "From:"  disabled
+  9  static    96  10  112 110  "Columns:"  disabled
+  10 static    96  10  112 110  "Columns:"  disabled
+  11 static    96  10  112 110  "To:"  disabled
+  12 edit      96  116 112 170  ""
+  13 static    122 10  138 110  "Step:"  disabled
+  14 edit      122 116 138 170  ""
+  15 button    156 10  176 130  "Whole Entry"
+end
