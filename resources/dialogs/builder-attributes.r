@@ -55,3 +55,35 @@ resource 'DITL' 736 "List Part"
   14 edit      122 116 138 170  ""
   15 button    156 10  176 130  "Whole Entry"
 end
+
+# "Vary By", the link dialog: 1 OK, 2 Cancel, 4 and 14 the factor pop-up's
+# labels, 5 the factor pop-up (its user item draws every pop-up), 6 the
+# attribute pop-up's label, 7 the attribute pop-up, 9 the value box,
+# 10 the source's name, 11 its icon, 12 the attribute pop-up's second
+# part, 13 open the factor, 15 the factor pop-up's second part.
+resource 'DLOG' 729 "Vary By"
+  bounds 70 70 250 470
+  proc 1
+  visible false
+  items 729
+  title "Vary by"
+end
+
+resource 'DITL' 729 "Vary By"
+  #  kind      top left bottom right
+  1  button    146 314 166 390  "OK"
+  2  button    146 228 166 304  "Cancel"
+  3  static    0   0   0   0    ""  disabled
+  4  static    12  36  28  100  "Factor:"  disabled
+  5  user      10  104 30  260
+  6  static    44  36  60  100  "Attribute:"  disabled
+  7  user      42  104 62  260
+  8  static    0   0   0   0    ""  disabled
+  9  user      74  104 92  390
+  10 static    12  36  28  260  ""  disabled
+  11 user      12  12  28  28   disabled
+  12 user      42  268 62  390
+  13 button    106 104 126 200  "Open Factor"
+  14 static    106 12  122 100  ""  disabled
+  15 user      10  268 30  390
+end

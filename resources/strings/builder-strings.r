@@ -15,7 +15,8 @@ resource 'STR#' 70 "Builder strings"
   "Factor"  # 8 _str_FACTOR
   "Factors"  # 9 _str_FACTORS
   "List"  # 10 _str_LIST
-  "" "" "" "" "" "" "" "" "" ""  # 11-20
+  "Lists"  # 11 _str_LISTS
+  "" "" "" "" "" "" "" "" ""  # 12-20
   ""  # 21
   "Level"  # 22 _str_LEVEL
   "Levels"  # 23 _str_LEVELS
@@ -109,9 +110,13 @@ resource 'STR#' 70 "Builder strings"
   "That object is in the trash; recover it before editing it."  # 130 _msg_CANT_EDIT_TRASH
   "" "" "" "" ""  # 131-135
   "The factor %s named in %s is not a factor of this object. Keep the reference?"  # 136 _msg_UNKNWON_FACTOR
-  "" "" "" "" ""  # 137-141
+  ""  # 137
+  "There are no factors for %s yet. Create one, or use a file's columns?"  # 138 _msg_NO_FACTORS
+  "" "" ""  # 139-141
   "The attribute list of \"%.100s\" has a definition with more than three parts; the extra parts are ignored."  # 142 _msg_ATTRIB_DEF_LIST_ERR
-  "" "" "" "" "" "" "" "" "" ""  # 143-152
+  "The factor already has a field named \"%.100s\"; choose another name."  # 143 _msg_FIELD_NAME_IN_USE
+  "There is no trial type, block, group or experiment to hold a new factor for this object."  # 144 _msg_NO_PLACE_TO_GO
+  "" "" "" "" "" "" "" ""  # 145-152
   "" "" "" "" "" "" "" "" "" ""  # 153-162
   "" "" "" "" "" "" "" "" "" ""  # 163-172
   "" "" "" "" ""  # 173-177

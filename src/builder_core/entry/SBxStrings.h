@@ -19,6 +19,7 @@ enum : short {
   _str_FACTOR = 8,
   _str_FACTORS = 9,
   _str_LIST = 10,
+  _str_LISTS = 11,
   _str_LEVEL = 22,
   _str_LEVELS = 23,
   _str_TRIAL_TYPE = 24,
@@ -96,7 +97,10 @@ enum : short {
   _msg_LINK_LOOP = 129,
   _msg_CANT_EDIT_TRASH = 130,
   _msg_UNKNWON_FACTOR = 136,
+  _msg_NO_FACTORS = 138,
   _msg_ATTRIB_DEF_LIST_ERR = 142,
+  _msg_FIELD_NAME_IN_USE = 143,
+  _msg_NO_PLACE_TO_GO = 144,
   _msg_PASTE_NO_NAME = 178,
   _msg_PASTE_DAMAGED = 179,
 };
