@@ -449,6 +449,8 @@ short LinkAttribute(EntryRef* ref, unsigned char* value, short in_status, TypeAt
   DialogPtr dial = d.dial;
   SetPort(dial);
   SetDItemProc(dial, kFactorPop, MenusProc);
+  // Item 5 is hidden for the other kinds: the attribute pop-up draws then.
+  if (in_status != factorStatus) SetDItemProc(dial, kAttribPop, MenusProc);
   SetDItemProc(dial, kIcon, IconProc);
   ShowValueBox(&d);
   Str255 title;
