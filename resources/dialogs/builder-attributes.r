@@ -87,3 +87,35 @@ resource 'DITL' 729 "Vary By"
   14 static    106 12  122 100  ""  disabled
   15 user      10  268 30  390
 end
+
+# "Attribute Type": 1 OK, 2 Cancel, 3 the name's label, 4 the type
+# pop-up's label for event types, 5 the type pop-up (its user item draws
+# every pop-up), 6 the attribute pop-up's label, 7 the attribute pop-up,
+# 8 the set pop-up's label, 10 the name, 11 the fixed name, 13 the set
+# pop-up, 14 and 15 the labels for action types and their parameters.
+resource 'DLOG' 730 "Attribute Type"
+  bounds 80 80 260 440
+  proc 1
+  visible false
+  items 730
+  title ""
+end
+
+resource 'DITL' 730 "Attribute Type"
+  #  kind      top left bottom right
+  1  button    146 270 166 346  "OK"
+  2  button    146 184 166 260  "Cancel"
+  3  static    12  12  28  110  "Name:"  disabled
+  4  static    76  12  92  110  "Event type:"  disabled
+  5  user      74  114 94  346
+  6  static    108 12  124 110  "Attribute:"  disabled
+  7  user      106 114 126 346
+  8  static    44  12  60  110  "Copy from:"  disabled
+  9  static    0   0   0   0    ""  disabled
+  10 edit      12  116 28  344  ""
+  11 static    12  116 28  344  ""  disabled
+  12 static    0   0   0   0    ""  disabled
+  13 user      42  114 62  346
+  14 static    76  12  92  110  "Action type:"  disabled
+  15 static    108 12  124 110  "Parameter:"  disabled
+end

@@ -34,3 +34,15 @@ resource 'MENU' 408
   item "Column"
   item "Row"
 end
+
+# The sets a user attribute may copy its configured attribute from: item n
+# is the set n of the attribute type dialog.
+resource 'MENU' 409
+  title ""
+  item "Event types"
+  item "Event"
+  item "Action"
+  item "Action types"
+  item "Trial type"
+  item "Experiment"
+end

@@ -28,7 +28,8 @@ resource 'STR#' 70 "Builder strings"
   "Events"  # 29 _str_EVENTS
   "Stimulus"  # 30 _str_STIMULUS
   "Stimuli"  # 31 _str_STIMULI
-  "" ""  # 32-33
+  "Attribute"  # 32 _str_ATTRIBUTE
+  ""  # 33
   "Trash"  # 34 _str_TRASH
   "" ""  # 35-36
   "Action"  # 37 _str_ACTION
@@ -110,13 +111,14 @@ resource 'STR#' 70 "Builder strings"
   "That object is in the trash; recover it before editing it."  # 130 _msg_CANT_EDIT_TRASH
   "" "" "" "" ""  # 131-135
   "The factor %s named in %s is not a factor of this object. Keep the reference?"  # 136 _msg_UNKNWON_FACTOR
-  ""  # 137
+  "The list already has an attribute named \"%.100s\"; choose another name."  # 137 _msg_NAME_USED
   "There are no factors for %s yet. Create one, or use a file's columns?"  # 138 _msg_NO_FACTORS
   "" "" ""  # 139-141
   "The attribute list of \"%.100s\" has a definition with more than three parts; the extra parts are ignored."  # 142 _msg_ATTRIB_DEF_LIST_ERR
   "The factor already has a field named \"%.100s\"; choose another name."  # 143 _msg_FIELD_NAME_IN_USE
   "There is no trial type, block, group or experiment to hold a new factor for this object."  # 144 _msg_NO_PLACE_TO_GO
-  "" "" "" "" "" "" "" ""  # 145-152
+  "\"%.100s\" is the name of a standard event attribute; using it for a field can confuse the two. Use it anyway?"  # 145 _msg_STD_ATTRIB_NAME
+  "" "" "" "" "" "" ""  # 146-152
   "" "" "" "" "" "" "" "" "" ""  # 153-162
   "" "" "" "" "" "" "" "" "" ""  # 163-172
   "" "" "" "" ""  # 173-177
