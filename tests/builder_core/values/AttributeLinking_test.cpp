@@ -127,6 +127,17 @@ TEST_F(LinkTest, TheAccessFormOfAFactorFieldOpensTheEntryBrowserAtOnce) {
   EXPECT_EQ(out, std::string("\"Speed\", ") + GetStatusString(accessStatus) + "(\"???\")");
 }
 
+TEST_F(LinkTest, AnArgumentOfTwoHundredAndMoreCharactersIsHeldWhole) {
+  OpenLines(kTree);
+  const std::string longName(240, 'n');
+  const std::string start = std::string(GetStatusString(linkedStatus)) + "(\"" + longName + "\")";
+  ASSERT_LE(start.size(), 255u);
+  later.At(TickCount() + 3, [&] { Press(kOK); });
+  std::string out;
+  EXPECT_EQ(Link(start, groupStatus, &out), 1);
+  EXPECT_EQ(out, start);
+}
+
 TEST_F(LinkTest, CancelRestoresTheValueAndRedraws) {
   OpenLines(kTree);
   later.At(TickCount() + 3, [&] { Press(kCancel); });
