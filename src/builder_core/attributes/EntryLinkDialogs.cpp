@@ -165,8 +165,6 @@ void EmptyValueBox(Browser* b) {
 void ShowLevel(Browser* b, size_t level, const char* select) {
   b->levels.resize(level + 1);
   while (CountMenuItems(b->rec.menu) > static_cast<short>(level + 1)) DeleteMenuItem(b->rec.menu, CountMenuItems(b->rec.menu));
-  Rect box{};
-  GetDItemRect(b->dial, kList, &box);
   FillRows(b->list, b->levels.back(), select);
   UpdateDialogList(b->dial, kList);
   DrawLinkMenuItem(b->dial, kPath);
@@ -230,6 +228,21 @@ void SetField(DialogPtr dial, short item, const std::string& text) {
 GetListRec* ListPartOf(DialogPtr) { return listParts.empty() ? nullptr : listParts.back(); }
 
 void ListPartItemProc(DialogPtr dial, int16_t item) { DrawGetListStuff(dial, item); }
+
+// The list-part dialog open now, for an unwinding cancel.
+struct ListPartOpen {
+  GetListRec* rec;
+  DialogPtr dial;
+};
+
+void CloseListPart(void* data) {
+  auto* open = static_cast<ListPartOpen*>(data);
+  if (!listParts.empty() && listParts.back() == open->rec) listParts.pop_back();
+  if (open->rec->menu) DisposeMenu(open->rec->menu);
+  open->rec->menu = nullptr;
+  if (open->dial) CloseADialog(open->dial, kListPartDialogID);
+  open->dial = nullptr;
+}
 
 }  // namespace
 
@@ -449,6 +462,8 @@ short GetListName(unsigned char* in_name) {
   if (!dial) return 0;
   rec.menu = GetMenu(kListPartMenuID);
   listParts.push_back(&rec);
+  ListPartOpen opened{&rec, dial};
+  PushCancelProc(CloseListPart, &opened);
   SetPort(dial);
   SetField(dial, kFirstNum, numbers[0]);
   SetField(dial, kSecondNum, numbers[1]);
@@ -503,8 +518,7 @@ short GetListName(unsigned char* in_name) {
     StringToP(text, in_name);
     result = 1;
   }
-  listParts.pop_back();
-  if (rec.menu) DisposeMenu(rec.menu);
-  CloseADialog(dial, kListPartDialogID);
+  PopCancelProc();
+  CloseListPart(&opened);
   return result;
 }
