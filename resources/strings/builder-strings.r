@@ -113,7 +113,8 @@ resource 'STR#' 70 "Builder strings"
   "The factor %s named in %s is not a factor of this object. Keep the reference?"  # 136 _msg_UNKNWON_FACTOR
   "The list already has an attribute named \"%.100s\"; choose another name."  # 137 _msg_NAME_USED
   "There are no factors for %s yet. Create one, or use a file's columns?"  # 138 _msg_NO_FACTORS
-  "" "" ""  # 139-141
+  "The attribute set list \"%.100s\" is missing from the application; the window opens without sets."  # 139 _msg_SET_LIST_MISSING
+  "" ""  # 140-141
   "The attribute list of \"%.100s\" has a definition with more than three parts; the extra parts are ignored."  # 142 _msg_ATTRIB_DEF_LIST_ERR
   "The factor already has a field named \"%.100s\"; choose another name."  # 143 _msg_FIELD_NAME_IN_USE
   "There is no trial type, block, group or experiment to hold a new factor for this object."  # 144 _msg_NO_PLACE_TO_GO

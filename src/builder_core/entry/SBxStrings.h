@@ -100,6 +100,7 @@ enum : short {
   _msg_UNKNWON_FACTOR = 136,
   _msg_NAME_USED = 137,
   _msg_NO_FACTORS = 138,
+  _msg_SET_LIST_MISSING = 139,
   _msg_ATTRIB_DEF_LIST_ERR = 142,
   _msg_FIELD_NAME_IN_USE = 143,
   _msg_NO_PLACE_TO_GO = 144,
