@@ -22,7 +22,9 @@ struct AttribItemRec {
   EntryRef* object;       // the entry that holds the attribute
   EntryRef* ref;          // the attribute itself when known, else null
   unsigned char prompt[60];  // length-prefixed
-  char name[60];          // the attribute name or path
+  // The attribute name or path: a set's prefix and a definition name of
+  // 59 characters are held whole.
+  char name[320];
   TypeAttribDesc* desc;
   short status;
   short pos;              // token position, -1 the whole value
