@@ -55,10 +55,10 @@ const unsigned char kKeys[] = {'.', kCancel, 'c', kCancel, 'o', kOK, 0};
 
 // Open link dialogs: those opened from a value box know they are nested.
 short linkDepth = 0;
-std::vector<LA_Data*> open;
+std::vector<LA_Data*> openLinks;
 
 LA_Data* DataOf(DialogPtr dial) {
-  for (LA_Data* d : open)
+  for (LA_Data* d : openLinks)
     if (d->dial == dial) return d;
   return nullptr;
 }
@@ -128,7 +128,7 @@ void CloseLink(void* data) {
   d->facts = d->attribs = nullptr;
   if (d->factors) FreeObjectList(d->factors, d->factorCount);
   d->factors = nullptr;
-  if (!open.empty() && open.back() == d) open.pop_back();
+  if (!openLinks.empty() && openLinks.back() == d) openLinks.pop_back();
   --linkDepth;
 }
 
@@ -402,17 +402,17 @@ short LinkAttribute(EntryRef* ref, unsigned char* value, short in_status, TypeAt
       EntryRef* made = nullptr;
       char field[256] = "";
       if (!CreateNewFactorWithAttrib(ref, desc, field, &made, fileForm ? 1 : 0)) return 0;
-      open.push_back(&d);
+      openLinks.push_back(&d);
       ++linkDepth;
       AfterFactorMade(&d, made, field, fileForm);
-      open.pop_back();
+      openLinks.pop_back();
       --linkDepth;
       return -1;
     }
   }
 
   ++linkDepth;
-  open.push_back(&d);
+  openLinks.push_back(&d);
   PushCancelProc(CloseLink, &d);
   if (in_status == factorStatus) {
     d.facts = NewLinkMenu();
