@@ -29,7 +29,7 @@ resource 'STR#' 70 "Builder strings"
   "Stimulus"  # 30 _str_STIMULUS
   "Stimuli"  # 31 _str_STIMULI
   "Attribute"  # 32 _str_ATTRIBUTE
-  ""  # 33
+  "Attributes"  # 33 _str_ATTRIBUTES
   "Trash"  # 34 _str_TRASH
   "" ""  # 35-36
   "Action"  # 37 _str_ACTION

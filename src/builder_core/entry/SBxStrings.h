@@ -30,6 +30,7 @@ enum : short {
   _str_STIMULUS = 30,
   _str_STIMULI = 31,
   _str_ATTRIBUTE = 32,
+  _str_ATTRIBUTES = 33,
   _str_TRASH = 34,
   _str_ACTION = 37,
   _str_EVENT_TYPE = 40,
