@@ -65,6 +65,11 @@ SInt32 PopUpMenuSelect(MenuHandle menu, SInt16 top, SInt16 left, SInt16 popUpIte
 // The disabled item the mouse was over when the last choice ended with
 // none, as (menu ID << 16) | item; 0 when it was over none.
 SInt32 MenuChoice();
+// The enabled hierarchical item the mouse was released on when the last
+// choice ended with none (such an item is no choice by itself), as
+// (menu ID << 16) | item; 0 otherwise. Pop-ups that let such an item stand
+// for itself read it.
+SInt32 MenuHierChoice();
 
 // Where the bar's title of a menu lies (global); false when the menu is
 // not in the bar. For tests and for callers that point at a title.

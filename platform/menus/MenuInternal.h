@@ -20,6 +20,7 @@ struct MenuListState {
   std::vector<MenuHandle> hier;  // submenus and pop-ups
   SInt16 hilited = 0;            // ID of the highlighted title, 0 none
   UInt32 lastDisabledChoice = 0; // for MenuChoice
+  UInt32 lastHierChoice = 0;     // for MenuHierChoice
   SInt16 flashCount = 3;
 };
 MenuListState& ML();

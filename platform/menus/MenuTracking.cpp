@@ -92,6 +92,7 @@ class Tracker {
   // The choice with the mouse released at `pt`.
   SInt32 Finish(Point pt) {
     ML().lastDisabledChoice = 0;
+    ML().lastHierChoice = 0;
     for (size_t k = panels_.size(); k-- > 0;) {
       if (!panels_[k]->Contains(pt)) continue;
       MenuHandle menu = panels_[k]->menu();
@@ -102,7 +103,10 @@ class Tracker {
         if (rec && !rec->divider) ML().lastDisabledChoice = static_cast<UInt32>(Choice((*menu)->menuID, item));
         return 0;
       }
-      if (GetItemSubmenuID(menu, item) != 0) return 0;
+      if (GetItemSubmenuID(menu, item) != 0) {
+        ML().lastHierChoice = static_cast<UInt32>(Choice((*menu)->menuID, item));
+        return 0;
+      }
       Blink(*panels_[k], item);
       return Choice((*menu)->menuID, item);
     }
@@ -282,3 +286,4 @@ SInt32 MenuKey(SInt16 ch) {
 }
 
 SInt32 MenuChoice() { return static_cast<SInt32>(ML().lastDisabledChoice); }
+SInt32 MenuHierChoice() { return static_cast<SInt32>(ML().lastHierChoice); }

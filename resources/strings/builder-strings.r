@@ -15,8 +15,8 @@ resource 'STR#' 70 "Builder strings"
   "Factor"  # 8 _str_FACTOR
   "Factors"  # 9 _str_FACTORS
   "List"  # 10 _str_LIST
-  "" "" "" "" "" "" "" "" "" ""  # 11-20
-  ""  # 21
+  "Lists"  # 11 _str_LISTS
+  "" "" "" "" "" "" "" "" "" ""  # 12-21
   "Level"  # 22 _str_LEVEL
   "Levels"  # 23 _str_LEVELS
   "TrialType"  # 24 _str_TRIAL_TYPE
@@ -27,7 +27,8 @@ resource 'STR#' 70 "Builder strings"
   "Events"  # 29 _str_EVENTS
   "Stimulus"  # 30 _str_STIMULUS
   "Stimuli"  # 31 _str_STIMULI
-  "" ""  # 32-33
+  "Attribute"  # 32 _str_ATTRIBUTE
+  "Attributes"  # 33 _str_ATTRIBUTES
   "Trash"  # 34 _str_TRASH
   "" ""  # 35-36
   "Action"  # 37 _str_ACTION
@@ -110,12 +111,17 @@ resource 'STR#' 70 "Builder strings"
   "That object is in the trash; recover it before editing it."  # 130 _msg_CANT_EDIT_TRASH
   "" "" "" "" ""  # 131-135
   "The factor %s named in %s is not a factor of this object. Keep the reference?"  # 136 _msg_UNKNWON_FACTOR
-  "" "" "" "" ""  # 137-141
+  "The list already has an attribute named \"%.100s\"; choose another name."  # 137 _msg_NAME_USED
+  "There are no factors for %s yet. Create one, or use a file's columns?"  # 138 _msg_NO_FACTORS
+  "The attribute set list \"%.100s\" is missing from the application; the window opens without sets."  # 139 _msg_SET_LIST_MISSING
+  "" ""  # 140-141
   "The attribute list of \"%.100s\" has a definition with more than three parts; the extra parts are ignored."  # 142 _msg_ATTRIB_DEF_LIST_ERR
-  "" "" "" "" "" "" "" "" "" ""  # 143-152
-  "" "" "" "" "" "" "" "" "" ""  # 153-162
-  "" "" "" "" "" "" "" "" "" ""  # 163-172
-  "" "" ""  # 173-175
+  "The factor already has a field named \"%.100s\"; choose another name."  # 143 _msg_FIELD_NAME_IN_USE
+  "There is no trial type, block, group or experiment to hold a new factor for this object."  # 144 _msg_NO_PLACE_TO_GO
+  "\"%.100s\" is the name of a standard event attribute; using it for a field can confuse the two. Use it anyway?"  # 145 _msg_STD_ATTRIB_NAME
+  "" "" "" "" "" "" "" "" "" ""  # 146-155
+  "" "" "" "" "" "" "" "" "" ""  # 156-165
+  "" "" "" "" "" "" "" "" "" ""  # 166-175
   "\"%s\" and \"%s\" own each other in a loop; the layout leaves out the link from the first to the second."  # 176 _msg_CIRCULAR_LINK
   "The builder does not know the kind of the object \"%s\"; it is shown as an unknown object."  # 177 _msg_UNKNOWN_OBJ
   "No free name was found for a pasted object; nothing was pasted."  # 178 _msg_PASTE_NO_NAME

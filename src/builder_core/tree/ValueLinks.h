@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "builder_core/config/AttributeValues.h"  // the status codes
 #include "builder_core/hierarchy/Hierarchy.h"
 #include "script/read/EntryRefs.h"
 
@@ -26,8 +27,6 @@ struct LinkCheckStruct {
 // 0 nothing, 1 replace the name, any other value removes the call.
 using ReferenceProc = short (*)(const char* name, std::string& output, LinkCheckStruct* data);
 
-// The value of a factor status.
-constexpr short factorStatus = 4;
 // The longest expression a replacement may make, plus one.
 constexpr size_t kExpressionBufferSize = 2048;
 // Seconds after a "Yes" during which the unknown-factor question is not

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "builder_core/config/AttributeValues.h"
-#include "builder_core/attributes/DataTypesMenu.h"
+#include "builder_core/attributes/AttributesWindowMenus.h"
 #include "builder_core/config/DefinedAttribs.h"
 #include "builder_core/config/DesignerConfiguration.h"
 #include "builder_core/config/KeywordMenus.h"

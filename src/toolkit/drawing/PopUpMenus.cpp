@@ -153,7 +153,7 @@ void DrawPopUpMenu(DialogPtr dial, MenuHandle menu, short which, short current) 
   TextFace(face);
 }
 
-SInt32 ClickPopUpMenu(DialogPtr dial, MenuHandle menu, short which, short, short current) {
+SInt32 ClickPopUpMenu(DialogPtr dial, MenuHandle menu, short which, short flag, short current) {
   if (!dial || !menu || current < 0 || CountMenuItems(menu) == 0) return 0;
   PortSwitch scope(dial);
   const Rect r = ItemRect(dial, which);
@@ -170,7 +170,8 @@ SInt32 ClickPopUpMenu(DialogPtr dial, MenuHandle menu, short which, short, short
   }
   Point at{static_cast<short>(r.top + 1), static_cast<short>(r.left + 1)};
   LocalToGlobal(&at);
-  const SInt32 choice = PopUpMenuSelect(menu, at.v, at.h, current);
+  SInt32 choice = PopUpMenuSelect(menu, at.v, at.h, current);
+  if (!choice && flag == kHierarchicalPopUp) choice = MenuHierChoice();
   SetMenuItemText(menu, 1, first);
   return choice;
 }

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "builder_core/attributes/AttributeTypeDialog.h"
 #include "builder_core/config/DefinedAttribs.h"
 #include "builder_core/entry/SBxStrings.h"
 #include "foundations/memory/MemoryLayer.h"
@@ -291,18 +290,6 @@ TEST_F(AttribListTest, EditsUndoAndRedoByteExact) {
     UndoChanges(undo);
   }
   EXPECT_EQ(Values("Obj>>Fields")[6], "Col Name") << "a quoted name stays one token";
-}
-
-TEST_F(AttribListTest, TheTypeDialogTakesItsScriptedAnswer) {
-  List("Dur");
-  char name[256] = "";
-  EXPECT_EQ(GetAttribType(Ref("Obj>>Fields"), nullptr, name, 0), 0) << "cancelled";
-  SetAttribTypeAnswer("Acts", "Event", "Actions");
-  EXPECT_EQ(GetAttribType(Ref("Obj>>Fields"), nullptr, name, 0), -1);
-  EXPECT_STREQ(name, "Acts");
-  SetAttribTypeAnswer("Len", "Text", "Duration");
-  EXPECT_EQ(ChangeAttribType(Ref("Obj>>Fields"), nullptr, "Dur", name, 0), 1);
-  EXPECT_EQ(Joined("Obj>>Fields"), "Len Text Duration ; Acts Event Actions");
 }
 
 TEST_F(AttribListTest, ListFactorsAreThoseWithAListField) {

@@ -69,13 +69,25 @@ TEST_F(DispatcherTest, WhatEachCodeReports) {
   } cases[] = {
       {'SEQP', 0}, {'SofC', 0}, {'DSII', 0}, {'XXXX', 0},  // no editor
       {'STMI', 1}, {'GACT', 1},                            // editors without a result
-      {'ACTS', 0}, {'ACTL', 0}, {'EVTS', 0}, {'EDUR', 0}, {'ENTN', 0},
+      {'ACTS', 0}, {'ACTL', 0}, {'EVTS', 0}, {'EDUR', 0},
   };
   for (const Case& c : cases) {
     const char code[5] = {static_cast<char>(c.who >> 24), static_cast<char>(c.who >> 16),
                           static_cast<char>(c.who >> 8), static_cast<char>(c.who), 0};
     EXPECT_EQ(Send(kQORXDialogCode, c.who), std::make_pair(SInt16{1}, c.returnValue)) << code;
   }
+}
+
+TEST_F(DispatcherTest, TheEntryNameEditorCancelledReportsNothing) {
+  const std::string before = Text("E");
+  std::string title;
+  Then([&](DialogPtr d) {
+    title = Title(d);
+    Key(dispatch_test::kKeyPeriod);
+  });
+  EXPECT_EQ(Send(kQORXDialogCode, 'ENTN'), std::make_pair(SInt16{1}, SInt16{0}));
+  EXPECT_EQ(title, "Link to Entry");
+  EXPECT_EQ(Text("E"), before);
 }
 
 TEST_F(DispatcherTest, ListWithoutAMessageEditsNothing) {

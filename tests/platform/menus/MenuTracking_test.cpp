@@ -95,6 +95,7 @@ TEST_F(MenuTest, AHierarchicalItemOpensItsSubmenu) {
   };
   Drag(PopUpItemPoint(top, left, 1, 1), {overMore, subItem(1), subItem(2)});
   EXPECT_EQ(PopUpMenuSelect(m, top, left, 1), Choice(131, 2));
+  EXPECT_EQ(MenuHierChoice(), 0);
   EXPECT_EQ(Screen().pixels, before.pixels);
   FlushEvents(everyEvent, 0);
 
@@ -102,6 +103,7 @@ TEST_F(MenuTest, AHierarchicalItemOpensItsSubmenu) {
   // submenu item neither.
   Drag(PopUpItemPoint(top, left, 1, 1), {overMore});
   EXPECT_EQ(PopUpMenuSelect(m, top, left, 1), 0);
+  EXPECT_EQ(MenuHierChoice(), Choice(200, 2)) << "a pop-up may let the item stand for itself";
   FlushEvents(everyEvent, 0);
   Drag(PopUpItemPoint(top, left, 1, 1), {overMore, subItem(3)});
   EXPECT_EQ(PopUpMenuSelect(m, top, left, 1), 0);

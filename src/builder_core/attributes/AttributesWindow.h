@@ -1,0 +1,99 @@
+// The attributes window's records: the window (its field order and slots
+// are shared with the subject-information window, which puts procedures
+// of its own into the slots), one row, and the sets pop-up.
+#pragma once
+
+#include "builder_core/config/DesignerConfiguration.h"
+#include "builder_core/hierarchy/Hierarchy.h"
+#include "foundations/memory/InfiniteString.h"
+#include "foundations/messages/WindowRegistry.h"
+#include "platform/dialogs/Dialog.h"
+#include "platform/events/Events.h"
+#include "platform/lists/List.h"
+#include "platform/menus/Menu.h"
+#include "script/model/VersionMarkers.h"
+#include "script/read/EntryRefs.h"
+#include "toolkit/dialogs/DialogLists.h"
+
+struct ObjectSwitcher;
+
+// One row: an attribute, its status and its display.
+struct AttribItemRec {
+  EntryRef* object;       // the entry that holds the attribute
+  EntryRef* ref;          // the attribute itself when known, else null
+  unsigned char prompt[60];  // length-prefixed
+  // The attribute name or path: a set's prefix and a definition name of
+  // 59 characters are held whole.
+  char name[320];
+  TypeAttribDesc* desc;
+  short status;
+  short pos;              // token position, -1 the whole value
+  unsigned char value[256];  // length-prefixed display
+  VersionMarker* vm;
+  // Used only by the subject-information window.
+  short storeInData, storeInLog, groupIt, menuIt, promptWhen, recordWhen, storeInProject, storeInConsole;
+};
+
+// The sets pop-up: one set number per item.
+struct SetListRecord {
+  MenuHandle setMenu;   // menu 404, empty title
+  infstr setNumbers;    // shorts, one per item
+  short curSet;         // 1-based
+};
+
+struct AttribWindow;
+using AttribNameProc = short (*)(EntryRef* object, char* oldName, char* newName);
+using AttribAddProc = void (*)(AttribWindow* window, short how);
+using AttribDeleteProc = void (*)(AttribWindow* window, short row);
+using AttribListClickProc = short (*)(DialogPtr dial, Point where, EventModifiers modifiers);
+using AttribUpdateWindowProc = void (*)(AttribWindow* window, HierRec* hrec);
+using AttribCheckProc = short (*)(AttribWindow* window);
+using AttribValueClickProc = void (*)(AttribWindow* window, short row, short track);
+
+struct AttribWindow {
+  WindowProcRec rec;
+  EntryRef* ref;
+  WindowPtr wind;
+  MenuHandle typesMenu;
+  ListHandle list;
+  ListDialogItemStruct def;
+  VersionMarker* vm;
+  short oldType;
+  signed char type;
+  unsigned int canAdd : 1;
+  unsigned int addToAll : 1;
+  unsigned int canDel : 1;
+  unsigned int stimulus : 1;
+  unsigned int otherMode : 1;
+  unsigned int action : 1;
+  unsigned int hOpen : 1;
+  unsigned int specialOnly : 1;
+  unsigned int actionish : 1;
+  unsigned int active : 1;
+  unsigned int textEditOn : 1;
+  unsigned int canRedefine : 1;
+  unsigned int useSwitcher : 1;
+  short startPos;
+  EntryRef* alistRef;
+  char* setList;
+  SetListRecord srec;
+  short setPos;
+  SInt32 objType;
+  short itemCount;
+  SInt32 iconId;
+  AttribItemRec* items;
+  AttribNameProc nameProc;
+  UInt32 nameChanged;
+  TypeDesc* types;
+  short typeCount;
+  char oldName[256];
+  HierRec* hrec;
+  AttribAddProc addProc;
+  AttribDeleteProc extraDelete;
+  AttribListClickProc clickInListBox;
+  AttribUpdateWindowProc updateProc;
+  AttribCheckProc checkDelEnabled;
+  AttribValueClickProc doDefaultClick;
+  ObjectSwitcher* sw;
+  VersionMarker* swVm;
+};
