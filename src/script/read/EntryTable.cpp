@@ -369,7 +369,6 @@ EntryRef* FindEntry(char* keyword, SInt16 useQuick) {
       rec->entry = fresh;
       if (fresh->line >= 1 && fresh->line <= NumConfigLocations && ConfigUpdates) ConfigUpdates[fresh->line] = 0;
       if (old) {
-        fresh->version[1] = 0;
         ChangeAllEntryReferences(old, fresh, update == 2 ? 0 : 1);
         FreeEntry(old, 1);
       }
@@ -424,6 +423,11 @@ void ChangeAllEntryReferences(EntryType* olde, EntryType* newe, SInt16 increment
   }
   newe->version[0] = static_cast<char>(olde->version[0] + incrementVers);
   newe->version[2] = newe->version[0];
+  // Just parsed from its text, so written and rebuilt as it stands: stamps
+  // left at 0 would meet the (wrapping) tree stamp after some edits, and the
+  // writer would take those edits for none.
+  newe->version[1] = newe->version[2];
+  newe->version[3] = newe->version[2];
   ChangeEntryReferences(olde, newe);
 }
 
@@ -569,7 +573,6 @@ void RemakeHiddenEntry(EntryType* oldEntry) {
     fresh->name = oldEntry->name;
     oldEntry->name = nullptr;
     (*link)->entry = fresh;
-    fresh->version[1] = 0;
     ChangeAllEntryReferences(oldEntry, fresh, 1);
     FreeEntry(oldEntry, 0);
   } else if (fresh) {

@@ -112,7 +112,7 @@ TEST_F(CrossingSequenceTest, RandomEditsMatchTheModelAndUndoRedoExactly) {
   std::mt19937 rng(78);
   int made = 5;
   const char* const kinds[] = {"Norm", "Between", "Latin", "LatinBlock"};
-  for (int step = 1; step <= 100; step++) {
+  for (int step = 1; step <= 300; step++) {
     const std::string before = Definition("L");
     ChangesRecord changes = NewChangesRecord();
     StartRememberingChanges(changes);

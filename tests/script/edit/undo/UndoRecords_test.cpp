@@ -412,6 +412,26 @@ TEST_F(UndoTest, DeletionsInARowComeBackInTheirOrder) {
   EXPECT_EQ(codes.back(), tModifier);
 }
 
+// An undo that puts a deleted attribute back parses the entry again from its
+// text; the edits undone after that land on the new attributes and must be
+// written out, whatever count of edits the attribute saw before (its
+// version stamps are small and wrap).
+TEST_F(UndoTest, EditsUndoneIntoAnEntryParsedAgainAreWrittenAfterAnyEditCount) {
+  for (int earlier = 0; earlier < 260; earlier++) {
+    OpenLines({"E:: a", "\tL: x y z", "\tGone: 1"});
+    for (int k = 0; k < earlier; k++) SetATok(Ref("E>>L"), 0, const_cast<char*>(k % 2 ? "x" : "w"));
+    const std::string before = Definition("E");
+    ChangesRecord changes = Begin();
+    KillATok(Ref("E>>L"), 0, 0);
+    KillAttribType(Ref("E"), "Gone");
+    StopRememberingChanges(changes);
+    ASSERT_EQ(Definition("E"), "E:: a\r\tL: y z\r") << earlier;
+    UndoChanges(changes);
+    ASSERT_EQ(Definition("E"), before) << "after " << earlier << " earlier edits";
+    Close(opened.back());
+  }
+}
+
 // Random runs of sets, adds and deletions on an entry of literals, checked
 // against a plain model; each run undone gives the entry back, and its redo
 // gives the edited values again.

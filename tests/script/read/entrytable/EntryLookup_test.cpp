@@ -110,7 +110,7 @@ TEST_F(EntryLookupTest, EditedTextIsParsedAgainAndReferencesMoveToTheNewTree) {
     EXPECT_EQ(ConfigUpdates[2], 0);
     EXPECT_EQ(static_cast<signed char>(again->entry->version[0]), before + c.versionRise);
     EXPECT_EQ(again->entry->version[2], again->entry->version[0]);
-    EXPECT_EQ(again->entry->version[1], 0);
+    EXPECT_EQ(again->entry->version[1], again->entry->version[2]) << "the text it was parsed from counts as written";
     EXPECT_TRUE(ValidRef(a));
     EXPECT_EQ(a->entry, Attr(again->entry, "A")) << "attribute references follow by name";
     EXPECT_EQ(static_cast<signed char>(a->entry->version[0]), attrBefore + c.versionRise);
