@@ -21,6 +21,7 @@
 #include "shell/menus/Menus.h"
 #include "shell/startup/Options.h"
 #include "shell/startup/ShellGlobals.h"
+#include "toolkit/dialogs/BoxTracking.h"
 #include "toolkit/dialogs/DialogItems.h"
 #include "toolkit/drawing/IconCursors.h"
 #include "toolkit/drawing/IconFamilies.h"
@@ -186,12 +187,17 @@ void PaletteBackground(WindowPtr) {
   UpdatePalettePosition(FrontNonFloatingWindow());
 }
 
+// The magnet's icon now: docked while the palette follows this front window.
+SInt32 MagnetIcon(DialogPtr dial) {
+  const bool docked = GetDialogWindow(dial) == FrontNonFloatingWindow() && options.paletteOpen && options.paletteMagnet;
+  return (SInt32(ApplicationResource) << 16) | (docked ? kMagnetOnIcon : kMagnetOffIcon);
+}
+
 void DrawMagnetItemProc(DialogPtr dial, short item) {
   if (!options.usePalette) return;
   Rect box{};
   GetDItemRect(dial, item, &box);
-  const bool docked = GetDialogWindow(dial) == FrontNonFloatingWindow() && options.paletteOpen && options.paletteMagnet;
-  PlotSmallIcon((SInt32(ApplicationResource) << 16) | (docked ? kMagnetOnIcon : kMagnetOffIcon), &box);
+  PlotSmallIcon(MagnetIcon(dial), &box);
 }
 
 void UpdateToolPalette(DialogPtr dial, short) { UpdateIconBar(dial, 1, 0, -1, -1, -1, &pinfo, 0); }
@@ -517,6 +523,11 @@ void DoMagnetIconClick(DialogPtr dial) {
   if (!options.usePalette || !link) return;
   Rect box{};
   GetDItemRect(dial, link->which, &box);
+  {
+    // Released outside the magnet, the click changes nothing.
+    PortSwitch scope(reinterpret_cast<GrafPtr>(GetWindowPort(GetDialogWindow(dial))));
+    if (!TrackActionBox(&box, DrawTrackedIcon, MagnetIcon(dial))) return;
+  }
   if (paletteWindow) options.paletteMagnet = static_cast<short>(!options.paletteMagnet);
   else {
     options.paletteOpen = 1;

@@ -17,6 +17,7 @@
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/controls/Control.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/ItemPoints.h"
 #include "platform/events/Events.h"
 #include "platform/events/InputDriver.h"
 #include "platform/graphics/shapes/Drawing.h"
@@ -261,6 +262,28 @@ TEST_F(LayoutWindowTest, DraggingTheDockedPaletteAwayTurnsTheMagnetOff) {
   pinfo.tools_on = pinfo.objects_on = 1;
   UpdateIconBar(nullptr, 0, 0, 0, 0, 0, nullptr, 0);  // the floating palette's own
   SaveImage(WindowImage(GetDialogWindow(paletteWindow)), std::string(MENTOVA_BUILD_DIR) + "/layout-palette.png");
+}
+
+TEST_F(LayoutWindowTest, TheMagnetActsOnlyWhenReleasedOverIt) {
+  options.usePalette = 1;
+  options.paletteOpen = 0;
+  options.paletteMagnet = 0;
+  OpenExperiment();
+  const Point inside = ItemCentre(graphic, kLayoutMagnetItem);
+  const Point outside{static_cast<short>(inside.v + 60), static_cast<short>(inside.h + 200)};
+  InputDriver input;
+  struct Case {
+    Point where;
+    bool open;
+    short magnet;
+  };
+  // Off the magnet nothing; on it the palette opens docked, then undocks.
+  for (const Case c : {Case{outside, false, 0}, Case{inside, true, 1}, Case{outside, true, 1}, Case{inside, true, 0}}) {
+    input.MoveMouse(c.where);
+    DoMagnetIconClick(graphic);
+    EXPECT_EQ(paletteWindow != nullptr, c.open) << c.where.h;
+    EXPECT_EQ(options.paletteMagnet, c.magnet) << c.where.h;
+  }
 }
 
 TEST_F(LayoutWindowTest, TheYenSignPopsEveryIconUntilAKeyIsPressed) {
