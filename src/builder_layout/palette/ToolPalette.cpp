@@ -18,6 +18,7 @@
 #include "platform/graphics/text/TextDrawing.h"
 #include "platform/menus/Menu.h"
 #include "platform/menus/MenuBar.h"
+#include "platform/time/Clock.h"
 #include "shell/menus/Menus.h"
 #include "shell/startup/Options.h"
 #include "shell/startup/ShellGlobals.h"
@@ -332,7 +333,34 @@ void DoIconBarClick(DialogPtr dial, short item, short start, short end, short st
   Rect box{};
   GetDItemRect(dial, item, &box);
   if (p->uses_scrolls && (local.v < box.top + 10 || local.v >= box.bottom - 10)) {
-    p->scroll = static_cast<short>(p->scroll + (local.v < box.top + 10 ? kStep : -kStep));
+    const bool up = local.v < box.top + 10;
+    Rect band = box;
+    if (up) band.bottom = static_cast<short>(box.top + 10);
+    else band.top = static_cast<short>(box.bottom - 10);
+    PortSwitch scope(reinterpret_cast<GrafPtr>(GetWindowPort(GetDialogWindow(dial))));
+    // While pressed the bands are kept free and not drawn; the pressed one
+    // shows inverted while the mouse is in it.
+    p->uses_scrolls = -1;
+    bool inverted = false, stepped = false;
+    UInt32 last = 0;
+    Point mouse = local;
+    do {
+      const bool inside = PtInRect(mouse, &band);
+      if (inside && (!stepped || TickCount() - last >= 10)) {
+        p->scroll = static_cast<short>(p->scroll + (up ? kStep : -kStep));
+        UpdateIconBar(dial, item, start, end, start2, end2, p, 0);
+        last = TickCount();
+        stepped = true;
+        inverted = false;  // the redraw left the band blank
+      }
+      if (inside != inverted) {
+        InvertRect(&band);
+        inverted = inside;
+      }
+      GetMouse(&mouse);
+    } while (StillDown());
+    if (inverted) InvertRect(&band);
+    p->uses_scrolls = 1;
     UpdateIconBar(dial, item, start, end, start2, end2, p, 0);
     return;
   }
