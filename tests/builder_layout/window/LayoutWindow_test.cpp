@@ -322,7 +322,8 @@ TEST_F(LayoutWindowTest, TheAnimationLeavesTheAreaAsItWasButTheIcons) {
   const Rect area = LayoutArea();
   std::vector<Rect> icons;
   for (LayoutItem& item : layout->items)
-    icons.push_back(Rect{YPos(&item), XPos(&item), static_cast<short>(YPos(&item) + 16), static_cast<short>(XPos(&item) + 16)});
+    icons.push_back(
+        Rect{YPos(&item), XPos(&item), static_cast<short>(YPos(&item) + 16), static_cast<short>(XPos(&item) + 16)});
   int changed = 0, erased = 0;
   for (short v = area.top; v < area.bottom; ++v)
     for (short h = area.left; h < area.right; ++h) {
