@@ -371,7 +371,10 @@ SInt32 GetNamedIconID(const char* name) {
 }
 
 SInt32 GetIconNumber(EntryRef* ref, VersionMarker** vm) {
-  const char* recorded = GetDataAttribTokWithVersions(ref, BuilderString(_str_OBJECT_TYPE), 0, vm);
+  return GetIconNumberOfType(ref, GetDataAttribTokWithVersions(ref, BuilderString(_str_OBJECT_TYPE), 0, vm), vm);
+}
+
+SInt32 GetIconNumberOfType(EntryRef* ref, const char* recorded, VersionMarker** vm) {
   if (!recorded) {
     EntryRef* current = GetCurExpEntry(-1);
     return AppIcon(current && ReferenceSameEntry(current, ref) ? kExperimentIcon : kUnknownObjectIcon);

@@ -115,6 +115,9 @@ short GetListFactorType(EntryRef* ref);
 short IsGridTrialType(EntryRef* ref);
 // The object's icon: the application file in the high half, the ID low.
 SInt32 GetIconNumber(EntryRef* ref, VersionMarker** vm);
+// The same for an object whose recorded type (null when none) the caller
+// has already read, so that a reader of many objects searches once.
+SInt32 GetIconNumberOfType(EntryRef* ref, const char* recorded, VersionMarker** vm);
 // The extended ID of the small icon named `name`, else the application's 179.
 SInt32 GetNamedIconID(const char* name);
 // The plural of a type name; the stimulus word has its own.

@@ -18,9 +18,11 @@
 #include "platform/graphics/text/TextDrawing.h"
 #include "platform/menus/Menu.h"
 #include "platform/menus/MenuBar.h"
+#include "platform/time/Clock.h"
 #include "shell/menus/Menus.h"
 #include "shell/startup/Options.h"
 #include "shell/startup/ShellGlobals.h"
+#include "toolkit/dialogs/BoxTracking.h"
 #include "toolkit/dialogs/DialogItems.h"
 #include "toolkit/drawing/IconCursors.h"
 #include "toolkit/drawing/IconFamilies.h"
@@ -186,12 +188,17 @@ void PaletteBackground(WindowPtr) {
   UpdatePalettePosition(FrontNonFloatingWindow());
 }
 
+// The magnet's icon now: docked while the palette follows this front window.
+SInt32 MagnetIcon(DialogPtr dial) {
+  const bool docked = GetDialogWindow(dial) == FrontNonFloatingWindow() && options.paletteOpen && options.paletteMagnet;
+  return (SInt32(ApplicationResource) << 16) | (docked ? kMagnetOnIcon : kMagnetOffIcon);
+}
+
 void DrawMagnetItemProc(DialogPtr dial, short item) {
   if (!options.usePalette) return;
   Rect box{};
   GetDItemRect(dial, item, &box);
-  const bool docked = GetDialogWindow(dial) == FrontNonFloatingWindow() && options.paletteOpen && options.paletteMagnet;
-  PlotSmallIcon((SInt32(ApplicationResource) << 16) | (docked ? kMagnetOnIcon : kMagnetOffIcon), &box);
+  PlotSmallIcon(MagnetIcon(dial), &box);
 }
 
 void UpdateToolPalette(DialogPtr dial, short) { UpdateIconBar(dial, 1, 0, -1, -1, -1, &pinfo, 0); }
@@ -326,7 +333,34 @@ void DoIconBarClick(DialogPtr dial, short item, short start, short end, short st
   Rect box{};
   GetDItemRect(dial, item, &box);
   if (p->uses_scrolls && (local.v < box.top + 10 || local.v >= box.bottom - 10)) {
-    p->scroll = static_cast<short>(p->scroll + (local.v < box.top + 10 ? kStep : -kStep));
+    const bool up = local.v < box.top + 10;
+    Rect band = box;
+    if (up) band.bottom = static_cast<short>(box.top + 10);
+    else band.top = static_cast<short>(box.bottom - 10);
+    PortSwitch scope(reinterpret_cast<GrafPtr>(GetWindowPort(GetDialogWindow(dial))));
+    // While pressed the bands are kept free and not drawn; the pressed one
+    // shows inverted while the mouse is in it.
+    p->uses_scrolls = -1;
+    bool inverted = false, stepped = false;
+    UInt32 last = 0;
+    Point mouse = local;
+    do {
+      const bool inside = PtInRect(mouse, &band);
+      if (inside && (!stepped || TickCount() - last >= 10)) {
+        p->scroll = static_cast<short>(p->scroll + (up ? kStep : -kStep));
+        UpdateIconBar(dial, item, start, end, start2, end2, p, 0);
+        last = TickCount();
+        stepped = true;
+        inverted = false;  // the redraw left the band blank
+      }
+      if (inside != inverted) {
+        InvertRect(&band);
+        inverted = inside;
+      }
+      GetMouse(&mouse);
+    } while (StillDown());
+    if (inverted) InvertRect(&band);
+    p->uses_scrolls = 1;
     UpdateIconBar(dial, item, start, end, start2, end2, p, 0);
     return;
   }
@@ -517,6 +551,11 @@ void DoMagnetIconClick(DialogPtr dial) {
   if (!options.usePalette || !link) return;
   Rect box{};
   GetDItemRect(dial, link->which, &box);
+  {
+    // Released outside the magnet, the click changes nothing.
+    PortSwitch scope(reinterpret_cast<GrafPtr>(GetWindowPort(GetDialogWindow(dial))));
+    if (!TrackActionBox(&box, DrawTrackedIcon, MagnetIcon(dial))) return;
+  }
   if (paletteWindow) options.paletteMagnet = static_cast<short>(!options.paletteMagnet);
   else {
     options.paletteOpen = 1;

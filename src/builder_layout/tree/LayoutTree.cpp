@@ -102,6 +102,17 @@ const char* DataToken(EntryRef* ref, short name, short which, VersionMarker** vm
   return GetATokWithInfoAndVersions(attr, which, nullptr, vm);
 }
 
+// The object's icon as GetIconNumber gives it, its type read through the
+// mirror index and recorded in `vm` as that reading records it.
+SInt32 LayoutIconNumber(EntryRef* ref, VersionMarker** vm) {
+  EntryRef* mirror = MirrorOf(ref);
+  if (!mirror) return GetIconNumberOfType(ref, nullptr, vm);
+  EntryRef* attr = LocateAttrib(mirror, Word(_str_OBJECT_TYPE));
+  if (vm) *vm = AppendOneVersion(*vm, attr ? attr : mirror);
+  // The token lives in the script, which the icon's reading leaves alone.
+  return GetIconNumberOfType(ref, attr ? GetATokWithInfoAndVersions(attr, 0, nullptr, nullptr) : nullptr, vm);
+}
+
 // While set, position writes leave `attrib_vm` alone and say so here; the
 // chain is then recorded afresh once, rather than searched per write.
 bool batchWrites = false;
@@ -176,7 +187,7 @@ void GetLayoutObjPosition(LayoutItem* obj, bool isTrash) {
 // Records the item's icon and stored position as a read does.
 void RecordItemVersions(LayoutItem* obj, bool isTrash) {
   VersionMarker* local = nullptr;
-  if (!isTrash) GetIconNumber(obj->ref, &local);
+  if (!isTrash) LayoutIconNumber(obj->ref, &local);
   PositionToken(obj, isTrash, 0, &local);
   PositionToken(obj, isTrash, 1, &local);
   attrib_vm = JoinChains(attrib_vm, local);
@@ -204,7 +215,7 @@ void FillInLayoutItem(LayoutItem* obj, EntryRef* ref, char* type) {
   obj->name = GetEntryName(name, ref) ? name : "";
   obj->width = LayoutNameWidth(obj->name.c_str(), 21);
   VersionMarker* local = nullptr;
-  obj->icon = GetIconNumber(ref, &local);
+  obj->icon = LayoutIconNumber(ref, &local);
   attrib_vm = JoinChains(attrib_vm, local);
   GetLayoutObjPosition(obj, false);
   obj->rec = FindObjectRecForType(ref, obj->icon, type);

@@ -11,7 +11,6 @@
 #include "platform/events/Events.h"
 #include "platform/graphics/icons/Cursor.h"
 #include "platform/graphics/pixels/CopyBits.h"
-#include "platform/graphics/pixels/GWorld.h"
 #include "platform/graphics/pixels/TransferModes.h"
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
@@ -227,39 +226,38 @@ bool quit = false;
 SndChannelPtr channel = nullptr;
 Handle ph = nullptr;
 
-// Blows one icon up over the layout area in 30 steps, then pops it.
+// The effect of the off-screen redraw: the icon's picture, taken from the
+// off-screen copy of the area, grows on the window in 30 steps. The copy
+// is left as it was, so ending the redraw puts the area back.
+void ExplodeEffect(const BitMap* window, const BitMap* offscreen, const Rect* area) {
+  Rect r = e_icon;
+  for (int step = 0; step < 30; step++) {
+    const short dh = static_cast<short>((r.right - r.left) * 0.25 / 2);
+    const short dv = static_cast<short>((r.bottom - r.top) * 0.25 / 2);
+    r = Rect{SaturateCoordinate(SInt32(r.top) - dv), SaturateCoordinate(SInt32(r.left) - dh),
+             SaturateCoordinate(SInt32(r.bottom) + dv), SaturateCoordinate(SInt32(r.right) + dh)};
+    Rect c{};
+    if (!SectRect(&r, area, &c)) break;
+    // The part of the icon that the clipping left, in proportion.
+    const double w = r.right - r.left, h = r.bottom - r.top;
+    const Rect src{static_cast<short>(e_icon.top + static_cast<short>((c.top - r.top) / h * 16)),
+                   static_cast<short>(e_icon.left + static_cast<short>((c.left - r.left) / w * 16)),
+                   static_cast<short>(e_icon.bottom - static_cast<short>((r.bottom - c.bottom) / h * 16)),
+                   static_cast<short>(e_icon.right - static_cast<short>((r.right - c.right) / w * 16))};
+    CopyBits(offscreen, window, &src, &c, srcCopy, nullptr);
+    Delay(2, nullptr);
+  }
+}
+
+// Blows one icon up over the layout area, then pops it.
 SInt32 ExplodeIcon(LayoutItem* obj, intptr_t) {
   if (quit) return 0;
   const Rect area = LayoutArea();
   const short x = XPos(obj), y = YPos(obj);
   e_icon = Rect{y, x, static_cast<short>(y + 16), static_cast<short>(x + 16)};
-  GWorldPtr image = nullptr;
-  const Rect bounds{0, 0, 16, 16};
-  GrafPtr port = nullptr;
-  GetPort(&port);
-  if (NewGWorld(&image, 32, &bounds, nullptr, nullptr, 0) == noErr) {
-    CopyBits(GetPortBitMapForCopyBits(reinterpret_cast<CGrafPtr>(port)),
-             GetPortBitMapForCopyBits(reinterpret_cast<CGrafPtr>(image)), &e_icon, &bounds, srcCopy, nullptr);
-    Rect r = e_icon;
-    for (int step = 0; step < 30; step++) {
-      const short dh = static_cast<short>((r.right - r.left) * 0.25 / 2);
-      const short dv = static_cast<short>((r.bottom - r.top) * 0.25 / 2);
-      r = Rect{SaturateCoordinate(SInt32(r.top) - dv), SaturateCoordinate(SInt32(r.left) - dh),
-               SaturateCoordinate(SInt32(r.bottom) + dv), SaturateCoordinate(SInt32(r.right) + dh)};
-      Rect c{};
-      if (!SectRect(&r, &area, &c)) break;
-      // The part of the icon that the clipping left, in proportion.
-      const double w = r.right - r.left, h = r.bottom - r.top;
-      const Rect src{static_cast<short>((c.top - r.top) / h * 16), static_cast<short>((c.left - r.left) / w * 16),
-                     static_cast<short>(16 - static_cast<short>((r.bottom - c.bottom) / h * 16)),
-                     static_cast<short>(16 - static_cast<short>((r.right - c.right) / w * 16))};
-      CopyBits(GetPortBitMapForCopyBits(reinterpret_cast<CGrafPtr>(image)),
-               GetPortBitMapForCopyBits(reinterpret_cast<CGrafPtr>(port)), &src, &c, srcCopy, nullptr);
-      Delay(2, nullptr);
-    }
-    DisposeGWorld(image);
-  }
+  OffscreenWindowUtilsStart(&area, 1, nullptr, 1, ExplodeEffect);
   if (channel && ph) SndPlay(channel, reinterpret_cast<SndListHandle>(ph), true);
+  OffscreenWindowUtilsEnd(0, nullptr, 1, nullptr);
   EraseRect(&e_icon);
   EventRecord event;
   quit = QuickCheckForAction() || Button() || EventAvail(keyDownMask | mDownMask, &event);

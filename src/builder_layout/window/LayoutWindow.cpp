@@ -25,6 +25,7 @@
 #include "platform/graphics/text/TextDrawing.h"
 #include "platform/menus/Menu.h"
 #include "platform/menus/MenuBar.h"
+#include "platform/time/Clock.h"
 #include "script/model/ScriptErrors.h"
 #include "script/read/EntryTable.h"
 #include "script/values/AttribLocation.h"
@@ -350,6 +351,15 @@ void GraphicLayoutBackground(WindowPtr) {
     const bool structure = !SameVersions(layout_vm);
     if (structure || !SameVersions(attrib_vm)) ReadLayoutInformation(0, structure ? 1 : 0, 0);
     if (!SameVersions(trash_vm)) UpdateTrashIcon(1);
+    // Wrapping subtraction, so a tick count that rolled over still times right.
+    const UInt32 now = TickCount();
+    if (in_name_edit == -1 && now - in_name_click_time > 30) {
+      StartLayoutNameEdit();
+    } else if (option_click_which >= 0 && now - option_click_time > GetDblTime()) {
+      const short which = option_click_which;
+      option_click_which = -1;
+      SelectItemAndOwned(which);
+    }
   }
   UnlockLayout();
 }

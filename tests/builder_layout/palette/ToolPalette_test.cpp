@@ -8,9 +8,13 @@
 
 #include "toolkit/dialogs/DialogsTestSupport.h"
 #include "builder_layout/palette/ToolPalette.h"
+#include "platform/dialogs/ItemPoints.h"
+#include "platform/events/Events.h"
+#include "platform/events/InputDriver.h"
 #include "platform/graphics/pixels/GDevice.h"
 #include "platform/graphics/shapes/Geometry.h"
 #include "platform/screen/Screen.h"
+#include "platform/time/Clock.h"
 #include "platform/windows/Window.h"
 #include "shell/startup/ShellGlobals.h"
 
@@ -82,6 +86,48 @@ TEST_F(PaletteTest, ASelectionNeverRestsOnWhatTheWindowDisables) {
 // Each change procedure call: the window and the PaletteInfo it was given.
 std::vector<std::pair<DialogPtr, PaletteInfo*>> told;
 void Told(DialogPtr dial, PaletteInfo* p) { told.emplace_back(dial, p); }
+// A pressed band scrolls one step at once and then one per 10 ticks while
+// the mouse stays in it; on release the bands show again.
+TEST_F(PaletteTest, AHeldScrollBandRepeatsEveryTenTicksWhileInside) {
+  options.usePalette = 0;
+  clock_test::UseVirtualClock();
+  ItemList items;
+  items.Add(userItem, Rect{20, 10, 100, 52});
+  const Rect bounds{50, 50, 300, 300};
+  DialogPtr dial = NewDialog(nullptr, &bounds, reinterpret_cast<const unsigned char*>("\x01W"), true, documentProc,
+                             reinterpret_cast<WindowPtr>(-1), false, 0, items.Make());
+  made.push_back(dial);
+  PaletteInfo p = pinfo;
+  p.tools_on = p.objects_on = p.factors_on = 1;
+  UpdateIconBar(dial, 1, 0, -1, -1, -1, &p, 0);
+  ASSERT_EQ(p.uses_scrolls, 1) << "the icons overflow the item";
+  const Point band = GlobalPoint(dial, Point{95, 30});
+  const Point off = GlobalPoint(dial, Point{60, 30});
+  struct Case {
+    std::vector<std::pair<UInt32, Point>> moves;  // after the press, in ticks
+    short scroll;
+  };
+  const Case cases[] = {
+      {{{5, band}, {10, band}, {20, band}, {30, band}, {35, band}}, -4 * 21},  // at once, then at 10, 20, 30
+      {{{10, off}, {20, off}, {30, band}}, -2 * 21},                           // none while outside
+  };
+  for (const Case& c : cases) {
+    p.scroll = 0;
+    InputDriver input;
+    const UInt32 now = TickCount();
+    input.MouseDown(band, 0, now);
+    for (const auto& [at, where] : c.moves) input.MoveMouse(where, now + at);
+    input.MouseUp(c.moves.back().second, now + c.moves.back().first + 1);
+    EventRecord down{};
+    ASSERT_TRUE(WaitNextEvent(mDownMask, &down, 0, nullptr));
+    DoIconBarClick(dial, 1, 0, -1, -1, -1, &p, down.where);
+    EXPECT_EQ(p.scroll, c.scroll);
+    EXPECT_EQ(p.uses_scrolls, 1) << "the bands show again after the release";
+    FlushEvents(everyEvent, 0);
+  }
+  clock_test::UseRealClock();
+}
+
 int drops = 0;
 short Drop(Rect* area, DialogPtr, short icon, short drop) {
   *area = Rect{0, 0, 0, 0};  // holds no point

@@ -44,6 +44,8 @@ class LayoutTest : public edit_test::EditTest {
     std::strcpy(currentExperimentName, "E");
   }
   void TearDown() override {
+    // A step left by one test must not be undone in the next one's script.
+    ClearScriptUndo();
     FreeLayout(1);
     ReleaseVersionMarkers(&layout_vm);
     ReleaseVersionMarkers(&attrib_vm);

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 #include "LayoutFixture.h"
 #include "builder_core/entry/BuilderUndo.h"
+#include "builder_core/entry/ObjectKinds.h"
 #include "builder_layout/window/LayoutDrawing.h"
 #include "foundations/messages/StringConstants.h"
 
@@ -312,6 +314,40 @@ TEST_F(LayoutSequenceTest, EditsUndoAndCleanUpGiveTheSameTextsEveryRun) {
     EXPECT_EQ(first, second) << seed;
     EXPECT_NE(first.front(), first.back()) << "the edits changed the script";
   }
+}
+
+// The read takes each object's type from its mirror index; the icons must
+// be what GetIconNumber gives, and a type changed elsewhere must re-read.
+TEST_F(LayoutTest, IconsAreGetIconNumbersAndFollowATypeChange) {
+  OpenLines({"E::", "\tGroups: G N", "\tFactors: F", "G::", "\tBlocks: B S", "S::", "\tBlocks: B", "B::",
+             "\tTrialTypes: T", "T:: 1", "F:: 1", "N:: 1", "X:: 1"});
+  Mark("E", "Experiment");
+  Mark("G", "Group", {"E"});
+  Mark("B", "Block", {"G", "S"});
+  Mark("S", "Block", {"G"});
+  Mark("T", "TrialType", {"B"});
+  Mark("F", "Factor", {"E"});
+  Mark("X", "Whatever", {"G"});
+  Data("G", "Links", {"E"});
+  ReadLayoutInformation(1, 1, 0);
+  ASSERT_NE(layout, nullptr);
+  auto same = [](const char* when) {
+    std::set<SInt32> icons;
+    for (LayoutItem& item : layout->items) {
+      if (item.index == trash_item) continue;
+      EXPECT_EQ(item.icon, GetIconNumber(item.ref, nullptr)) << item.name << " " << when;
+      icons.insert(item.icon);
+    }
+    return icons.size();
+  };
+  EXPECT_GE(same("first read"), 5u) << "experiment, group, block, super-block, trial type, factor, untyped";
+  for (const char* name : {"E", "G", "B", "S", "T", "F", "N"}) ASSERT_NE(Item(name), nullptr) << name;
+  const SInt32 before = Item("T")->icon;
+  Mark("T", "Block", {"B"});
+  EXPECT_FALSE(SameVersions(attrib_vm)) << "the type's reading is recorded";
+  ReadLayoutInformation(0, 0, 0);
+  EXPECT_NE(Item("T")->icon, before);
+  same("after the change");
 }
 
 }  // namespace

@@ -5,17 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "../tree/LayoutFixture.h"
 #include "builder_core/entry/ObjectKinds.h"
+#include "builder_layout/edit/LayoutClicks.h"
+#include "builder_layout/edit/LayoutNameEdit.h"
 #include "builder_layout/palette/ToolPalette.h"
 #include "builder_layout/window/LayoutDrawing.h"
 #include "builder_layout/window/LayoutWindow.h"
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/controls/Control.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/dialogs/ItemPoints.h"
 #include "platform/events/Events.h"
 #include "platform/events/InputDriver.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/shapes/Geometry.h"
 #include "platform/resources/Resources.h"
 #include "platform/screen/GoldenImage.h"
 #include "platform/sound/channels/SoundManager.h"
@@ -116,6 +122,83 @@ TEST_F(LayoutWindowTest, ItemsJustAboveTheAreaStillDraw) {
   EXPECT_EQ(PlotOneIcon(g2, 0), 0) << "not wholly inside";
 }
 
+// With the clip widened to the window, what a drawn item puts above the
+// area shows: 10 pixels above is drawn, 17 above is skipped outright.
+TEST_F(LayoutWindowTest, AnItemSeventeenAboveTheAreaIsNotDrawn) {
+  OpenExperiment();
+  const Rect area = LayoutArea();
+  LayoutItem* g2 = Item("G2");
+  ASSERT_NE(g2, nullptr);
+  Handle icon = GetResource('ics#', kGroupIcon);
+  ASSERT_NE(icon, nullptr);
+  const auto* bits = reinterpret_cast<const unsigned char*>(*icon);
+  WindowPtr wind = GetDialogWindow(graphic);
+  SetPort(reinterpret_cast<GrafPtr>(GetWindowPort(wind)));
+  Rect port{};
+  GetWindowPortBounds(wind, &port);
+  struct Case {
+    short above;
+    bool drawn;
+  };
+  for (const Case c : {Case{10, true}, Case{17, false}}) {
+    layout_v_off = YPos(g2) - (area.top - c.above) + layout_v_off;
+    ASSERT_EQ(YPos(g2), area.top - c.above);
+    ASSERT_GE(YPos(g2), 0) << "the rows above the area are in the window";
+    ClipRect(&port);
+    const Rect above{0, 0, area.top, port.right};
+    EraseRect(&above);
+    PlotOneIcon(g2, 0);
+    int black = 0;
+    for (short row = 0; row < 16; ++row)
+      for (short col = 0; col < 16; ++col) {
+        const short v = static_cast<short>(YPos(g2) + row);
+        if (v >= area.top || !(bits[row * 2 + col / 8] & (0x80 >> (col % 8)))) continue;
+        black += Pixel(static_cast<short>(XPos(g2) + col), v) == 0x000000u;
+      }
+    EXPECT_EQ(black > 0, c.drawn) << c.above << " pixels above";
+  }
+  ClipRect(&port);
+}
+
+TEST_F(LayoutWindowTest, PendingClicksFireAtIdleTimeAfterTheirPause) {
+  clock_test::UseVirtualClock();
+  OpenExperiment();
+  WindowPtr wind = GetDialogWindow(graphic);
+  // An Option-click on E selects E and all it owns once the double-click time is over.
+  option_click_which = Item("E")->index;
+  option_click_time = TickCount();
+  clock_test::AdvanceTicks(GetDblTime());
+  GraphicLayoutBackground(wind);
+  EXPECT_EQ(Item("E")->selected, 0) << "not before the double-click time has passed";
+  clock_test::AdvanceTicks(1);
+  GraphicLayoutBackground(wind);
+  EXPECT_EQ(option_click_which, -1);
+  for (const char* name : {"E", "G1", "G2", "T"}) EXPECT_EQ(Item(name)->selected, 1) << name;
+  EXPECT_EQ(layout->at(trash_item)->selected, 0);
+  // A click on a selected name starts its edit after 30 ticks.
+  for (LayoutItem& item : layout->items) item.selected = 0;
+  Item("G1")->selected = 1;
+  in_name_edit = -1;
+  in_name_click_time = TickCount();
+  clock_test::AdvanceTicks(30);
+  GraphicLayoutBackground(wind);
+  EXPECT_EQ(in_name_edit, -1) << "still pending at 30 ticks";
+  clock_test::AdvanceTicks(1);
+  GraphicLayoutBackground(wind);
+  EXPECT_EQ(in_name_edit, 1);
+  EXPECT_EQ(Item("G1")->nameInEdit, 1);
+  EndLayoutNameEdit(1);
+  // A read before the pause is over cancels a pending edit.
+  in_name_edit = -1;
+  in_name_click_time = TickCount();
+  ReadLayoutInformation(0, 1, 0);
+  clock_test::AdvanceTicks(31);
+  GraphicLayoutBackground(wind);
+  EXPECT_EQ(in_name_edit, 0);
+  EXPECT_EQ(Item("G1")->nameInEdit, 0);
+  clock_test::UseRealClock();
+}
+
 TEST_F(LayoutWindowTest, TheTrashIconFollowsTheTrashAtIdleTime) {
   OpenExperiment();
   EXPECT_EQ(layout->at(trash_item)->icon & 0xFFFF, 178);
@@ -181,6 +264,28 @@ TEST_F(LayoutWindowTest, DraggingTheDockedPaletteAwayTurnsTheMagnetOff) {
   SaveImage(WindowImage(GetDialogWindow(paletteWindow)), std::string(MENTOVA_BUILD_DIR) + "/layout-palette.png");
 }
 
+TEST_F(LayoutWindowTest, TheMagnetActsOnlyWhenReleasedOverIt) {
+  options.usePalette = 1;
+  options.paletteOpen = 0;
+  options.paletteMagnet = 0;
+  OpenExperiment();
+  const Point inside = ItemCentre(graphic, kLayoutMagnetItem);
+  const Point outside{static_cast<short>(inside.v + 60), static_cast<short>(inside.h + 200)};
+  InputDriver input;
+  struct Case {
+    Point where;
+    bool open;
+    short magnet;
+  };
+  // Off the magnet nothing; on it the palette opens docked, then undocks.
+  for (const Case c : {Case{outside, false, 0}, Case{inside, true, 1}, Case{outside, true, 1}, Case{inside, true, 0}}) {
+    input.MoveMouse(c.where);
+    DoMagnetIconClick(graphic);
+    EXPECT_EQ(paletteWindow != nullptr, c.open) << c.where.h;
+    EXPECT_EQ(options.paletteMagnet, c.magnet) << c.where.h;
+  }
+}
+
 TEST_F(LayoutWindowTest, TheYenSignPopsEveryIconUntilAKeyIsPressed) {
   clock_test::UseVirtualClock();
   OpenExperiment();
@@ -201,6 +306,36 @@ TEST_F(LayoutWindowTest, TheYenSignPopsEveryIconUntilAKeyIsPressed) {
     EXPECT_EQ(pops(), c.pops) << "four objects and the trash";
   }
   FlushEvents(everyEvent, 0);
+  clock_test::UseRealClock();
+}
+
+// The blown-up pictures are drawn over the area only while each runs: the
+// off-screen copy puts the area back, and only the icons are left erased.
+TEST_F(LayoutWindowTest, TheAnimationLeavesTheAreaAsItWasButTheIcons) {
+  clock_test::UseVirtualClock();
+  OpenExperiment();
+  FlushEvents(everyEvent, 0);
+  PlotLayoutItems(-2);
+  const ScreenImage before = WindowImage(GetDialogWindow(graphic));
+  BlowUpIcons();
+  const ScreenImage after = WindowImage(GetDialogWindow(graphic));
+  const Rect area = LayoutArea();
+  std::vector<Rect> icons;
+  for (LayoutItem& item : layout->items)
+    icons.push_back(
+        Rect{YPos(&item), XPos(&item), static_cast<short>(YPos(&item) + 16), static_cast<short>(XPos(&item) + 16)});
+  int changed = 0, erased = 0;
+  for (short v = area.top; v < area.bottom; ++v)
+    for (short h = area.left; h < area.right; ++h) {
+      const size_t at = static_cast<size_t>(v) * after.width + h;
+      const Point pt{v, h};
+      bool inIcon = false;
+      for (const Rect& r : icons) inIcon = inIcon || PtInRect(pt, &r);
+      if (inIcon) erased += (after.pixels[at] & 0xFFFFFF) != 0xFFFFFFu;
+      else changed += (after.pixels[at] & 0xFFFFFF) != (before.pixels[at] & 0xFFFFFF);
+    }
+  EXPECT_EQ(changed, 0) << "pixels outside the icons differ after the animation";
+  EXPECT_EQ(erased, 0) << "icon pixels left on";
   clock_test::UseRealClock();
 }
 
