@@ -15,7 +15,8 @@ resource 'STR#' 70 "Builder strings"
   "Factor"  # 8 _str_FACTOR
   "Factors"  # 9 _str_FACTORS
   "List"  # 10 _str_LIST
-  "" "" "" "" "" "" "" "" "" ""  # 11-20
+  "Lists"  # 11 _str_LISTS
+  "" "" "" "" "" "" "" "" ""  # 12-20
   ""  # 21
   "Level"  # 22 _str_LEVEL
   "Levels"  # 23 _str_LEVELS

@@ -19,6 +19,7 @@ enum : short {
   _str_FACTOR = 8,
   _str_FACTORS = 9,
   _str_LIST = 10,
+  _str_LISTS = 11,
   _str_LEVEL = 22,
   _str_LEVELS = 23,
   _str_TRIAL_TYPE = 24,
