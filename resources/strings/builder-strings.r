@@ -32,7 +32,8 @@ resource 'STR#' 70 "Builder strings"
   "Trash"  # 34 _str_TRASH
   "" ""  # 35-36
   "Action"  # 37 _str_ACTION
-  "" ""  # 38-39
+  ""  # 38
+  "Trial"  # 39 _str_TRIAL
   "EventType"  # 40 _str_EVENT_TYPE
   "StimType"  # 41 _str_STIM_TYPE
   "ObjectType"  # 42 _str_OBJECT_TYPE
@@ -59,7 +60,12 @@ resource 'STR#' 70 "Builder strings"
   "TrialDisplayData"  # 64 _str_TRIAL_DIAPLY_DATA
   "AttribsDisplayData"  # 65 _str_ATTRIBS_DIAPLY_DATA
   "EventDisplayData"  # 66 _str_EVENT_DISPLAY_DATA
-  "" "" "" "" "" "" ""  # 67-73
+  ""  # 67
+  "Cycles"  # 68 _str_CYCLES
+  "BlockCount"  # 69 _str_BLOCK_COUNT
+  "FixedCycles"  # 70 _str_FIXED_CYCLES
+  "TrialCount"  # 71 _str_TRIAL_COUNT
+  "" ""  # 72-73
   "Access"  # 74 _str_ACCESS_TYPE
   "Weights"  # 75 _str_WEIGHTS
   "Sequential"  # 76 _str_val_SEQ
@@ -95,7 +101,8 @@ resource 'STR#' 70 "Builder strings"
   "Check Links repaired the links of some objects."  # 114 _msg_SOME_OBJ_RELINK
   "That name cannot be used for a new object."  # 115 _msg_SIMPLE_BAD_NAME
   "No entry is named \"%s\"."  # 116 _msg_ENTRY_NF
-  "" ""  # 117-118
+  ""  # 117
+  "\"%s\" cannot be used as the name of a %s."  # 118 _msg_BAD_NAME
   "The whole experiment cannot be removed."  # 119 _msg_CANT_REMOVE_WHOLE_EXP
   "An entry of that name exists already."  # 120 _msg_ENTRY_WNAME_EXISTS
   "The designer configuration holds a text too long for its place: \"%.150s\"."  # 121 _msg_BT_STRING_TOO_LONG
@@ -113,7 +120,9 @@ resource 'STR#' 70 "Builder strings"
   "" "" "" "" ""  # 137-141
   "The attribute list of \"%.100s\" has a definition with more than three parts; the extra parts are ignored."  # 142 _msg_ATTRIB_DEF_LIST_ERR
   "" "" "" "" "" "" "" "" "" ""  # 143-152
-  "" "" "" "" "" "" "" "" "" ""  # 153-162
+  "" "" "" "" ""  # 153-157
+  "This block is not in the current experiment, so it cannot be previewed."  # 158 _msg_CANT_PREVIEW_BLK
+  "" "" "" ""  # 159-162
   "" "" "" "" "" "" "" "" "" ""  # 163-172
   "" "" "" "" ""  # 173-177
   "No free name was found for a pasted object; nothing was pasted."  # 178 _msg_PASTE_NO_NAME

@@ -7,4 +7,4 @@ using builder_test::NoteObjectProc;
 
 void OpenGroupWindow(EntryRef* experiment) { NoteObjectProc("OpenGroupWindow", experiment); }
 void OpenBlockListWindow(EntryRef* ref, HierRec*, SInt32) { NoteObjectProc("OpenBlockListWindow", ref); }
-void OpenBlockWindow(EntryRef* ref, HierRec*, SInt32) { NoteObjectProc("OpenBlockWindow", ref); }
+

@@ -1,4 +1,4 @@
-// The experiment, group (block-list) and block windows as the object-kind
+// The experiment and group (block-list) windows as the object-kind
 // table opens them.
 //
 // Minimal form until those windows are built: each open is noted in the
@@ -11,4 +11,4 @@
 
 void OpenGroupWindow(EntryRef* experiment);
 void OpenBlockListWindow(EntryRef* ref, HierRec* hrec, SInt32 type);
-void OpenBlockWindow(EntryRef* ref, HierRec* hrec, SInt32 type);
+

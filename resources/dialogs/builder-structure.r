@@ -1,0 +1,48 @@
+# The block window (src/builder_layout/structure/BlockWindow.cpp): 2 the
+# name, 3 open the selected trial type, 5/22 run by count or duration, 6 the
+# count, 7/8 fixed or scalable, 10 the trial-type list (weights from 166
+# pixels in), 11 hidden at opening, 12 attributes, 14 the duration, 15 the
+# access pop-up (also draws 16, 25, 26, 27), 16 the kind icon, 17/18 the
+# weight editor placed over a row, 19 factors, 20 new trial type, 21
+# preview, 24 "secs", 25/26/27 the greyed doubles of 6/14/24, 28 criteria.
+resource 'DLOG' 726 "Block"
+  bounds 60 60 360 410
+  proc 8
+  visible false
+  goAway true
+  refCon 0
+  items 726
+  title "Block"
+end
+
+resource 'DITL' 726 "Block"
+  #  kind      top left bottom right
+  1  static    10  10  26  56   "Name:"  disabled
+  2  edit      10  60  26  340  ""
+  3  button    268 260 288 340  "Open"
+  4  static    40  50  56  98   "Order:"  disabled
+  5  radio     70  10  86  80   "Count:"
+  6  edit      70  86  86  126  ""
+  7  radio     70  136 86  192  "Fixed"
+  8  radio     70  196 86  276  "Scalable"
+  9  static    116 10  132 120  "Trial types"  disabled
+  10 user      134 10  290 250
+  11 static    296 10  312 250  ""  disabled
+  12 button    160 260 180 340  "Attributes"
+  13 static    116 176 132 240  "Weight"  disabled
+  14 edit      92  86  108 126  ""
+  15 user      38  100 58  250
+  16 user      34  10  66  42   disabled
+  17 user      0   0   20  60   disabled
+  18 edit      2   2   18  58   ""
+  19 button    186 260 206 340  "Factors"
+  20 button    134 260 154 340  "New"
+  21 button    212 260 232 340  "Preview"
+  22 radio     92  10  108 80   "Duration:"
+  23 static    0   0   0   0    ""  disabled
+  24 static    92  132 108 172  "secs"  disabled
+  25 user      70  86  86  126  disabled
+  26 user      92  86  108 126  disabled
+  27 user      92  132 108 172  disabled
+  28 button    238 260 258 340  "Criteria"
+end
