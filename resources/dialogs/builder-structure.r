@@ -21,16 +21,16 @@ resource 'DITL' 726 "Block"
   2  edit      10  60  26  340  ""
   3  button    268 260 288 340  "Open"
   4  static    40  50  56  98   "Order:"  disabled
-  5  radio     70  10  86  80   "Count:"
-  6  edit      70  86  86  126  ""
-  7  radio     70  136 86  192  "Fixed"
-  8  radio     70  196 86  276  "Scalable"
+  5  radio     70  10  86  92   "Count:"
+  6  edit      70  98  86  138  ""
+  7  radio     70  148 86  204  "Fixed"
+  8  radio     70  208 86  288  "Scalable"
   9  static    116 10  132 120  "Trial types"  disabled
   10 user      134 10  290 250
   11 static    296 10  312 250  ""  disabled
   12 button    160 260 180 340  "Attributes"
   13 static    116 176 132 240  "Weight"  disabled
-  14 edit      92  86  108 126  ""
+  14 edit      92  98  108 138  ""
   15 user      38  100 58  250
   16 user      34  10  66  42   disabled
   17 user      0   0   20  60   disabled
@@ -38,11 +38,11 @@ resource 'DITL' 726 "Block"
   19 button    186 260 206 340  "Factors"
   20 button    134 260 154 340  "New"
   21 button    212 260 232 340  "Preview"
-  22 radio     92  10  108 80   "Duration:"
+  22 radio     92  10  108 92   "Duration:"
   23 static    0   0   0   0    ""  disabled
-  24 static    92  132 108 172  "secs"  disabled
-  25 user      70  86  86  126  disabled
-  26 user      92  86  108 126  disabled
-  27 user      92  132 108 172  disabled
+  24 static    92  144 108 184  "secs"  disabled
+  25 user      70  98  86  138  disabled
+  26 user      92  98  108 138  disabled
+  27 user      92  144 108 184  disabled
   28 button    238 260 258 340  "Criteria"
 end

@@ -39,9 +39,11 @@
 #include "platform/graphics/shapes/Drawing.h"
 #include "platform/graphics/shapes/Geometry.h"
 #include "platform/graphics/text/TextDrawing.h"
+#include "platform/memory/Memory.h"
 #include "platform/menus/Menu.h"
 #include "platform/menus/MenuBar.h"
 #include "platform/time/Clock.h"
+#include "platform/time/DateTime.h"
 #include "platform/windows/Window.h"
 #include "script/edit/EditInterface.h"
 #include "script/model/ScriptErrors.h"
@@ -89,7 +91,12 @@ struct InPort {
   GrafPtr saved = nullptr;
 };
 
-SInt32 ClockSeconds() { return static_cast<SInt32>(TickCount() / 60); }
+// Seconds of the clock (never 0, which marks "nothing pending").
+SInt32 ClockSeconds() {
+  UInt32 secs = 0;
+  GetDateTime(&secs);
+  return static_cast<SInt32>(secs);
+}
 
 DialogPtr Dial(WindowPtr wind) { return GetDialogFromWindow(wind); }
 
@@ -192,10 +199,16 @@ void TrialTypeListProc(int16_t lMessage, Boolean lSelect, Rect* lRect, Cell, int
   if (lSelect) InvertRect(lRect);
 }
 
+// The short access-type menu, loaded once and kept.
+MenuHandle AccessMenu() {
+  static MenuHandle menu = GetMenu(kAccessMenuID);
+  return menu;
+}
+
 void DrawCondAccessMenu(DialogPtr dial, int16_t which) {
   BlockWindowData* d = GetBlockWindowData(dial);
   if (!d) return;
-  MenuHandle menu = GetMenu(kAccessMenuID);
+  MenuHandle menu = AccessMenu();
   Str255 title{};
   if (menu) GetMenuItemText(menu, d->condAccessOrder, title);
   DrawPullDownItem(dial, which, std::string(reinterpret_cast<const char*>(title + 1), title[0]).c_str());
@@ -383,7 +396,13 @@ void OpenBlockWindow(EntryRef* ref, HierRec* hrec, SInt32) {
   }
   InPort port(dial);
   ReadInDisplayData(dial, ref, BuilderString(_str_BLOCK_DISPLAY_DATA), 1, 1);
-  auto* d = new BlockWindowData{};
+  // The frame frees the record with DisposePtr at closing.
+  auto* d = reinterpret_cast<BlockWindowData*>(NewPtrClear(sizeof(BlockWindowData)));
+  if (!d) {
+    CloseADialog(dial, -1);
+    TossHierarchy(hrec);
+    return;
+  }
   SetWRefCon(dial, reinterpret_cast<intptr_t>(d));
   openBlockWindows.push_back(dial);
   d->ref = ref;
@@ -413,7 +432,7 @@ void OpenBlockWindow(EntryRef* ref, HierRec* hrec, SInt32) {
     FreeVersionMarkers(d->vm);
     std::erase(openBlockWindows, static_cast<WindowPtr>(dial));
     SetWRefCon(dial, 0);
-    delete d;
+    DisposePtr(reinterpret_cast<Ptr>(d));
     CloseADialog(dial, -1);
     return;
   }
@@ -480,9 +499,15 @@ short RereadBlockData(WindowPtr wind, short draw) {
   if (trials && count == 0) DoAppendOneVersion(&d->vm, trials);
   if (trials) d->condAccessOrder = ReadAccessType(trials, 1, &d->vm);
   EntryRef* weights = trials ? LocateAttrib(trials, BuilderString(_str_WEIGHTS)) : nullptr;
-  short weightCount = 0;
-  TokenValue* weightToks = weights ? GetToksWithVersions(weights, &weightCount, &d->vm) : nullptr;
-  if (weights && weightCount == 0) DoAppendOneVersion(&d->vm, weights);
+  std::vector<std::string> weightToks;
+  if (weights) {
+    const short n = CountTokensWithVersions(weights, &d->vm);
+    for (short i = 0; i < n; i++) {
+      const char* tok = GetATokWithInfoAndVersions(weights, i, nullptr, &d->vm);
+      weightToks.emplace_back(tok ? tok : "1");
+    }
+    if (n == 0) DoAppendOneVersion(&d->vm, weights);
+  }
 
   if (draw) {
     Rect box{};
@@ -501,12 +526,11 @@ short RereadBlockData(WindowPtr wind, short draw) {
     EntryRef* trial = refs[i].result.ref;
     CheckObjectLinks(trial, type.data(), links.data(), d->ref);
     std::string weight = "1";
-    if (weightToks && i < weightCount && weightToks[i].result.string) weight = weightToks[i].result.string;
+    if (i < static_cast<short>(weightToks.size())) weight = weightToks[i];
     std::string cell = tree::NameOf(trial) + "\\" + weight + (IsGridTrialType(trial) ? "g" : "x");
     LSetCell(cell.data(), static_cast<short>(cell.size()), Cell{i, 0}, d->list);
   }
   if (refs) FreeToks(refs, count);
-  if (weightToks) FreeToks(weightToks, weightCount);
   LDoDraw(true, d->list);
   if (draw) DrawDialog(dial);
   if (d->active) {
@@ -947,7 +971,7 @@ void EndPortEdit(WindowPtr wind, short acceptInput) {
 void DoTrialPopUpMenu(WindowPtr wind) {
   BlockWindowData* d = GetBlockWindowData(wind);
   if (!d) return;
-  MenuHandle menu = GetMenu(kAccessMenuID);
+  MenuHandle menu = AccessMenu();
   if (!menu) return;
   InsertMenu(menu, -1);
   for (short i = 1; i <= CountMenuItems(menu); i++) CheckItem(menu, i, i == d->condAccessOrder);
