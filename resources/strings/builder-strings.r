@@ -10,7 +10,7 @@ resource 'STR#' 70 "Builder strings"
   "Group"  # 3 _str_GROUP
   "Groups"  # 4 _str_GROUPS
   "Block"  # 5 _str_BLOCK
-  ""  # 6
+  "Super Block"  # 6 _str_SUPER_BLOCK
   "Blocks"  # 7 _str_BLOCKS
   "Factor"  # 8 _str_FACTOR
   "Factors"  # 9 _str_FACTORS
@@ -65,13 +65,15 @@ resource 'STR#' 70 "Builder strings"
   "BlockCount"  # 69 _str_BLOCK_COUNT
   "FixedCycles"  # 70 _str_FIXED_CYCLES
   "TrialCount"  # 71 _str_TRIAL_COUNT
-  "" ""  # 72-73
+  "ScaleBlocks"  # 72 _str_SCALE_BLOCKS
+  "BlockMult"  # 73 _str_BLOCK_MULT
   "Access"  # 74 _str_ACCESS_TYPE
   "Weights"  # 75 _str_WEIGHTS
   "Sequential"  # 76 _str_val_SEQ
   "Random"  # 77 _str_val_RAND
   "RRandom"  # 78 _str_val_RRAND
-  "" "" "" "" "" "" ""  # 79-85
+  "Anonymous Block"  # 79 _pstr_ANONYMOUS_BLOCK
+  "" "" "" "" "" ""  # 80-85
   "(no value)"  # 86 _pstr_UNKNOWN
   "Unset"  # 87 _str_UNKNOWN
   "" "" ""  # 88-90

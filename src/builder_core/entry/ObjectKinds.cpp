@@ -16,6 +16,7 @@
 #include "builder_layout/choosers/ObjectChooser.h"
 #include "builder_layout/stimuli/StimulusObjects.h"
 #include "builder_layout/structure/StructureObjects.h"
+#include "builder_layout/structure/BlockListWindow.h"
 #include "builder_layout/structure/BlockWindow.h"
 #include "builder_layout/structure/StructureWindows.h"
 #include "builder_layout/trial/TrialObjects.h"

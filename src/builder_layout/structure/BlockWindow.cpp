@@ -28,6 +28,7 @@
 #include "builder_factors/factorlist/FactorListWindow.h"
 #include "builder_factors/grid/GridObjects.h"
 #include "builder_factors/setup/GroupingCriteria.h"
+#include "builder_layout/structure/BlockListWindow.h"
 #include "builder_layout/structure/ExperimentWindow.h"
 #include "builder_layout/structure/StructureObjects.h"
 #include "builder_layout/structure/StructureWindows.h"

@@ -1,4 +1,4 @@
-// Minimal forms of the experiment, group and block windows (see the header).
+// Minimal form of the experiment window (see the header).
 #include "builder_layout/structure/StructureWindows.h"
 
 #include "builder_core/entry/ObjectProcCalls.h"
@@ -6,5 +6,5 @@
 using builder_test::NoteObjectProc;
 
 void OpenGroupWindow(EntryRef* experiment) { NoteObjectProc("OpenGroupWindow", experiment); }
-void OpenBlockListWindow(EntryRef* ref, HierRec*, SInt32) { NoteObjectProc("OpenBlockListWindow", ref); }
+
 

@@ -1,7 +1,7 @@
-// The experiment and group (block-list) windows as the object-kind
-// table opens them.
+// The experiment window (the groups of an experiment) as the object-kind
+// table opens it.
 //
-// Minimal form until those windows are built: each open is noted in the
+// Minimal form until that window is built: opening is noted in the
 // builder's record of object procedure calls and does nothing else.
 #pragma once
 
@@ -10,5 +10,5 @@
 #include "script/read/EntryRefs.h"
 
 void OpenGroupWindow(EntryRef* experiment);
-void OpenBlockListWindow(EntryRef* ref, HierRec* hrec, SInt32 type);
+
 
