@@ -54,7 +54,7 @@ end
 # scalable, 21 the scale, 22 new block, 23 factors, 24 criteria. Items
 # without a role are empty statics.
 resource 'DLOG' 723 "Block List"
-  bounds 60 60 360 450
+  bounds 60 60 360 530
   proc 8
   visible false
   goAway true
@@ -67,26 +67,26 @@ resource 'DITL' 723 "Block List"
   #  kind      top left bottom right
   1  static    10  10  26  56   "Name:"  disabled
   2  static    0   0   0   0    ""  disabled
-  3  edit      10  60  26  380  ""
-  4  user      110 10  290 290
+  3  edit      10  60  26  460  ""
+  4  user      110 10  290 350
   5  static    40  50  56  98   "Order:"  disabled
   6  user      38  100 58  250
   7  static    70  10  86  60   "Count:"  disabled
-  8  static    70  260 86  300  "Scale:"  disabled
+  8  static    70  260 86  310  "Scale:"  disabled
   9  static    92  10  108 120  "Blocks"  disabled
-  10 button    268 300 288 380  "Open"
+  10 button    268 370 288 460  "Open"
   11 static    0   0   0   0    ""  disabled
   12 user      34  10  66  42   disabled
   13 static    0   0   0   0    ""  disabled
   14 static    0   0   0   0    ""  disabled
-  15 button    136 300 156 380  "Attributes"
+  15 button    136 370 156 460  "Attributes"
   16 static    0   0   0   0    ""  disabled
   17 edit      70  64  86  104  ""
   18 radio     70  112 86  168  "Fixed"
   19 radio     70  172 86  252  "Scalable"
   20 static    0   0   0   0    ""  disabled
-  21 edit      70  304 86  344  ""
-  22 button    110 300 130 380  "New"
-  23 button    162 300 182 380  "Factors"
-  24 button    188 300 208 380  "Criteria"
+  21 edit      70  314 86  354  ""
+  22 button    110 370 130 460  "New"
+  23 button    162 370 182 460  "Factors"
+  24 button    188 370 208 460  "Criteria"
 end
