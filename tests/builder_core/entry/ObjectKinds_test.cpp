@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "BuilderTestSupport.h"
+#include "toolkit/windows/RefWindows.h"
 #include "builder_core/tree/LinkCheck.h"
 #include "builder_core/entry/ObjectCreation.h"
 #include "foundations/files/FileChoosers.h"
@@ -188,8 +189,9 @@ TEST_F(ObjectKindsTest, TheExperimentRowOpensItsWindowAndIsNeverRemoved) {
   experiment.OpenProc(nullptr, nullptr, experiment.data);
   MakeCurrent("Grouped");
   experiment.OpenProc(nullptr, nullptr, experiment.data);
-  EXPECT_EQ(builder_test::ObjectProcCalls(),
-            (std::vector<std::string>{"OpenBlockListWindow(Plain)", "OpenGroupWindow(Grouped)"}));
+  // Without groups or blocks the experiment's trial types show in a block window.
+  EXPECT_NE(GetRefWindow(Ref("Plain"), '!blk', 0), nullptr);
+  EXPECT_EQ(builder_test::ObjectProcCalls(), (std::vector<std::string>{"OpenGroupWindow(Grouped)"}));
   experiment.TrashProc(Ref("Grouped"), nullptr);
   EXPECT_EQ(seen().back().text, BuilderString(_msg_CANT_REMOVE_WHOLE_EXP));
   EXPECT_NE(Ref("Grouped"), nullptr);
