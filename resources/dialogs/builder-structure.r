@@ -90,3 +90,23 @@ resource 'DITL' 723 "Block List"
   23 button    162 370 182 460  "Factors"
   24 button    188 370 208 460  "Criteria"
 end
+
+# The hierarchy window (src/builder_core/preview/HierarchyWindow.cpp): 1 the
+# rows of the path (sized to the window at open, less the scroll bar), 2
+# the pop-up place of a row. A floating window: it never takes the
+# editors' activation.
+resource 'DLOG' 740 "Hierarchy"
+  bounds 60 540 260 740
+  proc 1985
+  visible false
+  goAway true
+  refCon 0
+  items 740
+  title "Hierarchy"
+end
+
+resource 'DITL' 740 "Hierarchy"
+  #  kind      top left bottom right
+  1  user      0   0   200 185  disabled
+  2  user      0   0   0   0    disabled
+end

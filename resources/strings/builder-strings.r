@@ -121,7 +121,9 @@ resource 'STR#' 70 "Builder strings"
   "The factor %s named in %s is not a factor of this object. Keep the reference?"  # 136 _msg_UNKNWON_FACTOR
   "" "" "" "" ""  # 137-141
   "The attribute list of \"%.100s\" has a definition with more than three parts; the extra parts are ignored."  # 142 _msg_ATTRIB_DEF_LIST_ERR
-  "" "" "" "" "" "" "" "" "" ""  # 143-152
+  "" "" "" "" "" "" "" ""  # 143-150
+  "A preview runs one table cell: choose one cell, or none, in the factor table."  # 151 _msg_BAD_CELL_SEL
+  ""  # 152
   "" "" "" "" ""  # 153-157
   "This block is not in the current experiment, so it cannot be previewed."  # 158 _msg_CANT_PREVIEW_BLK
   "" "" "" ""  # 159-162

@@ -108,6 +108,7 @@ enum : short {
   _msg_BLOCK_CONT_SELF = 129,  // the same text: a block that would hold its owner
   _msg_CANT_EDIT_TRASH = 130,
   _msg_UNKNWON_FACTOR = 136,
+  _msg_BAD_CELL_SEL = 151,
   _msg_CANT_PREVIEW_BLK = 158,
   _msg_ATTRIB_DEF_LIST_ERR = 142,
   _msg_PASTE_NO_NAME = 178,

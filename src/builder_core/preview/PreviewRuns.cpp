@@ -1,4 +1,5 @@
-// Whether an object can be previewed, and the preview run (minimal form).
+// Whether an object can be previewed (the run itself is the hierarchy
+// window's, which holds the path and the table it goes by).
 #include "builder_core/preview/PreviewRuns.h"
 
 #include <string>
@@ -20,5 +21,3 @@ short ObjectCanBePreviewed(EntryRef* ref) {
   FreeObjectList(list, count);
   return found;
 }
-
-void DoRunWithHierarchy(short, short, short, short, short) {}
