@@ -93,11 +93,11 @@ end
 
 # The hierarchy window (src/builder_core/preview/HierarchyWindow.cpp): 1 the
 # rows of the path (sized to the window at open, less the scroll bar), 2
-# the pop-up place of a row. A floating window: it never takes the
-# editors' activation.
+# the pop-up place of a row. Kept just behind the editor it serves, so it
+# never takes the editors' activation or their keys.
 resource 'DLOG' 740 "Hierarchy"
   bounds 60 540 260 740
-  proc 1985
+  proc 4
   visible false
   goAway true
   refCon 0

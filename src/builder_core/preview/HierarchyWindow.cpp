@@ -162,7 +162,10 @@ void HierachyBackground(WindowPtr) {
 
 short HierarchyEvent(WindowPtr, EventRecord*) { return 1; }
 
-void OpenWindow() {
+// Until the builder's floating ghost windows exist, the window stands just
+// behind the editor that installed the path: showing it must not take that
+// editor's activation.
+void OpenWindow(WindowPtr editor) {
   DialogPtr dial = OpenADialog(kHierarchyDialogID, 0);
   if (!dial) return;
   hierarchy = dial;
@@ -180,7 +183,9 @@ void OpenWindow() {
   hierProcs.EventProc = HierarchyEvent;
   hierProcs.NeedTimeProc = HierachyBackground;
   RegisterWindow(dial, &hierProcs);
-  ShowWindow(dial);
+  if (editor && IsValidWindowPtr(editor)) SendBehind(dial, editor);
+  else SendBehind(dial, nullptr);
+  ShowHide(dial, true);
 }
 
 // The entry next below `ref` on the path (its kind in `type`), or null.
@@ -220,7 +225,7 @@ void InstallHierarchy(EntryRef* ref, HierRec* hrec, WindowPtr dial, HierarchyCha
   if (hierarchy) {
     if (temporarily_hidden && options.hierarchyOpen) MoveBy(hierarchy, static_cast<short>(-ScreenHeight()));
   } else {
-    OpenWindow();
+    OpenWindow(dial);
   }
   temporarily_hidden = 0;
   const bool table = HierTableInPath(hrec) != nullptr;

@@ -185,7 +185,7 @@ TEST_F(BlockWindowTest, AClickLeftOfTheWeightColumnDoesNotOpenTheEditor) {
   input->Click(RowPoint(w, 0, kWeightColumn - 20), 0, TickCount() + 2, 1);
   Drain();
   EXPECT_EQ(GetBlockWindowData(w)->portEdit, 0);
-  input->Click(RowPoint(w, 0, kWeightColumn + 20), 0, TickCount() + 30, 1);
+  input->Click(RowPoint(w, 0, kWeightColumn + 20), 0, TickCount() + 90, 1);  // not a double click
   Drain();
   EXPECT_EQ(GetBlockWindowData(w)->portEdit, 1);
 }
