@@ -110,3 +110,36 @@ resource 'DITL' 740 "Hierarchy"
   1  user      0   0   200 185  disabled
   2  user      0   0   0   0    disabled
 end
+
+# The experiment window (src/builder_layout/structure/ExperimentWindow.cpp):
+# 1 the experiment's name, 2 its icon, 4 attributes, 6 open the selected
+# group, 7 the groups (the current one bold), 8 make it current, 9 new
+# group, 10 factors, 11 grouping criteria, 12/13 manual or automatic
+# assignment, 14 run the assignment. Items without a role are empty statics.
+resource 'DLOG' 720 "Experiment"
+  bounds 60 60 340 430
+  proc 8
+  visible false
+  goAway true
+  refCon 0
+  items 720
+  title "Experiment"
+end
+
+resource 'DITL' 720 "Experiment"
+  #  kind      top left bottom right
+  1  edit      14  50  30  360  ""
+  2  user      6   8   38  40   disabled
+  3  static    48  10  64  120  "Groups"  disabled
+  4  button    66  270 86  360  "Attributes"
+  5  static    0   0   0   0    ""  disabled
+  6  button    250 270 270 360  "Open"
+  7  user      66  10  240 250
+  8  button    92  270 112 360  "Set Current"
+  9  button    118 270 138 360  "New"
+  10 button    144 270 164 360  "Factors"
+  11 button    170 270 190 360  "Criteria"
+  12 radio     250 10  266 90   "Manual"
+  13 radio     250 96  266 186  "Automatic"
+  14 button    196 270 216 360  "Assign"
+end

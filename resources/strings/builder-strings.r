@@ -53,7 +53,8 @@ resource 'STR#' 70 "Builder strings"
   "InputType"  # 56 _str_INPUT_TYPE
   "ViewDuration"  # 57 _str_VIEW_DURATION
   "PasteAlias"  # 58 _str_PASTE_ALIAS
-  "" ""  # 59-60
+  ""  # 59
+  "Current"  # 60 _str_CURRENT
   "DisplayData"  # 61 _str_DISPLAY_DATA
   "BlockDisplayData"  # 62 _str_BLOCK_DISPLAY_DATA
   "FactorDisplayData"  # 63 _str_FACTOR_DISPLAY_DATA
@@ -126,7 +127,9 @@ resource 'STR#' 70 "Builder strings"
   ""  # 152
   "" "" "" "" ""  # 153-157
   "This block is not in the current experiment, so it cannot be previewed."  # 158 _msg_CANT_PREVIEW_BLK
-  "" "" "" ""  # 159-162
+  "Groups are assigned by the entry \"%s\"; create it first (Subject Information)."  # 159 _msg_FIRST_DO_SUB_I
+  "Groups cannot be assigned without the entry \"%s\"."  # 160 _msg_CANT_UPDATE_GRP
+  "" ""  # 161-162
   "" "" "" "" "" "" "" "" "" ""  # 163-172
   "" "" "" "" ""  # 173-177
   "No free name was found for a pasted object; nothing was pasted."  # 178 _msg_PASTE_NO_NAME

@@ -18,7 +18,7 @@
 #include "builder_layout/structure/StructureObjects.h"
 #include "builder_layout/structure/BlockListWindow.h"
 #include "builder_layout/structure/BlockWindow.h"
-#include "builder_layout/structure/StructureWindows.h"
+#include "builder_layout/structure/ExperimentWindow.h"
 #include "builder_layout/trial/TrialObjects.h"
 #include "foundations/files/FileChoosers.h"
 #include "foundations/files/FileRec.h"

@@ -31,7 +31,6 @@
 #include "builder_layout/structure/BlockListWindow.h"
 #include "builder_layout/structure/ExperimentWindow.h"
 #include "builder_layout/structure/StructureObjects.h"
-#include "builder_layout/structure/StructureWindows.h"
 #include "builder_layout/trial/TrialObjects.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Cursors.h"
