@@ -154,6 +154,18 @@ TEST_F(ExperimentWindowTest, ATypedNameCommitsAfterThePause) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(title + 1), title[0]), "Experiment: Study");
 }
 
+TEST_F(ExperimentWindowTest, TheTitleShowsTheNameTheExperimentGot) {
+  WindowPtr w = Open(GroupedLines("", false));
+  const std::string longName(45, 'L');
+  SetText(w, grp_Name, longName.c_str());
+  DoChangeGroupListName(GetDialogFromWindow(w));
+  Str255 title;
+  GetWTitle(w, title);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(title + 1), title[0]), "Experiment: " + longName.substr(0, 39))
+      << "the list keeps 39 characters, and so does the title";
+  EXPECT_NE(Ref(longName.substr(0, 39)), nullptr);
+}
+
 TEST_F(ExperimentWindowTest, GroupsAreAddedAndRemoved) {
   WindowPtr w = Open(GroupedLines("", false));
   AddGroupToExperiment(1);
