@@ -13,6 +13,7 @@
 #include "builder_core/window/BuilderWindowFixture.h"
 #include "platform/controls/Control.h"
 #include "platform/screen/GoldenImage.h"
+#include "platform/screen/Screen.h"
 #include "script/edit/EditInterface.h"
 #include "script/values/AttribLocation.h"
 #include "shell/events/EventLoop.h"
@@ -265,6 +266,33 @@ TEST_F(BlockWindowTest, ATypedCountCommitsAfterThePause) {
   clock_test::AdvanceTicks(60 * 2);
   BlockBackground(w);
   EXPECT_EQ(Values("B>>BlockCount"), (Strings{"12"}));
+}
+
+TEST_F(BlockWindowTest, ALongNameIsCutBeforeTheWeightColumn) {
+  Strings lines = kBlock;
+  const std::string longName(60, 'W');
+  for (std::string& l : lines) {
+    if (l == "\tTrialTypes: A T A") l = "\tTrialTypes: " + longName;
+    if (l == "A:: x") l = longName + ":: x";
+    if (l == "\tA:") l = "\t" + longName + ":";
+  }
+  OpenLines(lines);
+  WindowPtr w = Open();
+  ASSERT_NE(w, nullptr);
+  Show(w);
+  Rect list{};
+  GetDItemRect(GetDialogFromWindow(w), blk_List, &list);
+  const Point topLeft = Global(w, Point{list.top, list.left});
+  const ScreenImage screen = ReadScreenImage();
+  auto inked = [&](int from, int to) {
+    int n = 0;
+    for (int h = topLeft.h + from; h < topLeft.h + to; h++)
+      for (int v = topLeft.v + 1; v < topLeft.v + 17; v++) n += (screen.At(h, v) & 0xFFFFFF) != 0xFFFFFF;
+    return n;
+  };
+  EXPECT_GT(inked(25, 60), 0) << "the name is drawn";
+  EXPECT_EQ(inked(kWeightColumn - 1, 170), 0) << "and stops before the weight column";
+  EXPECT_GT(inked(170, 180), 0) << "the weight still shows";
 }
 
 TEST_F(BlockWindowTest, Picture) {
