@@ -10,6 +10,7 @@
 #include "builder_core/preview/PreviewRuns.h"
 #include "builder_core/window/BuilderWindowFixture.h"
 #include "platform/memory/Memory.h"
+#include "platform/screen/GoldenImage.h"
 #include "platform/resources/Resources.h"
 #include "shell/startup/ShellGlobals.h"
 
@@ -112,6 +113,20 @@ TEST_F(HierarchyWindowTest, SwitchingEditorsKeepsTheWindowAndPuttingItAwayMovesI
   WindowProcs(window)->NeedTimeProc(window);
   EXPECT_EQ(HierarchyWindow(), nullptr) << "closed at the idle turn";
   CloseHierarchy();
+  CloseHierarchy();
+}
+
+TEST_F(HierarchyWindowTest, RowsShowThePathFromTheExperimentDown) {
+  OpenLines(kPath);
+  hrec = GetHierarchy(Ref("T"), nullptr, 0, nullptr);
+  options.hierarchyOpen = 1;
+  SetUpHierarchy();
+  InstallHierarchy(Ref("T"), hrec, nullptr, nullptr);
+  WindowPtr window = HierarchyWindow();
+  ASSERT_NE(window, nullptr);
+  SelectWindow(window);
+  DrawDialog(GetDialogFromWindow(window));
+  ExpectGoldenWindow(window, MENTOVA_TEST_FIXTURES, "hierarchy-window.png");
   CloseHierarchy();
 }
 
