@@ -61,6 +61,8 @@ short hier_count = 0;
 short close_scheduled = 0;
 short temporarily_hidden = 0;
 short preview_mode = 0;
+// Saved installations of TempInstallHier, newest last.
+std::vector<GlobalHierRec> installedGRecs;
 // The table as the last preview run started with it.
 StateFuncTable previewTable{};
 WindowProcRec hierProcs{};
@@ -266,6 +268,36 @@ void ToggleFactorTableView() {
   options.factorTableOpen = options.factorTableOpen ? 0 : 1;
   if (MenuHandle menu = GetMenuHandle(kWindowsMenu)) CheckItem(menu, kFactorTableItem, options.factorTableOpen != 0);
   SaveOptions(0);
+}
+
+void TempInstallHier(EntryRef* ref, HierRec* hrec) {
+  installedGRecs.push_back(gRec);
+  gRec.hrec = hrec;
+  gRec.href = ref;
+  gRec.sfTable = StateFuncTable{};
+  gRec.sfTable.GroupFunc = HierGroup;
+  gRec.sfTable.BlockFunc = HierBlock;
+  gRec.sfTable.TrialFunc = HierTrial;
+  gRec.sfTable.groupOn = gRec.sfTable.blockOn = gRec.sfTable.trialOn = gRec.sfTable.factorOn = 1;
+  gRec.sentTable = &gRec.sfTable;
+  SendTable(gRec.sentTable);
+  SecureQORX(kFactorModule);
+}
+
+void RemoveTempHier() {
+  if (installedGRecs.empty()) return;
+  gRec = installedGRecs.back();
+  installedGRecs.pop_back();
+  // The saved record pointed at its own table, which now lives in gRec.
+  if (gRec.sentTable) gRec.sentTable = &gRec.sfTable;
+  SendTable(gRec.sentTable);
+  ReleaseQORX(kFactorModule);
+}
+
+void TemporarilyHideHierarchy() {
+  if (!hierarchy || temporarily_hidden) return;
+  temporarily_hidden = 1;
+  if (options.hierarchyOpen) MoveBy(hierarchy, ScreenHeight());
 }
 
 bool GetHierarchyWindowSize(short id, short* width, short* height) {

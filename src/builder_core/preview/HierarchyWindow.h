@@ -36,6 +36,14 @@ void RemoveHierarchy(WindowPtr dial);
 void ToggleHierarchyView();
 void ToggleFactorTableView();
 
+// Hands `hrec` to the trials builder for a while without touching the
+// windows; the removal puts back what was installed before. Calls nest.
+void TempInstallHier(EntryRef* ref, HierRec* hrec);
+void RemoveTempHier();
+// Moves the window off the screen until the next installation (while an
+// attribute editor's dialog runs).
+void TemporarilyHideHierarchy();
+
 // The stored size of window `id` ('hpos' 128 or 129): true when stored.
 bool GetHierarchyWindowSize(short id, short* width, short* height);
 void PutHierarchyWindowSize(short id, short width, short height);

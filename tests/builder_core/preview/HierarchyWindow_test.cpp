@@ -130,6 +130,32 @@ TEST_F(HierarchyWindowTest, RowsShowThePathFromTheExperimentDown) {
   CloseHierarchy();
 }
 
+TEST_F(HierarchyWindowTest, ATemporaryPathIsUndoneAndAHiddenWindowComesBackAtTheNextInstallation) {
+  OpenLines(kPath);
+  hrec = GetHierarchy(Ref("T"), nullptr, 0, nullptr);
+  HierRec* other = GetHierarchy(Ref("B"), nullptr, 0, nullptr);
+  options.hierarchyOpen = 1;
+  SetUpHierarchy();
+  InstallHierarchy(Ref("T"), hrec, nullptr, nullptr);
+  TempInstallHier(Ref("B"), other);
+  EXPECT_EQ(InstalledHierarchy(), other);
+  TempInstallHier(Ref("T"), hrec);
+  RemoveTempHier();
+  EXPECT_EQ(InstalledHierarchy(), other) << "calls nest";
+  RemoveTempHier();
+  EXPECT_EQ(InstalledHierarchy(), hrec);
+
+  WindowPtr window = HierarchyWindow();
+  const Rect shown = Bounds(window);
+  TemporarilyHideHierarchy();
+  TemporarilyHideHierarchy();
+  EXPECT_EQ(Bounds(window).top - shown.top, VelmarEnv.screen.bottom) << "moved once";
+  InstallHierarchy(Ref("T"), hrec, nullptr, nullptr);
+  EXPECT_EQ(Bounds(window).top, shown.top);
+  CloseHierarchy();
+  TossHierarchy(other);
+}
+
 TEST_F(HierarchyWindowTest, SizesAreKeptAsTwoBigEndianShorts) {
   short w = 0, h = 0;
   EXPECT_FALSE(GetHierarchyWindowSize(kHierarchyPosID, &w, &h));
