@@ -10,7 +10,7 @@ resource 'STR#' 70 "Builder strings"
   "Group"  # 3 _str_GROUP
   "Groups"  # 4 _str_GROUPS
   "Block"  # 5 _str_BLOCK
-  ""  # 6
+  "Super Block"  # 6 _str_SUPER_BLOCK
   "Blocks"  # 7 _str_BLOCKS
   "Factor"  # 8 _str_FACTOR
   "Factors"  # 9 _str_FACTORS
@@ -32,7 +32,8 @@ resource 'STR#' 70 "Builder strings"
   "Trash"  # 34 _str_TRASH
   "" ""  # 35-36
   "Action"  # 37 _str_ACTION
-  "" ""  # 38-39
+  ""  # 38
+  "Trial"  # 39 _str_TRIAL
   "EventType"  # 40 _str_EVENT_TYPE
   "StimType"  # 41 _str_STIM_TYPE
   "ObjectType"  # 42 _str_OBJECT_TYPE
@@ -53,20 +54,27 @@ resource 'STR#' 70 "Builder strings"
   "ViewDuration"  # 57 _str_VIEW_DURATION
   "PasteAlias"  # 58 _str_PASTE_ALIAS
   "LayoutPos"  # 59 _str_LAYOUT_POS
-  ""  # 60
+  "Current"  # 60 _str_CURRENT
   "DisplayData"  # 61 _str_DISPLAY_DATA
   "BlockDisplayData"  # 62 _str_BLOCK_DISPLAY_DATA
   "FactorDisplayData"  # 63 _str_FACTOR_DISPLAY_DATA
   "TrialDisplayData"  # 64 _str_TRIAL_DIAPLY_DATA
   "AttribsDisplayData"  # 65 _str_ATTRIBS_DIAPLY_DATA
   "EventDisplayData"  # 66 _str_EVENT_DISPLAY_DATA
-  "" "" "" "" "" "" ""  # 67-73
+  ""  # 67
+  "Cycles"  # 68 _str_CYCLES
+  "BlockCount"  # 69 _str_BLOCK_COUNT
+  "FixedCycles"  # 70 _str_FIXED_CYCLES
+  "TrialCount"  # 71 _str_TRIAL_COUNT
+  "ScaleBlocks"  # 72 _str_SCALE_BLOCKS
+  "BlockMult"  # 73 _str_BLOCK_MULT
   "Access"  # 74 _str_ACCESS_TYPE
   "Weights"  # 75 _str_WEIGHTS
   "Sequential"  # 76 _str_val_SEQ
   "Random"  # 77 _str_val_RAND
   "RRandom"  # 78 _str_val_RRAND
-  "" "" "" "" "" "" ""  # 79-85
+  "Anonymous Block"  # 79 _pstr_ANONYMOUS_BLOCK
+  "" "" "" "" "" ""  # 80-85
   "(no value)"  # 86 _pstr_UNKNOWN
   "Unset"  # 87 _str_UNKNOWN
   "" "" ""  # 88-90
@@ -96,7 +104,8 @@ resource 'STR#' 70 "Builder strings"
   "Check Links repaired the links of some objects."  # 114 _msg_SOME_OBJ_RELINK
   "That name cannot be used for a new object."  # 115 _msg_SIMPLE_BAD_NAME
   "No entry is named \"%s\"."  # 116 _msg_ENTRY_NF
-  "" ""  # 117-118
+  ""  # 117
+  "\"%s\" cannot be used as the name of a %s."  # 118 _msg_BAD_NAME
   "The whole experiment cannot be removed."  # 119 _msg_CANT_REMOVE_WHOLE_EXP
   "An entry of that name exists already."  # 120 _msg_ENTRY_WNAME_EXISTS
   "The designer configuration holds a text too long for its place: \"%.150s\"."  # 121 _msg_BT_STRING_TOO_LONG
@@ -119,9 +128,14 @@ resource 'STR#' 70 "Builder strings"
   "The factor already has a field named \"%.100s\"; choose another name."  # 143 _msg_FIELD_NAME_IN_USE
   "There is no trial type, block, group or experiment to hold a new factor for this object."  # 144 _msg_NO_PLACE_TO_GO
   "\"%.100s\" is the name of a standard event attribute; using it for a field can confuse the two. Use it anyway?"  # 145 _msg_STD_ATTRIB_NAME
-  "" "" "" "" "" "" "" "" "" ""  # 146-155
-  "" "" "" "" "" "" "" "" "" ""  # 156-165
-  "" "" "" "" "" "" "" "" "" ""  # 166-175
+  "" "" "" "" ""  # 146-150
+  "A preview runs one table cell: choose one cell, or none, in the factor table."  # 151 _msg_BAD_CELL_SEL
+  "" "" "" "" "" ""  # 152-157
+  "This block is not in the current experiment, so it cannot be previewed."  # 158 _msg_CANT_PREVIEW_BLK
+  "Groups are assigned by the entry \"%s\"; create it first (Subject Information)."  # 159 _msg_FIRST_DO_SUB_I
+  "Groups cannot be assigned without the entry \"%s\"."  # 160 _msg_CANT_UPDATE_GRP
+  "" "" "" "" "" "" "" "" "" ""  # 161-170
+  "" "" "" "" ""  # 171-175
   "\"%s\" and \"%s\" own each other in a loop; the layout leaves out the link from the first to the second."  # 176 _msg_CIRCULAR_LINK
   "The builder does not know the kind of the object \"%s\"; it is shown as an unknown object."  # 177 _msg_UNKNOWN_OBJ
   "No free name was found for a pasted object; nothing was pasted."  # 178 _msg_PASTE_NO_NAME

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "builder_core/config/DesignerConfiguration.h"
+#include "builder_core/entry/ObjectKinds.h"
 #include "builder_core/hierarchy/Hierarchy.h"
 #include "foundations/memory/InfiniteString.h"
 #include "foundations/messages/WindowRegistry.h"
@@ -97,3 +98,11 @@ struct AttribWindow {
   ObjectSwitcher* sw;
   VersionMarker* swVm;
 };
+
+// Opens (or brings to the front) the attributes window of `ref`: the
+// object's `icon`, its rename procedure or null, Add and Delete allowed
+// when `canAddAttribs` is nonzero (negative also adds to all), the user
+// attribute list `attribList`, the set list `setList` and the hierarchy
+// `hrec` (taken over). The existing window, or null after opening one.
+WindowPtr OpenGeneralAttribsWindow(EntryRef* ref, short icon, ObjChangeNameProc nameProc, short canAddAttribs,
+                                   EntryRef* attribList, const char* setList, HierRec* hrec);

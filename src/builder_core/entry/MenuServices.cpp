@@ -1,12 +1,5 @@
-// The Windows menu's builder views (minimal form, see the header).
+// The record the menu tests clear (see the header).
 #include "builder_core/entry/MenuServices.h"
-
-namespace {
-void Note(const std::string& call) { builder_test::MenuServiceCalls().push_back(call); }
-}  // namespace
-
-void ToggleHierarchyView() { Note("ToggleHierarchyView"); }
-void ToggleFactorTableView() { Note("ToggleFactorTableView"); }
 
 namespace builder_test {
 std::vector<std::string>& MenuServiceCalls() {

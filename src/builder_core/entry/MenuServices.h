@@ -2,8 +2,7 @@
 // submenu, the builder's undo step, and the hierarchy and factor-table
 // views of the Windows menu.
 //
-// The two views are minimal forms until the hierarchy window's work: each
-// call is recorded (tests read the record).
+// The two views are the hierarchy window's (builder_core/preview).
 #pragma once
 
 #include <string>
@@ -11,11 +10,9 @@
 
 #include "builder_core/entry/BuilderUndo.h"
 #include "builder_core/entry/ObjectKinds.h"
-
-void ToggleHierarchyView();
-void ToggleFactorTableView();
+#include "builder_core/preview/HierarchyWindow.h"
 
 namespace builder_test {
-// The view calls made so far, oldest first.
+// Kept for the menu tests' set-up, which clears it; nothing records here.
 std::vector<std::string>& MenuServiceCalls();
 }  // namespace builder_test

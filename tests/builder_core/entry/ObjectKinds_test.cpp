@@ -3,6 +3,9 @@
 #include <filesystem>
 
 #include "BuilderTestSupport.h"
+#include "builder_layout/structure/BlockWindow.h"
+#include "builder_layout/structure/ExperimentWindow.h"
+#include "toolkit/windows/RefWindows.h"
 #include "builder_core/tree/LinkCheck.h"
 #include "builder_core/entry/ObjectCreation.h"
 #include "foundations/files/FileChoosers.h"
@@ -188,8 +191,13 @@ TEST_F(ObjectKindsTest, TheExperimentRowOpensItsWindowAndIsNeverRemoved) {
   experiment.OpenProc(nullptr, nullptr, experiment.data);
   MakeCurrent("Grouped");
   experiment.OpenProc(nullptr, nullptr, experiment.data);
-  EXPECT_EQ(builder_test::ObjectProcCalls(),
-            (std::vector<std::string>{"OpenBlockListWindow(Plain)", "OpenGroupWindow(Grouped)"}));
+  // Without groups or blocks the experiment's trial types show in a block
+  // window; with groups the experiment window opens.
+  WindowPtr blockWindow = GetRefWindow(Ref("Plain"), '!blk', 0);
+  EXPECT_NE(blockWindow, nullptr);
+  EXPECT_NE(GroupWindow(), nullptr);
+  if (GroupWindow()) CloseGroupWindow(GetDialogFromWindow(GroupWindow()));
+  if (blockWindow) CloseBlockWindow(blockWindow);
   experiment.TrashProc(Ref("Grouped"), nullptr);
   EXPECT_EQ(seen().back().text, BuilderString(_msg_CANT_REMOVE_WHOLE_EXP));
   EXPECT_NE(Ref("Grouped"), nullptr);

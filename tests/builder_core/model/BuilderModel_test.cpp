@@ -11,6 +11,7 @@
 #include "BuilderModel.h"
 #include "builder_core/entry/BuilderTestSupport.h"
 #include "builder_core/entry/ObjectCreation.h"
+#include "builder_layout/structure/StructureObjects.h"
 #include "foundations/messages/WindowRegistry.h"
 #include "script/read/EntryRefs.h"
 
@@ -113,12 +114,38 @@ bool ApplyUndo(World& w, const Choice&) {
 }
 void UpdateUndo(World& w, const Choice&) { w.model = builder_undo::redo_mode ? w.stepBefore : w.stepAfter; }
 
+// Connect: a block goes under a group, or a trial type under a block, by
+// the structure kinds' connect procedure; the type lists stay as they are.
+bool CanConnect(const World& w) {
+  auto has = [&](const char* type) { return w.model.lists.count(type) && !w.model.lists.at(type).empty(); };
+  return (has("Group") && has("Block")) || (has("Block") && has("TrialType"));
+}
+Choice ChooseConnect(World& w) {
+  Choice c;
+  auto has = [&](const char* type) { return w.model.lists.count(type) && !w.model.lists.at(type).empty(); };
+  const bool blockInGroup = has("Group") && has("Block") && (!has("TrialType") || w.Below(2) == 0);
+  c.object = w.Pick(w.model.lists[blockInGroup ? "Group" : "Block"]);
+  c.type = blockInGroup ? "Block" : "TrialType";
+  c.name = w.Pick(w.model.lists[c.type]);
+  return c;
+}
+bool ApplyConnect(World& w, const Choice& c) {
+  StartScriptUndoable(w.window, "Connect");
+  std::string type = c.type;
+  const short linked = c.type == "Block" ? ConnectToGroup(Object(c.object), Object(c.name), type.data())
+                                         : ConnectToBlock(Object(c.object), Object(c.name), type.data());
+  EndScriptUndoable();
+  return linked == 1;
+}
+void UpdateNothing(World&, const Choice&) {}
+
 // Later builder areas add their actions here, one row each.
 const Action kActions[] = {
     {"create", CanCreate, ChooseCreate, ApplyCreate, UpdateCreate},
     {"rename", CanRename, ChooseRename, ApplyRename, UpdateRename},
     {"retype", CanRetype, ChooseRetype, ApplyRetype, UpdateRetype},
     {"undo/redo", CanUndo, ChooseNothing, ApplyUndo, UpdateUndo},
+    {"connect", CanConnect, ChooseConnect, ApplyConnect, UpdateNothing},
 };
 
 struct BuilderModelTest : BuilderTest {
