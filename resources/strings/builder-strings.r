@@ -47,7 +47,7 @@ resource 'STR#' 70 "Builder strings"
   "LinkedItems"  # 52 _str_LINKED_ITEMS
   "Duration"  # 53 _str_DURATION
   "Onset"  # 54 _str_START_REF
-  ""  # 55
+  "EventName"  # 55 _str_EVENT_NAME
   "InputType"  # 56 _str_INPUT_TYPE
   "ViewDuration"  # 57 _str_VIEW_DURATION
   "PasteAlias"  # 58 _str_PASTE_ALIAS

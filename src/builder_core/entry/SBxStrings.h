@@ -44,6 +44,7 @@ enum : short {
   _str_LINKED_ITEMS = 52,
   _str_DURATION = 53,
   _str_START_REF = 54,
+  _str_EVENT_NAME = 55,
   _str_INPUT_TYPE = 56,
   _str_VIEW_DURATION = 57,
   _str_PASTE_ALIAS = 58,

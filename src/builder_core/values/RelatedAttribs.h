@@ -10,3 +10,7 @@
 // `attribRef` (or the object a redirection entry stands for); null when
 // there is none.
 EntryRef* LocateRelatedAttrib(EntryRef* attribRef, const char* relatedType);
+
+// The topmost owner of `ref_in`, following owners and, from a redirection
+// entry, the object it stands for, repeatedly.
+EntryRef* GetHierarchyBase(EntryRef* ref_in);
