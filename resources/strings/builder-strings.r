@@ -111,7 +111,10 @@ resource 'STR#' 70 "Builder strings"
   "The factor %s named in %s is not a factor of this object. Keep the reference?"  # 136 _msg_UNKNWON_FACTOR
   "" "" "" "" ""  # 137-141
   "The attribute list of \"%.100s\" has a definition with more than three parts; the extra parts are ignored."  # 142 _msg_ATTRIB_DEF_LIST_ERR
-  "" "" "" "" "" "" "" "" "" ""  # 143-152
+  "" "" ""  # 143-145
+  "%s is gone; its window closes."  # 146 _msg_ENTRY_DISAPPEARED
+  "This condition list holds values that are not conditions. Replace them all with Never?"  # 147 _msg_BAD_CONDITION_STATE
+  "" "" "" "" ""  # 148-152
   "" "" "" "" "" "" "" "" "" ""  # 153-162
   "" "" "" "" "" "" "" "" "" ""  # 163-172
   "" "" "" "" ""  # 173-177

@@ -98,6 +98,8 @@ enum : short {
   _msg_CANT_EDIT_TRASH = 130,
   _msg_UNKNWON_FACTOR = 136,
   _msg_ATTRIB_DEF_LIST_ERR = 142,
+  _msg_ENTRY_DISAPPEARED = 146,
+  _msg_BAD_CONDITION_STATE = 147,
   _msg_PASTE_NO_NAME = 178,
   _msg_PASTE_DAMAGED = 179,
 };

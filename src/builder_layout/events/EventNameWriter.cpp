@@ -202,7 +202,7 @@ void ReadEventData(SBEventData* evt, short freeOld, HierRec* in_hrec) {
 short WriteEventName(EntryRef* ref, char* msg) {
   if (!ref) return 0;
   const bool listMode = msg && stristr(msg, "list");
-  int index = 0;
+  short index = 0;  // the number format reads 16 bits
   if (!listMode && (!msg || std::sscanf(msg, GlobalString(sc_NUMBER_READ), &index) != 1 || index < 0)) index = 0;
 
   WriterState state;

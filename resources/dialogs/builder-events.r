@@ -1,0 +1,26 @@
+# The event duration and condition window
+# (src/builder_layout/events/EventDurationDialog.cpp): 1 the kind pop-up's
+# label, 2 the milliseconds field, 3 the kind pop-up, 4 the device list
+# (its scroll bar inside the item's right edge), 5 the label shown instead
+# of the pop-up for condition lists, 6 and 7 the time-out check box and
+# value (kept hidden).
+resource 'DLOG' 722 "Duration"
+  bounds 80 80 300 420
+  proc 4
+  visible false
+  goAway true
+  refCon 0
+  items 722
+  title "Duration"
+end
+
+resource 'DITL' 722 "Duration"
+  #  kind      top left bottom right
+  1  static    12  10  28  66   "Ends by:"  disabled
+  2  edit      12  244 28  300  ""
+  3  user      10  70  30  234
+  4  user      40  0   200 340
+  5  static    12  10  28  330  "Ends when one of these inputs comes:"  disabled
+  6  checkbox  204 10  220 100  "Time out"
+  7  edit      204 108 220 164  ""
+end
