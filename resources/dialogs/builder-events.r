@@ -16,7 +16,7 @@ end
 
 resource 'DITL' 722 "Duration"
   #  kind      top left bottom right
-  1  static    12  10  28  66   "Ends by:"  disabled
+  1  static    12  10  28  68   "Ends by:"  disabled
   2  edit      12  244 28  300  ""
   3  user      10  70  30  234
   4  user      40  0   200 340

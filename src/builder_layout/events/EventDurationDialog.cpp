@@ -18,6 +18,7 @@
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
+#include "platform/graphics/pixels/TransferModes.h"
 #include "platform/graphics/port/Port.h"
 #include "platform/graphics/shapes/Drawing.h"
 #include "platform/graphics/shapes/Geometry.h"
@@ -151,8 +152,6 @@ void DrawDeviceRow(int16_t lMessage, Boolean lSelect, Rect* lRect, Cell lCell, i
   if (dev < 0) return;
   const InDevRec& d = sbIdevs[dev];
   InDevMaskListRec* line = LineOf(w, dev);
-  // Another kind shows the rows dimmed.
-  const short gray = kind4 ? 0 : SetColorGrayForBox(lRect);
   const Rect check = CheckBoxOf(*lRect);
   DrawCheckBox(&check, line != nullptr);
   Rect icon{};
@@ -179,7 +178,13 @@ void DrawDeviceRow(int16_t lMessage, Boolean lSelect, Rect* lRect, Cell lCell, i
   }
   TextFont(0);
   TextSize(0);
-  if (!kind4) ResetColor(gray);
+  // Another kind shows the rows dimmed, at any screen depth.
+  if (!kind4) {
+    PenPat(&qd.gray);
+    PenMode(patBic);
+    PaintRect(lRect);
+    PenNormal();
+  }
   if (lSelect && kind4) InvertRect(&sel);
 }
 
@@ -289,7 +294,7 @@ void CheckTrackAction(const Rect* box, intptr_t data, short on) {
   if (on)
     DrawCheckBox(box, !t->checked);
   else
-    RestoreWindowArea(box, nullptr, t->saved);
+    RestoreWindowAreaDispose(box, nullptr, t->saved, 0);
 }
 
 // Runs the device's editor on its line inside the open step; a line the
