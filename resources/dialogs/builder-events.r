@@ -24,3 +24,26 @@ resource 'DITL' 722 "Duration"
   6  checkbox  204 10  220 100  "Time out"
   7  edit      204 108 220 164  ""
 end
+
+# The action list window (src/builder_layout/actions/ActionListWindow.cpp):
+# 1 Open, 2 the list of calls (its scroll bar inside the item's right
+# edge), 3 unused, 4 the "New" pull-down of action types, 5 the default item's
+# outline.
+resource 'DLOG' 739 "Action List"
+  bounds 80 80 320 400
+  proc 4
+  visible false
+  goAway true
+  refCon 0
+  items 739
+  title "Actions"
+end
+
+resource 'DITL' 739 "Action List"
+  #  kind      top left bottom right
+  1  button    8   246 28  306  "Open"
+  2  user      38  0   240 320
+  3  user      0   0   0   0    disabled
+  4  user      10  10  26  60
+  5  user      4   242 32  310  disabled
+end

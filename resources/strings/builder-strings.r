@@ -114,7 +114,9 @@ resource 'STR#' 70 "Builder strings"
   "" "" ""  # 143-145
   "%s is gone; its window closes."  # 146 _msg_ENTRY_DISAPPEARED
   "This condition list holds values that are not conditions. Replace them all with Never?"  # 147 _msg_BAD_CONDITION_STATE
-  "" "" "" "" ""  # 148-152
+  "" ""  # 148-149
+  "This action takes no parameters."  # 150 _msg_ACTION_TAKES_NO_PARAMS
+  "" ""  # 151-152
   "" "" "" "" "" "" "" "" "" ""  # 153-162
   "" "" "" "" "" "" "" "" "" ""  # 163-172
   "" "" "" "" ""  # 173-177

@@ -100,6 +100,7 @@ enum : short {
   _msg_ATTRIB_DEF_LIST_ERR = 142,
   _msg_ENTRY_DISAPPEARED = 146,
   _msg_BAD_CONDITION_STATE = 147,
+  _msg_ACTION_TAKES_NO_PARAMS = 150,
   _msg_PASTE_NO_NAME = 178,
   _msg_PASTE_DAMAGED = 179,
 };
