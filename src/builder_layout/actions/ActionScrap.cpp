@@ -85,10 +85,13 @@ EntryRef* AppendActionCall(EntryRef* list, const char* name, const std::vector<s
   EntryRef* call = GetAReferenceWithInfoAndVersions(list, pos, nullptr, nullptr);
   callByValueInline = saved;
   if (!call) return nullptr;
-  for (const std::string& p : params) {
-    std::string text = p;
-    AddATok(call, -1, 1, text.data());
-  }
+  if (params.empty()) return call;
+  // The texts are expressions, as they were copied.
+  ZYMList texts = InitZYMList(0, Cstring, 4);
+  if (!texts) return call;
+  for (const std::string& p : params) AddToZYMList(texts, p.c_str(), 0);
+  SetAllExpressions(call, texts);
+  KillList(texts);
   return call;
 }
 
