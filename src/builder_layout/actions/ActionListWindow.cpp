@@ -162,9 +162,10 @@ void Redraw(ActionWindow* w) {
   BeginWindowRedraw(&all, 1);
   EraseRect(&all);
   DrawDialog(w->wind);
-  DrawPullDownItem(w->wind, kAlNew, "New");
   EndWindowRedraw(1);
 }
+
+void DrawNewPullDown(DialogPtr dial, int16_t which) { DrawPullDownItem(dial, which, "New"); }
 
 void EnableOpen(ActionWindow* w) { EnableDItem(w->wind, kAlOpen, SelectedRows(w).empty() ? 0 : 1); }
 
@@ -324,7 +325,7 @@ short DoActionsListDialog(EntryRef* ref, char*) {
   ToPascal(title.c_str(), p);
   SetWTitle(dial, p);
   SetDialogDefaultItem(dial, kAlDefault);
-  DrawPullDownItem(dial, kAlNew, "New");
+  SetDItemProc(dial, kAlNew, DrawNewPullDown);
   SetActiveInDialog(dial, kAlList);
   CommonOpenWindow(dial, ref, kActionWindowCode, co_UntrashRef);
   return -1;

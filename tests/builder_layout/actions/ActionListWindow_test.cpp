@@ -127,8 +127,6 @@ TEST_F(ActionListTest, RowsShowEachCallWithItsTypesIcon) {
   EXPECT_EQ(RowText(w, 2), "Shout[1]");
   char msg[] = "";
   EXPECT_EQ(DoActionsListDialog(Ref("Ev>>Done"), msg), 0) << "one window per attribute";
-  const std::string png = std::string(MENTOVA_BUILD_DIR) + "/action-list-739.png";
-  EXPECT_EQ(SaveScreenPNG(png.c_str()), noErr);
 
   // A call of no type opens nothing and says nothing.
   Select(w, 2);
@@ -138,6 +136,8 @@ TEST_F(ActionListTest, RowsShowEachCallWithItsTypesIcon) {
   Drain();
   EXPECT_TRUE(seen().empty());
   EXPECT_EQ(FrontWindow(), w) << "no window opened";
+  const std::string png = std::string(MENTOVA_BUILD_DIR) + "/action-list-739.png";
+  EXPECT_EQ(SaveScreenPNG(png.c_str()), noErr);
 
   // A type without attributes says so.
   Select(w, 1);
