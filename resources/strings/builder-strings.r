@@ -29,9 +29,11 @@ resource 'STR#' 70 "Builder strings"
   "Stimuli"  # 31 _str_STIMULI
   "" ""  # 32-33
   "Trash"  # 34 _str_TRASH
-  "" ""  # 35-36
+  ""  # 35
+  "Conditions"  # 36 _str_CONDITIONS
   "Action"  # 37 _str_ACTION
-  "" ""  # 38-39
+  "Actions"  # 38 _str_ACTIONS
+  "Trial"  # 39 _str_TRIAL
   "EventType"  # 40 _str_EVENT_TYPE
   "StimType"  # 41 _str_STIM_TYPE
   "ObjectType"  # 42 _str_OBJECT_TYPE
@@ -114,7 +116,8 @@ resource 'STR#' 70 "Builder strings"
   "" "" ""  # 143-145
   "%s is gone; its window closes."  # 146 _msg_ENTRY_DISAPPEARED
   "This condition list holds values that are not conditions. Replace them all with Never?"  # 147 _msg_BAD_CONDITION_STATE
-  "" ""  # 148-149
+  ""  # 148
+  "An action description is damaged from this point on. Delete the rest?"  # 149 _msg_ERR_IN_ACTION_DESC
   "This action takes no parameters."  # 150 _msg_ACTION_TAKES_NO_PARAMS
   "" ""  # 151-152
   "" "" "" "" "" "" "" "" "" ""  # 153-162
