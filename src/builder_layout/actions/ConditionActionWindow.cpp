@@ -44,6 +44,7 @@
 #include "script/values/TokenRead.h"
 #include "script/values/ValuesToText.h"
 #include "shell/menus/Menus.h"
+#include "stimuli/screen/window/ExperimentWindow.h"
 #include "shell/services/AsyncEditors.h"
 #include "shell/startup/ShellGlobals.h"
 #include "toolkit/dialogs/DialogFocus.h"
@@ -96,6 +97,8 @@ void ToPascal(const char* text, unsigned char* out) {
 }
 std::string FromPascal(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 unsigned long NowSeconds() { return TickCount() / 60; }
+// The mark of a keystroke now: one more than the second, so 0 stays "none".
+unsigned long KeystrokeMark() { return NowSeconds() + 1; }
 
 // A copy of `base` with its own ID and an empty title.
 MenuHandle CopyMenu(MenuHandle base, short id) {
@@ -604,28 +607,36 @@ void MoveCall(ConditionActionPair* source, short from, ConditionActionPair* targ
   KillList(texts);
 }
 
+std::vector<std::string> AllExpressions(EntryRef* ref) {
+  std::vector<std::string> out;
+  ZYMList list = InitZYMList(0, Cstring, 8);
+  if (!list) return out;
+  GetAllExpressions(ref, list);
+  for (SInt16 i = 0; i < list->count; i++) out.emplace_back(static_cast<char*>(GetFromList(list, i)));
+  KillList(list);
+  return out;
+}
+
+// Rewrites the attribute's expressions in one edit, so a removed token
+// never takes the entry it names with it.
+void SetExpressions(EntryRef* ref, const std::vector<std::string>& exprs) {
+  ZYMList list = InitZYMList(0, Cstring, 8);
+  if (!list) return;
+  for (const std::string& e : exprs) AddToZYMList(list, e.c_str(), 0);
+  SetAllExpressions(ref, list);
+  KillList(list);
+}
+
 void MoveTriple(ActionWindow* w, ConditionActionPair* source, ConditionActionPair* target) {
-  std::string exprs[3];
-  for (int i = 0; i < 3; i++) {
-    infstr text = newinfstr(64);
-    ReadExpressionText(w->ref, static_cast<SInt16>(source->startPos + i), text);
-    exprs[i] = inftext(text);
-    tossinfstr(text);
-  }
-  short to = target->startPos;
-  for (int i = 0; i < 3; i++) KillATok(w->ref, source->startPos, 1);
-  if (to > source->startPos) to = static_cast<short>(to - 3);
-  for (int i = 0; i < 3; i++) {
-    const SInt16 pos = static_cast<SInt16>(to + i);
-    char placeholder[] = "x";
-    if (pos >= CountTokens(w->ref))
-      AddATok(w->ref, -1, 1, placeholder);
-    else
-      AddATok(w->ref, pos, 1, placeholder);
-    std::vector<char> buf(exprs[i].begin(), exprs[i].end());
-    buf.push_back(0);
-    GetOrSetExpression(w->ref, pos, buf.data(), static_cast<SInt16>(buf.size()), expr_WRITE_EXPR);
-  }
+  std::vector<std::string> exprs = AllExpressions(w->ref);
+  const size_t from = static_cast<size_t>(source->startPos);
+  if (from + 3 > exprs.size()) return;
+  std::vector<std::string> triple(exprs.begin() + static_cast<long>(from), exprs.begin() + static_cast<long>(from + 3));
+  exprs.erase(exprs.begin() + static_cast<long>(from), exprs.begin() + static_cast<long>(from + 3));
+  // The target's position is counted in the list without the moved triple.
+  const size_t to = std::min(static_cast<size_t>(target->startPos), exprs.size());
+  exprs.insert(exprs.begin() + static_cast<long>(to), triple.begin(), triple.end());
+  SetExpressions(w->ref, exprs);
 }
 
 std::vector<Cell> SelectedCells(ActionWindow* w) {
@@ -648,10 +659,14 @@ void RemoveSelectedPair(ActionWindow* w) {
     ConditionActionPair* p = GetPair(w, c.v, &off);
     if (p && std::find(starts.begin(), starts.end(), p->startPos) == starts.end()) starts.push_back(p->startPos);
   }
+  if (starts.empty()) return;
+  std::vector<std::string> exprs = AllExpressions(w->ref);
   // Later triples first, so the earlier positions hold.
   std::sort(starts.rbegin(), starts.rend());
   for (short s : starts)
-    for (int i = 0; i < 3; i++) KillATok(w->ref, s, 1);
+    if (static_cast<size_t>(s) + 3 <= exprs.size())
+      exprs.erase(exprs.begin() + s, exprs.begin() + s + 3);
+  SetExpressions(w->ref, exprs);
 }
 
 void SetEditNewText(const char* text) {
@@ -828,18 +843,14 @@ short DoActionsDialog(EntryRef* ref, char* msg) {
 
 void AddConditionActionSet(ActionWindow* w) {
   StartScriptUndoable(w->wind, "New Pair");
-  char placeholder[] = "x";
-  char arrow[] = "=>";
-  std::string conditions = BuilderString(_str_CONDITIONS), actions = BuilderString(_str_ACTIONS);
-  AddATok(w->ref, -1, 1, placeholder);
-  SInt16 pos = static_cast<SInt16>(CountTokens(w->ref) - 1);
-  SetInlineEntry(w->ref, pos, conditions.data());
-  AddATok(w->ref, -1, 1, arrow);
-  AddATok(w->ref, -1, 1, placeholder);
-  pos = static_cast<SInt16>(CountTokens(w->ref) - 1);
-  SetInlineEntry(w->ref, pos, actions.data());
+  std::vector<std::string> exprs = AllExpressions(w->ref);
+  exprs.push_back(std::string(BuilderString(_str_CONDITIONS)) + "[ ]");
+  exprs.push_back(kArrow);
+  exprs.push_back(std::string(BuilderString(_str_ACTIONS)) + "[ ]");
+  SetExpressions(w->ref, exprs);
   EndScriptUndoable();
   ReadActionsData(w, 1);
+  RefreshPort();
 }
 
 void AddNewAction(ActionWindow* w, short do_pull_down) {
@@ -939,7 +950,7 @@ short ActionsEvent(WindowPtr wind, EventRecord* event) {
     case kCaNewPair: AddConditionActionSet(w); break;
     case kCaUntil:
     case kCaUntilEvent: DoCancelWithClick(w, item); break;
-    case kCaInstances: w->instEdit = std::max<unsigned long>(1, NowSeconds()); break;
+    case kCaInstances: w->instEdit = KeystrokeMark(); break;
     default: break;
   }
   if (GetActionsWindow(wind)) DoActionVisibles(w);
@@ -954,7 +965,7 @@ void ActionEdit(WindowPtr wind, short code, intptr_t data) {
   const bool actionColumn = any && c.h == 1;
   switch (code) {
     case edit_Changed:
-      if (GetActiveInDialog(wind) == kCaInstances) w->instEdit = std::max<unsigned long>(1, NowSeconds());
+      if (GetActiveInDialog(wind) == kCaInstances) w->instEdit = KeystrokeMark();
       break;
     case edit_Copy:
       BuilderZeroScrap();
@@ -1031,7 +1042,7 @@ void ActionsBackground(WindowPtr wind) {
     CloseActionsDialog(wind);
     return;
   }
-  if (w->instEdit && NowSeconds() - w->instEdit > kInstancesPause) WriteInstances(w);
+  if (w->instEdit && KeystrokeMark() - w->instEdit > kInstancesPause) WriteInstances(w);
   if (!SameVersions(w->vm)) {
     if (!ReadActionsData(w, 1)) CloseActionsDialog(wind);
     return;
