@@ -67,16 +67,16 @@ end
 
 resource 'DITL' 732 "Actions"
   #  kind      top left bottom right
-  1  button    8   390 28  450  "Open"
+  1  button    258 390 278 450  "Open"
   2  user      36  0   250 460
   3  user      16  226 28  234  disabled
   4  user      10  240 26  300
-  5  user      4   386 32  454  disabled
+  5  user      254 386 282 454  disabled
   6  user      0   0   0   0    disabled
   7  user      258 10  276 150
   8  static    258 154 274 200  "value"  disabled
   9  user      258 204 276 380
-  10 button    8   10  28  90   "New Pair"
+  10 button    8   370 28  450  "New Pair"
   11 user      319 0   320 1    disabled
   12 user      0   459 1   460  disabled
   13 user      290 60  308 180

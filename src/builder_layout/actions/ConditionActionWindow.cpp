@@ -71,6 +71,8 @@ const char* const kTrialEnd = "TRIAL_END";
 const char* const kArrow = "=>";
 
 std::vector<WindowPtr> openWindows;
+// The dialog's size as the template opens it: the smallest it may grow to.
+short minWidth = 0, minHeight = 0;
 MenuHandle eventUntilBase = nullptr;
 MenuHandle trialUntilMenu = nullptr;
 MenuHandle untilEventsBase = nullptr;
@@ -677,6 +679,33 @@ void SetEditNewText(const char* text) {
   }
 }
 
+// Follows a new window size: items below the list move down, those along
+// the top right, the list grows with its columns at half its width.
+void ResizeActionWindow(ActionWindow* w) {
+  WindowPtr wind = w->wind;
+  Rect bottom{}, right{};
+  GetDItemRect(wind, kCaBottom, &bottom);
+  GetDItemRect(wind, kCaRight, &right);
+  const short dy = static_cast<short>(wind->portRect.bottom - bottom.bottom);
+  const short dx = static_cast<short>(wind->portRect.right - right.right);
+  if (!dx && !dy) return;
+  for (short item : {kCaOpen, kCaDefault, kCaStatusLeft, kCaStatusLabel, kCaStatusRight, kCaUntil, kCaUntilEvent,
+                     kCaUntilLabel, kCaInstances, kCaInstancesLabel})
+    OffsetDItem(wind, item, 0, dy, 0);
+  for (short item : {kCaDivider, kCaNew}) OffsetDItem(wind, item, static_cast<short>(dx / 2), 0, 0);
+  OffsetDItem(wind, kCaNewPair, dx, 0, 0);
+  OffsetDItem(wind, kCaBottom, 0, dy, 0);
+  OffsetDItem(wind, kCaRight, dx, 0, 0);
+  Rect box{};
+  GetDItemRect(wind, kCaList, &box);
+  box.right = static_cast<short>(box.right + dx);
+  box.bottom = static_cast<short>(box.bottom + dy);
+  SetDItemRect(wind, kCaList, &box);
+  const short width = static_cast<short>(box.right - box.left - kListScrollStrip);
+  LSize(width, static_cast<short>(box.bottom - box.top), w->list);
+  LCellSize(Point{kRowHeight, static_cast<short>(width / 2)}, w->list);
+}
+
 }  // namespace
 
 ActionWindow* GetActionsWindow(WindowPtr wind) {
@@ -800,7 +829,8 @@ short DoActionsDialog(EntryRef* ref, char* msg) {
   w->procs.NeedTimeProc = ActionsBackground;
   w->procs.ZoomProc = ActionsZoom;
   w->procs.icon = ExtendedIcon(kActionsWindowIcon);
-  ReadInDisplayData(dial, ref, "ActionDisplayData", 0, IsDataAttrib(ref) ? 0 : 1);
+  minWidth = static_cast<short>(dial->portRect.right - dial->portRect.left);
+  minHeight = static_cast<short>(dial->portRect.bottom - dial->portRect.top);
 
   Rect box{};
   GetDItemRect(dial, kCaList, &box);
@@ -831,6 +861,8 @@ short DoActionsDialog(EntryRef* ref, char* msg) {
   SetWTitle(dial, p);
   SetDialogDefaultItem(dial, kCaDefault);
   SetDItemProc(dial, kCaNew, DrawNewAndUntil);
+  ReadInDisplayData(dial, ref, "ActionDisplayData", 0, IsDataAttrib(ref) ? 0 : 1);
+  ResizeActionWindow(w);
   DoActionVisibles(w);
   SetActiveInDialog(dial, kCaList);
   CommonOpenWindow(dial, ref, kActionWindowCodeOfPairs, ok ? co_UntrashRef : (co_UntrashRef | co_NoShowWindow));
@@ -1065,14 +1097,19 @@ void ActionsBackground(WindowPtr wind) {
   }
 }
 
-void ActionsZoom(WindowPtr wind, short part, Point) {
+void ActionsZoom(WindowPtr wind, short part, Point where) {
   ActionWindow* w = GetActionsWindow(wind);
   if (!w) return;
   InPort port(wind);
   if (part == inZoomIn || part == inZoomOut) {
     EraseRect(&wind->portRect);
     ZoomWindow(wind, part, false);
+  } else if (part == 0) {
+    const Rect limits{minHeight, minWidth, 32767, 32767};
+    const SInt32 size = GrowWindow(wind, where, &limits);
+    if (size) SizeWindow(wind, static_cast<short>(size & 0xFFFF), static_cast<short>(size >> 16), true);
   }
+  ResizeActionWindow(w);
   Redraw(w);
 }
 

@@ -69,13 +69,22 @@ TEST_F(DispatcherTest, WhatEachCodeReports) {
   } cases[] = {
       {'SEQP', 0}, {'SofC', 0}, {'DSII', 0}, {'XXXX', 0},  // no editor
       {'STMI', 1}, {'GACT', 1},                            // editors without a result
-      {'ACTS', 0}, {'ACTL', 0}, {'EVTS', 0}, {'EDUR', 0}, {'ENTN', 0},
+      {'ACTS', 0},                                         // "A" is no condition => action triple: refused
+      {'ACTL', -1}, {'EDUR', -1},                          // modeless windows opened
+      {'ENTN', 0},
   };
   for (const Case& c : cases) {
     const char code[5] = {static_cast<char>(c.who >> 24), static_cast<char>(c.who >> 16),
                           static_cast<char>(c.who >> 8), static_cast<char>(c.who), 0};
     EXPECT_EQ(Send(kQORXDialogCode, c.who), std::make_pair(SInt16{1}, c.returnValue)) << code;
   }
+}
+
+TEST_F(DispatcherTest, EventNamesCancelledWriteNothing) {
+  const std::string before = Text("E");
+  Then([&](DialogPtr) { Key(dispatch_test::kKeyPeriod); });
+  EXPECT_EQ(Send(kQORXDialogCode, 'EVTS'), std::make_pair(SInt16{1}, SInt16{0}));
+  EXPECT_EQ(Text("E"), before);
 }
 
 TEST_F(DispatcherTest, ListWithoutAMessageEditsNothing) {
