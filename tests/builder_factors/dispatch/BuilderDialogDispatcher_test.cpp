@@ -2,8 +2,11 @@
 // the saved message codes, and what each editor code reports.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "DispatchTestSupport.h"
+#include "builder_layout/actions/ActionListWindow.h"
+#include "builder_layout/events/EventDurationDialog.h"
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/QORX.h"
 #include "runtime/extensions/RegistrationTables.h"
@@ -77,6 +80,13 @@ TEST_F(DispatcherTest, WhatEachCodeReports) {
     const char code[5] = {static_cast<char>(c.who >> 24), static_cast<char>(c.who >> 16),
                           static_cast<char>(c.who >> 8), static_cast<char>(c.who), 0};
     EXPECT_EQ(Send(kQORXDialogCode, c.who), std::make_pair(SInt16{1}, c.returnValue)) << code;
+  }
+  // The windows opened go, as the user would close them.
+  std::vector<WindowPtr> opened;
+  for (WindowPtr w = GetWindowList(); w; w = GetNextWindow(w)) opened.push_back(w);
+  for (WindowPtr w : opened) {
+    if (GetActionListWindow(w)) CloseActionsListDialog(w);
+    if (GetDurationWindow(w)) DurationClose(w);
   }
 }
 
