@@ -30,9 +30,10 @@ resource 'STR#' 70 "Builder strings"
   "Attribute"  # 32 _str_ATTRIBUTE
   "Attributes"  # 33 _str_ATTRIBUTES
   "Trash"  # 34 _str_TRASH
-  "" ""  # 35-36
+  ""  # 35
+  "Conditions"  # 36 _str_CONDITIONS
   "Action"  # 37 _str_ACTION
-  ""  # 38
+  "Actions"  # 38 _str_ACTIONS
   "Trial"  # 39 _str_TRIAL
   "EventType"  # 40 _str_EVENT_TYPE
   "StimType"  # 41 _str_STIM_TYPE
@@ -49,7 +50,7 @@ resource 'STR#' 70 "Builder strings"
   "LinkedItems"  # 52 _str_LINKED_ITEMS
   "Duration"  # 53 _str_DURATION
   "Onset"  # 54 _str_START_REF
-  ""  # 55
+  "EventName"  # 55 _str_EVENT_NAME
   "InputType"  # 56 _str_INPUT_TYPE
   "ViewDuration"  # 57 _str_VIEW_DURATION
   "PasteAlias"  # 58 _str_PASTE_ALIAS
@@ -128,7 +129,11 @@ resource 'STR#' 70 "Builder strings"
   "The factor already has a field named \"%.100s\"; choose another name."  # 143 _msg_FIELD_NAME_IN_USE
   "There is no trial type, block, group or experiment to hold a new factor for this object."  # 144 _msg_NO_PLACE_TO_GO
   "\"%.100s\" is the name of a standard event attribute; using it for a field can confuse the two. Use it anyway?"  # 145 _msg_STD_ATTRIB_NAME
-  "" "" "" "" ""  # 146-150
+  "%s is gone; its window closes."  # 146 _msg_ENTRY_DISAPPEARED
+  "This condition list holds values that are not conditions. Replace them all with Never?"  # 147 _msg_BAD_CONDITION_STATE
+  ""  # 148
+  "An action description is damaged from this point on. Delete the rest?"  # 149 _msg_ERR_IN_ACTION_DESC
+  "This action takes no parameters."  # 150 _msg_ACTION_TAKES_NO_PARAMS
   "A preview runs one table cell: choose one cell, or none, in the factor table."  # 151 _msg_BAD_CELL_SEL
   "" "" "" "" "" ""  # 152-157
   "This block is not in the current experiment, so it cannot be previewed."  # 158 _msg_CANT_PREVIEW_BLK

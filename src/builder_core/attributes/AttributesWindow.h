@@ -106,3 +106,7 @@ struct AttribWindow {
 // `hrec` (taken over). The existing window, or null after opening one.
 WindowPtr OpenGeneralAttribsWindow(EntryRef* ref, short icon, ObjChangeNameProc nameProc, short canAddAttribs,
                                    EntryRef* attribList, const char* setList, HierRec* hrec);
+// The window of an action call: `types` its action type, `typeCount` its
+// parameter rows. The existing window (brought forward), or null after
+// opening a new one.
+WindowPtr OpenActionAttribsWindow(EntryRef* ref, SInt32 icon, TypeDesc* types, short typeCount, HierRec* hrec);

@@ -10,3 +10,5 @@ WindowPtr OpenGeneralAttribsWindow(EntryRef* ref, short, ObjChangeNameProc, shor
   TossHierarchy(hrec);
   return nullptr;
 }
+
+WindowPtr OpenActionAttribsWindow(EntryRef*, SInt32, TypeDesc*, short, HierRec*) { return nullptr; }

@@ -11,9 +11,12 @@
 #include "BuilderModel.h"
 #include "builder_core/entry/BuilderTestSupport.h"
 #include "builder_core/entry/ObjectCreation.h"
+#include "builder_layout/actions/ConditionActionWindow.h"
 #include "builder_layout/structure/StructureObjects.h"
 #include "foundations/messages/WindowRegistry.h"
 #include "script/read/EntryRefs.h"
+#include "script/values/AttribLocation.h"
+#include "script/values/TokenRead.h"
 
 namespace {
 
@@ -137,6 +140,77 @@ bool ApplyConnect(World& w, const Choice& c) {
   EndScriptUndoable();
   return linked == 1;
 }
+
+// The pairs window of an event's "Response" attribute. The attribute and
+// the window's place are made while choosing, so a step's text differs from
+// the text before it by the step's own edits only.
+std::vector<std::string> Events(const World& w) {
+  std::vector<std::string> out;
+  for (const auto& [name, type] : w.model.typeOf)
+    if (type == "Event") out.push_back(name);
+  return out;
+}
+bool CanEditPairs(const World& w) { return !Events(w).empty(); }
+ActionWindow* OpenPairs(const std::string& event) {
+  char msg[] = "";
+  if (DoActionsDialog(LocateOrCreateAttrib(Object(event), "Response"), msg) != -1) return nullptr;
+  for (WindowPtr wind = GetWindowList(); wind; wind = GetNextWindow(wind))
+    if (ActionWindow* a = GetActionsWindow(wind)) return a;
+  return nullptr;
+}
+// The step is the pairs window's own, so the window stays open as the
+// world's window until another pairs action or the end closes it.
+DialogPtr const kHarnessWindow = reinterpret_cast<DialogPtr>(intptr_t{0x100});
+void ClosePairsWindows(World& w) {
+  for (WindowPtr wind = GetWindowList(); wind;) {
+    WindowPtr next = GetNextWindow(wind);
+    if (GetActionsWindow(wind)) {
+      if (w.window == wind) w.window = kHarnessWindow;
+      CloseActionsDialog(wind);
+    }
+    wind = next;
+  }
+}
+Choice ChoosePairs(World& w) {
+  ClosePairsWindows(w);
+  Choice c;
+  c.object = w.Pick(Events(w));
+  if (ActionWindow* a = OpenPairs(c.object)) CloseActionsDialog(a->wind);
+  return c;
+}
+bool ApplyNewPair(World& w, const Choice& c) {
+  ActionWindow* a = OpenPairs(c.object);
+  EXPECT_NE(a, nullptr);
+  if (!a) return false;
+  AddConditionActionSet(a);
+  w.window = a->wind;
+  return true;
+}
+// Clear with a condition cell selected: the first pair's triple goes.
+bool CanClearPair(const World& w) {
+  for (const std::string& e : Events(w))
+    if (EntryRef* r = LocateAttrib(Object(e), "Response"); r && CountTokens(r) >= 3) return true;
+  return false;
+}
+Choice ChooseClearPair(World& w) {
+  ClosePairsWindows(w);
+  std::vector<std::string> with;
+  for (const std::string& e : Events(w))
+    if (EntryRef* r = LocateAttrib(Object(e), "Response"); r && CountTokens(r) >= 3) with.push_back(e);
+  Choice c;
+  c.object = w.Pick(with);
+  if (ActionWindow* a = OpenPairs(c.object)) CloseActionsDialog(a->wind);
+  return c;
+}
+bool ApplyClearPair(World& w, const Choice& c) {
+  ActionWindow* a = OpenPairs(c.object);
+  EXPECT_NE(a, nullptr);
+  if (!a) return false;
+  LSetSelect(true, Cell{0, 0}, a->list);
+  ActionEdit(a->wind, edit_Clear, 0);
+  w.window = a->wind;
+  return true;
+}
 void UpdateNothing(World&, const Choice&) {}
 
 // Later builder areas add their actions here, one row each.
@@ -146,6 +220,8 @@ const Action kActions[] = {
     {"retype", CanRetype, ChooseRetype, ApplyRetype, UpdateRetype},
     {"undo/redo", CanUndo, ChooseNothing, ApplyUndo, UpdateUndo},
     {"connect", CanConnect, ChooseConnect, ApplyConnect, UpdateNothing},
+    {"new pair", CanEditPairs, ChoosePairs, ApplyNewPair, UpdateNothing},
+    {"clear pair", CanClearPair, ChooseClearPair, ApplyClearPair, UpdateNothing},
 };
 
 struct BuilderModelTest : BuilderTest {
@@ -195,7 +271,7 @@ TEST_F(BuilderModelTest, RandomActionsAgreeWithTheModelAndUndoExactly) {
   OpenLines({"Experiments:: Exp", "Exp:: 1"});
   World w;
   w.rng.seed(seed);
-  w.window = reinterpret_cast<DialogPtr>(intptr_t{0x100});
+  w.window = kHarnessWindow;
   for (const auto& [name, type] : std::vector<std::pair<std::string, std::string>>{
            {"Block1", "Block"}, {"Trial1", "TrialType"}, {"Group1", "Group"}}) {
     std::string n = name;
@@ -241,6 +317,7 @@ TEST_F(BuilderModelTest, RandomActionsAgreeWithTheModelAndUndoExactly) {
 
   for (ObjectWindowRec& row : objProcRecs)
     if (row.wind) CloseBuildObject(row.wind);
+  ClosePairsWindows(w);
   ClearScriptUndo();
   EXPECT_EQ(Shares(), sharesAtStart) << "every share taken was given back";
 }

@@ -2,8 +2,11 @@
 // the saved message codes, and what each editor code reports.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "DispatchTestSupport.h"
+#include "builder_layout/actions/ActionListWindow.h"
+#include "builder_layout/events/EventDurationDialog.h"
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/QORX.h"
 #include "runtime/extensions/RegistrationTables.h"
@@ -69,13 +72,28 @@ TEST_F(DispatcherTest, WhatEachCodeReports) {
   } cases[] = {
       {'SEQP', 0}, {'SofC', 0}, {'DSII', 0}, {'XXXX', 0},  // no editor
       {'STMI', 1}, {'GACT', 1},                            // editors without a result
-      {'ACTS', 0}, {'ACTL', 0}, {'EVTS', 0}, {'EDUR', 0},
+      {'ACTS', 0},                                         // "A" is no condition => action triple: refused
+      {'ACTL', -1}, {'EDUR', -1},                          // modeless windows opened
   };
   for (const Case& c : cases) {
     const char code[5] = {static_cast<char>(c.who >> 24), static_cast<char>(c.who >> 16),
                           static_cast<char>(c.who >> 8), static_cast<char>(c.who), 0};
     EXPECT_EQ(Send(kQORXDialogCode, c.who), std::make_pair(SInt16{1}, c.returnValue)) << code;
   }
+  // The windows opened go, as the user would close them.
+  std::vector<WindowPtr> opened;
+  for (WindowPtr w = GetWindowList(); w; w = GetNextWindow(w)) opened.push_back(w);
+  for (WindowPtr w : opened) {
+    if (GetActionListWindow(w)) CloseActionsListDialog(w);
+    if (GetDurationWindow(w)) DurationClose(w);
+  }
+}
+
+TEST_F(DispatcherTest, EventNamesCancelledWriteNothing) {
+  const std::string before = Text("E");
+  Then([&](DialogPtr) { Key(dispatch_test::kKeyPeriod); });
+  EXPECT_EQ(Send(kQORXDialogCode, 'EVTS'), std::make_pair(SInt16{1}, SInt16{0}));
+  EXPECT_EQ(Text("E"), before);
 }
 
 TEST_F(DispatcherTest, TheEntryNameEditorCancelledReportsNothing) {
