@@ -152,17 +152,20 @@ TEST_F(StatusMenusTest, AnOffsetPairDrawsTheCallersItemsAndTheStatusItemsInPlace
 
   struct Case {
     short value, first;
-    MenuHandle second;
+    bool external;  // the second pop-up shows the external menu
     short secondItem;
   };
-  const Case cases[] = {{3, 3, nullptr, 0}, {5 + linkedStatus, 5 + sm_external, externalMenu, ext_linked}};
+  const Case cases[] = {{3, 3, false, 0}, {5 + linkedStatus, 5 + sm_external, true, ext_linked}};
   for (const Case& c : cases) {
     DialogPtr pair = NewPairDialog();
     SpecialDrawStatusMenuPair(pair, m, 5, kFirst, kSecond, c.value);
+    // The pair loads the submenus when it first needs them.
+    MenuHandle second = c.external ? externalMenu : nullptr;
+    ASSERT_EQ(second != nullptr, c.external);
     DialogPtr plain = NewPairDialog();
     // The same place: the two dialogs draw one over the other.
     DrawPopUpMenu(plain, m, kFirst, c.first);
-    if (c.second) DrawPopUpMenu(plain, c.second, kSecond, c.secondItem);
+    if (second) DrawPopUpMenu(plain, second, kSecond, c.secondItem);
     const ScreenImage want = WindowImage(plain);
     DisposeDialog(plain);
     SelectWindow(pair);
