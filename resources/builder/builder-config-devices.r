@@ -1,23 +1,24 @@
 # Input device types ('inpt'): prompt, icon name, the editor of the
 # condition, its message, the default condition, the no-condition entry,
-# the flags.
+# the flags ("CanEnable": offered in the input devices' list; "Dur",
+# "Act": offered as conditions of durations and of actions).
 resource 'inpt' 128 "Key(10)"
-  pstring "Keyboard" "" "InputDevices" "" "" "No Key" ""
+  pstring "Keyboard" "" "KeyState" "" "" "No Key" "CanEnable Dur Act"
 end
 resource 'inpt' 129 "Mouse(20)"
-  pstring "Mouse" "" "InputDevices" "" "" "No Click" ""
+  pstring "Mouse" "" "MouseState" "" "" "No Click" "CanEnable Dur Act"
 end
 resource 'inpt' 130 "Sound(30)"
-  pstring "Voice Key" "" "InputDevices" "" "" "No Sound" ""
+  pstring "Voice Key" "" "" "" "" "No Sound" "CanEnable Dur Act"
 end
 resource 'inpt' 131 "When(40)"
-  pstring "Variable" "" "InputDevices" "" "" "Never" ""
+  pstring "Variable" "" "" "" "" "Never" "Dur Act"
 end
 resource 'inpt' 132 "BBox(60)"
-  pstring "Button Box" "" "InputDevices" "" "" "No Button" ""
+  pstring "Button Box" "" "BBox" "" "" "No Button" "CanEnable Dur Act"
 end
 resource 'inpt' 133 "USBBBox(61)"
-  pstring "USB Button Box" "" "InputDevices" "" "" "No Button" ""
+  pstring "USB Button Box" "" "USBBBox" "" "" "No Button" "CanEnable Dur Act"
 end
 
 # Timers ('timr'): prompt, icon name, flags.

@@ -262,6 +262,18 @@ TEST_F(CatalogueTest, TheApplicationsConfigurationReadsCleanly) {
   EXPECT_GT(expAttribTypes.attribCount, 0);
   for (short i = 0; i < sbOrderCount; i++) EXPECT_NE(sbOrders[i].qorx, 0) << sbOrders[i].name;
   for (short i = 0; i < sbDeletionCount; i++) EXPECT_NE(sbDeletions[i].qorx, 0) << sbDeletions[i].name;
+  // Every input device can end a duration and start an action, as the
+  // duration dialog offers the devices whose flags say so; the keyboard's
+  // and the mouse's conditions have their own editors.
+  for (short i = 0; i < sbIdevCount; i++) {
+    const std::string flags = sbIdevs[i].flags;
+    EXPECT_NE(flags.find("Dur"), std::string::npos) << sbIdevs[i].name;
+    EXPECT_NE(flags.find("Act"), std::string::npos) << sbIdevs[i].name;
+    const std::string name = sbIdevs[i].name;
+    if (name == "Key" || name == "Mouse") {
+      EXPECT_STREQ(sbIdevs[i].dcod, name == "Key" ? "KeyState" : "MouseState");
+    }
+  }
 }
 
 }  // namespace
