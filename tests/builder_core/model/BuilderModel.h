@@ -63,6 +63,23 @@ struct Model {
     for (const auto& [attr, items] : below[name])
       for (const std::string& item : items) Recover(item);
   }
+  // The link check from the experiment `top`: every object it reaches,
+  // depth first in list order, is listed in its type list and out of the
+  // trash. True when that changed anything.
+  bool Check(const std::string& top) {
+    bool changed = false;
+    std::function<void(const std::string&)> walk = [&](const std::string& owner) {
+      for (const auto& [attr, items] : below[owner])
+        for (const std::string& item : items) {
+          changed |= trash.erase(item) > 0;
+          auto& list = lists[typeOf[item]];
+          if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item), changed = true;
+          walk(item);
+        }
+    };
+    walk(top);
+    return changed;
+  }
   // The model with empty lists dropped and the owners filled in.
   Model Derived() const {
     Model m = *this;

@@ -259,6 +259,7 @@ struct LinkKind {
 const LinkKind kLinkKinds[] = {
     {"Group", _str_BLOCKS, "Block"}, {"Block", _str_TRIAL_TYPES, "TrialType"}, {"TrialType", _str_EVENTS, "Event"}};
 const char* LinkAttrOf(const std::string& itemType) {
+  if (itemType == "Group") return BuilderString(_str_GROUPS);
   for (const LinkKind& k : kLinkKinds)
     if (itemType == k.item) return BuilderString(k.attrSlot);
   return nullptr;
@@ -269,8 +270,16 @@ bool Linked(const World& w, const std::string& owner, const std::string& attr, c
   auto a = o->second.find(attr);
   return a != o->second.end() && std::find(a->second.begin(), a->second.end(), item) != a->second.end();
 }
+const char* const kExperiment = "Exp";
 std::vector<Choice> Connectable(const World& w) {
   std::vector<Choice> out;
+  // The experiment's groups, so that the link check reaches something.
+  for (const auto& [group, type] : w.model.typeOf)
+    if (type == "Group" && !w.model.trash.contains(group) && !Linked(w, kExperiment, BuilderString(_str_GROUPS), group)) {
+      Choice c;
+      c.object = group, c.owner = kExperiment, c.attr = BuilderString(_str_GROUPS);
+      out.push_back(c);
+    }
   for (const auto& [owner, ownerType] : w.model.typeOf)
     for (const auto& [item, itemType] : w.model.typeOf) {
       if (w.model.trash.contains(owner) || w.model.trash.contains(item)) continue;
@@ -369,15 +378,20 @@ bool ApplyRecover(World& w, const Choice& c) {
 }
 void UpdateRecover(World& w, const Choice& c) { w.model.Recover(c.object); }
 
-// Check Links with nothing to repair: no step, and the script unchanged.
+// Check Links: no step. It lists what it reaches from the experiment (a
+// pasted object that was linked there); with nothing to repair the script
+// stays as it was.
 bool CanCheck(const World&) { return true; }
 bool ApplyCheck(World& w, const Choice&) {
   const std::string before = w.saved();
   EXPECT_EQ(CheckLinksCommand(), 1);
-  EXPECT_EQ(w.saved(), before) << "a check with nothing to repair changed the script";
+  Model repaired = w.model;
+  if (!repaired.Check(kExperiment)) {
+    EXPECT_EQ(w.saved(), before) << "a check with nothing to repair changed the script";
+  }
   return false;
 }
-void UpdateNothing(World&, const Choice&) {}
+void UpdateCheck(World& w, const Choice&) { w.model.Check(kExperiment); }
 
 // Copy and paste of an object that links nothing: the copy takes a new
 // name, its kind, and for a factor its attribute list; it joins its type
@@ -452,7 +466,7 @@ const Action kActions[] = {
     {"dismiss", CanDismiss, ChooseDismiss, ApplyDismiss, UpdateDismiss},
     {"trash", CanTrash, ChooseTrash, ApplyTrash, UpdateTrash},
     {"recover", CanRecover, ChooseRecover, ApplyRecover, UpdateRecover},
-    {"check links", CanCheck, ChooseNothing, ApplyCheck, UpdateNothing},
+    {"check links", CanCheck, ChooseNothing, ApplyCheck, UpdateCheck},
     {"copy and paste", CanCopyPaste, ChooseCopyPaste, ApplyCopyPaste, UpdateCopyPaste},
     {"undo/redo", CanUndo, ChooseNothing, ApplyUndo, UpdateUndo},
 };
@@ -475,6 +489,8 @@ struct BuilderModelTest : BuilderTest {
       if (m.lists[type].empty()) m.lists.erase(type);
     }
     for (const std::string& n : Present("BuilderData>>" + std::string(BuilderString(_str_TRASH)))) m.trash.insert(n);
+    if (Strings groups = Present(std::string(kExperiment) + ">>" + BuilderString(_str_GROUPS)); !groups.empty())
+      m.below[kExperiment][BuilderString(_str_GROUPS)] = groups;
     for (const auto& [name, type] : like.typeOf) {
       const Strings recorded = Present("BuilderData>>" + name + ">>ObjectType");
       m.typeOf[name] = recorded.empty() ? "<none>" : recorded[0];
