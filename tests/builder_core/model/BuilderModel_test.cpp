@@ -242,7 +242,8 @@ void UpdatePasteField(World& w, const Choice& c) {
   std::string name = c.name;
   const auto& defs = w.model.fields[c.object];
   auto taken = [&](const std::string& n) {
-    return std::any_of(defs.begin(), defs.end(), [&](const std::string& d) { return stricmp_2(d.c_str(), n.c_str()) == 0; });
+    return std::any_of(defs.begin(), defs.end(),
+                       [&](const std::string& d) { return stricmp_2(d.c_str(), n.c_str()) == 0; });
   };
   while (taken(name)) name += "'";
   EXPECT_EQ(w.made, name) << "the pasted definition's name";
@@ -275,7 +276,8 @@ std::vector<Choice> Connectable(const World& w) {
   std::vector<Choice> out;
   // The experiment's groups, so that the link check reaches something.
   for (const auto& [group, type] : w.model.typeOf)
-    if (type == "Group" && !w.model.trash.contains(group) && !Linked(w, kExperiment, BuilderString(_str_GROUPS), group)) {
+    if (type == "Group" && !w.model.trash.contains(group) &&
+        !Linked(w, kExperiment, BuilderString(_str_GROUPS), group)) {
       Choice c;
       c.object = group, c.owner = kExperiment, c.attr = BuilderString(_str_GROUPS);
       out.push_back(c);
@@ -519,7 +521,8 @@ struct BuilderModelTest : BuilderTest {
     for (const auto& [owner, attrs] : m.below)
       for (const auto& [attr, items] : attrs) out += owner + ">>" + attr + ":", list(items), out += "\n";
     out += "trash:", list({m.trash.begin(), m.trash.end()}), out += "\n";
-    for (const auto& [name, owners] : m.links) out += name + " links:", list({owners.begin(), owners.end()}), out += "\n";
+    for (const auto& [name, owners] : m.links)
+      out += name + " links:", list({owners.begin(), owners.end()}), out += "\n";
     for (const auto& [name, defs] : m.fields) out += name + " fields:", list(defs), out += "\n";
     return out;
   }
