@@ -108,6 +108,13 @@ const bool* EnsureInTypeList(EntryRef* ref, char* type) {
 }
 
 bool Has(EntryRef* ref, short slot) { return LocateAttrib(ref, BuilderString(slot)) != nullptr; }
+// A link list emptied by removing its last row stays as an attribute; it
+// must not hide the next kind's list (a block's trial types behind an
+// empty blocks list).
+bool HasItems(EntryRef* ref, short slot) {
+  EntryRef* attr = LocateAttrib(ref, BuilderString(slot));
+  return attr && CountTokens(attr) > 0;
+}
 
 short DoDismissObject(EntryRef* parent, EntryRef* item, short, char*, VersionMarker**);
 
@@ -171,7 +178,7 @@ short Walk(EntryRef* ref, short level, CheckAllLinksFunc doFunc, CheckAllLinksFu
         level = chk_Groups;
         break;
       case chk_Groups:
-        if (Has(ref, _str_GROUPS)) return Items(ref, _str_GROUPS, _str_GROUP, chk_GroupFactors, doFunc, vm);
+        if (HasItems(ref, _str_GROUPS)) return Items(ref, _str_GROUPS, _str_GROUP, chk_GroupFactors, doFunc, vm);
         level = chk_GroupFactors;
         break;
       case chk_GroupFactors:
@@ -180,11 +187,11 @@ short Walk(EntryRef* ref, short level, CheckAllLinksFunc doFunc, CheckAllLinksFu
         level = chk_Blocks;
         break;
       case chk_Blocks:
-        if (Has(ref, _str_BLOCKS)) return Items(ref, _str_BLOCKS, _str_BLOCK, chk_BlockFactors, doFunc, vm);
+        if (HasItems(ref, _str_BLOCKS)) return Items(ref, _str_BLOCKS, _str_BLOCK, chk_BlockFactors, doFunc, vm);
         level = chk_Trials;
         break;
       case chk_Trials:
-        if (Has(ref, _str_TRIAL_TYPES))
+        if (HasItems(ref, _str_TRIAL_TYPES))
           return Items(ref, _str_TRIAL_TYPES, _str_TRIAL_TYPE, chk_TrialFactors, doFunc, vm);
         level = chk_TrialFactors;
         break;

@@ -599,7 +599,7 @@ char* WriteOutTheToken(SInt16* in_type, char* token, char* data, infstr newdata,
         infaddchar(newdata, code == tInline ? '[' : '(');
         if (inl->entry) {
           Remember(&inl->entry->version[2]);
-          inl->entry->version[2]++;
+          RaiseTreeVersion(inl->entry);
           char empty[1] = {0};
           char* inner = empty;
           Raised fresh(writeUnmatched);

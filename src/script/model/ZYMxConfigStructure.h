@@ -112,6 +112,15 @@ struct EntryType {
   SInt32 offset;           // where the own text begins
 };
 
+// Raises a record's tree version. The counter is 8 bits and wraps, so it
+// steps over the versions last written and last rebuilt: landing on either
+// would make an edited record look unchanged to the writer, and the edit
+// would be missing from the saved file.
+inline void RaiseTreeVersion(EntryType* e) {
+  do e->version[2]++;
+  while (e->version[2] == e->version[1] || e->version[2] == e->version[3]);
+}
+
 struct HiddenEntryType {
   EntryType entry;
   SInt16 keep;

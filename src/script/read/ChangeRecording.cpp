@@ -93,7 +93,7 @@ char* PlaceInTopEntry(EntryType* entry) {
 void IncrementVersion(EntryType* entry) {
   if (entry) {
     entry->version[0]++;
-    for (EntryType* e = entry; e; e = e->owner) e->version[2]++;
+    for (EntryType* e = entry; e; e = e->owner) RaiseTreeVersion(e);
   }
   scriptGeneralVersion++;
   if (!disableConfigDirty) configDirty = 1;

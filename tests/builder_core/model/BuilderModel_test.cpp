@@ -6,17 +6,24 @@
 // closed and the step forgotten, the reference pool holds as many shares as
 // at the start. The seed is printed; MENTOVA_MODEL_SEED sets another.
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 #include "BuilderModel.h"
+#include "builder_core/config/DefinedAttribs.h"
 #include "builder_core/entry/BuilderTestSupport.h"
 #include "builder_core/entry/ObjectCreation.h"
+#include "builder_core/tree/LinkCheck.h"
+#include "builder_core/tree/ObjectLinks.h"
+#include "builder_core/window/BuilderClipboard.h"
 #include "builder_layout/actions/ConditionActionWindow.h"
-#include "builder_layout/structure/StructureObjects.h"
 #include "foundations/messages/WindowRegistry.h"
+#include "platform/clipboard/Scrap.h"
+#include "runtime/extensions/ExtensionRegistry.h"
 #include "script/read/EntryRefs.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
+#include "shell/services/ShellServices.h"
 
 namespace {
 
@@ -62,10 +69,18 @@ void UpdateCreate(World& w, const Choice& c) {
 }
 
 // Rename: an object gets a fresh name everywhere.
-bool CanRename(const World& w) { return !w.model.typeOf.empty(); }
+// Owners' link attributes are the kinds' rename procedures' to follow, so
+// the builder core's rename takes an object nothing links.
+std::vector<std::string> Unlinked(const World& w) {
+  std::vector<std::string> out;
+  for (const std::string& n : w.Objects())
+    if (!w.model.HasEdges(n)) out.push_back(n);
+  return out;
+}
+bool CanRename(const World& w) { return !Unlinked(w).empty(); }
 Choice ChooseRename(World& w) {
   Choice c;
-  c.object = w.Pick(w.Objects());
+  c.object = w.Pick(Unlinked(w));
   c.name = "Renamed" + std::to_string(++w.counter);
   return c;
 }
@@ -81,13 +96,20 @@ void UpdateRename(World& w, const Choice& c) {
   w.model.typeOf[c.name] = type;
   for (std::string& n : w.model.lists[type])
     if (n == c.object) n = c.name;
+  if (w.model.trash.erase(c.object)) w.model.trash.insert(c.name);
+  if (auto it = w.model.fields.find(c.object); it != w.model.fields.end()) {
+    auto defs = it->second;
+    w.model.fields.erase(it);
+    w.model.fields[c.name] = defs;
+  }
 }
 
 // Retype: an object moves to another type's list and records its new type.
-bool CanRetype(const World& w) { return !w.model.typeOf.empty(); }
+// The tree walks follow the kinds, so a linked object keeps its kind.
+bool CanRetype(const World& w) { return !Unlinked(w).empty(); }
 Choice ChooseRetype(World& w) {
   Choice c;
-  c.object = w.Pick(w.Objects());
+  c.object = w.Pick(Unlinked(w));
   do c.type = w.Pick(kTypes);
   while (c.type == w.model.typeOf[c.object]);
   return c;
@@ -108,6 +130,323 @@ void UpdateRetype(World& w, const Choice& c) {
   w.model.typeOf[c.object] = c.type;
 }
 
+// User attribute lists: each object keeps its definitions in its factor
+// attribute list, edited in steps as the attributes window does.
+const char* FieldList() { return BuilderString(_str_FACTOR_ATTRIBS); }
+std::vector<std::string> WithFields(const World& w, size_t least) {
+  std::vector<std::string> out;
+  for (const auto& [name, defs] : w.model.fields)
+    if (defs.size() >= least && w.model.typeOf.contains(name)) out.push_back(name);
+  return out;
+}
+bool CanAddField(const World& w) { return !w.model.typeOf.empty(); }
+Choice ChooseAddField(World& w) {
+  Choice c;
+  c.object = w.Pick(w.Objects());
+  c.name = "Field" + std::to_string(++w.counter);
+  return c;
+}
+bool ApplyAddField(World& w, const Choice& c) {
+  StartScriptUndoable(w.window, "New Attribute");
+  AddObjAttributeType(Object(c.object), FieldList(), c.name.c_str(), "Text", "Duration");
+  EndScriptUndoable();
+  return true;
+}
+void UpdateAddField(World& w, const Choice& c) { w.model.fields[c.object].push_back(c.name); }
+
+bool CanEditField(const World& w) { return !WithFields(w, 1).empty(); }
+Choice ChooseDeleteField(World& w) {
+  Choice c;
+  c.object = w.Pick(WithFields(w, 1));
+  c.at = static_cast<short>(w.Below(w.model.fields[c.object].size()));
+  return c;
+}
+bool ApplyDeleteField(World& w, const Choice& c) {
+  StartScriptUndoable(w.window, "Clear");
+  char removed[256] = {0};
+  DeleteAttribListItem(Object(c.object), FieldList(), removed, c.at);
+  EXPECT_EQ(removed, w.model.fields[c.object][c.at]);
+  EndScriptUndoable();
+  return true;
+}
+void UpdateDeleteField(World& w, const Choice& c) {
+  auto& defs = w.model.fields[c.object];
+  defs.erase(defs.begin() + c.at);
+}
+
+bool CanMoveField(const World& w) { return !WithFields(w, 2).empty(); }
+Choice ChooseTwoFields(World& w) {
+  Choice c;
+  c.object = w.Pick(WithFields(w, 2));
+  const size_t n = w.model.fields[c.object].size();
+  c.at = static_cast<short>(w.Below(n));
+  do c.to = static_cast<short>(w.Below(n));
+  while (c.to == c.at);
+  return c;
+}
+bool ApplyMoveField(World& w, const Choice& c) {
+  StartScriptUndoable(w.window, "Move");
+  RearrangeAttributesInList(Object(c.object), FieldList(), c.at, c.to);
+  EndScriptUndoable();
+  return true;
+}
+void UpdateMoveField(World& w, const Choice& c) {
+  auto& defs = w.model.fields[c.object];
+  const std::string moved = defs[c.at];
+  defs.erase(defs.begin() + c.at);
+  defs.insert(defs.begin() + c.to, moved);
+}
+bool ApplySwapFields(World& w, const Choice& c) {
+  StartScriptUndoable(w.window, "Move");
+  SwapAttributesInList(Object(c.object), FieldList(), c.at, c.to);
+  EndScriptUndoable();
+  return true;
+}
+void UpdateSwapFields(World& w, const Choice& c) {
+  auto& defs = w.model.fields[c.object];
+  std::swap(defs[c.at], defs[c.to]);
+}
+
+Choice ChooseRenameField(World& w) {
+  Choice c = ChooseDeleteField(w);
+  c.name = "Field" + std::to_string(++w.counter);
+  return c;
+}
+bool ApplyRenameField(World& w, const Choice& c) {
+  StartScriptUndoable(w.window, "Type Change");
+  ChangeObjAttributeType(Object(c.object), FieldList(), w.model.fields[c.object][c.at].c_str(), c.name.c_str(),
+                         "Misc", "Text");
+  EndScriptUndoable();
+  return true;
+}
+void UpdateRenameField(World& w, const Choice& c) { w.model.fields[c.object][c.at] = c.name; }
+
+// A definition copied from any list (often one of the same name) and
+// pasted into an object's list under a name no definition there has.
+bool CanPasteField(const World& w) { return !WithFields(w, 1).empty(); }
+Choice ChoosePasteField(World& w) {
+  Choice c;
+  const std::string from = w.Pick(WithFields(w, 1));
+  c.name = w.Pick(w.model.fields[from]);
+  c.object = w.Below(2) ? from : w.Pick(w.Objects());
+  return c;
+}
+bool ApplyPasteField(World& w, const Choice& c) {
+  ZeroScrap();
+  CopyAttributeByName(c.name.c_str(), "Text", "Duration");
+  StartScriptUndoable(w.window, "Paste");
+  char result[256] = {0};
+  EXPECT_EQ(PasteAttribute(Object(c.object), FieldList(), result, 0), 1);
+  EndScriptUndoable();
+  w.made = result;
+  return true;
+}
+void UpdatePasteField(World& w, const Choice& c) {
+  std::string name = c.name;
+  const auto& defs = w.model.fields[c.object];
+  auto taken = [&](const std::string& n) {
+    return std::any_of(defs.begin(), defs.end(),
+                       [&](const std::string& d) { return stricmp_2(d.c_str(), n.c_str()) == 0; });
+  };
+  while (taken(name)) name += "'";
+  EXPECT_EQ(w.made, name) << "the pasted definition's name";
+  w.model.fields[c.object].push_back(name);
+}
+
+// Links along the kinds: a group's blocks, a block's trial types, a trial
+// type's events.
+struct LinkKind {
+  const char* owner;
+  int attrSlot;
+  const char* item;
+};
+const LinkKind kLinkKinds[] = {
+    {"Group", _str_BLOCKS, "Block"}, {"Block", _str_TRIAL_TYPES, "TrialType"}, {"TrialType", _str_EVENTS, "Event"}};
+const char* LinkAttrOf(const std::string& itemType) {
+  if (itemType == "Group") return BuilderString(_str_GROUPS);
+  for (const LinkKind& k : kLinkKinds)
+    if (itemType == k.item) return BuilderString(k.attrSlot);
+  return nullptr;
+}
+bool Linked(const World& w, const std::string& owner, const std::string& attr, const std::string& item) {
+  auto o = w.model.below.find(owner);
+  if (o == w.model.below.end()) return false;
+  auto a = o->second.find(attr);
+  return a != o->second.end() && std::find(a->second.begin(), a->second.end(), item) != a->second.end();
+}
+const char* const kExperiment = "Exp";
+std::vector<Choice> Connectable(const World& w) {
+  std::vector<Choice> out;
+  // The experiment's groups, so that the link check reaches something.
+  for (const auto& [group, type] : w.model.typeOf)
+    if (type == "Group" && !w.model.trash.contains(group) &&
+        !Linked(w, kExperiment, BuilderString(_str_GROUPS), group)) {
+      Choice c;
+      c.object = group, c.owner = kExperiment, c.attr = BuilderString(_str_GROUPS);
+      out.push_back(c);
+    }
+  for (const auto& [owner, ownerType] : w.model.typeOf)
+    for (const auto& [item, itemType] : w.model.typeOf) {
+      if (w.model.trash.contains(owner) || w.model.trash.contains(item)) continue;
+      for (const LinkKind& k : kLinkKinds)
+        if (ownerType == k.owner && itemType == k.item && !Linked(w, owner, BuilderString(k.attrSlot), item))
+          {
+          Choice c;
+          c.object = item, c.owner = owner, c.attr = BuilderString(k.attrSlot);
+          out.push_back(c);
+        }
+    }
+  return out;
+}
+bool CanConnect(const World& w) { return !Connectable(w).empty(); }
+Choice ChooseConnect(World& w) { return w.Pick(Connectable(w)); }
+bool ApplyConnect(World& w, const Choice& c) {
+  StartScriptUndoable(w.window, "Connect");
+  std::string attr = c.attr;
+  EXPECT_EQ(StandardConnectObject(Object(c.owner), Object(c.object), attr.data()), 1);
+  EndScriptUndoable();
+  return true;
+}
+void UpdateConnect(World& w, const Choice& c) { w.model.below[c.owner][c.attr].push_back(c.object); }
+
+// Removing a row of an owner's list, as the structure windows do: the
+// token goes, then the object is dismissed from the owner.
+std::vector<Choice> Dismissable(const World& w) {
+  std::vector<Choice> out;
+  for (const auto& [owner, attrs] : w.model.below)
+    for (const auto& [attr, items] : attrs)
+      for (size_t i = 0; i < items.size(); i++)
+        if (!w.model.trash.contains(owner) && !w.model.trash.contains(items[i]))
+        {
+          Choice c;
+          c.object = items[i], c.owner = owner, c.attr = attr, c.at = static_cast<short>(i);
+          out.push_back(c);
+        }
+  return out;
+}
+bool CanDismiss(const World& w) { return !Dismissable(w).empty(); }
+Choice ChooseDismiss(World& w) { return w.Pick(Dismissable(w)); }
+bool ApplyDismiss(World& w, const Choice& c) {
+  StartScriptUndoable(w.window, "Clear");
+  KillATok(Object(c.owner + ">>" + c.attr), c.at, 1);
+  std::string owner = c.owner;
+  DismissObject(Object(c.object), owner.data());
+  EndScriptUndoable();
+  return true;
+}
+void UpdateDismiss(World& w, const Choice& c) {
+  auto& items = w.model.below[c.owner][c.attr];
+  items.erase(items.begin() + c.at);
+  if (w.model.OwnersOf(c.object).empty()) w.model.Trash(c.object);
+}
+
+// Trashing an object from its window: it leaves every owner's list and
+// goes to the trash with what hung only below it.
+std::vector<std::string> Trashable(const World& w) {
+  std::vector<std::string> out;
+  for (const auto& [name, type] : w.model.typeOf)
+    if (!w.model.trash.contains(name)) out.push_back(name);
+  return out;
+}
+bool CanTrash(const World& w) { return !Trashable(w).empty(); }
+Choice ChooseTrash(World& w) {
+  Choice c;
+  c.object = w.Pick(Trashable(w));
+  const char* attr = LinkAttrOf(w.model.typeOf[c.object]);
+  c.attr = attr ? attr : BuilderString(_str_BLOCKS);
+  return c;
+}
+bool ApplyTrash(World& w, const Choice& c) {
+  StartScriptUndoable(w.window, "Trash");
+  std::string attr = c.attr;
+  ObjectDeleteSelf(Object(c.object), attr.data(), 1);
+  EndScriptUndoable();
+  return true;
+}
+void UpdateTrash(World& w, const Choice& c) {
+  for (const std::string& owner : w.model.OwnersOf(c.object)) std::erase(w.model.below[owner][c.attr], c.object);
+  w.model.Trash(c.object);
+}
+
+// Choosing a row of the Trash window puts the object on the desk.
+bool CanRecover(const World& w) { return !w.model.trash.empty(); }
+Choice ChooseRecover(World& w) {
+  Choice c;
+  c.object = w.Pick(std::vector<std::string>(w.model.trash.begin(), w.model.trash.end()));
+  return c;
+}
+bool ApplyRecover(World& w, const Choice& c) {
+  StartScriptUndoable(w.window, "Recover");
+  PutObjectOnDesk(Object(c.object));
+  EndScriptUndoable();
+  return true;
+}
+void UpdateRecover(World& w, const Choice& c) { w.model.Recover(c.object); }
+
+// Check Links: no step. It lists what it reaches from the experiment (a
+// pasted object that was linked there); with nothing to repair the script
+// stays as it was.
+bool CanCheck(const World&) { return true; }
+bool ApplyCheck(World& w, const Choice&) {
+  const std::string before = w.saved();
+  EXPECT_EQ(CheckLinksCommand(), 1);
+  Model repaired = w.model;
+  if (!repaired.Check(kExperiment)) {
+    EXPECT_EQ(w.saved(), before) << "a check with nothing to repair changed the script";
+  }
+  return false;
+}
+void UpdateCheck(World& w, const Choice&) { w.model.Check(kExperiment); }
+
+// Copy and paste of an object that links nothing: the copy takes a new
+// name, its kind, and for a factor its attribute list; it joins its type
+// list only when the link check reaches it.
+SInt32 ScrapCode(const std::string& type) {
+  if (type == "Group") return kGroupScrap;
+  if (type == "Block") return kBlockScrap;
+  if (type == "TrialType") return kTrialScrap;
+  if (type == "Event") return kEventScrap;
+  return kFactorScrap;
+}
+std::vector<std::string> Copyable(const World& w) {
+  std::vector<std::string> out;
+  for (const auto& [name, type] : w.model.typeOf) {
+    auto b = w.model.below.find(name);
+    const bool leaf = b == w.model.below.end() ||
+                      std::all_of(b->second.begin(), b->second.end(), [](const auto& kv) { return kv.second.empty(); });
+    if (leaf && !w.model.trash.contains(name)) out.push_back(name);
+  }
+  return out;
+}
+bool CanCopyPaste(const World& w) { return !Copyable(w).empty(); }
+Choice ChooseCopyPaste(World& w) {
+  Choice c;
+  c.object = w.Pick(Copyable(w));
+  c.type = w.model.typeOf[c.object];
+  return c;
+}
+bool ApplyCopyPaste(World& w, const Choice& c) {
+  const std::string before = w.saved();
+  BuilderZeroScrap();
+  CopyBuilderEntry(Object(c.object), ScrapCode(c.type));
+  EXPECT_EQ(w.saved(), before) << "copying changed the script";
+  StartScriptUndoable(w.window, "Paste");
+  EntryRef* pasted = PasteBuilderEntry(ScrapCode(c.type), c.type.c_str());
+  EndScriptUndoable();
+  char name[kEntryNameBufferSize] = {0};
+  EXPECT_NE(pasted, nullptr);
+  if (pasted) GetEntryName(name, pasted);
+  w.made = name;
+  return true;
+}
+void UpdateCopyPaste(World& w, const Choice& c) {
+  ASSERT_FALSE(w.made.empty());
+  EXPECT_FALSE(w.model.typeOf.contains(w.made)) << w.made << " was taken";
+  // A paste records the kind but leaves the type list to the link check.
+  w.model.typeOf[w.made] = c.type;
+  if (c.type == "Factor" && w.model.fields.contains(c.object)) w.model.fields[w.made] = w.model.fields[c.object];
+}
+
 // Undo or redo from the Edit menu: the model flips to the step's other side.
 bool CanUndo(const World& w) { return w.hasStep && CanScriptUndo(w.window, nullptr); }
 Choice ChooseNothing(World&) { return {}; }
@@ -116,30 +455,6 @@ bool ApplyUndo(World& w, const Choice&) {
   return false;
 }
 void UpdateUndo(World& w, const Choice&) { w.model = builder_undo::redo_mode ? w.stepBefore : w.stepAfter; }
-
-// Connect: a block goes under a group, or a trial type under a block, by
-// the structure kinds' connect procedure; the type lists stay as they are.
-bool CanConnect(const World& w) {
-  auto has = [&](const char* type) { return w.model.lists.count(type) && !w.model.lists.at(type).empty(); };
-  return (has("Group") && has("Block")) || (has("Block") && has("TrialType"));
-}
-Choice ChooseConnect(World& w) {
-  Choice c;
-  auto has = [&](const char* type) { return w.model.lists.count(type) && !w.model.lists.at(type).empty(); };
-  const bool blockInGroup = has("Group") && has("Block") && (!has("TrialType") || w.Below(2) == 0);
-  c.object = w.Pick(w.model.lists[blockInGroup ? "Group" : "Block"]);
-  c.type = blockInGroup ? "Block" : "TrialType";
-  c.name = w.Pick(w.model.lists[c.type]);
-  return c;
-}
-bool ApplyConnect(World& w, const Choice& c) {
-  StartScriptUndoable(w.window, "Connect");
-  std::string type = c.type;
-  const short linked = c.type == "Block" ? ConnectToGroup(Object(c.object), Object(c.name), type.data())
-                                         : ConnectToBlock(Object(c.object), Object(c.name), type.data());
-  EndScriptUndoable();
-  return linked == 1;
-}
 
 // The pairs window of an event's "Response" attribute. The attribute and
 // the window's place are made while choosing, so a step's text differs from
@@ -218,8 +533,19 @@ const Action kActions[] = {
     {"create", CanCreate, ChooseCreate, ApplyCreate, UpdateCreate},
     {"rename", CanRename, ChooseRename, ApplyRename, UpdateRename},
     {"retype", CanRetype, ChooseRetype, ApplyRetype, UpdateRetype},
+    {"add attribute", CanAddField, ChooseAddField, ApplyAddField, UpdateAddField},
+    {"delete attribute", CanEditField, ChooseDeleteField, ApplyDeleteField, UpdateDeleteField},
+    {"move attribute", CanMoveField, ChooseTwoFields, ApplyMoveField, UpdateMoveField},
+    {"swap attributes", CanMoveField, ChooseTwoFields, ApplySwapFields, UpdateSwapFields},
+    {"change attribute", CanEditField, ChooseRenameField, ApplyRenameField, UpdateRenameField},
+    {"paste attribute", CanPasteField, ChoosePasteField, ApplyPasteField, UpdatePasteField},
+    {"connect", CanConnect, ChooseConnect, ApplyConnect, UpdateConnect},
+    {"dismiss", CanDismiss, ChooseDismiss, ApplyDismiss, UpdateDismiss},
+    {"trash", CanTrash, ChooseTrash, ApplyTrash, UpdateTrash},
+    {"recover", CanRecover, ChooseRecover, ApplyRecover, UpdateRecover},
+    {"check links", CanCheck, ChooseNothing, ApplyCheck, UpdateCheck},
+    {"copy and paste", CanCopyPaste, ChooseCopyPaste, ApplyCopyPaste, UpdateCopyPaste},
     {"undo/redo", CanUndo, ChooseNothing, ApplyUndo, UpdateUndo},
-    {"connect", CanConnect, ChooseConnect, ApplyConnect, UpdateNothing},
     {"new pair", CanEditPairs, ChoosePairs, ApplyNewPair, UpdateNothing},
     {"clear pair", CanClearPair, ChooseClearPair, ApplyClearPair, UpdateNothing},
 };
@@ -233,22 +559,49 @@ struct BuilderModelTest : BuilderTest {
         if (!z->slots[i].b.free) total += z->slots[i].keep;
     return total;
   }
-  // The builder data as the model sees it.
+  static Strings Present(const std::string& path) { return Ref(path) ? Values(path) : Strings{}; }
+  // The builder data and the objects' links as the model sees them.
   static Model Read(const Model& like) {
     Model m;
     for (const std::string& type : kTypes) {
-      for (const std::string& n : Values("BuilderData>>" + ListName(type))) m.lists[type].push_back(n);
+      for (const std::string& n : Present("BuilderData>>" + ListName(type))) m.lists[type].push_back(n);
       if (m.lists[type].empty()) m.lists.erase(type);
     }
+    for (const std::string& n : Present("BuilderData>>" + std::string(BuilderString(_str_TRASH)))) m.trash.insert(n);
+    if (Strings groups = Present(std::string(kExperiment) + ">>" + BuilderString(_str_GROUPS)); !groups.empty())
+      m.below[kExperiment][BuilderString(_str_GROUPS)] = groups;
     for (const auto& [name, type] : like.typeOf) {
-      const Strings recorded = Values("BuilderData>>" + name + ">>ObjectType");
+      const Strings recorded = Present("BuilderData>>" + name + ">>ObjectType");
       m.typeOf[name] = recorded.empty() ? "<none>" : recorded[0];
+      for (const LinkKind& k : kLinkKinds)
+        if (Strings items = Present(name + ">>" + BuilderString(k.attrSlot)); !items.empty())
+          m.below[name][BuilderString(k.attrSlot)] = items;
+      const Strings owners = Present("BuilderData>>" + name + ">>" + BuilderString(_str_LINKS));
+      if (!like.trash.contains(name) && !owners.empty()) m.links[name] = {owners.begin(), owners.end()};
+      // A definition is the first token after each ";".
+      bool first = true;
+      for (const std::string& t : Present("BuilderData>>" + name + ">>" + FieldList())) {
+        if (t == ";") first = true;
+        else if (first) m.fields[name].push_back(t), first = false;
+      }
     }
     return m;
   }
-  static Model Trimmed(Model m) {
-    std::erase_if(m.lists, [](const auto& kv) { return kv.second.empty(); });
-    return m;
+  // The model as text, so that a difference reads plainly.
+  static std::string Show(const Model& m) {
+    std::string out;
+    auto list = [&](const std::vector<std::string>& v) {
+      for (const std::string& n : v) out += " " + n;
+    };
+    for (const auto& [name, type] : m.typeOf) out += name + ": " + type + "\n";
+    for (const auto& [type, names] : m.lists) out += "list " + type + ":", list(names), out += "\n";
+    for (const auto& [owner, attrs] : m.below)
+      for (const auto& [attr, items] : attrs) out += owner + ">>" + attr + ":", list(items), out += "\n";
+    out += "trash:", list({m.trash.begin(), m.trash.end()}), out += "\n";
+    for (const auto& [name, owners] : m.links)
+      out += name + " links:", list({owners.begin(), owners.end()}), out += "\n";
+    for (const auto& [name, defs] : m.fields) out += name + " fields:", list(defs), out += "\n";
+    return out;
   }
   // Every registered window's idle procedure, once.
   static void IdlePass() {
@@ -268,10 +621,16 @@ TEST_F(BuilderModelTest, RandomActionsAgreeWithTheModelAndUndoExactly) {
 
   // The starting script: a few objects made by the builder, each object and
   // type list read once, saved and opened again as the program would.
+  ReadAvailableQorExtensions();
+  ReadDesignerConfiguration();
+  orphansToDesk = 0;
   OpenLines({"Experiments:: Exp", "Exp:: 1"});
+  CurrentInChange = 1;
+  std::strcpy(currentExperimentName, "Exp");
   World w;
   w.rng.seed(seed);
   w.window = kHarnessWindow;
+  w.saved = [this] { return Saved(); };
   for (const auto& [name, type] : std::vector<std::pair<std::string, std::string>>{
            {"Block1", "Block"}, {"Trial1", "TrialType"}, {"Group1", "Group"}}) {
     std::string n = name;
@@ -281,6 +640,10 @@ TEST_F(BuilderModelTest, RandomActionsAgreeWithTheModelAndUndoExactly) {
   }
   for (const std::string& type : kTypes) LocateDataEntry(ListName(type).c_str());
   for (const std::string& name : w.Objects()) GetIconNumber(Object(name), nullptr);
+  LocateDataEntry(BuilderString(_str_TRASH));
+  LocateDataEntry("Desk");
+  CheckLinksCommand();
+  seen().clear();
   ASSERT_EQ(SaveConfig(), 0);
   Close(opened.back());
   ASSERT_NE(Open("main.txt"), nullptr);
@@ -299,7 +662,8 @@ TEST_F(BuilderModelTest, RandomActionsAgreeWithTheModelAndUndoExactly) {
     const Model modelBefore = w.model;
     const bool isStep = action.apply(w, choice);
     action.update(w, choice);
-    ASSERT_EQ(Read(w.model), Trimmed(w.model)) << "after " << action.name << " " << choice.object << " " << choice.name;
+    ASSERT_EQ(Show(Read(w.model)), Show(w.model.Derived()))
+        << "after " << action.name << " " << choice.owner << " " << choice.object << " " << choice.name;
     const std::string after = Saved();
     IdlePass();
     ASSERT_EQ(Saved(), after) << "an idle pass changed the script";
@@ -320,6 +684,9 @@ TEST_F(BuilderModelTest, RandomActionsAgreeWithTheModelAndUndoExactly) {
   ClosePairsWindows(w);
   ClearScriptUndo();
   EXPECT_EQ(Shares(), sharesAtStart) << "every share taken was given back";
+  CurrentInChange = 0;
+  currentExperimentName[0] = 0;
+  ForgetDesignerConfiguration();
 }
 
 }  // namespace

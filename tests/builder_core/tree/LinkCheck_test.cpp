@@ -73,6 +73,26 @@ TEST_F(LinkCheckTest, ASuperBlockIsWalkedThroughItsBlocksAndALoopOnce) {
   EXPECT_EQ(Order(), "Exp(1) SB(5) B(5) ") << "T is not walked; SB below B is on the path";
 }
 
+// A list emptied by removing its last row stays as an empty attribute; the
+// walk goes on to the next kind as if it were missing, so what hangs below
+// is still checked, dismissed and recovered.
+TEST_F(LinkCheckTest, AnEmptyLinkListIsWalkedAsMissing) {
+  const Strings tree = {"Exp::", "\tGroups:", "\tBlocks: B", "B::", "\tBlocks:", "\tTrialTypes: T", "T:: x",
+                        "BuilderData::", "\tB:", "\t\tObjectType:> Block", "\t\tLinks:> Exp",
+                        "\tT:", "\t\tObjectType:> TrialType", "\t\tLinks:> B", "\tTrash:"};
+  OpenTree(tree);
+  Visits().clear();
+  check_object_links = 0;
+  EXPECT_EQ(CheckAllLinks(nullptr, chk_Exp, nullptr, Record, Record, nullptr), 1);
+  EXPECT_EQ(Order(), "Exp(1) B(5) T(7) ");
+  check_object_links = 1;
+  TrashBuilderEntry(Ref("B"));
+  EXPECT_EQ(Data("Trash"), (Strings{"B", "T"})) << "T hung only on B";
+  RemoveFromTrash(Ref("B"));
+  EXPECT_EQ(Data("Trash"), Strings{});
+  EXPECT_EQ(Data("T>>Links"), (Strings{"B"}));
+}
+
 short StopAtB1(EntryRef* parent, EntryRef* item, short next, char* type, VersionMarker** vm) {
   char name[kEntryNameBufferSize];
   if (std::string(GetEntryName(name, item)) == "B1") return 0;

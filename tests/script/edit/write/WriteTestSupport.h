@@ -21,7 +21,7 @@ inline char* ZoneText(const char* text) {
 
 inline void Bump(EntryType* entry) {
   entry->version[0]++;
-  for (EntryType* e = entry; e; e = e->owner) e->version[2]++;
+  for (EntryType* e = entry; e; e = e->owner) RaiseTreeVersion(e);
 }
 
 // Token `i` replaced by the literal `text`.
