@@ -12,7 +12,7 @@
 #include "builder_core/entry/SBxStrings.h"
 #include "builder_core/tree/ObjectLists.h"
 #include "builder_factors/forms/FormTokens.h"
-#include "builder_factors/lists/FactorListWindow.h"
+#include "builder_factors/factorlist/FactorListWindow.h"
 #include "builder_factors/setup/SubjectInfoEntries.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Cursors.h"

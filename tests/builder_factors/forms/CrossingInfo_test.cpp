@@ -5,7 +5,7 @@
 
 #include "builder_factors/forms/CrossingInfo.h"
 #include "builder_core/entry/SBxStrings.h"
-#include "builder_factors/lists/FactorListWindow.h"
+#include "builder_factors/factorlist/FactorListWindow.h"
 #include "script/edit/editing/EditFixture.h"
 
 namespace {
