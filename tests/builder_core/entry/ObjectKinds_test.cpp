@@ -168,6 +168,21 @@ TEST_F(ObjectKindsTest, EachKindHasOneObjectsListAtATime) {
   EXPECT_NE(Ref("BuilderData>>TrialTypes In Script"), nullptr);
 }
 
+TEST_F(ObjectKindsTest, AClickOnEmptyInTheTrashWindowEmptiesTheTrash) {
+  OpenLines({"E:: 1", "X:: 1", "BuilderData:: 0", "\tTrash: X", "\tX: 0", "\t\tInTrash:> true"});
+  DoBuildObject(trashInScript);
+  WindowPtr trash = objProcRecs[7].wind;
+  ASSERT_NE(trash, nullptr);
+  SelectWindow(trash);
+  ClickAt(ItemCentre(GetDialogFromWindow(trash), 2), 2);
+  for (int i = 0; i < 30 && (input->Pending() || EventQueueLength() > 0); ++i) {
+    clock_test::AdvanceTicks(1);
+    RealMainEvent(1, 0, 0);
+  }
+  EXPECT_EQ(Values("BuilderData>>Trash"), Strings{}) << "the trash is empty";
+  EXPECT_EQ(Ref("X"), nullptr) << "what was in it is gone";
+}
+
 TEST_F(ObjectKindsTest, TrialTypesConnectEventsAndFactors) {
   OpenLines({"T:: 1", "Ev:: 1", "F:: 1"});
   const ObjectWindowRec& trials = objProcRecs[4];
