@@ -9,7 +9,7 @@
 namespace {
 
 // strnlen stops at the terminator, so a short string is never read past.
-size_t CLength255(const char* src) { return strnlen(src, 255); }
+size_t CLength255(const char* src) { return src ? strnlen(src, 255) : 0; }
 
 uint8_t Fold(uint8_t ch, Boolean caseSensitive, Boolean diacSensitive) {
   if (!diacSensitive) ch = MacRomanStripDiacritic(ch);

@@ -11,8 +11,8 @@
 
 #include "platform/base/Types.h"
 
-// Copies a C string into a length-prefixed one (truncated to 255); the two
-// may be the same buffer.
+// Copies a C string into a length-prefixed one (truncated to 255; a null
+// string gives the empty one); the two may be the same buffer.
 void CopyCStringToPascal(const char* src, Str255 dst);
 // Copies a length-prefixed string into a C string; `dst` needs 256 bytes;
 // the two may be the same buffer.

@@ -11,12 +11,10 @@
 #include "builder_core/entry/ObjectKinds.h"
 #include "builder_core/entry/SBxStrings.h"
 #include "builder_core/preview/PreviewRuns.h"
-#include "foundations/messages/Messages.h"
-#include "platform/events/Events.h"
-#include "shell/run/StartingRuns.h"
-#include "shell/services/ShellServices.h"
 #include "builder_core/tree/TreeSupport.h"
+#include "foundations/messages/Messages.h"
 #include "foundations/messages/WindowRegistry.h"
+#include "platform/events/Events.h"
 #include "platform/graphics/port/Port.h"
 #include "platform/graphics/shapes/Drawing.h"
 #include "platform/graphics/shapes/Geometry.h"
@@ -30,6 +28,8 @@
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
 #include "shell/menus/Menus.h"
+#include "shell/run/StartingRuns.h"
+#include "shell/services/ShellServices.h"
 #include "shell/startup/Options.h"
 #include "shell/startup/ShellGlobals.h"
 #include "toolkit/dialogs/DialogItems.h"
@@ -66,17 +66,6 @@ std::vector<GlobalHierRec> installedGRecs;
 // The table as the last preview run started with it.
 StateFuncTable previewTable{};
 WindowProcRec hierProcs{};
-
-struct InPort {
-  explicit InPort(WindowPtr wind) {
-    GetPort(&saved);
-    SetPort(wind);
-  }
-  ~InPort() { SetPort(saved); }
-  InPort(const InPort&) = delete;
-  InPort& operator=(const InPort&) = delete;
-  GrafPtr saved = nullptr;
-};
 
 short ScreenHeight() { return VelmarEnv.screen.bottom; }
 

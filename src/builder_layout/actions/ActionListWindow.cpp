@@ -24,6 +24,7 @@
 #include "platform/memory/Memory.h"
 #include "platform/menus/Menu.h"
 #include "platform/menus/MenuBar.h"
+#include "platform/text/PascalStrings.h"
 #include "platform/windows/Window.h"
 #include "script/edit/EditInterface.h"
 #include "script/model/ScriptErrors.h"
@@ -56,27 +57,11 @@ constexpr size_t kCellTextBytes = 300;
 
 std::vector<WindowPtr> openLists;
 
-struct InPort {
-  explicit InPort(WindowPtr wind) {
-    GetPort(&saved);
-    SetPort(wind);
-  }
-  ~InPort() { SetPort(saved); }
-  InPort(const InPort&) = delete;
-  InPort& operator=(const InPort&) = delete;
-  GrafPtr saved = nullptr;
-};
-
 SInt32 ExtendedIcon(SInt32 icon) {
   if (!icon || (icon >> 16) != 0) return icon;
   return (static_cast<SInt32>(static_cast<UInt16>(ApplicationResource)) << 16) | static_cast<UInt16>(icon);
 }
 
-void ToPascal(const char* text, Str255 out) {
-  const size_t n = std::min<size_t>(text ? std::strlen(text) : 0, 255);
-  out[0] = static_cast<unsigned char>(n);
-  if (n) std::memcpy(out + 1, text, n);
-}
 
 // The calls of the attribute, read with inline entries by value.
 TokenValue* ReadCalls(EntryRef* ref, SInt16* count, VersionMarker** vm) {
@@ -157,7 +142,7 @@ std::vector<UInt8> RowCell(EntryRef* call) {
 }
 
 void Redraw(ActionWindow* w) {
-  InPort port(w->wind);
+  PortSwitch port(w->wind);
   Rect all = w->wind->portRect;
   BeginWindowRedraw(&all, 1);
   EraseRect(&all);
@@ -211,7 +196,7 @@ void SetEditNewText(const char* text) {
   MenuHandle edit = GetMenuHandle(kEditMenu);
   if (!edit) return;
   Str255 p;
-  ToPascal(text, p);
+  CopyCStringToPascal(text, p);
   SetMenuItemText(edit, EditNewItem, p);
 }
 
@@ -284,7 +269,7 @@ short DoActionsListDialog(EntryRef* ref, char*) {
   if (GetRefWindow(ref, kActionWindowCode, 1)) return 0;
   DialogPtr dial = OpenADialog(kActionListDialogID, 0);
   if (!dial) return 0;
-  InPort port(dial);
+  PortSwitch port(dial);
   EnableDItem(dial, kAlOpen, 0);
   auto* w = reinterpret_cast<ActionWindow*>(NewPtrClear(sizeof(ActionWindow)));
   if (!w) {
@@ -322,7 +307,7 @@ short DoActionsListDialog(EntryRef* ref, char*) {
     if (GetEntryName(ownerName, owner)) title += std::string(" for ") + ownerName;
   }
   Str255 p;
-  ToPascal(title.c_str(), p);
+  CopyCStringToPascal(title.c_str(), p);
   SetWTitle(dial, p);
   SetDialogDefaultItem(dial, kAlDefault);
   SetDItemProc(dial, kAlNew, DrawNewPullDown);
@@ -334,7 +319,7 @@ short DoActionsListDialog(EntryRef* ref, char*) {
 short ActionsListEvent(WindowPtr wind, EventRecord* event) {
   ActionWindow* w = GetActionListWindow(wind);
   if (!w) return 1;
-  InPort port(wind);
+  PortSwitch port(wind);
   int16_t item = 0;
   if (!SuperKeyFilter(wind, event, &item)) item = 0;
   if (!GetActionListWindow(wind)) return 1;

@@ -35,6 +35,7 @@
 #include "platform/graphics/text/TextDrawing.h"
 #include "platform/memory/Memory.h"
 #include "platform/menus/MenuBar.h"
+#include "platform/text/PascalStrings.h"
 #include "platform/time/Clock.h"
 #include "platform/windows/Window.h"
 #include "script/edit/EditInterface.h"
@@ -78,27 +79,10 @@ MenuHandle eventUntilBase = nullptr;
 MenuHandle trialUntilMenu = nullptr;
 MenuHandle untilEventsBase = nullptr;
 
-struct InPort {
-  explicit InPort(WindowPtr wind) {
-    GetPort(&saved);
-    SetPort(wind);
-  }
-  ~InPort() { SetPort(saved); }
-  InPort(const InPort&) = delete;
-  InPort& operator=(const InPort&) = delete;
-  GrafPtr saved = nullptr;
-};
-
 SInt32 ExtendedIcon(SInt32 icon) {
   if (!icon || (icon >> 16) != 0) return icon;
   return (static_cast<SInt32>(static_cast<UInt16>(ApplicationResource)) << 16) | static_cast<UInt16>(icon);
 }
-void ToPascal(const char* text, unsigned char* out) {
-  const size_t n = std::min<size_t>(text ? std::strlen(text) : 0, 255);
-  out[0] = static_cast<unsigned char>(n);
-  if (n) std::memcpy(out + 1, text, n);
-}
-std::string FromPascal(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 unsigned long NowSeconds() { return TickCount() / 60; }
 // The mark of a keystroke now: one more than the second, so 0 stays "none".
 unsigned long KeystrokeMark() { return NowSeconds() + 1; }
@@ -175,7 +159,7 @@ short ActionTypeIndex(const char* name) {
 void FirstExpression(EntryRef* ref, unsigned char* out) {
   char text[256] = {0};
   GetOrSetExpression(ref, 0, text, sizeof text, expr_READ_EXPR);
-  ToPascal(text, out);
+  CopyCStringToPascal(text, out);
 }
 
 TokenValue* ReadByValue(EntryRef* ref, SInt16* count, VersionMarker** vm, bool refsOnly) {
@@ -203,7 +187,7 @@ void ReadActions(ConditionActionPair* p) {
     char text[256] = {0};
     EntriesToBufferWithVersions(d->ref, text, 2, sizeof text, &d->vm);
     DoAppendOneVersion(&d->vm, d->ref);
-    ToPascal(text, d->value);
+    CopyCStringToPascal(text, d->value);
   }
   if (calls) FreeToks(calls, n);
   p->acount = static_cast<short>(p->actions->count);
@@ -338,7 +322,7 @@ bool SelectedCell(ActionWindow* w, Cell* c) {
 
 void DrawEllipsized(const std::string& text, short width) {
   Str255 p;
-  ToPascal(text.c_str(), p);
+  CopyCStringToPascal(text.c_str(), p);
   DrawWideString(p, width, 0);
 }
 
@@ -349,7 +333,7 @@ void DrawConditionCell(ConditionActionPair* p, short offset, const Rect& r) {
     if (offset != 0) return;
     TextFace(italic);
     MoveTo(left, base);
-    DrawEllipsized(FromPascal(p->cval), static_cast<short>(r.right - r.left - 15));
+    DrawEllipsized(PStringToString(p->cval), static_cast<short>(r.right - r.left - 15));
     TextFace(0);
     return;
   }
@@ -376,7 +360,7 @@ void DrawConditionCell(ConditionActionPair* p, short offset, const Rect& r) {
                                         StringWidth(reinterpret_cast<const unsigned char*>("\x03 or")));
   Point pen;
   GetPen(&pen);
-  DrawEllipsized(FromPascal(line.mask), static_cast<short>(std::max<short>(0, room - pen.h)));
+  DrawEllipsized(PStringToString(line.mask), static_cast<short>(std::max<short>(0, room - pen.h)));
   DrawString(reinterpret_cast<const unsigned char*>("\x01]"));
   if (!last) DrawString(reinterpret_cast<const unsigned char*>("\x03 or"));
 }
@@ -388,7 +372,7 @@ void DrawActionCell(ConditionActionPair* p, short offset, const Rect& r) {
     if (offset != 0) return;
     TextFace(italic);
     MoveTo(left, base);
-    DrawEllipsized(FromPascal(p->aval), static_cast<short>(r.right - r.left - 6));
+    DrawEllipsized(PStringToString(p->aval), static_cast<short>(r.right - r.left - 6));
     TextFace(0);
     return;
   }
@@ -405,7 +389,7 @@ void DrawActionCell(ConditionActionPair* p, short offset, const Rect& r) {
                                         StringWidth(reinterpret_cast<const unsigned char*>("\x04 and")));
   Point pen;
   GetPen(&pen);
-  DrawEllipsized(FromPascal(d->value), static_cast<short>(std::max<short>(0, room - pen.h)));
+  DrawEllipsized(PStringToString(d->value), static_cast<short>(std::max<short>(0, room - pen.h)));
   DrawString(reinterpret_cast<const unsigned char*>("\x01]"));
   if (offset < p->acount - 1) DrawString(reinterpret_cast<const unsigned char*>("\x04 and"));
 }
@@ -461,7 +445,7 @@ void DrawPairCell(int16_t lMessage, Boolean lSelect, Rect* lRect, Cell lCell, in
 }
 
 void Redraw(ActionWindow* w) {
-  InPort port(w->wind);
+  PortSwitch port(w->wind);
   Rect all = w->wind->portRect;
   BeginWindowRedraw(&all, 1);
   EraseRect(&all);
@@ -507,7 +491,7 @@ void MatchUntil(ActionWindow* w, const std::string& until) {
   for (short i = 2; i <= CountMenuItems(w->c2menu); i++) {
     Str255 text;
     GetMenuItemText(w->c2menu, i, text);
-    if (stricmp_2(FromPascal(text).c_str(), until.c_str()) == 0) {
+    if (stricmp_2(PStringToString(text).c_str(), until.c_str()) == 0) {
       w->curC1menu = C_END_OF;
       w->curC2menu = i;
       return;
@@ -534,7 +518,7 @@ void ShowCall(ActionWindow* w, short row, ActionDesc* d) {
   const std::string inst = AttribToken(d->ref, "Instances", "1", &w->instvm);
   const std::string until = AttribToken(d->ref, "ActiveUntil", "NONE", &w->instvm);
   Str255 p;
-  ToPascal(inst.c_str(), p);
+  CopyCStringToPascal(inst.c_str(), p);
   SetDItemText(w->wind, kCaInstances, p);
   MatchUntil(w, until);
 }
@@ -545,7 +529,7 @@ void WriteInstances(ActionWindow* w) {
   if (!w->editRef || !ValidRef(w->editRef)) return;
   Str255 p;
   GetDItemText(w->wind, kCaInstances, p);
-  std::string text = FromPascal(p);
+  std::string text = PStringToString(p);
   EntryRef* attr = LocateOrCreateAttrib(w->editRef, "Instances");
   if (attr) SetOrAddATok(attr, 0, text.data());
 }
@@ -575,7 +559,7 @@ void DoCancelWithClick(ActionWindow* w, short item) {
     w->curC2menu = chosen;
     Str255 text;
     GetMenuItemText(w->c2menu, chosen, text);
-    value = chosen == C_TRIAL_END ? kTrialEnd : FromPascal(text);
+    value = chosen == C_TRIAL_END ? kTrialEnd : PStringToString(text);
   }
   StartScriptUndoable(w->wind, "Until");
   if (EntryRef* attr = LocateOrCreateAttrib(w->editRef, "ActiveUntil")) SetOrAddATok(attr, 0, value.data());
@@ -675,7 +659,7 @@ void RemoveSelectedPair(ActionWindow* w) {
 void SetEditNewText(const char* text) {
   if (MenuHandle edit = GetMenuHandle(kEditMenu)) {
     Str255 p;
-    ToPascal(text, p);
+    CopyCStringToPascal(text, p);
     SetMenuItemText(edit, EditNewItem, p);
   }
 }
@@ -808,7 +792,7 @@ short DoActionsDialog(EntryRef* ref, char* msg) {
   LoadMenusOnce();
   DialogPtr dial = OpenADialog(kActionsDialogID, 0);
   if (!dial) return 0;
-  InPort port(dial);
+  PortSwitch port(dial);
   EnableDItem(dial, kCaOpen, 0);
   auto* w = reinterpret_cast<ActionWindow*>(NewPtrClear(sizeof(ActionWindow)));
   if (!w) {
@@ -858,7 +842,7 @@ short DoActionsDialog(EntryRef* ref, char* msg) {
     if (GetEntryName(ownerName, owner)) title += std::string(" for ") + ownerName;
   }
   Str255 p;
-  ToPascal(title.c_str(), p);
+  CopyCStringToPascal(title.c_str(), p);
   SetWTitle(dial, p);
   SetDialogDefaultItem(dial, kCaDefault);
   SetDItemProc(dial, kCaNew, DrawNewAndUntil);
@@ -964,7 +948,7 @@ void RemoveSelectedActions(ActionWindow* w) {
 short ActionsEvent(WindowPtr wind, EventRecord* event) {
   ActionWindow* w = GetActionsWindow(wind);
   if (!w) return 1;
-  InPort port(wind);
+  PortSwitch port(wind);
   int16_t item = 0;
   if (!SuperKeyFilter(wind, event, &item)) item = 0;
   if (!GetActionsWindow(wind)) return 1;
@@ -1101,7 +1085,7 @@ void ActionsBackground(WindowPtr wind) {
 void ActionsZoom(WindowPtr wind, short part, Point where) {
   ActionWindow* w = GetActionsWindow(wind);
   if (!w) return;
-  InPort port(wind);
+  PortSwitch port(wind);
   if (part == inZoomIn || part == inZoomOut) {
     EraseRect(&wind->portRect);
     ZoomWindow(wind, part, false);

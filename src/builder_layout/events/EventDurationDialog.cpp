@@ -26,6 +26,7 @@
 #include "platform/memory/Memory.h"
 #include "platform/menus/Menu.h"
 #include "platform/menus/MenuBar.h"
+#include "platform/text/PascalStrings.h"
 #include "platform/windows/Window.h"
 #include "script/edit/EditInterface.h"
 #include "script/model/ScriptErrors.h"
@@ -65,23 +66,6 @@ constexpr short kTimeoutLine = static_cast<short>(0x8000);
 // The open windows: a record is known by its window.
 std::vector<WindowPtr> openDurations;
 
-struct InPort {
-  explicit InPort(WindowPtr wind) {
-    GetPort(&saved);
-    SetPort(wind);
-  }
-  ~InPort() { SetPort(saved); }
-  InPort(const InPort&) = delete;
-  InPort& operator=(const InPort&) = delete;
-  GrafPtr saved = nullptr;
-};
-
-void ToPascal(const char* text, Str255 out) {
-  const size_t n = std::min<size_t>(text ? std::strlen(text) : 0, 255);
-  out[0] = static_cast<unsigned char>(n);
-  if (n) std::memcpy(out + 1, text, n);
-}
-std::string FromPascal(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
 const char* ModeFlag(const DurationWindow* w) { return w->actions ? "Act" : "Dur"; }
 
@@ -204,11 +188,11 @@ void ShowMsecs(DurationWindow* w) {
     char text[64] = {0};
     if (w->durationString[0]) std::snprintf(text, sizeof text, GlobalString(sc_LONG_NUMBER_READ), w->duration);
     Str255 p;
-    ToPascal(text, p);
+    CopyCStringToPascal(text, p);
     Str255 now;
     GetDItemText(dial, kDurMsecs, now);
     // Rewriting the same text would lose the insertion point while typing.
-    if (FromPascal(now) != text) SetDItemText(dial, kDurMsecs, p);
+    if (PStringToString(now) != text) SetDItemText(dial, kDurMsecs, p);
   } else {
     if (GetActiveInDialog(dial) == kDurMsecs) SetActiveInDialog(dial, kDurList);
     EnableDialogItem(dial, kDurMsecs, 0);
@@ -240,7 +224,7 @@ bool GetDurationInfo(DurationWindow* w) {
 }
 
 void Redraw(DurationWindow* w) {
-  InPort port(w->dial);
+  PortSwitch port(w->dial);
   Rect all = w->dial->portRect;
   BeginWindowRedraw(&all, 1);
   EraseRect(&all);
@@ -257,7 +241,7 @@ void WriteDuration(DurationWindow* w) {
 void HandleEventStartDurBox(DurationWindow* w) {
   Str255 p;
   GetDItemText(w->dial, kDurMsecs, p);
-  const std::string text = FromPascal(p);
+  const std::string text = PStringToString(p);
   SInt32 n = 0;
   char rest = 0;
   const char* format = GlobalString(sc_LONG_NUMBER_READ);
@@ -408,7 +392,7 @@ void DoTimeoutValue(DurationWindow* w) {
   if (!line) return;
   Str255 p;
   GetDItemText(w->dial, kDurTimeoutValue, p);
-  std::string text = FromPascal(p);
+  std::string text = PStringToString(p);
   SetOrAddATok(line, 0, text.data());
 }
 
@@ -421,7 +405,7 @@ void SetTitle(DurationWindow* w) {
     if (GetEntryName(ownerName, owner)) title += std::string(" for ") + ownerName;
   }
   Str255 p;
-  ToPascal(title.c_str(), p);
+  CopyCStringToPascal(title.c_str(), p);
   SetWTitle(w->dial, p);
 }
 
@@ -464,7 +448,7 @@ short DoDurationDialog(EntryRef* evtRef, char* msg) {
 
   DialogPtr dial = OpenADialog(kDurationDialogID, 0);
   if (!dial) return 0;
-  InPort port(dial);
+  PortSwitch port(dial);
   auto* w = reinterpret_cast<DurationWindow*>(NewPtrClear(sizeof(DurationWindow)));
   if (!w) {
     CloseADialog(dial, -1);
@@ -517,7 +501,7 @@ short DoDurationDialog(EntryRef* evtRef, char* msg) {
 }
 
 void UpdateDuration(DialogPtr dial) {
-  InPort port(dial);
+  PortSwitch port(dial);
   UpdateDialog(dial, dial->visRgn);
 }
 
@@ -529,7 +513,7 @@ short DurationEvent(WindowPtr wind, EventRecord* event) {
     const short c = static_cast<short>(event->message & charCodeMask);
     if (c == kReturnChar || c == kEnterChar) return 1;
   }
-  InPort port(wind);
+  PortSwitch port(wind);
   int16_t item = 0;
   if (!SuperKeyFilter(wind, event, &item)) item = 0;
   if (!GetDurationWindow(wind)) return 1;

@@ -70,17 +70,6 @@ constexpr short kNewSuperItem = 12;
 
 std::vector<WindowPtr> openBlockLists;
 
-struct InPort {
-  explicit InPort(WindowPtr wind) {
-    GetPort(&saved);
-    SetPort(wind);
-  }
-  ~InPort() { SetPort(saved); }
-  InPort(const InPort&) = delete;
-  InPort& operator=(const InPort&) = delete;
-  GrafPtr saved = nullptr;
-};
-
 UInt32 ClockSeconds() {
   UInt32 secs = 0;
   GetDateTime(&secs);
@@ -331,7 +320,7 @@ void OpenBlockListWindow(EntryRef* ref, HierRec* hrec, SInt32 type) {
   TossHierarchy(hrec);
   DialogPtr dial = OpenADialog(kBlockListDialogID, 0);
   if (!dial) return;
-  InPort port(dial);
+  PortSwitch port(dial);
   SetDialogDefaultItem(dial, bl_Open);
   EnableDItem(dial, bl_Open, 0);
   if (type == kExperimentIcon || type == kGroupIcon) {
@@ -398,7 +387,7 @@ short RereadRelevantData(DialogPtr dial, short draw, short newCellSelect) {
     return 0;
   }
   DoWatchCursor();
-  InPort port(dial);
+  PortSwitch port(dial);
   const std::string name = tree::NameOf(r->ref);
   if (name != r->oldName) {
     StandardUpdateWindowName(dial, r->ref, BuilderString(KindWord(r->type)), 0, bl_Name, "");
@@ -632,7 +621,7 @@ void BlockListBackground(DialogPtr dial) {
   if ((r = GetBlockListRecord(dial)) && r->scaleChanged && now - r->scaleChanged >= pause)
     ChangeBlockListScale(dial);
   if ((r = GetBlockListRecord(dial)) && !SameVersions(r->vm)) {
-    InPort port(dial);
+    PortSwitch port(dial);
     RereadRelevantData(dial, 1, -2);
   }
 }

@@ -80,17 +80,6 @@ const char kDefaultDuration[] = "60";
 
 std::vector<WindowPtr> openBlockWindows;
 
-struct InPort {
-  explicit InPort(WindowPtr wind) {
-    GetPort(&saved);
-    SetPort(wind);
-  }
-  ~InPort() { SetPort(saved); }
-  InPort(const InPort&) = delete;
-  InPort& operator=(const InPort&) = delete;
-  GrafPtr saved = nullptr;
-};
-
 // Seconds of the clock (never 0, which marks "nothing pending").
 SInt32 ClockSeconds() {
   UInt32 secs = 0;
@@ -394,7 +383,7 @@ void OpenBlockWindow(EntryRef* ref, HierRec* hrec, SInt32) {
     TossHierarchy(hrec);
     return;
   }
-  InPort port(dial);
+  PortSwitch port(dial);
   ReadInDisplayData(dial, ref, BuilderString(_str_BLOCK_DISPLAY_DATA), 1, 1);
   // The frame frees the record with DisposePtr at closing.
   auto* d = reinterpret_cast<BlockWindowData*>(NewPtrClear(sizeof(BlockWindowData)));
@@ -477,7 +466,7 @@ short RereadBlockData(WindowPtr wind, short draw) {
   EndPortEdit(wind, 0);
   if (!ValidRef(d->ref)) return 0;
   DoWatchCursor();
-  InPort port(wind);
+  PortSwitch port(wind);
   FreeVersionMarkers(d->vm);
   d->vm = nullptr;
   d->hrec = GetHierarchy(d->ref, d->hrec, 1, &d->vm);
@@ -575,7 +564,7 @@ short BlockEvent(WindowPtr wind, EventRecord* event) {
   if (d->portEdit) {
     if (event->what == mouseDown) {
       Point where = event->where;
-      InPort port(wind);
+      PortSwitch port(wind);
       GlobalToLocal(&where);
       Rect frame{};
       GetDItemRect(Dial(wind), blk_WeightFrame, &frame);
@@ -795,7 +784,7 @@ void CreateNewBlockTrial(WindowPtr wind, short create) {
   EndScriptUndoable();
   if (!GetBlockWindowData(wind)) return;
   RereadBlockData(wind, 1);
-  InPort port(wind);
+  PortSwitch port(wind);
   RefreshPort();
 }
 
@@ -912,7 +901,7 @@ void CheckForPortEdit(WindowPtr wind, BlockWindowData* data, EventRecord* event,
   Rect view{};
   GetListViewBounds(data->list, &view);
   if (checkClick) {
-    InPort port(wind);
+    PortSwitch port(wind);
     Point where = event->where;
     GlobalToLocal(&where);
     Rect cell{};
@@ -924,7 +913,7 @@ void CheckForPortEdit(WindowPtr wind, BlockWindowData* data, EventRecord* event,
   LRect(&cell, Cell{row, 0}, data->list);
   if (cell.bottom <= view.top || cell.top >= view.bottom) return;
   DialogPtr dial = Dial(wind);
-  InPort port(wind);
+  PortSwitch port(wind);
   Rect edit{static_cast<short>(cell.top + 1), static_cast<short>(cell.left + kWeightColumn),
             static_cast<short>(cell.bottom - 1), static_cast<short>(cell.right - 2)};
   Rect frame{static_cast<short>(edit.top - 2), static_cast<short>(edit.left - 2), static_cast<short>(edit.bottom + 2),
@@ -960,7 +949,7 @@ void EndPortEdit(WindowPtr wind, short acceptInput) {
     WriteNewWeights(wind);
   }
   ForgetOldUndo();
-  InPort port(wind);
+  PortSwitch port(wind);
   Rect box{};
   GetDItemRect(dial, blk_List, &box);
   InsetRect(&box, -4, -4);

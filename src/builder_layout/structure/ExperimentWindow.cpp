@@ -74,17 +74,6 @@ short groupActive = 0;
 short manual = -1;
 char oldExpName[256] = {0};
 
-struct InPort {
-  explicit InPort(WindowPtr wind) {
-    GetPort(&saved);
-    SetPort(wind);
-  }
-  ~InPort() { SetPort(saved); }
-  InPort(const InPort&) = delete;
-  InPort& operator=(const InPort&) = delete;
-  GrafPtr saved = nullptr;
-};
-
 UInt32 ClockSeconds() {
   UInt32 secs = 0;
   GetDateTime(&secs);
@@ -234,7 +223,7 @@ void OpenGroupWindow(EntryRef*) {
     AddAttribType(experiment, BuilderString(_str_GROUPS), 1);
   DialogPtr dial = OpenADialog(kExperimentDialogID, 0);
   if (!dial) return;
-  InPort port(dial);
+  PortSwitch port(dial);
   ReadInDisplayData(dial, experiment, kDisplayData, 1, 1);
   groupWind = dial;
   oldExpName[0] = 0;
@@ -290,7 +279,7 @@ void RereadGroupInfo(DialogPtr dial, short draw) {
     return;
   }
   DoWatchCursor();
-  InPort port(dial);
+  PortSwitch port(dial);
   const std::string name = tree::NameOf(experiment);
   if (name != oldExpName) {
     SetTitleFromName(dial, experiment, 0);
