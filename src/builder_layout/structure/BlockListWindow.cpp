@@ -28,6 +28,7 @@
 #include "builder_layout/structure/BlockWindow.h"
 #include "builder_layout/structure/ExperimentWindow.h"
 #include "builder_layout/structure/StructureObjects.h"
+#include "builder_layout/structure/StructureSupport.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Cursors.h"
 #include "foundations/messages/Messages.h"
@@ -56,38 +57,20 @@
 
 namespace {
 
+using namespace structure_windows;
+
 constexpr SInt32 kGroupWindowCode = '!grp';
 constexpr short kRowHeight = 18;
 constexpr short kListFont = 3;
 constexpr short kListFontSize = 9;
 constexpr short kNameLeft = 23;
 constexpr short kSecondColumn = 180;
-constexpr short kAccessMenuID = 414;
 constexpr short kEditNewItem = 17;
 constexpr short kEditGetItem = 18;
 constexpr short kSeparatorItem = 11;
 constexpr short kNewSuperItem = 12;
 
 std::vector<WindowPtr> openBlockLists;
-
-UInt32 ClockSeconds() {
-  UInt32 secs = 0;
-  GetDateTime(&secs);
-  return secs;
-}
-
-std::string ItemText(DialogPtr dial, short item) {
-  Str255 p;
-  GetDItemText(dial, item, p);
-  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
-}
-
-void SetItemText(DialogPtr dial, short item, const std::string& text) {
-  Str255 p;
-  p[0] = static_cast<unsigned char>(std::min<size_t>(text.size(), 255));
-  std::memcpy(p + 1, text.data(), p[0]);
-  SetDItemText(dial, item, p);
-}
 
 EntryRef* Attr(EntryRef* ref, short slot) { return ref ? LocateAttrib(ref, BuilderString(slot)) : nullptr; }
 
@@ -190,11 +173,6 @@ void BlockListProc(int16_t lMessage, Boolean lSelect, Rect* lRect, Cell, int32_t
   TextFont(0);
   TextSize(0);
   if (lSelect) InvertRect(lRect);
-}
-
-MenuHandle AccessMenu() {
-  static MenuHandle menu = GetMenu(kAccessMenuID);
-  return menu;
 }
 
 void DrawExpPopupMenu(DialogPtr dial, int16_t which) {

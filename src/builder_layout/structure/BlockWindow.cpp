@@ -31,6 +31,7 @@
 #include "builder_layout/structure/BlockListWindow.h"
 #include "builder_layout/structure/ExperimentWindow.h"
 #include "builder_layout/structure/StructureObjects.h"
+#include "builder_layout/structure/StructureSupport.h"
 #include "builder_layout/trial/TrialObjects.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Cursors.h"
@@ -63,6 +64,8 @@
 
 namespace {
 
+using namespace structure_windows;
+
 constexpr SInt32 kBlockWindowCode = '!blk';
 constexpr short kRowHeight = 18;
 constexpr short kListFont = 3;
@@ -71,7 +74,6 @@ constexpr short kNameLeft = 25;
 constexpr short kWeightLeft = 170;
 constexpr short kTrialIcon = 182;
 constexpr short kGridIcon = 188;
-constexpr short kAccessMenuID = 414;
 constexpr short kEditNewItem = 17;
 constexpr short kEditGetItem = 18;
 constexpr short kBuildFixedItems = 10;
@@ -81,26 +83,7 @@ const char kDefaultDuration[] = "60";
 std::vector<WindowPtr> openBlockWindows;
 
 // Seconds of the clock (never 0, which marks "nothing pending").
-SInt32 ClockSeconds() {
-  UInt32 secs = 0;
-  GetDateTime(&secs);
-  return static_cast<SInt32>(secs);
-}
-
 DialogPtr Dial(WindowPtr wind) { return GetDialogFromWindow(wind); }
-
-std::string ItemText(WindowPtr wind, short item) {
-  Str255 p;
-  GetDItemText(Dial(wind), item, p);
-  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
-}
-
-void SetItemText(WindowPtr wind, short item, const std::string& text) {
-  Str255 p;
-  p[0] = static_cast<unsigned char>(std::min<size_t>(text.size(), 255));
-  std::memcpy(p + 1, text.data(), p[0]);
-  SetDItemText(Dial(wind), item, p);
-}
 
 SInt32 ReadLong(const std::string& text) {
   char* end = nullptr;
@@ -186,12 +169,6 @@ void TrialTypeListProc(int16_t lMessage, Boolean lSelect, Rect* lRect, Cell, int
   TextFont(0);
   TextSize(0);
   if (lSelect) InvertRect(lRect);
-}
-
-// The short access-type menu, loaded once and kept.
-MenuHandle AccessMenu() {
-  static MenuHandle menu = GetMenu(kAccessMenuID);
-  return menu;
 }
 
 void DrawCondAccessMenu(DialogPtr dial, int16_t which) {

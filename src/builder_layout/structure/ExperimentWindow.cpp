@@ -24,6 +24,7 @@
 #include "builder_factors/setup/GroupingCriteria.h"
 #include "builder_layout/structure/BlockListWindow.h"
 #include "builder_layout/structure/StructureObjects.h"
+#include "builder_layout/structure/StructureSupport.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Cursors.h"
 #include "foundations/messages/Messages.h"
@@ -56,6 +57,8 @@
 
 namespace {
 
+using namespace structure_windows;
+
 constexpr short kRowHeight = 18;
 constexpr short kEditNewItem = 17;
 constexpr short kEditGetItem = 18;
@@ -73,12 +76,6 @@ short currentGroup = 0;
 short groupActive = 0;
 short manual = -1;
 char oldExpName[256] = {0};
-
-UInt32 ClockSeconds() {
-  UInt32 secs = 0;
-  GetDateTime(&secs);
-  return secs;
-}
 
 EntryRef* Experiment() { return GetCurExpEntry(0); }
 
