@@ -82,6 +82,9 @@ class AppleEventsTest : public RunShellTest {
       unsetenv("XDG_RUNTIME_DIR");
     else
       setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+    // Editors opened by handed-in files are closed here, while their
+    // windows still exist: the base tear-down disposes every window.
+    editor_test::CloseAllEditors();
     RunShellTest::TearDown();
   }
 
