@@ -131,15 +131,17 @@ void ChangeAttribsWindowType(AttribWindow* aw, short item, short keepOld) {
     if (!keepOld) DeleteOldTypeAttribs(aw->ref, oldType, aw->type);
     Str255 text;
     GetMenuItemText(aw->typesMenu, item, text);
+    // The lookup takes the prompt length-prefixed and gives the name.
     char name[256];
-    std::snprintf(name, sizeof name, "%s", PStringToString(text).c_str());
-    EventPromptToType(name);
+    std::memcpy(name, text, static_cast<size_t>(text[0]) + 1);
+    if (!EventPromptToType(name)) std::snprintf(name, sizeof name, "%s", PStringToString(text).c_str());
     if (EntryRef* attr = LocateOrCreateAttrib(aw->ref, BuilderString(aw->stimulus ? _str_STIM_TYPE : _str_EVENT_TYPE)))
       SetOrAddATok(attr, 0, name);
     EndScriptUndoable();
   }
   FreeAttribItems(aw->items, aw->itemCount);
   aw->items = nullptr;
+  aw->itemCount = 0;
   FreeVersionMarkers(aw->vm);
   aw->vm = nullptr;
   MakeItemsList(aw);
@@ -175,6 +177,7 @@ void ChangeAttribsWindowSet(AttribWindow* aw, short item) {
   aw->srec.curSet = item;
   FreeAttribItems(aw->items, aw->itemCount);
   aw->items = nullptr;
+  aw->itemCount = 0;
   FreeVersionMarkers(aw->vm);
   aw->vm = nullptr;
   MakeItemsList(aw);

@@ -143,7 +143,8 @@ void MakeItemsList(AttribWindow* aw) {
   }
   if (count < 0) count = 0;
 
-  const bool changed = count != aw->itemCount || aw->type != aw->oldType;
+  const short before = aw->list ? (**aw->list).dataBounds.bottom : aw->itemCount;
+  const bool changed = count != before || aw->type != aw->oldType;
   aw->items = count ? reinterpret_cast<AttribItemRec*>(Malloc(static_cast<SInt32>(count * sizeof(AttribItemRec))))
                     : nullptr;
   if (!aw->items) count = 0;
@@ -175,8 +176,8 @@ void MySetBox(Rect* box, short top, short left, short width, short height) {
 }
 
 bool AttribRowRect(const AttribWindow* aw, short row, Rect* cell) {
-  if (!aw->list || row < 0 || row >= aw->itemCount) return false;
-  LRect(cell, Cell{0, row}, aw->list);
+  if (!aw->list || !aw->items || row < 0 || row >= aw->itemCount) return false;
+  LRect(cell, Cell{row, 0}, aw->list);
   const Rect view = (**aw->list).rView;
   return cell->bottom > view.top && cell->top < view.bottom && cell->right > cell->left;
 }
@@ -205,7 +206,7 @@ void AttribsListProc(int16_t lMessage, Boolean lSelect, Rect* lRect, Cell lCell,
                      ListHandle lHandle) {
   if (attribsFastRedraw) return;
   AttribWindow* aw = ListOwner(lHandle);
-  if (!aw || lCell.v < 0 || lCell.v >= aw->itemCount) {
+  if (!aw || !aw->items || lCell.v < 0 || lCell.v >= aw->itemCount) {
     if (lMessage == lDrawMsg) EraseRect(lRect);
     return;
   }
@@ -325,5 +326,5 @@ void SelectListItem(short which, ListHandle list) {
     if (c.v == which) return;
     LSetSelect(false, c, list);
   }
-  if (which >= 0) LSetSelect(true, Cell{0, which}, list);
+  if (which >= 0) LSetSelect(true, Cell{which, 0}, list);
 }

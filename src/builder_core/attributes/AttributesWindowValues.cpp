@@ -96,7 +96,7 @@ std::string Unquoted(const unsigned char* value) {
   return s;
 }
 
-bool RowIsOpen(const AttribWindow* aw, short which) { return aw && which >= 0 && which < aw->itemCount; }
+bool RowIsOpen(const AttribWindow* aw, short which) { return aw && aw->items && which >= 0 && which < aw->itemCount; }
 
 }  // namespace
 
@@ -412,6 +412,7 @@ void ResetAttributeStuff(WindowPtr wind, HierRec*) {
   }
   FreeAttribItems(aw->items, aw->itemCount);
   aw->items = nullptr;
+  aw->itemCount = 0;
   FreeVersionMarkers(aw->vm);
   aw->vm = nullptr;
   bool temp = false;
