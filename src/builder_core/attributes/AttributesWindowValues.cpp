@@ -96,6 +96,16 @@ std::string Unquoted(const unsigned char* value) {
   return s;
 }
 
+// Set while a window closes because its object went: the step that took
+// the object away stays undoable.
+bool keepUndoOnClose = false;
+
+void CloseVanished(WindowPtr wind) {
+  keepUndoOnClose = true;
+  CloseAttribsWindow(wind);
+  keepUndoOnClose = false;
+}
+
 bool RowIsOpen(const AttribWindow* aw, short which) { return aw && aw->items && which >= 0 && which < aw->itemCount; }
 
 }  // namespace
@@ -398,7 +408,10 @@ void ActivateAttribs(WindowPtr wind, short on) {
   }
   if (MenuHandle edit = GetMenuHandle(kEditMenu))
     SetMenuItemTextC(edit, kNewObjectItem, on ? "New Attribute" : "New Object");
-  if (!on) ForgetOldUndo();
+  // Only this window's own step is forgotten: the program's one step may
+  // belong to another window.
+  if (!on && !keepUndoOnClose && CanScriptUndo(GetDialogFromWindow(wind), nullptr)) ForgetOldUndo();
+  else if (!on) ForgetTextUndo();
   aw->active = on ? 1 : 0;
   if (on) SelectWindow(wind);
 }
@@ -407,7 +420,7 @@ void ResetAttributeStuff(WindowPtr wind, HierRec*) {
   AttribWindow* aw = GetAttribWindow(wind);
   if (!aw) return;
   if (!ValidRef(aw->ref) || !ObjectStillHere(aw->ref)) {
-    CloseAttribsWindow(wind);
+    CloseVanished(wind);
     return;
   }
   FreeAttribItems(aw->items, aw->itemCount);
@@ -444,7 +457,7 @@ void AttribsBackground(WindowPtr wind) {
   AttribWindow* aw = GetAttribWindow(wind);
   if (!aw || ScriptReadSuspended) return;
   if (!ValidRef(aw->ref) || !ObjectStillHere(aw->ref)) {
-    CloseAttribsWindow(wind);
+    CloseVanished(wind);
     return;
   }
   if (aw->nameChanged && NowSeconds() - aw->nameChanged >= static_cast<UInt32>(options.nameChangePause + 4))
