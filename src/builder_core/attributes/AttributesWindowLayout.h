@@ -20,7 +20,8 @@ short CurrentSetNumber(const AttribWindow* aw);
 // The list definition of the rows: draw and hilite only.
 void AttribsListProc(int16_t lMessage, Boolean lSelect, Rect* lRect, Cell lCell, int32_t lDataOffset,
                      int16_t lDataLen, ListHandle lHandle);
-// Item 4's drawing procedure: the icons and the type and sets pop-ups.
+// The drawing procedure of the bottom anchor (item 14, never hidden): the
+// icons and the type and sets pop-ups.
 void UpdateAttribsStuff(DialogPtr dial, int16_t item);
 // Draws row `item`'s value box (item 7 moved there).
 void DrawValueClickable(DialogPtr dial, short item);

@@ -236,7 +236,9 @@ WindowPtr MakeAttribsDialog(EntryRef* ref, short type, SInt32 objType, short isS
   HideDItem(dial, aw_EditField);
   EnableDialogItem(dial, aw_EditField, 0);
   SetDItemProc(dial, aw_EditBack, EraseBackplane);
-  SetDItemProc(dial, aw_TypeMenu, UpdateAttribsStuff);
+  // The anchor is never hidden, so the icons and pop-ups are drawn in
+  // every kind of window, also those that hide the type pop-up.
+  SetDItemProc(dial, aw_BottomAnchor, UpdateAttribsStuff);
   ShowItemsForKind(aw, dial);
 
   attribsStdHeight = static_cast<short>(dial->portRect.bottom - dial->portRect.top);

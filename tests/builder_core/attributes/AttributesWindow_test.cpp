@@ -25,6 +25,7 @@
 #include "builder_layout/structure/StructureObjects.h"
 #include "platform/clipboard/Scrap.h"
 #include "platform/menus/MenuBar.h"
+#include "platform/screen/GoldenImage.h"
 #include "platform/text/PascalStrings.h"
 #include "platform/time/Clock.h"
 #include "platform/time/DateTime.h"
@@ -494,7 +495,7 @@ TEST_F(AttribsWindowTest, ResizingKeepsTheRowsTwentyFiveHighAndAsWideAsTheList) 
   AttribsWindowResize(aw->wind);
   Rect list{};
   GetDItemRect(GetDialogFromWindow(aw->wind), aw_List, &list);
-  EXPECT_EQ(list.right - list.left, 400 + 100);
+  EXPECT_EQ(list.right - list.left, width + 100) << "the list runs to the right edge";
   EXPECT_EQ((**aw->list).cellSize.v, kAttribRowHeight);
   EXPECT_EQ((**aw->list).cellSize.h, list.right - list.left - 15);
   Rect anchor{};
@@ -510,6 +511,25 @@ TEST_F(AttribsWindowTest, ClosingKeepsThePlaceAndGivesEverythingBack) {
   EXPECT_EQ(CloseAttribsWindow(aw->wind), 1);
   EXPECT_EQ(toolkit_test::RefWindowCount(), refs - 1);
   EXPECT_EQ(Values(std::string("BuilderData>>Exp>>") + BuilderString(_str_ATTRIBS_DIAPLY_DATA)).size(), 4u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AttribsWindowTest, TheGeneralAndTheEventWindowLookAsDrawn) {
+  OpenScript();
+  AttribWindow* aw = OpenExperiment();
+  ASSERT_NE(aw, nullptr);
+  Select(aw, RowOf(aw, "Dur"));
+  UpdateAttribsWind(GetDialogFromWindow(aw->wind));
+  ExpectGoldenWindow(aw->wind, MENTOVA_TEST_FIXTURES, "attributes-general.png");
+  CloseAttribsWindow(aw->wind);
+
+  AttribWindow* ev = OpenEvent();
+  ASSERT_NE(ev, nullptr);
+  UpdateAttribsWind(GetDialogFromWindow(ev->wind));
+  ExpectGoldenWindow(ev->wind, MENTOVA_TEST_FIXTURES, "attributes-event.png");
 }
 
 }  // namespace
