@@ -533,3 +533,73 @@ TEST_F(AttribsWindowTest, TheGeneralAndTheEventWindowLookAsDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+class AttribsClickTest : public AttribsWindowTest {
+ protected:
+  // Presses at `local` of the window, moves along `path` (global) and
+  // releases at its end; the window's event procedure gets the press.
+  short Press(AttribWindow* aw, Point local, const std::vector<Point>& path = {}) {
+    // An earlier click's release still queued would end the tracking at once.
+    FlushEvents(everyEvent, 0);
+    const Point press = Global(aw->wind, local);
+    UInt32 at = TickCount() + 1;
+    input->MouseDown(press, 0, at);
+    for (const Point& p : path) input->MoveMouse(p, at += 3);
+    input->MouseUp(path.empty() ? press : path.back(), at + 3);
+    clock_test::AdvanceTicks(2);
+    EventRecord event{};
+    event.what = mouseDown;
+    event.where = press;
+    event.when = TickCount();
+    return AttribsEvent(aw->wind, &event);
+  }
+  static Point Middle(const Rect& r) {
+    return Point{static_cast<short>((r.top + r.bottom) / 2), static_cast<short>((r.left + r.right) / 2)};
+  }
+  static Rect RowCell(AttribWindow* aw, short row) {
+    Rect cell{};
+    EXPECT_TRUE(AttribRowRect(aw, row, &cell));
+    return cell;
+  }
+};
+
+TEST_F(AttribsClickTest, AClickInAValueOpensItsEditorAndAClickInThePairChangesTheStatus) {
+  OpenScript();
+  AttribWindow* aw = OpenExperiment();
+  ASSERT_NE(aw, nullptr);
+  DialogPtr dial = GetDialogFromWindow(aw->wind);
+  const short dur = RowOf(aw, "Dur");
+  Editable(aw, dur);
+  Edits().onDCOD = [](DCODParams* p) {
+    char eight[] = "8";
+    SetOrAddATok(p->entry, 0, eight);
+    p->returnValue = 1;
+  };
+  Rect box{};
+  Rect cell = RowCell(aw, dur);
+  AttribValueBox(dial, &cell, assignedStatus, &box);
+  EXPECT_EQ(Press(aw, Middle(box)), 1);
+  EXPECT_EQ(Edits().calls, 1) << "released inside the box";
+  EXPECT_EQ(Values("Exp>>Dur"), (Strings{"8"}));
+  EXPECT_EQ(SelectedAttribRow(aw), dur);
+  EXPECT_TRUE(CanScriptUndo(dial, nullptr)) << "one step \"Change\"";
+
+  // Released outside the box: nothing opens.
+  const Point away = Global(aw->wind, Point{static_cast<short>(box.top - 40), box.left});
+  Press(aw, Middle(box), {away});
+  EXPECT_EQ(Edits().calls, 1);
+
+  // The row's first pop-up opens on Literal value; one item down is Default.
+  cell = RowCell(aw, dur);
+  Rect one{};
+  GetDItemRect(dial, aw_StatusOne, &one);
+  const Point at{static_cast<short>(cell.top + 3 + 10), static_cast<short>(one.left + 10)};
+  const Point top = Global(aw->wind, Point{static_cast<short>(cell.top + 3 + 1), static_cast<short>(one.left + 1)});
+  const Point overDefault{static_cast<short>(top.v + 16 + 8), static_cast<short>(top.h + 10)};
+  EXPECT_EQ(Press(aw, at, {overDefault}), 1);
+  EXPECT_EQ(LocateAttrib(Ref("Exp"), "Dur"), nullptr) << "Default removes the whole value";
+}
+
+}  // namespace
