@@ -19,6 +19,8 @@
 #include "builder_core/entry/BuilderUndo.h"
 #include "builder_core/entry/DataEntry.h"
 #include "builder_core/entry/SBxStrings.h"
+#include "builder_core/hierarchy/BuilderCounters.h"
+#include "builder_core/preview/HierarchyWindow.h"
 #include "builder_core/values/StatusMenus.h"
 #include "builder_core/window/BuilderClipboard.h"
 #include "builder_core/window/BuilderWindowFixture.h"
@@ -600,6 +602,63 @@ TEST_F(AttribsClickTest, AClickInAValueOpensItsEditorAndAClickInThePairChangesTh
   const Point overDefault{static_cast<short>(top.v + 16 + 8), static_cast<short>(top.h + 10)};
   EXPECT_EQ(Press(aw, at, {overDefault}), 1);
   EXPECT_EQ(LocateAttrib(Ref("Exp"), "Dur"), nullptr) << "Default removes the whole value";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AttribsWindowTest, AWindowWithItsHierarchyShowsInheritedValuesAndWritesTheObjectsOwn) {
+  OpenScript();
+  KillAttribType(Ref("B2"), "Dur");
+  const SInt32 records = hierRecCount;
+  EntryRef* list = LocateOrCreateDataAttrib(Ref("B2"), BuilderString(_str_BLOCK_ATTRIBS));
+  OpenGeneralAttribsWindow(Ref("B2"), kBlockIcon, nullptr, 1, list, "Block Attribs", kNewHierarchy);
+  AttribWindow* aw = GetAttribWindow(GetRefWindow(Ref("B2"), kAttribsWindowCode, 0));
+  ASSERT_NE(aw, nullptr);
+  ASSERT_NE(aw->hrec, nullptr) << "a hierarchy made for the object";
+  EXPECT_NE(HierarchyWindow(), nullptr) << "the hierarchy window opens with it";
+  const short dur = RowOf(aw, "Dur");
+  ASSERT_GE(dur, 0);
+  EXPECT_EQ(PStringToString(aw->items[dur].value), "5") << "the experiment's value, inherited";
+
+  DoDirectEditText(aw, dur);
+  ASSERT_TRUE(aw->textEditOn);
+  SetDItemText(GetDialogFromWindow(aw->wind), aw_EditField, reinterpret_cast<const unsigned char*>("\0019"));
+  EndDirectEdit(aw);
+  EXPECT_EQ(Values("B2>>Dur"), (Strings{"9"})) << "the edit goes to the block itself";
+  EXPECT_EQ(Values("Exp>>Dur"), (Strings{"5"}));
+
+  CloseAttribsWindow(aw->wind);
+  EXPECT_EQ(hierRecCount, records) << "the window's hierarchy goes with it";
+  EXPECT_EQ(HierarchyWindow(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AttribsWindowTest, SteppingThroughTheSetsStopsAtTheEnds) {
+  OpenScript();
+  AttribWindow* aw = OpenExperiment();
+  ASSERT_NE(aw, nullptr);
+  ASSERT_EQ(aw->srec.curSet, 2);
+  DoAttributeSetMenu(aw, 1);
+  EXPECT_EQ(aw->srec.curSet, 2) << "nothing beyond the last set";
+  DoAttributeSetMenu(aw, -1);
+  EXPECT_EQ(aw->srec.curSet, 1);
+  EXPECT_FALSE(aw->otherMode);
+  DoAttributeSetMenu(aw, -1);
+  EXPECT_EQ(aw->srec.curSet, 1);
+
+  // Command-down arrow in the name field is the same step.
+  SetActiveInDialog(GetDialogFromWindow(aw->wind), aw_Name);
+  EventRecord key{};
+  key.what = keyDown;
+  key.message = 31;
+  key.modifiers = cmdKey;
+  EXPECT_EQ(AttribsEvent(aw->wind, &key), 1);
+  EXPECT_EQ(aw->srec.curSet, 2);
 }
 
 }  // namespace
