@@ -190,8 +190,7 @@ void DoStatusClick(AttribWindow* aw, short which, short clickInFirst, short preo
     }
     if (newStatus == defaultStatus) {
       if (!aw->hrec || HierWritingToDefault(aw->hrec)) {
-        if (item.ref) KillAttribType(item.object, item.name);
-        else if (LocateAttrib(item.object, item.name)) KillAttribType(item.object, item.name);
+        if (LocateAttrib(item.object, item.name)) KillAttribType(item.object, item.name);
       } else {
         HierRemoveSpecific(item.object, item.name, aw->hrec);
       }
