@@ -350,7 +350,11 @@ void AttribListItemSelect(DialogPtr dial) {
   if (which < 0) return;
   const short set = CurrentSetNumber(aw);
   Point mouse{};
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(dial);
   GetMouse(&mouse);
+  SetPort(saved);
   if (aw->canAdd && set <= kFirstPrefixSet && mouse.h >= 0 && mouse.h <= 94 && aw->alistRef) {
     char oldName[256];
     // The list holds the definition's own name, without the set's prefix.
