@@ -662,3 +662,36 @@ TEST_F(AttribsWindowTest, SteppingThroughTheSetsStopsAtTheEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AttribsClickTest, GrowingStopsAtTheTemplatesSize) {
+  OpenScript();
+  AttribWindow* aw = OpenExperiment();
+  ASSERT_NE(aw, nullptr);
+  WindowPtr w = aw->wind;
+  auto drag = [&](short dh, short dv) {
+    FlushEvents(everyEvent, 0);
+    const Rect port = w->portRect;
+    const Point corner = Global(w, Point{static_cast<short>(port.bottom - 4), static_cast<short>(port.right - 4)});
+    const UInt32 at = TickCount() + 1;
+    input->MouseDown(corner, 0, at);
+    const Point to{static_cast<short>(corner.v + dv), static_cast<short>(corner.h + dh)};
+    input->MoveMouse(to, at + 3);
+    input->MouseUp(to, at + 6);
+    clock_test::AdvanceTicks(2);
+    AttribsZoom(w, inGrow, corner);
+  };
+  drag(-120, -80);
+  EXPECT_EQ(w->portRect.right - w->portRect.left, attribsStdWidth) << "not below the template";
+  EXPECT_EQ(w->portRect.bottom - w->portRect.top, attribsStdHeight);
+  drag(90, 50);
+  EXPECT_EQ(w->portRect.right - w->portRect.left, attribsStdWidth + 90);
+  EXPECT_EQ((**aw->list).cellSize.v, kAttribRowHeight);
+  Rect list{};
+  GetDItemRect(GetDialogFromWindow(w), aw_List, &list);
+  EXPECT_EQ((**aw->list).cellSize.h, list.right - list.left - 15);
+  EXPECT_EQ(list.bottom - list.top, 189 + 50);
+}
+
+}  // namespace
