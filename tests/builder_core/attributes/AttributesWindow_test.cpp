@@ -60,7 +60,7 @@ Strings Lines(const Strings& extra = {}) {
                    "\tStyle: 3",
                    "\tErase: 1",
                    "\tAct: a b",
-                   "\tEventType:> Text",
+                   "\tEventType: Text",
                    "BuilderData::",
                    "\tExp:",
                    "\t\tObjectType:> Experiment",
@@ -695,3 +695,30 @@ TEST_F(AttribsClickTest, GrowingStopsAtTheTemplatesSize) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AttribsClickTest, ChoosingATypeInThePopUpRetypesTheEventAndDropsWhatTheNewTypeLacks) {
+  OpenScript();
+  AttribWindow* aw = OpenEvent();
+  ASSERT_NE(aw, nullptr);
+  DialogPtr dial = GetDialogFromWindow(aw->wind);
+  UpdateAttribsWind(dial);
+  const short text = EventTypeToMenuItem("Text"), pict = EventTypeToMenuItem("Pict");
+  Rect r{};
+  GetDItemRect(dial, aw_EvTypeMenu, &r);
+  const Point top = Global(aw->wind, Point{static_cast<short>(r.top + 1), static_cast<short>(r.left + 1)});
+  const Point over{static_cast<short>(top.v + (pict - text) * 16 + 8), static_cast<short>(top.h + 10)};
+  Press(aw, Point{static_cast<short>((r.top + r.bottom) / 2), static_cast<short>(r.left + 10)}, {over});
+  EXPECT_EQ(aw->type + 1, pict);
+  EXPECT_EQ(Values("E>>EventType"), (Strings{"Pict"}));
+  EXPECT_EQ(LocateAttrib(Ref("E"), "Style"), nullptr);
+  EXPECT_EQ(LocateAttrib(Ref("E"), "Erase"), nullptr);
+  EXPECT_EQ(Values("E>>Act"), (Strings{"a", "b"}));
+  DoScriptUndo(dial);
+  EXPECT_EQ(Values("E>>EventType"), (Strings{"Text"})) << "one step \"Type Change\"";
+  EXPECT_EQ(Values("E>>Style"), (Strings{"3"}));
+}
+
+}  // namespace
+
