@@ -86,13 +86,10 @@ short TrackPopUp(DialogPtr dial, MenuHandle menu, short item, short current) {
 
 void EraseList(AttribWindow* aw) {
   if (!aw->list) return;
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(aw->wind);
+  PortSwitch port(aw->wind);
   Rect view = (**aw->list).rView;
   EraseRect(&view);
   InvalRect(&view);
-  SetPort(saved);
 }
 
 }  // namespace
@@ -187,15 +184,12 @@ void ChangeAttribsWindowSet(AttribWindow* aw, short item) {
     VisDItem(dial, aw_Delete, custom && aw->canDel);
   }
   if (aw->list) {
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPort(aw->wind);
+    PortSwitch port(aw->wind);
     const RGBColor light{65335, 65335, 65335};
     RGBForeColor(&light);
     Rect view = (**aw->list).rView;
     PaintRect(&view);
     ForeColor(blackColor);
-    SetPort(saved);
   }
   UpdateAttribsWind(dial);
 }

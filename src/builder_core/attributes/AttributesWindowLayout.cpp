@@ -235,14 +235,11 @@ void DrawValueClickable(DialogPtr dial, short which) {
   AttribValueBox(dial, &cell, item.status, &box);
   SetDItemRect(dial, aw_ValueBox, &box);
   if (item.status == defaultStatus || item.status == variousStatus) return;
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(dial);
+  PortSwitch port(dial);
   ClipRect(&box);
   DrawClickable(&box, item.value, item.status == assignedStatus ? 0 : italic);
   Rect all{-32767, -32767, 32767, 32767};
   ClipRect(&all);
-  SetPort(saved);
 }
 
 void UpdateAttribsStuff(DialogPtr dial, int16_t) {
@@ -270,11 +267,8 @@ void UpdateAttribsStuff(DialogPtr dial, int16_t) {
 
 void UpdateAttribsWind(DialogPtr dial) {
   if (!dial) return;
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(dial);
+  PortSwitch port(dial);
   DrawDialog(dial);
-  SetPort(saved);
 }
 
 void AttribsWindowResize(WindowPtr wind) {
@@ -303,9 +297,7 @@ void AttribsWindowResize(WindowPtr wind) {
 
 void AttribsZoom(WindowPtr wind, short part, Point where) {
   if (!GetAttribWindow(wind)) return;
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(wind);
+  PortSwitch port(wind);
   if (part == inZoomIn || part == inZoomOut) {
     ZoomWindow(wind, part, false);
   } else {
@@ -316,7 +308,6 @@ void AttribsZoom(WindowPtr wind, short part, Point where) {
   EraseRect(&wind->portRect);
   AttribsWindowResize(wind);
   InvalRect(&wind->portRect);
-  SetPort(saved);
 }
 
 void SelectListItem(short which, ListHandle list) {

@@ -132,11 +132,8 @@ void DoValueClick(AttribWindow* aw, short which, short trackClick) {
   if (trackClick) {
     Rect box{};
     GetDItemRect(dial, aw_ValueBox, &box);
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPort(dial);
+    PortSwitch port(dial);
     const short inside = TrackInvertingBox(&box);
-    SetPort(saved);
     if (!inside) return;
   }
   StartScriptUndoable(dial, "Change");
@@ -350,11 +347,8 @@ void AttribListItemSelect(DialogPtr dial) {
   if (which < 0) return;
   const short set = CurrentSetNumber(aw);
   Point mouse{};
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(dial);
+  PortSwitch port(dial);
   GetMouse(&mouse);
-  SetPort(saved);
   if (aw->canAdd && set <= kFirstPrefixSet && mouse.h >= 0 && mouse.h <= 94 && aw->alistRef) {
     char oldName[256];
     // The list holds the definition's own name, without the set's prefix.
@@ -481,9 +475,7 @@ void AttribsBackground(WindowPtr wind) {
       if (aw->textEditOn) {
         UpdateAttribsWind(GetDialogFromWindow(wind));
       } else if (aw->list) {
-        GrafPtr saved;
-        GetPort(&saved);
-        SetPort(wind);
+        PortSwitch port(wind);
         RgnHandle rgn = NewRgn();
         if (rgn) {
           RectRgn(rgn, &(**aw->list).rView);
@@ -492,7 +484,6 @@ void AttribsBackground(WindowPtr wind) {
         } else {
           SysBeep(10);
         }
-        SetPort(saved);
       }
     }
   } else if (aw->updateProc) {
@@ -525,11 +516,8 @@ short AttribsEvent(WindowPtr wind, EventRecord* event) {
   }
   if (event->what == mouseDown) {
     Point local = event->where;
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPort(wind);
+    PortSwitch port(wind);
     GlobalToLocal(&local);
-    SetPort(saved);
     Rect list{}, field{};
     GetDItemRect(dial, aw_List, &list);
     GetDItemRect(dial, aw_EditField, &field);
