@@ -722,3 +722,35 @@ TEST_F(AttribsClickTest, ChoosingATypeInThePopUpRetypesTheEventAndDropsWhatTheNe
 
 }  // namespace
 
+
+namespace {
+
+TEST_F(AttribsWindowTest, ClosingBecauseTheObjectWentKeepsTheStepThatTookIt) {
+  OpenScript();
+  AttribWindow* aw = OpenExperiment();
+  ASSERT_NE(aw, nullptr);
+  WindowPtr w = aw->wind;
+  // Another window trashes the experiment in a step of its own.
+  DialogPtr other = reinterpret_cast<DialogPtr>(intptr_t{0x100});
+  StartScriptUndoable(other, "Clear");
+  char yes[] = "true";
+  SetOrAddATok(LocateOrCreateDataAttrib(Ref("Exp"), BuilderString(_str_IN_TRASH)), 0, yes);
+  EndScriptUndoable();
+  AttribsBackground(w);
+  EXPECT_EQ(GetAttribWindow(w), nullptr);
+  EXPECT_EQ(CanScriptUndo(other, nullptr), 1) << "the trashing can still be undone";
+
+  // Deactivating a window leaves another window's step alone, and forgets its own.
+  DoScriptUndo(other);
+  ASSERT_EQ(Values(std::string("BuilderData>>Exp>>") + BuilderString(_str_IN_TRASH)), (Strings{"<no entry>"}));
+  aw = OpenExperiment();
+  ASSERT_NE(aw, nullptr);
+  ActivateAttribs(aw->wind, 0);
+  EXPECT_EQ(CanScriptUndo(other, nullptr), 1);
+  DoStatusClick(aw, RowOf(aw, "Dur"), 0, defaultStatus);
+  ASSERT_EQ(CanScriptUndo(GetDialogFromWindow(aw->wind), nullptr), 1);
+  ActivateAttribs(aw->wind, 0);
+  EXPECT_EQ(CanScriptUndo(GetDialogFromWindow(aw->wind), nullptr), 0);
+}
+
+}  // namespace
