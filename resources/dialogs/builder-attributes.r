@@ -119,3 +119,60 @@ resource 'DITL' 730 "Attribute Type"
   14 static    76  12  92  110  "Action type:"  disabled
   15 static    108 12  124 110  "Parameter:"  disabled
 end
+
+# "Attributes", the attributes window of an object or action: 2 the name
+# (editable), 3/4 the type label and pop-up of general windows, 5 the object or type icon, 6
+# the rows, 7 the value box moved over a row, 8 the name (fixed), 9/10
+# the type label and pop-up of event windows, 11 the type icon of general
+# windows, 12 Add, 13 Delete, 14/15 anchors at the bottom and right
+# edges (14's user item draws the icons and pop-ups, as it is never
+# hidden), 17/18 the status pop-up pair's templates (18 and 19 start the
+# value box without and with a second menu), 20/21 the sets of general
+# windows, 22/23 those of event windows, 24/25 the typing field over a
+# row and its backplane, 26/27 two sets as radio buttons, 32/33 follow
+# Delete for the windows that reuse this one.
+resource 'DLOG' 724 "Attributes"
+  bounds 60 60 360 520
+  proc 8
+  visible false
+  goAway true
+  items 724
+  title "Attributes"
+end
+
+resource 'DITL' 724 "Attributes"
+  #  kind      top left bottom right
+  1  static    0   0   0   0    ""  disabled
+  2  edit      14  56  30  360  ""
+  3  static    44  56  60  100  "Type:"  disabled
+  4  user      42  104 62  360
+  5  user      8   12  40  44   disabled
+  6  user      96  0   285 460
+  7  user      0   0   14  100  disabled
+  8  static    14  56  30  360  ""  disabled
+  9  static    44  56  60  140  "Event Type:"  disabled
+  10 user      42  144 62  400
+  11 user      44  370 60  386  disabled
+  12 button    68  310 88  376  "Add"
+  13 button    68  384 88  450  "Delete"
+  14 user      300 0   301 1    disabled
+  15 user      0   460 1   461  disabled
+  16 static    0   0   0   0    ""  disabled
+  17 user      0   105 20  230  disabled
+  18 user      0   235 20  335  disabled
+  19 user      0   341 20  345  disabled
+  20 static    70  12  86  46   "Set:"  disabled
+  21 user      68  50  88  240
+  22 user      68  50  88  240
+  23 static    70  12  86  46   "Set:"  disabled
+  24 user      0   0   16  100  disabled
+  25 edit      0   0   16  100  ""
+  26 radio     70  12  86  120  ""
+  27 radio     70  124 86  240  ""
+  28 static    0   0   0   0    ""  disabled
+  29 static    0   0   0   0    ""  disabled
+  30 static    0   0   0   0    ""  disabled
+  31 static    0   0   0   0    ""  disabled
+  32 static    0   0   0   0    ""  disabled
+  33 static    0   0   0   0    ""  disabled
+end

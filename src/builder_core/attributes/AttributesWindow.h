@@ -99,6 +99,50 @@ struct AttribWindow {
   VersionMarker* swVm;
 };
 
+// Items of dialog 724 the code addresses.
+enum : short {
+  aw_Name = 2,          // the editable name
+  aw_TypeLabel = 3,     // general windows
+  aw_TypeMenu = 4,      // its drawing procedure draws the icons and pop-ups
+  aw_Icon = 5,
+  aw_List = 6,
+  aw_ValueBox = 7,      // moved over the row being clicked
+  aw_StaticName = 8,
+  aw_EvTypeLabel = 9,
+  aw_EvTypeMenu = 10,
+  aw_TypeIcon = 11,     // general windows
+  aw_Add = 12,
+  aw_Delete = 13,
+  aw_BottomAnchor = 14,
+  aw_RightAnchor = 15,
+  aw_StatusOne = 17,
+  aw_StatusTwo = 18,    // its left edge starts the value box without a second menu
+  aw_ValueLeft = 19,    // and this one's with
+  aw_SetLabel = 20,
+  aw_SetMenu = 21,
+  aw_EvSetMenu = 22,
+  aw_EvSetLabel = 23,
+  aw_EditBack = 24,
+  aw_EditField = 25,
+  aw_SetRadio1 = 26,
+  aw_SetRadio2 = 27,
+  aw_Redefine1 = 32,
+  aw_Redefine2 = 33,
+};
+
+constexpr short kAttribsDialogID = 724;
+// The openers' `hrec` that asks for a new hierarchy of the object.
+inline HierRec* const kNewHierarchy = reinterpret_cast<HierRec*>(static_cast<intptr_t>(-1));
+constexpr SInt32 kAttribsWindowCode = '_att';
+constexpr short kAttribRowHeight = 25;
+
+// The window's record, or null for a window that is not an attributes
+// window (or one of a subsystem that reuses the record).
+AttribWindow* GetAttribWindow(WindowPtr wind);
+// A window using the record is listed from its opening to its closing.
+void RegisterAttribWindow(AttribWindow* aw);
+void ForgetAttribWindow(AttribWindow* aw);
+
 // Opens (or brings to the front) the attributes window of `ref`: the
 // object's `icon`, its rename procedure or null, Add and Delete allowed
 // when `canAddAttribs` is nonzero (negative also adds to all), the user
@@ -110,3 +154,11 @@ WindowPtr OpenGeneralAttribsWindow(EntryRef* ref, short icon, ObjChangeNameProc 
 // parameter rows. The existing window (brought forward), or null after
 // opening a new one.
 WindowPtr OpenActionAttribsWindow(EntryRef* ref, SInt32 icon, TypeDesc* types, short typeCount, HierRec* hrec);
+// The window of an event (`isStim` 0) or stimulus of event type number
+// `type` (1-based): the event-type table, no user list, no Add or Delete.
+WindowPtr OpenEventAttribsWindow(EntryRef* ref, short type, short isStim, ObjChangeNameProc nameProc,
+                                 const char* setList, HierRec* hrec);
+// Closes the window (never refuses): a pending rename is applied and a
+// direct edit ended first; the place and size go into the object's
+// display data. 1.
+short CloseAttribsWindow(WindowPtr wind);

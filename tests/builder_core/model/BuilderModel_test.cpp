@@ -10,7 +10,13 @@
 #include <iostream>
 
 #include "BuilderModel.h"
+#include "builder_core/attributes/AttributesWindow.h"
+#include "builder_core/attributes/AttributesWindowEdits.h"
+#include "builder_core/attributes/AttributesWindowLayout.h"
+#include "builder_core/attributes/AttributesWindowValues.h"
+#include "builder_core/config/AttributeValues.h"
 #include "builder_core/config/DefinedAttribs.h"
+#include "builder_core/entry/DataEntry.h"
 #include "builder_core/entry/BuilderTestSupport.h"
 #include "builder_core/entry/ObjectCreation.h"
 #include "builder_core/tree/LinkCheck.h"
@@ -24,6 +30,7 @@
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
 #include "shell/services/ShellServices.h"
+#include "toolkit/windows/RefWindows.h"
 
 namespace {
 
@@ -528,6 +535,115 @@ bool ApplyClearPair(World& w, const Choice& c) {
 }
 void UpdateNothing(World&, const Choice&) {}
 
+// The attributes window on an object's user fields. The window, its
+// list and its place are made while choosing, so a step's text differs
+// from the text before it by the step's own edits only; the step is the
+// window's, so it stays the world's window until the next such choice.
+AttribWindow* OpenFieldsWindow(const std::string& object) {
+  EntryRef* ref = Object(object);
+  EntryRef* list = LocateOrCreateDataAttrib(ref, FieldList());
+  OpenGeneralAttribsWindow(ref, 0, nullptr, 1, list, nullptr, nullptr);
+  return GetAttribWindow(GetRefWindow(ref, kAttribsWindowCode, 0));
+}
+void CloseFieldsWindows(World& w) {
+  for (WindowPtr wind = GetWindowList(); wind;) {
+    WindowPtr next = GetNextWindow(wind);
+    if (GetAttribWindow(wind)) {
+      if (w.window == wind) w.window = kHarnessWindow;
+      CloseAttribsWindow(wind);
+    }
+    wind = next;
+  }
+}
+AttribWindow* FieldsWindowOf(const std::string& object) {
+  return GetAttribWindow(GetRefWindow(Object(object), kAttribsWindowCode, 0));
+}
+// A trashed object's window closes on the next idle pass: the window
+// actions take objects out of the trash.
+std::vector<std::string> LiveObjects(const World& w, size_t leastFields) {
+  std::vector<std::string> out;
+  for (const std::string& n : w.Objects()) {
+    auto it = w.model.fields.find(n);
+    const size_t have = it == w.model.fields.end() ? 0 : it->second.size();
+    if (!w.model.trash.contains(n) && have >= leastFields) out.push_back(n);
+  }
+  return out;
+}
+bool CanWindowPaste(const World& w) { return !LiveObjects(w, 0).empty(); }
+bool CanWindowField(const World& w) { return !LiveObjects(w, 1).empty(); }
+Choice PickWindowField(World& w) {
+  CloseFieldsWindows(w);
+  Choice c;
+  c.object = w.Pick(LiveObjects(w, 1));
+  c.at = static_cast<short>(w.Below(w.model.fields[c.object].size()));
+  return c;
+}
+Choice ChooseWindowField(World& w) {
+  Choice c = PickWindowField(w);
+  OpenFieldsWindow(c.object);
+  return c;
+}
+Choice ChooseWindowPaste(World& w) {
+  CloseFieldsWindows(w);
+  Choice c;
+  c.object = w.Pick(LiveObjects(w, 0));
+  c.name = "Field" + std::to_string(++w.counter);
+  OpenFieldsWindow(c.object);
+  return c;
+}
+bool ApplyWindowPaste(World& w, const Choice& c) {
+  AttribWindow* aw = FieldsWindowOf(c.object);
+  EXPECT_NE(aw, nullptr);
+  if (!aw) return false;
+  ZeroScrap();
+  CopyAttributeByName(c.name.c_str(), "Text", "Duration");
+  AttribsEdit(aw->wind, edit_Paste, 0);
+  w.window = GetDialogFromWindow(aw->wind);
+  return true;
+}
+bool ApplyWindowDelete(World& w, const Choice& c) {
+  AttribWindow* aw = FieldsWindowOf(c.object);
+  EXPECT_NE(aw, nullptr);
+  if (!aw) return false;
+  SelectListItem(c.at, aw->list);
+  AttribsEdit(aw->wind, edit_Clear, 0);
+  w.window = GetDialogFromWindow(aw->wind);
+  return true;
+}
+bool ApplyWindowDuplicate(World& w, const Choice& c) {
+  AttribWindow* aw = FieldsWindowOf(c.object);
+  EXPECT_NE(aw, nullptr);
+  if (!aw) return false;
+  SelectListItem(c.at, aw->list);
+  AttribsEdit(aw->wind, edit_Duplicate, 0);
+  w.window = GetDialogFromWindow(aw->wind);
+  return true;
+}
+void UpdateWindowDuplicate(World& w, const Choice& c) {
+  auto& defs = w.model.fields[c.object];
+  std::string name = defs[c.at];
+  while (std::find(defs.begin(), defs.end(), name) != defs.end()) name += "'";
+  defs.push_back(name);
+}
+// The object has a value for the field, made while choosing; the default
+// status takes it away.
+Choice ChooseWindowDefault(World& w) {
+  Choice c = PickWindowField(w);
+  char five[] = "5";
+  SetOrAddATok(LocateOrCreateAttrib(Object(c.object), w.model.fields[c.object][c.at].c_str()), 0, five);
+  OpenFieldsWindow(c.object);
+  return c;
+}
+bool ApplyWindowDefault(World& w, const Choice& c) {
+  AttribWindow* aw = FieldsWindowOf(c.object);
+  EXPECT_NE(aw, nullptr);
+  if (!aw) return false;
+  DoStatusClick(aw, c.at, 0, defaultStatus);
+  EXPECT_EQ(LocateAttrib(Object(c.object), w.model.fields[c.object][c.at].c_str()), nullptr);
+  w.window = GetDialogFromWindow(aw->wind);
+  return true;
+}
+
 // Later builder areas add their actions here, one row each.
 const Action kActions[] = {
     {"create", CanCreate, ChooseCreate, ApplyCreate, UpdateCreate},
@@ -548,6 +664,10 @@ const Action kActions[] = {
     {"undo/redo", CanUndo, ChooseNothing, ApplyUndo, UpdateUndo},
     {"new pair", CanEditPairs, ChoosePairs, ApplyNewPair, UpdateNothing},
     {"clear pair", CanClearPair, ChooseClearPair, ApplyClearPair, UpdateNothing},
+    {"window paste attribute", CanWindowPaste, ChooseWindowPaste, ApplyWindowPaste, UpdateAddField},
+    {"window delete attribute", CanWindowField, ChooseWindowField, ApplyWindowDelete, UpdateDeleteField},
+    {"window duplicate attribute", CanWindowField, ChooseWindowField, ApplyWindowDuplicate, UpdateWindowDuplicate},
+    {"window default status", CanWindowField, ChooseWindowDefault, ApplyWindowDefault, UpdateNothing},
 };
 
 struct BuilderModelTest : BuilderTest {
@@ -682,6 +802,7 @@ TEST_F(BuilderModelTest, RandomActionsAgreeWithTheModelAndUndoExactly) {
   for (ObjectWindowRec& row : objProcRecs)
     if (row.wind) CloseBuildObject(row.wind);
   ClosePairsWindows(w);
+  CloseFieldsWindows(w);
   ClearScriptUndo();
   EXPECT_EQ(Shares(), sharesAtStart) << "every share taken was given back";
   CurrentInChange = 0;
