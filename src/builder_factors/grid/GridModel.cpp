@@ -348,15 +348,17 @@ void ReadInGrid(EntryRef* ref, GridRec* wrec) {
   g->crossType = info.type;
   g->accessType = info.access;
   g->cellWeight = info.baseWeight;
-  std::snprintf(g->setName, sizeof g->setName, "%s", info.name.c_str());
+  // A set's name is its token's value: a quoted name shows without quotes.
+  EntryRef* names = Sub(table, "SetNames");
+  auto setName = [&](short i) { return names && i < TokenCount(names) ? ValueText(names, i) : NumberText(i + 1); };
+  std::snprintf(g->setName, sizeof g->setName, "%s", setName(info.set).c_str());
   g->info[0] = 0;
 
   // The set menu: set names taken literally, then the new-set item.
   Str255 empty = {0};
   g->sets = NewMenu(kGridSetMenuID, empty);
-  EntryRef* names = Sub(table, "SetNames");
   for (short i = 0; i < info.setCount; i++) {
-    const std::string name = names && i < TokenCount(names) ? TokenText(names, i) : NumberText(i + 1);
+    const std::string name = setName(i);
     MyAppendMenu(g->sets, name.c_str(), 0);
   }
   Str255 sep, item;
