@@ -58,7 +58,34 @@ GridWeight MakeWeight(long long num, long long den) {
   return {static_cast<SInt32>(num), static_cast<SInt32>(den)};
 }
 
+// The area being drawn; lines are cut to it first, since a line's cost
+// follows its length and a table may be many screens wide.
+Rect drawArea{-32767, -32767, 32767, 32767};
+
 void Line(SInt32 h1, SInt32 v1, SInt32 h2, SInt32 v2) {
+  const SInt32 top = drawArea.top - 2, left = drawArea.left - 2;
+  const SInt32 bottom = drawArea.bottom + 2, right = drawArea.right + 2;
+  if (v1 == v2) {
+    if (v1 < top || v1 > bottom) return;
+    if (h1 > h2) std::swap(h1, h2);
+    h1 = std::max(h1, left);
+    h2 = std::min(h2, right);
+    if (h1 > h2) return;
+  } else if (h1 == h2) {
+    if (h1 < left || h1 > right) return;
+    if (v1 > v2) std::swap(v1, v2);
+    v1 = std::max(v1, top);
+    v2 = std::min(v2, bottom);
+    if (v1 > v2) return;
+  }
+  if (v1 == v2 || h1 == h2) {
+    // An upright line is the pen's rectangle swept along it.
+    const Point pen = GetQDGlobalsThePort()->pnSize;
+    const Rect r{ClampPixel(v1), ClampPixel(h1), ClampPixel(v2 + pen.v), ClampPixel(h2 + pen.h)};
+    PaintRect(&r);
+    MoveTo(ClampPixel(h2), ClampPixel(v2));
+    return;
+  }
   MoveTo(ClampPixel(h1), ClampPixel(v1));
   LineTo(ClampPixel(h2), ClampPixel(v2));
 }
@@ -447,6 +474,7 @@ void PlotGrid(WindowPtr wind, GridRec* wrec) {
   gr->view = area;
 
   BeginWindowRedraw(&area, 0);
+  drawArea = area;
   if (wrec->vscroll) GreyLine(area.left, area.top, area.right, area.top);
   if (gr->gridBoxes)
     gr->gridBoxes->clear();
@@ -547,49 +575,58 @@ void PlotGrid(WindowPtr wind, GridRec* wrec) {
   std::vector<SInt32> rowTops(static_cast<size_t>(rows) + 1, gr->v_start);
   for (SInt32 r = 0; r < rows; r++) rowTops[static_cast<size_t>(r) + 1] = rowTops[static_cast<size_t>(r)] + gr->heights[static_cast<size_t>(r)];
   // The rows that meet the area, found once.
-  SInt32 firstRow = 0, lastRow = rows;
-  if (!p.restoring) {
-    while (firstRow < rows && rowTops[static_cast<size_t>(firstRow) + 1] < area.top) firstRow++;
-    lastRow = firstRow;
-    while (lastRow < rows && rowTops[static_cast<size_t>(lastRow)] <= area.bottom) lastRow++;
-  }
-  SInt32 cx = gr->h_start;
-  for (SInt32 c = 0; c < cols; c++) {
-    const SInt32 cw = gr->widths[static_cast<size_t>(c)];
-    const bool colVisible = cx + cw >= area.left && cx <= area.right;
-    if (colVisible) GreyLine(cx + cw, namesRow, cx + cw, bottom);
-    if (colVisible || p.restoring) {
-      for (SInt32 r = firstRow; r < lastRow; r++) {
-        const GridBox cell{rowTops[static_cast<size_t>(r)], cx, rowTops[static_cast<size_t>(r) + 1], cx + cw};
-        unsigned char& byte = g->selected[static_cast<size_t>(r * cols + c)];
-        bool on = Selected(byte);
-        if (p.restoring && WasInOldSelection(wrec, cell)) {
-          byte = 1;
-          on = true;
-        }
-        if (!colVisible || !Visible(cell, area)) continue;
-        if (gr->show_weights)
-          DrawWeightInBox(cell, g->hweights[static_cast<size_t>(c)], g->vweights[static_cast<size_t>(r)], g->cellWeight);
-        if (on) {
-          Rect box = ToRect(cell);
-          PenMode(srcXor);
-          if (gr->active) {
-            PaintRect(&box);
-          } else {
-            box.top = static_cast<short>(box.top + 1);
-            box.left = static_cast<short>(box.left + 1);
-            PenPat(&qd.gray);
-            PaintRect(&box);
-            PenPat(&qd.black);
-          }
-          PenMode(patCopy);
-        }
+  SInt32 firstRow = 0;
+  while (firstRow < rows && rowTops[static_cast<size_t>(firstRow) + 1] < area.top) firstRow++;
+  SInt32 lastRow = firstRow;
+  while (lastRow < rows && rowTops[static_cast<size_t>(lastRow)] <= area.bottom) lastRow++;
+  std::vector<SInt32> colLefts(static_cast<size_t>(cols) + 1, gr->h_start);
+  for (SInt32 c = 0; c < cols; c++) colLefts[static_cast<size_t>(c) + 1] = colLefts[static_cast<size_t>(c)] + gr->widths[static_cast<size_t>(c)];
+  // Restoring a saved selection reads every cell, seen or not.
+  if (p.restoring)
+    for (SInt32 r = 0; r < rows; r++)
+      for (SInt32 c = 0; c < cols; c++) {
+        const GridBox cell{rowTops[static_cast<size_t>(r)], colLefts[static_cast<size_t>(c)],
+                           rowTops[static_cast<size_t>(r) + 1], colLefts[static_cast<size_t>(c) + 1]};
+        if (WasInOldSelection(wrec, cell)) g->selected[static_cast<size_t>(r * cols + c)] = 1;
       }
+  SInt32 firstCol = 0, lastCol = 0;
+  while (firstCol < cols && colLefts[static_cast<size_t>(firstCol) + 1] < area.left) firstCol++;
+  lastCol = firstCol;
+  while (lastCol < cols && colLefts[static_cast<size_t>(lastCol)] <= area.right) lastCol++;
+  for (SInt32 c = firstCol; c < lastCol; c++) {
+    const SInt32 right = colLefts[static_cast<size_t>(c) + 1];
+    GreyLine(right, namesRow, right, bottom);
+  }
+  for (SInt32 r = firstRow; r < lastRow; r++) {
+    const SInt32 top = rowTops[static_cast<size_t>(r)], rowBottom = rowTops[static_cast<size_t>(r) + 1];
+    if (rowBottom < area.top || top > area.bottom) continue;
+    if (gr->show_weights)
+      for (SInt32 c = firstCol; c < lastCol; c++)
+        DrawWeightInBox({top, colLefts[static_cast<size_t>(c)], rowBottom, colLefts[static_cast<size_t>(c) + 1]},
+                        g->hweights[static_cast<size_t>(c)], g->vweights[static_cast<size_t>(r)], g->cellWeight);
+    // Selected cells are painted in exclusive-or mode; while active, a run
+    // of them in a row is one rectangle (the same pixels as cell by cell).
+    PenMode(srcXor);
+    if (!gr->active) PenPat(&qd.gray);
+    for (SInt32 c = firstCol; c < lastCol; c++) {
+      if (!Selected(g->selected[static_cast<size_t>(r * cols + c)])) continue;
+      SInt32 end = c + 1;
+      if (gr->active)
+        while (end < lastCol && Selected(g->selected[static_cast<size_t>(r * cols + end)])) end++;
+      Rect box = ToRect({top, colLefts[static_cast<size_t>(c)], rowBottom, colLefts[static_cast<size_t>(end)]});
+      if (!gr->active) {
+        box.top = static_cast<short>(box.top + 1);
+        box.left = static_cast<short>(box.left + 1);
+      }
+      PaintRect(&box);
+      c = end - 1;
     }
-    cx += cw;
+    PenPat(&qd.black);
+    PenMode(patCopy);
   }
   g->select_strings.reset();
   g->select_arrays.reset();
+  drawArea = Rect{-32767, -32767, 32767, 32767};
   EndWindowRedraw(1);
   if (wrec->vscroll) CheckGridEnables(wind);
   restore();

@@ -12,7 +12,10 @@
 #include "builder_factors/grid/GridModel.h"
 #include "builder_factors/grid/GridWindow.h"
 #include "builder_factors/grid/TableViews.h"
+#include "builder_factors/grid/GridObjects.h"
 #include "platform/menus/Menu.h"
+#include "shell/events/EventLoop.h"
+#include "toolkit/windows/RefWindows.h"
 
 namespace grid_test {
 
@@ -42,6 +45,31 @@ class GridTest : public BuilderWindowTest {
     rec->graph = CreateGridGraphRecord(32);
     reads.push_back(rec);
     return rec;
+  }
+  // Opens the template's grid window; its record.
+  GridRec* OpenGrid(const char* templ) {
+    OpenGridDialog(Ref(templ), nullptr);
+    WindowPtr w = GetRefWindow(Ref(templ), kGridWindowCode, 0);
+    return w ? GetGridWindowRec(w) : nullptr;
+  }
+  void Drain() {
+    for (int i = 0; i < 40 && input->Pending(); ++i) {
+      clock_test::AdvanceTicks(1);
+      for (int k = 0; k < 3; ++k) RealMainEvent(1, 0, 0);
+    }
+    for (int k = 0; k < 5 || (k < 40 && EventQueueLength() > 0); ++k) RealMainEvent(1, 0, 0);
+  }
+  void Show(WindowPtr w) {
+    ShowWindow(w);
+    SelectWindow(w);
+    Drain();
+  }
+  // A set of two factors of `a` and `b` levels, A across the top.
+  static Strings TwoFactors(int a, int b) {
+    std::string la = "  A:>", lb = "  B:>";
+    for (int i = 1; i <= a; i++) la += " a" + std::to_string(i);
+    for (int i = 1; i <= b; i++) lb += " b" + std::to_string(i);
+    return {"T::", " FactorTable: A B", la, lb};
   }
   // Names of a chain's items ("" for a pseudo-factor), in order.
   static Strings Names(GridItem* chain, GridItem* end = nullptr) {
