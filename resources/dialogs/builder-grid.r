@@ -19,20 +19,20 @@ resource 'DITL' 741 "Table Set"
   1  user      50  0   365 585
   2  user      365 58  381 586  disabled
   3  user      49  585 366 601  disabled
-  4  button    4   4   22  84   "New Factor"
-  5  button    4   88  22  168  "New Level"
-  6  button    4   172 22  262  "Delete Factor"
-  7  button    4   266 22  356  "Delete Levels"
+  4  button    4   4   22  94   "New Factor"
+  5  button    4   98  22  178  "New Level"
+  6  button    4   182 22  282  "Delete Factor"
+  7  button    4   286 22  386  "Delete Levels"
   8  user      365 2   381 18
   9  user      365 20  381 36
   10 user      365 38  381 54
   11 static    0   0   0   0    ""  disabled
   12 user      28  4   46  124
-  13 button    28  130 46  210  "Delete Set"
-  14 button    4   430 22  500  "Open"
-  15 user      28  292 46  584
-  16 button    28  216 46  286  "Set Info"
-  17 button    4   504 22  584  "Summary"
+  13 button    28  130 46  220  "Delete Set"
+  14 button    4   436 22  506  "Open"
+  15 user      28  314 46  584
+  16 button    28  226 46  306  "Set Info"
+  17 button    4   512 22  592  "Summary"
 end
 
 # The grid's zoom icons ('ics#': the 16 by 16 image, then its mask):

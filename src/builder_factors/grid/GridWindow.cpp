@@ -106,6 +106,9 @@ void InvalScrollArea(WindowPtr wind) {
   InvalRect(&box);
   GetDItemRect(wind, kGridSetInfoLine, &box);
   InvalRect(&box);
+  // The grid's bars take new ranges at its next drawing.
+  GetDItemRect(wind, kGridItem, &box);
+  InvalRect(&box);
 }
 
 void ReadScrollsAndRedrawGrid(WindowPtr wind) {
@@ -464,7 +467,10 @@ void DoZoomIcon(WindowPtr wind, short item) {
   } else {
     // A table not laid out yet, or without cells, has nothing to fit.
     if (gr->table_width <= 0 || gr->table_height <= 0) return;
-    const SInt32 w = gr->view.right - gr->view.left, h = gr->view.bottom - gr->view.top;
+    // The item's present size: a resize since the last drawing counts.
+    Rect view{};
+    GetDItemRect(wind, kGridItem, &view);
+    const SInt32 w = view.right - view.left, h = view.bottom - view.top;
     const SInt32 fit = std::max<SInt32>(std::min<SInt32>(w * scale / gr->table_width, h * scale / gr->table_height),
                                         kFitLeast);
     if (fit == scale) return;
