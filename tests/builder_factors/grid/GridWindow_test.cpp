@@ -188,4 +188,29 @@ TEST_F(GridWindowTest, TheWindowClosesWhenItsTemplateIsGoneAndRereadsAChangedTab
   EXPECT_EQ(GridWindows(), 0);
 }
 
+TEST_F(GridWindowTest, ScrollingABoxIntoViewStepsAtLeastOnePixel) {
+  OpenLines(TwoFactors(40, 40));
+  GridRec* rec = OpenGrid("T");
+  ASSERT_NE(rec, nullptr);
+  Show(rec->wind);
+  PlotGrid(rec->wind, rec);
+  ASSERT_GT(GetControlMaximum(rec->vscroll), 2);
+  const Rect view = rec->graph->view;
+  rec->graph->vscroll_move = 0;  // an area not laid out yet
+  const GridBox below{view.bottom + 3, view.left + 20, view.bottom + 5, view.left + 30};
+  ScrollRectIntoView(rec, &below);
+  EXPECT_EQ(GetControlValue(rec->vscroll), GetControlMaximum(rec->vscroll)) << "steps of one pixel, clamped";
+  const GridBox right{view.top + 20, view.right + 100, view.top + 30, view.right + 200};
+  rec->graph->hscroll_move = (view.right - view.left) / 4;
+  ScrollRectIntoView(rec, &right);
+  EXPECT_GT(GetControlValue(rec->hscroll), 0) << "inside the view vertically: the horizontal bar moves";
+}
+
+TEST_F(GridWindowTest, ANewTemplateGetsAnEmptyFactorTable) {
+  OpenLines({"T::", " Events: E"});
+  InitGridTrial(Ref("T"));
+  ASSERT_NE(Ref("T>>FactorTable"), nullptr);
+  EXPECT_TRUE(Values("T>>FactorTable").empty());
+}
+
 }  // namespace
