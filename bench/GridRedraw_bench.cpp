@@ -1,8 +1,8 @@
 // The factor-table grid on the largest set the cell bytes allow: two
 // factors of 181 levels (32,761 cells), every cell selected, in a 1920 x
 // 1080 window scrolled to the far corner. Reports milliseconds per reading
-// of the set and per redraw at scales 32 and 150; goal for a redraw: under
-// 16 ms (one frame).
+// of the set and per redraw at scales 32 and 150 (goal for a redraw: under
+// 16 ms, one frame), and per reading that carries the whole selection over.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -94,6 +94,26 @@ void BM_GridRedraw(benchmark::State& state) {
   CloseGridDialog(rec->wind);
 }
 BENCHMARK(BM_GridRedraw)->Arg(32)->Arg(150)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A reading with every cell selected: the selection is saved by crossing
+// spec and found again cell by cell at the next drawing.
+void BM_GridRereadSelected(benchmark::State& state) {
+  bench::BenchScript script(40, 20000000);
+  GridRec* rec = OpenLargest(script);
+  if (!rec) {
+    state.SkipWithError("the window did not open");
+    return;
+  }
+  PlotGrid(rec->wind, rec);
+  for (auto _ : state) {
+    std::fill(rec->grid->selected.begin(), rec->grid->selected.end(), 1);
+    ReadInGrid(rec->grid->ref, rec);
+    PlotGrid(rec->wind, rec);
+  }
+  state.counters["kept"] = static_cast<double>(std::count(rec->grid->selected.begin(), rec->grid->selected.end(), 1));
+  CloseGridDialog(rec->wind);
+}
+BENCHMARK(BM_GridRereadSelected)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -582,13 +582,7 @@ void PlotGrid(WindowPtr wind, GridRec* wrec) {
   std::vector<SInt32> colLefts(static_cast<size_t>(cols) + 1, gr->h_start);
   for (SInt32 c = 0; c < cols; c++) colLefts[static_cast<size_t>(c) + 1] = colLefts[static_cast<size_t>(c)] + gr->widths[static_cast<size_t>(c)];
   // Restoring a saved selection reads every cell, seen or not.
-  if (p.restoring)
-    for (SInt32 r = 0; r < rows; r++)
-      for (SInt32 c = 0; c < cols; c++) {
-        const GridBox cell{rowTops[static_cast<size_t>(r)], colLefts[static_cast<size_t>(c)],
-                           rowTops[static_cast<size_t>(r) + 1], colLefts[static_cast<size_t>(c) + 1]};
-        if (WasInOldSelection(wrec, cell)) g->selected[static_cast<size_t>(r * cols + c)] = 1;
-      }
+  if (p.restoring) RestoreCellSelection(wrec);
   SInt32 firstCol = 0, lastCol = 0;
   while (firstCol < cols && colLefts[static_cast<size_t>(firstCol) + 1] < area.left) firstCol++;
   lastCol = firstCol;

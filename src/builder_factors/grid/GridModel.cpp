@@ -59,15 +59,102 @@ void Release(EntryRef** ref) {
 
 bool Selected(int counter) { return counter > 0 && counter % 3 != 0; }
 
+std::string Folded(const std::string& text) {
+  std::string key = text;
+  for (char& c : key)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return key;
+}
+
 // The index of `text` in `strings`, ignoring case; appended unless
 // `read_only` (then -1 when missing).
-SInt32 NameIndex(std::vector<std::string>* strings, const std::string& text, bool read_only) {
-  for (size_t i = 0; i < strings->size(); i++)
-    if (stricmp_2((*strings)[i].c_str(), text.c_str()) == 0) return static_cast<SInt32>(i);
+SInt32 NameIndex(GridNames* strings, const std::string& text, bool read_only) {
+  std::string key = Folded(text);
+  if (auto it = strings->index.find(key); it != strings->index.end()) return it->second;
   if (read_only) return -1;
-  strings->push_back(text);
-  return static_cast<SInt32>(strings->size() - 1);
+  const auto at = static_cast<SInt32>(strings->names.size());
+  strings->names.push_back(text);
+  strings->index.emplace(std::move(key), at);
+  return at;
 }
+
+const std::string& ExtendedName(GridItem* item) {
+  if (item->extName.empty()) {
+    const char* ext = BuildExtendedName(item->ref);
+    item->extName = ext ? ext : "";
+  }
+  return item->extName;
+}
+
+// A spec's triples as an order-free key: the (factor, level) pairs sorted.
+std::string SpecKey(const std::vector<SInt32>& spec) {
+  std::vector<std::pair<SInt32, SInt32>> pairs;
+  for (size_t i = 0; i + 2 < spec.size(); i += 3) pairs.emplace_back(spec[i], spec[i + 1]);
+  std::sort(pairs.begin(), pairs.end());
+  std::string key(reinterpret_cast<const char*>(pairs.data()), pairs.size() * sizeof(pairs[0]));
+  return key;
+}
+
+// The specs of cells: a cell's are its column's top titles and then its
+// row's left titles, so each column and row is looked up once.
+class CellSpecs {
+ public:
+  CellSpecs(GridRec* rec, GridNames* strings, bool read_only)
+      : rec_(rec), strings_(strings), readOnly_(read_only),
+        cols_(rec->graph->widths.size()), rows_(rec->graph->heights.size()) {
+    GridGraph* gr = rec->graph;
+    SInt32 x = gr->h_start;
+    for (SInt32 w : gr->widths) {
+      colMid_.push_back(x + w / 2);
+      x += w;
+    }
+    SInt32 y = gr->v_start;
+    for (SInt32 h : gr->heights) {
+      rowMid_.push_back(y + h / 2);
+      y += h;
+    }
+  }
+  // False when a name is missing (read-only lookups).
+  bool Spec(SInt32 row, SInt32 col, std::vector<SInt32>* out) {
+    const Part& top = Column(col);
+    const Part& left = Row(row);
+    if (!top.ok || !left.ok) return false;
+    out->assign(top.triples.begin(), top.triples.end());
+    out->insert(out->end(), left.triples.begin(), left.triples.end());
+    return true;
+  }
+
+ private:
+  struct Part {
+    bool known = false, ok = true;
+    std::vector<SInt32> triples;
+  };
+  const Part& Column(SInt32 c) {
+    Part& part = cols_[static_cast<size_t>(c)];
+    if (!part.known) {
+      const SInt32 mid = colMid_[static_cast<size_t>(c)];
+      part.ok = CollectCrossingByBox({rec_->graph->v_offset, mid, rec_->graph->v_start, mid}, rec_, rec_->grid,
+                                     strings_, &part.triples, readOnly_) != 0;
+      part.known = true;
+    }
+    return part;
+  }
+  const Part& Row(SInt32 r) {
+    Part& part = rows_[static_cast<size_t>(r)];
+    if (!part.known) {
+      const SInt32 mid = rowMid_[static_cast<size_t>(r)];
+      part.ok = CollectCrossingByBox({mid, rec_->graph->h_offset, mid, rec_->graph->h_start}, rec_, rec_->grid,
+                                     strings_, &part.triples, readOnly_) != 0;
+      part.known = true;
+    }
+    return part;
+  }
+  GridRec* rec_;
+  GridNames* strings_;
+  bool readOnly_;
+  std::vector<Part> cols_, rows_;
+  std::vector<SInt32> colMid_, rowMid_;
+};
 
 bool Meets(const GridBox& a, const GridBox& b) {
   return !(a.right < b.left || a.left > b.right || a.bottom < b.top || a.top > b.bottom);
@@ -404,7 +491,7 @@ void FreeMiniReadFactorStruct(GridRec* rec) {
 
 // Crossing specs.
 
-short CollectCrossingByBox(const GridBox& look, GridRec* rec, GridData* drec, std::vector<std::string>* strings,
+short CollectCrossingByBox(const GridBox& look, GridRec* rec, GridData* drec, GridNames* strings,
                            std::vector<SInt32>* inf, short read_only, size_t titles) {
   if (!drec->boxes || !rec->graph || !rec->graph->boxesPos) return 1;
   const std::vector<TitleRec>& list = *drec->boxes;
@@ -415,8 +502,7 @@ short CollectCrossingByBox(const GridBox& look, GridRec* rec, GridData* drec, st
     GridItem* item = list[i].grid;
     if (!item || !item->ref || !ValidRef(item->ref)) continue;
     const ColumnRec& col = item->columns[static_cast<size_t>(list[i].col)];
-    const char* ext = BuildExtendedName(item->ref);
-    const SInt32 f = NameIndex(strings, ext ? ext : "", read_only);
+    const SInt32 f = NameIndex(strings, ExtendedName(item), read_only);
     const SInt32 l = col.not_here ? -1 : NameIndex(strings, FromPascal(col.name), read_only);
     if (f < 0 || (!col.not_here && l < 0)) return 0;
     inf->insert(inf->end(), {f, l, col.embedded});
@@ -424,7 +510,7 @@ short CollectCrossingByBox(const GridBox& look, GridRec* rec, GridData* drec, st
   return 1;
 }
 
-short CollectCrossingSpecForBox(GridRec* rec, GridData* drec, std::vector<std::string>* strings,
+short CollectCrossingSpecForBox(GridRec* rec, GridData* drec, GridNames* strings,
                                 std::vector<SInt32>* inf, const GridBox& box, short read_only) {
   GridGraph* graph = rec->graph;
   const SInt32 hmid = box.left + (box.right - box.left) / 2;
@@ -433,7 +519,7 @@ short CollectCrossingSpecForBox(GridRec* rec, GridData* drec, std::vector<std::s
   return CollectCrossingByBox({vmid, graph->h_offset, vmid, box.right}, rec, drec, strings, inf, read_only);
 }
 
-void CollectCrossingSpec(GridRec* rec, GridData* drec, SInt32 pos, std::vector<std::string>* strings,
+void CollectCrossingSpec(GridRec* rec, GridData* drec, SInt32 pos, GridNames* strings,
                          std::vector<SInt32>* inf) {
   CollectCrossingSpecForBox(rec, drec, strings, inf, GridCellBox(rec, pos), 0);
 }
@@ -448,18 +534,38 @@ short SameCrossingSpec(const SInt32* a, size_t alen, const SInt32* b, size_t ble
   return 1;
 }
 
-void BuildSelectionList(GridRec* wrec, std::vector<std::string>* strings, std::vector<std::vector<SInt32>>* arrays) {
+void BuildSelectionList(GridRec* wrec, GridNames* strings, std::vector<std::vector<SInt32>>* arrays) {
   GridData* g = wrec->grid;
+  const auto cols = static_cast<SInt32>(wrec->graph->widths.size());
   const SInt32 cells = std::min<SInt32>(g->grid_size, static_cast<SInt32>(g->selected.size()));
+  if (cols <= 0) return;
+  CellSpecs specs(wrec, strings, false);
   for (SInt32 pos = 0; pos < cells; pos++) {
     if (!Selected(g->selected[static_cast<size_t>(pos)])) continue;
     std::vector<SInt32> spec;
-    CollectCrossingSpec(wrec, g, pos, strings, &spec);
+    specs.Spec(pos / cols, pos % cols, &spec);
     arrays->push_back(std::move(spec));
   }
 }
 
-void BuildColumnList(GridRec* rec, GridData* drec, std::vector<std::string>* strings,
+void RestoreCellSelection(GridRec* wrec) {
+  GridData* g = wrec->grid;
+  if (!g->select_strings || !g->select_arrays || g->select_arrays->empty()) return;
+  std::unordered_map<std::string, bool> saved;
+  for (const std::vector<SInt32>& spec : *g->select_arrays) saved.emplace(SpecKey(spec), true);
+  const auto cols = static_cast<SInt32>(wrec->graph->widths.size());
+  const auto rows = static_cast<SInt32>(wrec->graph->heights.size());
+  CellSpecs specs(wrec, &*g->select_strings, true);
+  std::vector<SInt32> spec;
+  for (SInt32 r = 0; r < rows; r++)
+    for (SInt32 c = 0; c < cols; c++) {
+      const auto pos = static_cast<size_t>(r * cols + c);
+      if (pos >= g->selected.size() || !specs.Spec(r, c, &spec)) continue;
+      if (saved.count(SpecKey(spec))) g->selected[pos] = 1;
+    }
+}
+
+void BuildColumnList(GridRec* rec, GridData* drec, GridNames* strings,
                      std::vector<SavedColumn>* arrays) {
   if (!drec->boxes || !rec->graph->boxesPos) return;
   const std::vector<TitleRec>& list = *drec->boxes;

@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "builder_core/hierarchy/Hierarchy.h"
@@ -35,6 +36,12 @@ enum : char {
 constexpr short kGridSetMenuID = 412;
 // The largest set laid out: the cell bytes are counted in 16 bits.
 constexpr SInt32 kMaxGridCells = 32767;
+
+// The names that crossing specs index, looked up ignoring ASCII case.
+struct GridNames {
+  std::vector<std::string> names;
+  std::unordered_map<std::string, SInt32> index;  // folded name -> position
+};
 
 // A rectangle of the model, 32-bit.
 struct GridBox {
@@ -70,6 +77,7 @@ struct GridItem {
   SInt32 count = 0, depth = 0, width = 0, diff = 0;
   SInt32 boxid = -1;
   short accessType = 0;
+  std::string extName;  // the reference's extended name, once asked for
   signed char on = 0;  // positive: the name is selected; -2 (254) a drag target
   char external = 0;
   char flag = 0, flag2 = 0;
@@ -118,7 +126,7 @@ struct GridData {
   char info[80] = {0};
   std::optional<std::vector<TitleRec>> boxes;
   // The saved selection (empty when none).
-  std::optional<std::vector<std::string>> select_strings;
+  std::optional<GridNames> select_strings;
   std::optional<std::vector<std::vector<SInt32>>> select_arrays;
   std::optional<std::vector<SavedColumn>> column_arrays;
   EntryRef* selected_factor = nullptr;  // held
@@ -173,20 +181,23 @@ short SameColumnStructure(const ColumnRec* a, const ColumnRec* b);
 
 // Crossing specs: triples (factor name index, level name index or -1,
 // nesting depth) into `strings`.
-void CollectCrossingSpec(GridRec* rec, GridData* drec, SInt32 pos, std::vector<std::string>* strings,
+void CollectCrossingSpec(GridRec* rec, GridData* drec, SInt32 pos, GridNames* strings,
                          std::vector<SInt32>* inf);
-short CollectCrossingSpecForBox(GridRec* rec, GridData* drec, std::vector<std::string>* strings,
+short CollectCrossingSpecForBox(GridRec* rec, GridData* drec, GridNames* strings,
                                 std::vector<SInt32>* inf, const GridBox& box, short read_only);
-short CollectCrossingByBox(const GridBox& look, GridRec* rec, GridData* drec, std::vector<std::string>* strings,
+short CollectCrossingByBox(const GridBox& look, GridRec* rec, GridData* drec, GridNames* strings,
                            std::vector<SInt32>* inf, short read_only, size_t titles = SIZE_MAX);
 short SameCrossingSpec(const SInt32* a, size_t alen, const SInt32* b, size_t blen);
-void BuildSelectionList(GridRec* wrec, std::vector<std::string>* strings, std::vector<std::vector<SInt32>>* arrays);
-void BuildColumnList(GridRec* rec, GridData* drec, std::vector<std::string>* strings,
+void BuildSelectionList(GridRec* wrec, GridNames* strings, std::vector<std::vector<SInt32>>* arrays);
+void BuildColumnList(GridRec* rec, GridData* drec, GridNames* strings,
                      std::vector<SavedColumn>* arrays);
 short WasInOldSelection(GridRec* wrec, const GridBox& box);
 // `titles`: how many titles of the list are laid out so far.
 short ColumnWasInOldSelection(GridRec* wrec, const unsigned char* name, const GridBox& in_box, short vert,
                               size_t titles);
+// Selects every cell whose crossing spec was selected before the reading
+// (the saved selection of `wrec`'s data), all cells at once.
+void RestoreCellSelection(GridRec* wrec);
 short GetCurrentSelectRange(GridRec* wrec, GridBox* range);
 void DeselectEverything(GridRec* wrec);
 
