@@ -277,6 +277,12 @@ SInt32 DrawLeft(Pass& p, GridItem* item, SInt32 down, SInt32 across, SInt32 widt
   return y;
 }
 
+SInt32 DivideAndRound64(long long n, long long d, long long base) {
+  if (d <= 0) return 0;
+  const long long q = (n + d - 1) / d - base;
+  return q < 0 ? 0 : static_cast<SInt32>(std::min<long long>(q, kSaturated));
+}
+
 SInt32 Leaves(GridItem* item) {
   if (!item) return 1;
   long long sum = 0;
@@ -327,11 +333,7 @@ SInt32 GridLeafCells(GridData* g) {
   return cells > kSaturated ? kSaturated : static_cast<SInt32>(cells);
 }
 
-SInt32 DivideAndRound(SInt32 n, SInt32 d, SInt32 base) {
-  if (d == 0) return 0;
-  const long long q = (static_cast<long long>(n) + d - 1) / d - base;
-  return q < 0 ? 0 : static_cast<SInt32>(std::min<long long>(q, kSaturated));
-}
+SInt32 DivideAndRound(SInt32 n, SInt32 d, SInt32 base) { return DivideAndRound64(n, d, base); }
 
 void CorrectWeights(std::vector<GridWeight>* weights, GridWeight cur) {
   // The exact sum over a common denominator; its integer part scales.
@@ -440,13 +442,16 @@ void PlotGrid(WindowPtr wind, GridRec* wrec) {
   const SInt32 LW = g->left_depth * p.CW + p.CH;
   const SInt32 TW = static_cast<SInt32>(std::min<long long>(static_cast<long long>(g->top_width) * p.CW, kSaturated));
   gr->factor_width = LW;
-  gr->table_width = LW + TW + p.CM + 10;
-  gr->table_height = p.CH * (g->top_depth + g->left_width + 1) + p.CM + 10;
+  gr->table_width = static_cast<SInt32>(std::min<long long>(static_cast<long long>(LW) + TW + p.CM + 10, kSaturated));
+  gr->table_height = static_cast<SInt32>(std::min<long long>(
+      static_cast<long long>(p.CH) * (static_cast<long long>(g->top_depth) + g->left_width + 1) + p.CM + 10,
+      kSaturated));
   const SInt32 areaW = std::max(1, area.right - area.left), areaH = std::max(1, area.bottom - area.top);
 
   if (wrec->vscroll && wrec->hscroll && gr->scrolls_need_reset) {
-    const SInt32 vmax = std::min<SInt32>(DivideAndRound(4 * gr->table_height, areaH, 4), 32767);
-    const SInt32 hmax = std::min<SInt32>(DivideAndRound(4 * gr->table_width, areaW, 4), 32767);
+    // A quarter of the area a step; the table's size times 4 may pass 31 bits.
+    const SInt32 vmax = std::min<SInt32>(DivideAndRound64(4LL * gr->table_height, areaH, 4), 32767);
+    const SInt32 hmax = std::min<SInt32>(DivideAndRound64(4LL * gr->table_width, areaW, 4), 32767);
     SetControlMaximum(wrec->vscroll, static_cast<int16_t>(vmax));
     SetControlMaximum(wrec->hscroll, static_cast<int16_t>(hmax));
     if (gr->use_old_offsets) {

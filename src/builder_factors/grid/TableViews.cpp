@@ -183,7 +183,7 @@ void ChangeTableDataSet(WindowPtr wind, void* data, short forward) {
   if (!data) return;
   auto* rec = static_cast<GridRec*>(data);
   GridData* g = rec->grid;
-  if (!g->sets) return;
+  if (!g->sets || !g->ref || !ValidRef(g->ref)) return;
   const SInt32 n = CountMenuItems(g->sets) - 2;
   if (n <= 0) return;
   g->crossing_set = static_cast<short>((g->crossing_set + n + (forward ? 1 : -1)) % n);

@@ -158,6 +158,29 @@ TEST_F(GridDrawingTest, TheLargestSetAtTheLargestScaleDrawsItsFarCornerInPlace) 
   EXPECT_FALSE(Dark(screen, rec->wind, last.left - 6, last.top + 4)) << "its unselected neighbour is not";
 }
 
+TEST_F(GridDrawingTest, ATableFarWiderThanItsCellsStillSetsItsBars) {
+  // Nominal widths multiply the widest nesting: 30 x 150 twice is 20 million
+  // columns (over a billion pixels) for 32,041 cells.
+  Strings script = {"T::", " FactorTable: A B"};
+  for (const char* f : {"A", "B"}) {
+    std::string levels = "  " + std::string(f) + ":>", nested = "    N" + std::string(f) + ":>>>";
+    for (int i = 1; i <= 30; i++) levels += " " + std::string(1, static_cast<char>(f[0] + 32)) + std::to_string(i);
+    for (int i = 1; i <= 150; i++) nested += " n" + std::to_string(i);
+    script.push_back(levels);
+    script.push_back("   " + std::string(1, static_cast<char>(f[0] + 32)) + "1:>> N" + f);
+    script.push_back(nested);
+  }
+  OpenLines(script);
+  SetTopCount(Ref("T"), 0, 2);
+  GridRec* rec = OpenGrid("T");
+  ASSERT_NE(rec, nullptr);
+  PlotGrid(rec->wind, rec);
+  EXPECT_EQ(rec->grid->top_width, 4500 * 4500);
+  EXPECT_EQ(rec->grid->grid_size, 179 * 179);
+  EXPECT_GT(rec->graph->table_width, 1000000000);
+  EXPECT_EQ(GetControlMaximum(rec->hscroll), 32767) << "the bar's range is clamped";
+}
+
 TEST_F(GridDrawingTest, TheSelectionSurvivesARereadingByFactorAndLevelNames) {
   OpenLines({"T::", " FactorTable: A B", "  A:> a1 a2", "  B:> b1 b2"});
   GridRec* rec = OpenGrid("T");
