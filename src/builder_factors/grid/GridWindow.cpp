@@ -193,6 +193,10 @@ void OpenGridDialog(EntryRef* ref, HierRec* hrec) {
   CopyCStringToPascal(title.c_str(), p);
   SetWTitle(dial, p);
   SetDialogDefaultItem(dial, kGridOpen);
+  if (VelmarEnv.theWorld.hasColorQD) {
+    const RGBColor grey{0x8000, 0x8000, 0x8000};
+    OpColor(&grey);
+  }
 
   auto* rec = new GridRec;
   rec->rec.verify = 42;

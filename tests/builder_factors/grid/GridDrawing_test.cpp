@@ -210,6 +210,16 @@ TEST_F(GridDrawingTest, TheSelectionSurvivesARereadingByFactorAndLevelNames) {
   ReadInGrid(Ref("T"), rec);
   PlotGrid(rec->wind, rec);
   EXPECT_EQ(std::count(g->selected.begin(), g->selected.end(), 1), 0) << "a renamed level drops the cell";
+
+  // A renamed factor drops its cells too.
+  g->selected[0] = 1;  // a1/b1
+  char b[] = "B", c[] = "C";
+  ChangeAttribName(Ref("T>>FactorTable"), b, c);
+  SetATok(Ref("T>>FactorTable"), 1, c);
+  ReadInGrid(Ref("T"), rec);
+  PlotGrid(rec->wind, rec);
+  ASSERT_EQ(Names(g->left), (Strings{"C"}));
+  EXPECT_EQ(std::count(g->selected.begin(), g->selected.end(), 1), 0) << "a renamed factor drops the cell";
 }
 
 TEST_F(GridDrawingTest, TheWindowShowsNestedTitlesWeightsAndASelection) {
