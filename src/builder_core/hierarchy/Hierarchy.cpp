@@ -12,7 +12,7 @@
 #include "builder_core/hierarchy/BuilderCounters.h"
 #include "builder_core/tree/LinkCheck.h"
 #include "builder_core/tree/ObjectLists.h"
-#include "builder_factors/grid/TableDataStandIn.h"
+#include "builder_factors/grid/TableViews.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "script/edit/EditInterface.h"

@@ -1,9 +1,8 @@
-// Minimal forms of the factor-table grid's object procedures (see the header).
+// The table-template kind's initialisation (see the header).
 #include "builder_factors/grid/GridObjects.h"
 
-#include "builder_core/entry/ObjectProcCalls.h"
+#include "script/values/AttribLocation.h"
 
-using builder_test::NoteObjectProc;
-
-void InitGridTrial(EntryRef* ref) { NoteObjectProc("InitGridTrial", ref); }
-void OpenGridDialog(EntryRef* trialType, HierRec*) { NoteObjectProc("OpenGridDialog", trialType); }
+void InitGridTrial(EntryRef* ref) {
+  if (ref) LocateOrCreateAttrib(ref, "FactorTable");
+}

@@ -1,7 +1,6 @@
-// The object procedures of the factor-table grid's object procedures that the object-kind table reaches.
-//
-// Minimal form until those windows are built: each call is noted in the
-// builder's record of object procedure calls and does nothing else.
+// The table-template kind's procedures that the object-kind table reaches:
+// a new template gets an empty factor table; opening shows the grid window
+// (GridWindow.cpp).
 #pragma once
 
 #include "builder_core/hierarchy/Hierarchy.h"
@@ -9,4 +8,4 @@
 #include "script/read/EntryRefs.h"
 
 void InitGridTrial(EntryRef* ref);
-void OpenGridDialog(EntryRef* trialType, HierRec* hrec);
+void OpenGridDialog(EntryRef* ref, HierRec* hrec);

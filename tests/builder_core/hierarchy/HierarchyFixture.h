@@ -10,7 +10,7 @@
 #include "builder_core/hierarchy/BuilderCounters.h"
 #include "builder_core/hierarchy/Hierarchy.h"
 #include "builder_core/hierarchy/TableRedirection.h"
-#include "builder_factors/grid/TableDataStandIn.h"
+#include "builder_core/hierarchy/TestCellServer.h"
 #include "script/edit/editing/EditFixture.h"
 
 namespace hier_test {

@@ -2,6 +2,7 @@
 // sub-objects, copies and comparisons, the counters, stored loops, and the
 // value an attribute has on a path (own, inherited, or from table cells).
 #include "HierarchyFixture.h"
+#include "builder_factors/grid/TableViews.h"
 #include "script/model/ScriptErrors.h"
 #include "script/read/ChangeRecording.h"
 #include "script/read/ScriptFiles.h"
@@ -58,10 +59,10 @@ TEST_F(HierTest, TheOwnerChainKeepsTheChosenOwnerWhileItStillOwns) {
 
 TEST_F(HierTest, TableDataMovesWithARevisionAndIsCopiedForANewRecord) {
   OpenExperiment();
-  const SInt32 data = tableDataCount;
   HierRec* hrec = EventThroughTable();
-  hrec->up->tableData = NewTableData(Ref("T2"));
+  hrec->up->tableData = GetFactorTableData(nullptr, 1, Ref("T2"));
   void* shown = hrec->up->tableData;
+  ASSERT_NE(FindGridData(Ref("T2")), nullptr);
   GetHierarchy(Ref("Ev"), hrec, 1, nullptr);
   EXPECT_EQ(hrec->up->tableData, shown) << "moved to the new link";
   HierRec* copy = GetHierarchy(Ref("Ev"), hrec, 0, nullptr);
@@ -70,9 +71,9 @@ TEST_F(HierTest, TableDataMovesWithARevisionAndIsCopiedForANewRecord) {
   EXPECT_EQ(BuildExtendedName(copy->outputDest), std::string("T2>>CrossingValues")) << "the destination is copied";
   HierRec* extended = ExtendHier(Ref("Ev"), hrec);
   EXPECT_EQ(extended->up->next->tableData, nullptr) << "copied links carry no table data";
-  EXPECT_EQ(tableDataCount, data + 2);
+  EXPECT_EQ(FindGridData(Ref("T2"))->locked, 2) << "both views share the table's one record";
   for (HierRec* r : {hrec, copy, extended}) TossHierarchy(r);
-  EXPECT_EQ(tableDataCount, data);
+  EXPECT_EQ(FindGridData(Ref("T2")), nullptr) << "the last view freed the record";
 }
 
 TEST_F(HierTest, ADestinationGivenReplacesTheCellsAndTheTypedLookupsFindKinds) {

@@ -22,6 +22,8 @@
 #include "builder_core/tree/LinkCheck.h"
 #include "builder_core/tree/ObjectLinks.h"
 #include "builder_core/window/BuilderClipboard.h"
+#include "builder_factors/grid/GridObjects.h"
+#include "builder_factors/grid/GridWindow.h"
 #include "builder_layout/actions/ConditionActionWindow.h"
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/clipboard/Scrap.h"
@@ -644,6 +646,33 @@ bool ApplyWindowDefault(World& w, const Choice& c) {
   return true;
 }
 
+// View grid: a trial type's factor-table grid opened, every cell selected,
+// zoomed, idled and closed; it writes only its display data and an empty
+// "CrossingValues", and makes no step.
+std::vector<std::string> TrialTypes(const World& w) {
+  std::vector<std::string> out;
+  for (const auto& [name, type] : w.model.typeOf)
+    if (type == "TrialType" && !w.model.trash.contains(name)) out.push_back(name);
+  return out;
+}
+bool CanViewGrid(const World& w) { return !TrialTypes(w).empty(); }
+Choice ChooseViewGrid(World& w) {
+  Choice c;
+  c.object = w.Pick(TrialTypes(w));
+  return c;
+}
+bool ApplyViewGrid(World&, const Choice& c) {
+  OpenGridDialog(Object(c.object), nullptr);
+  WindowPtr wind = GetRefWindow(Object(c.object), kGridWindowCode, 0);
+  EXPECT_NE(GetGridWindowRec(wind), nullptr);
+  if (!GetGridWindowRec(wind)) return false;
+  GridEdit(wind, edit_SelectAll, 0);
+  SetGridMeasures(GetGridWindowRec(wind)->graph, 50);
+  GridBackground(wind);
+  CloseGridDialog(wind);
+  return false;
+}
+
 // Later builder areas add their actions here, one row each.
 const Action kActions[] = {
     {"create", CanCreate, ChooseCreate, ApplyCreate, UpdateCreate},
@@ -668,6 +697,7 @@ const Action kActions[] = {
     {"window delete attribute", CanWindowField, ChooseWindowField, ApplyWindowDelete, UpdateDeleteField},
     {"window duplicate attribute", CanWindowField, ChooseWindowField, ApplyWindowDuplicate, UpdateWindowDuplicate},
     {"window default status", CanWindowField, ChooseWindowDefault, ApplyWindowDefault, UpdateNothing},
+    {"view grid", CanViewGrid, ChooseViewGrid, ApplyViewGrid, UpdateNothing},
 };
 
 struct BuilderModelTest : BuilderTest {

@@ -1,0 +1,59 @@
+# The factor-table grid window (src/builder_factors/grid/GridWindow.cpp): 1
+# the grid, 2/3 the areas of the horizontal and vertical scroll bars (their
+# far edges one pixel beyond the window's), 4 New Factor, 5 New Level, 6
+# Delete Factor, 7 Delete Levels, 8/9/10 the zoom-out, zoom-in and fit
+# icons, 11 unused, 12 the set pop-up, 13 Delete Set, 14 Open (default),
+# 15 the set's information line, 16 set information, 17 Summary.
+resource 'DLOG' 741 "Table Set"
+  bounds 60 60 441 661
+  proc 8
+  visible false
+  goAway true
+  refCon 0
+  items 741
+  title "Table Set"
+end
+
+resource 'DITL' 741 "Table Set"
+  #  kind      top left bottom right
+  1  user      50  0   365 585
+  2  user      365 58  381 586  disabled
+  3  user      49  585 366 601  disabled
+  4  button    4   4   22  94   "New Factor"
+  5  button    4   98  22  178  "New Level"
+  6  button    4   182 22  282  "Delete Factor"
+  7  button    4   286 22  386  "Delete Levels"
+  8  user      365 2   381 18
+  9  user      365 20  381 36
+  10 user      365 38  381 54
+  11 static    0   0   0   0    ""  disabled
+  12 user      28  4   46  124
+  13 button    28  130 46  220  "Delete Set"
+  14 button    4   436 22  506  "Open"
+  15 user      28  314 46  584
+  16 button    28  226 46  306  "Set Info"
+  17 button    4   512 22  592  "Summary"
+end
+
+# The grid's zoom icons ('ics#': the 16 by 16 image, then its mask):
+# 142 zoom in, 143 zoom out, 144 fit.
+resource 'ics#' 142 "Zoom In"
+  hex 0000 0F00 30C0 4020 4620 8610 9F90 8610
+  hex 4620 4020 30E0 0F38 001C 000E 0007 0000
+  hex FFFF FFFF FFFF FFFF FFFF FFFF FFFF FFFF
+  hex FFFF FFFF FFFF FFFF FFFF FFFF FFFF FFFF
+end
+
+resource 'ics#' 143 "Zoom Out"
+  hex 0000 0F00 30C0 4020 4020 8010 9F90 8010
+  hex 4020 4020 30E0 0F38 001C 000E 0007 0000
+  hex FFFF FFFF FFFF FFFF FFFF FFFF FFFF FFFF
+  hex FFFF FFFF FFFF FFFF FFFF FFFF FFFF FFFF
+end
+
+resource 'ics#' 144 "Fit"
+  hex FFFF 8001 8001 9FF9 9009 9009 9009 9009
+  hex 9009 9009 9FF9 8001 8001 8001 FFFF 0000
+  hex FFFF FFFF FFFF FFFF FFFF FFFF FFFF FFFF
+  hex FFFF FFFF FFFF FFFF FFFF FFFF FFFF FFFF
+end
