@@ -405,7 +405,13 @@ bool ApplyCheck(World& w, const Choice&) {
   }
   return false;
 }
-void UpdateCheck(World& w, const Choice&) { w.model.Check(kExperiment); }
+// The check's repairs stand outside the undo history, so an undo or redo
+// of the step before keeps them: both sides of that step take them too.
+void UpdateCheck(World& w, const Choice&) {
+  w.model.Check(kExperiment);
+  w.stepBefore.Check(kExperiment);
+  w.stepAfter.Check(kExperiment);
+}
 
 // Copy and paste of an object that links nothing: the copy takes a new
 // name, its kind, and for a factor its attribute list; it joins its type
