@@ -143,6 +143,7 @@ enum : short {
   _msg_SET_UP_SNAME_QUES = 205,
   _msg_LOG_SN_QUES = 206,
   _msg_NAME_CANT_BE_QUOTED = 207,
+  _msg_NO_MOD_HERE = 208,
 };
 
 constexpr short kBuilderStringsID = 70;
