@@ -95,10 +95,15 @@ void OpenLatinSquareConfigure(EntryRef* ref, short set) {
   }
   DialogPtr dial = GetDialogFromWindow(wind);
   SetObjectWindowString(wind, "Latin Square Partitions:");
-  Rect ok{};
+  Rect ok{}, button{};
   GetDItemRect(dial, kObjectListOK, &ok);
+  GetDItemRect(dial, kObjectListCancel, &button);
   VisDItem(dial, kObjectListOK, 0);
-  SetDItemRect(dial, kObjectListCancel, &ok);
+  // The button's control moves with it.
+  OffsetDItem(wind, kObjectListCancel, static_cast<short>(ok.left - button.left), static_cast<short>(ok.top - button.top),
+              0);
+  OffsetDItem(wind, kObjectListCancel, static_cast<short>((ok.right - ok.left) - (button.right - button.left)),
+              static_cast<short>((ok.bottom - ok.top) - (button.bottom - button.top)), 1);
   SetButtonTitle(dial, kObjectListCancel, "Choose..");
   r->rec.data = reinterpret_cast<intptr_t>(rec);
   r->rec.CloseProc = CloseLatinSquarePartitions;

@@ -40,7 +40,7 @@ TEST_F(FactorListTest, SetCountsAreCutToTheFactorsAndTheRestFormsASet) {
 }
 
 TEST_F(FactorListTest, LongNamesAreKeptWholeAndDrawnCut) {
-  const std::string longName(60, 'x');
+  const std::string longName = std::string(47, 'i') + std::string(13, 'W');  // the W's are not drawn
   Strings lines = ThreeFactors();
   for (auto& l : lines) {
     if (l == "\tFactors: a b c") l = "\tFactors: a b " + longName;
