@@ -56,7 +56,15 @@ void RenameInLatinSet(EntryRef* list, short pos, const char* oldName, const char
   if (set < 0) return;
   char latinName[256];
   LatinAttribName(list, set, latinName);
-  if (EntryRef* latin = LocateAttrib(list, latinName)) MatchAndChange(latin, oldName, newName);
+  EntryRef* latin = LocateAttrib(list, latinName);
+  // Token by token: the separators name no entry and must stay.
+  const short n = latin ? CountTokens(latin) : 0;
+  for (short i = 0; i < n; i++) {
+    const char* tok = GetATokWithInfoAndVersions(latin, i, nullptr, nullptr);
+    if (!tok || stricmp_2(tok, oldName) != 0) continue;
+    std::string to = newName;
+    SetOrAddATok(latin, i, to.data());
+  }
 }
 
 bool Is(const char* text, short slot) { return text && stricmp_2(text, BuilderString(slot)) == 0; }
