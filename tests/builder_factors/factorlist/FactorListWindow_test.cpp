@@ -6,6 +6,7 @@
 
 #include "FactorListFixture.h"
 #include "builder_factors/factorlist/SetIndexDialog.h"
+#include "platform/dialogs/ItemPoints.h"
 #include "platform/screen/GoldenImage.h"
 #include "toolkit/dialogs/ListClicks.h"
 
@@ -193,6 +194,50 @@ TEST_F(FactorListTest, CopyChangesNothingAndPasteFormsANewLastSet) {
   EXPECT_EQ(Values("Blk>>Factors"), (Strings{"a", "b", "c"}));
   EXPECT_EQ(Values("Blk>>Factors>>Sets"), (Strings{"2", "1"}));
   EXPECT_EQ(ScriptText(), before) << "one Create step";
+}
+
+TEST_F(FactorListTest, AnImportedFactorFormsANewLastSet) {
+  OpenLines(ThreeFactors());
+  WindowPtr w = Open("Blk");
+  Show(w);
+  later.At(TickCount() + 10, [&] {
+    WindowPtr chooser = FrontWindow();
+    ASSERT_NE(GetObjectListRecord(chooser), nullptr);
+    ListHandle list = GetObjectListRecord(chooser)->list;
+    short row = 0;
+    for (; row < (**list).dataBounds.bottom; row++) {
+      char bytes[300];
+      short len = sizeof bytes;
+      LGetCell(bytes, &len, ::Cell{row, 0}, list);
+      if (std::string(bytes, static_cast<size_t>(len)).starts_with("d")) break;
+    }
+    Rect r{};
+    LRect(&r, ::Cell{row, 0}, list);
+    input->Click(Global(chooser, Point{static_cast<short>((r.top + r.bottom) / 2), static_cast<short>(r.left + 30)}), 0,
+                 TickCount() + 2, 1);
+    input->Click(ItemCentre(GetDialogFromWindow(chooser), kObjectListOK), 0, TickCount() + 30, 1);
+  });
+  Edit(w, edit_Import);
+  EXPECT_EQ(Values("Blk>>Factors"), (Strings{"a", "b", "c", "d"}));
+  EXPECT_EQ(Values("Blk>>Factors>>Sets"), (Strings{"2", "1", "1"}));
+  EXPECT_EQ(Values("BuilderData>>d>>Links"), (Strings{"Blk"}));
+}
+
+TEST_F(FactorListTest, CutAndDuplicateAreEachOneStep) {
+  const std::pair<short, Strings> cases[] = {{edit_Cut, {"a", "c"}}, {edit_Duplicate, {"a", "b", "c", "<copy>"}}};
+  for (const auto& [code, factors] : cases) {
+    OpenLines(ThreeFactors());
+    WindowPtr w = Open("Blk");
+    Select(w, 1);
+    const std::string before = ScriptText();
+    Edit(w, code);
+    Strings now = Values("Blk>>Factors");
+    if (now.size() == 4) now[3] = "<copy>";
+    EXPECT_EQ(now, factors) << code;
+    DoScriptUndo(D(w));
+    EXPECT_EQ(ScriptText(), before) << code;
+    CloseListWindow(w);
+  }
 }
 
 TEST_F(FactorListTest, GrowingChangesOnlyTheHeightAndNeverBelowTheOpeningHeight) {
