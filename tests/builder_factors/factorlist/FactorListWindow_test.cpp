@@ -5,6 +5,7 @@
 #include "builder_factors/factorlist/FactorListWindow.h"
 
 #include "FactorListFixture.h"
+#include "builder_core/entry/ObjectCreation.h"
 #include "builder_factors/factorlist/SetIndexDialog.h"
 #include "platform/dialogs/ItemPoints.h"
 #include "platform/screen/GoldenImage.h"
@@ -276,8 +277,16 @@ TEST_F(FactorListTest, TheWindowLivesWithItsObject) {
   Select(w, 0);
   Edit(w, edit_Clear);
   ASSERT_TRUE(CanScriptUndo(D(w), nullptr));
+  auto newItem = [&] {
+    Str255 t{};
+    GetMenuItemText(editMenu, 17, t);
+    return std::string(reinterpret_cast<const char*>(t + 1), t[0]);
+  };
+  auto made = [](StringPtr p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); };
+  EXPECT_EQ(newItem(), made(BuildNewOrGetMenuItem(1, "Factor")));
   ListActivate(w, 0);
   EXPECT_FALSE(CanScriptUndo(D(w), nullptr));
+  EXPECT_EQ(newItem(), made(BuildNewOrGetMenuItem(1, "Object")));
   // An object trashed elsewhere closes the window at the next idle pass.
   TrashBuilderEntry(Ref("Blk"));
   Drain();
