@@ -615,7 +615,9 @@ short ListEvent(WindowPtr wind, EventRecord* event) {
       if (GetListWindowData(wind)) CheckOpenEnable(wind);
       break;
     case fl_New: {
+      if (factorTypes) InsertMenu(factorTypes, -1);
       const short kind = DoPullDownMenu(dial, factorTypes, fl_New);
+      if (factorTypes) DeleteMenu(kFactorKindMenuID);
       if (kind > 0) CreateNewListItem(wind, kind);
       break;
     }

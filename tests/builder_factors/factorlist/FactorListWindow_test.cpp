@@ -197,6 +197,27 @@ TEST_F(FactorListTest, CopyChangesNothingAndPasteFormsANewLastSet) {
   EXPECT_EQ(ScriptText(), before) << "one Create step";
 }
 
+TEST_F(FactorListTest, TheNewPullDownCreatesAFactorOfTheChosenListType) {
+  OpenLines(ThreeFactors());
+  WindowPtr w = Open("Blk");
+  Show(w);
+  Rect item{};
+  GetDItemRect(D(w), fl_New, &item);
+  const Point press = Global(w, Point{static_cast<short>((item.top + item.bottom) / 2), static_cast<short>(item.left + 8)});
+  const Point corner = Global(w, Point{static_cast<short>(item.bottom + 1), static_cast<short>(item.left + 1)});
+  const Point over{static_cast<short>(corner.v + (ft_Free - 1) * 16 + 8), static_cast<short>(corner.h + 10)};
+  const UInt32 t = TickCount();
+  input->MouseDown(press, 0, t + 2);
+  input->MoveMouse(over, t + 6);
+  input->MouseUp(over, t + 10);
+  Drain();
+  const Strings factors = Values("Blk>>Factors");
+  ASSERT_EQ(factors.size(), 4u);
+  EXPECT_EQ(GetListFactorType(Ref(factors[3])), kFactorIcon);
+  EXPECT_EQ(Values("Blk>>Factors>>Sets"), (Strings{"2", "1", "1"}));
+  EXPECT_EQ(RowKinds(w).size(), 13u);
+}
+
 TEST_F(FactorListTest, AnImportedFactorFormsANewLastSet) {
   OpenLines(ThreeFactors());
   WindowPtr w = Open("Blk");
