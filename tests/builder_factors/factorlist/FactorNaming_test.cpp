@@ -23,12 +23,14 @@ Strings Renaming() {
                "\t\t1_LatinSets:> a ; b ;",
                "T::", "\tFactorTable: a x", "\t\tSets:> 2", "\t\tTypes:> Latin", "\t\tFactTypes:> External Normal",
                "\t\t1_LatinSets:> a ; x ;",
-               "T2::", "\tFactorTable: a", "\t\tFactTypes:> Normal",
+               "T2::", "\tFactorTable: a", "\t\tSets:> 1", "\t\tTypes:> Latin", "\t\tFactTypes:> Normal",
+               "\t\t1_LatinSets:> a ;",
+               "T3::", "\tFactorTable: y a", "\t\tFactTypes:> Normal Ext",
                "a::", "\tLevels: lo hi", "b::", "\tLevels: lo", "c::", "\tLevels:",
                "lo::", "\tValue: 1", "hi::", "\tValue: 2",
                "LF::", "\tIsList: true", "\tLevels:"};
   Strings data = Data({{"Exp", "Experiment"}, {"G", "Group", "Exp"}, {"Blk", "Block", "G"}, {"T", "TrialType"},
-                       {"T2", "TrialType"}, {"a", "Factor", "Blk T T2"}, {"b", "Factor", "Blk"},
+                       {"T2", "TrialType"}, {"T3", "TrialType"}, {"a", "Factor", "Blk T T2 T3"}, {"b", "Factor", "Blk"},
                        {"c", "Factor", "Blk"}, {"lo", "Level", "a b"}, {"hi", "Level", "a"}, {"LF", "Factor"}},
                       {"a", "b", "c", "LF"});
   s.insert(s.end(), data.begin(), data.end());
@@ -64,6 +66,8 @@ TEST_F(NamingTest, AFactorIsRenamedInListsExternalColumnsAndPartitions) {
   EXPECT_EQ(Values("T>>FactorTable"), (Strings{"alpha", "x"}));
   EXPECT_EQ(Values("T>>FactorTable>>1_LatinSets"), (Strings{"alpha", ";", "x", ";"}));
   EXPECT_EQ(Values("T2>>FactorTable"), (Strings{"a"})) << "a Normal column of that name stays";
+  EXPECT_EQ(Values("T2>>FactorTable>>1_LatinSets"), (Strings{"a", ";"})) << "and so does its partition";
+  EXPECT_EQ(Values("T3>>FactorTable"), (Strings{"y", "alpha"})) << "any \"Ext\" column is external";
   EXPECT_EQ(Values("BuilderData>>lo>>Links"), (Strings{"alpha", "b"}));
   EXPECT_EQ(Values("BuilderData>>hi>>Links"), (Strings{"alpha"}));
 }
@@ -156,8 +160,6 @@ TEST_F(NamingTest, ACompactListFactorIsOnlyMarkedAList) {
 
 TEST_F(NamingTest, RemovingAFactorTakesItOutOfTheListAndTheTable) {
   Strings s = Renaming();
-  for (auto& l : s)
-    if (l == "\t\tLinks:> Exp") l = "\t\tLinks:> Exp";
   s.insert(s.begin() + 10, "\tFactorTable: c a");
   s.insert(s.begin() + 11, "\t\tFactTypes:> Normal External");
   OpenLines(s);
@@ -166,7 +168,7 @@ TEST_F(NamingTest, RemovingAFactorTakesItOutOfTheListAndTheTable) {
   EXPECT_EQ(Values("Blk>>Factors>>Sets"), (Strings{"1", "1"}));
   EXPECT_EQ(Values("Blk>>FactorTable"), (Strings{"c"}));
   EXPECT_EQ(Values("Blk>>FactorTable>>FactTypes"), (Strings{"Normal"}));
-  EXPECT_EQ(Values("BuilderData>>a>>Links"), (Strings{"T", "T2"}));
+  EXPECT_EQ(Values("BuilderData>>a>>Links"), (Strings{"T", "T2", "T3"}));
 }
 
 }  // namespace
