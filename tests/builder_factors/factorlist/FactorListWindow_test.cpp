@@ -294,6 +294,13 @@ TEST_F(FactorListTest, TheWindowLivesWithItsObject) {
   OpenFactorList(Ref("Blk"), nullptr);
   EXPECT_EQ(GetRefWindow(Ref("Blk"), 0x216661C7, 0), w) << "a second opening brings the one window forward";
   EXPECT_EQ(FrontWindow(), w);
+  // A double-click opens the factor and leaves the list as it was.
+  const std::string before = ScriptText();
+  input->Click(RowPoint(w, 5), 0, TickCount() + 2, 2);
+  Drain();
+  EXPECT_EQ(ScriptText(), before);
+  EXPECT_EQ(GetDialogListSelect(w, fl_List), 5);
+  EXPECT_EQ(IsEnabledDItem(D(w), fl_Open), 1) << "Open goes with a selected factor";
   // Deactivation forgets the window's undo.
   Select(w, 0);
   Edit(w, edit_Clear);
