@@ -156,5 +156,7 @@ resource 'STR#' 70 "Builder strings"
   "There is no subject name item. Create one so that subjects are counted %s?"  # 205 _msg_SET_UP_SNAME_QUES
   "The subject name is not logged. Log it so that subjects are counted %s?"  # 206 _msg_LOG_SN_QUES
   "That name holds a double quote or a line end and cannot be written into an expression."  # 207 _msg_NAME_CANT_BE_QUOTED
-  "The factor cannot be moved into or out of that set."  # 208 _msg_NO_MOD_HERE
+  "This value holds several items and cannot be typed into the row; click it to edit it."  # 208 _msg_CANNOT_EDIT_IT
+  "Delete this attribute from this object only, or from every object of its kind?"  # 209 _msg_DELETE_ALL_OR_ONE
+  "The factor cannot be moved into or out of that set."  # 210 _msg_NO_MOD_HERE
 end

@@ -143,7 +143,9 @@ enum : short {
   _msg_SET_UP_SNAME_QUES = 205,
   _msg_LOG_SN_QUES = 206,
   _msg_NAME_CANT_BE_QUOTED = 207,
-  _msg_NO_MOD_HERE = 208,
+  _msg_CANNOT_EDIT_IT = 208,
+  _msg_DELETE_ALL_OR_ONE = 209,
+  _msg_NO_MOD_HERE = 210,
 };
 
 constexpr short kBuilderStringsID = 70;
