@@ -158,4 +158,5 @@ resource 'STR#' 70 "Builder strings"
   "That name holds a double quote or a line end and cannot be written into an expression."  # 207 _msg_NAME_CANT_BE_QUOTED
   "This value holds several items and cannot be typed into the row; click it to edit it."  # 208 _msg_CANNOT_EDIT_IT
   "Delete this attribute from this object only, or from every object of its kind?"  # 209 _msg_DELETE_ALL_OR_ONE
+  "The factor cannot be moved into or out of that set."  # 210 _msg_NO_MOD_HERE
 end

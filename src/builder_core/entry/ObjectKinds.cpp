@@ -12,6 +12,8 @@
 #include "builder_core/tree/LinkCheck.h"
 #include "builder_core/tree/ObjectLinks.h"
 #include "builder_factors/factor/FactorObjects.h"
+#include "builder_factors/factorlist/FactorList.h"
+#include "builder_factors/factorlist/FactorNaming.h"
 #include "builder_factors/grid/GridObjects.h"
 #include "builder_layout/choosers/ObjectChooser.h"
 #include "builder_layout/stimuli/StimulusObjects.h"
@@ -188,7 +190,7 @@ ObjectWindowRec objProcRecs[kObjProcRecCount] = {
     {factorsInScript, _str_FACTOR, _str_LIST, _str_FACTORS, Code("!fac"), 1, kFactorIcon, nullptr, CreateFactor,
      nullptr, OpenFactor, RemoveFactor, RenameFactor, ConnectToFactor, nullptr, 1, 0, 0, 0, 0, 0},
     {levelsInScript, _str_LEVEL, _str_LEVEL, _str_LEVELS, Code("!lvl"), 1, kLevelIcon, nullptr, nullptr, nullptr,
-     OpenLevelAttribs, nullptr, ChangeLevelName, ConnectToLevel, OpenLevel, 0, 1, 1, 0, 1, 0},
+     OpenLevelAttribs, nullptr, ChangeLevelNameProc, ConnectToLevel, OpenLevel, 0, 1, 1, 0, 1, 0},
     {trialTypesInScript, _str_TRIAL_TYPE, _str_TRIAL_TYPE, _str_TRIAL_TYPES, Code("!trl"), 1, kTrialTypeIcon, nullptr,
      nullptr, nullptr, OpenTrial, RemoveTrial, RenameTrial, ConnectToTrial, DoTrialAttributes, 1, 1, 1, 1, 1, 0},
     {otherInScript, _str_TRIAL_TYPE, _str_TABLE, _str_TRIAL_TYPES, Code("!trl"), 0, kTableTemplateIcon, nullptr,

@@ -145,6 +145,7 @@ enum : short {
   _msg_NAME_CANT_BE_QUOTED = 207,
   _msg_CANNOT_EDIT_IT = 208,
   _msg_DELETE_ALL_OR_ONE = 209,
+  _msg_NO_MOD_HERE = 210,
 };
 
 constexpr short kBuilderStringsID = 70;

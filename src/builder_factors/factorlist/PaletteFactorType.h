@@ -1,8 +1,7 @@
-// Choosing the factor kind the palette's factor icon creates.
-//
-// Minimal form until the factor-list window's work: no kind menu is shown
-// and the icon stays as it is.
+// Choosing the factor kind the palette's factor tool creates.
 #pragma once
 
-// The icon of the factor kind chosen for the palette icon `icon`; 0 for none.
-short ChangePaletteFactorType(short icon);
+// Pops the factor-kind menu (406) up at the mouse with the kind of the
+// palette icon `oldtype` marked; the icon of the kind chosen, 0 for none.
+// File list factors are not offered there.
+short ChangePaletteFactorType(short oldtype);

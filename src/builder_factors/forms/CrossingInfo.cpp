@@ -13,6 +13,8 @@
 #include "builder_core/tree/ObjectLists.h"
 #include "builder_factors/forms/FormTokens.h"
 #include "builder_factors/factorlist/FactorListWindow.h"
+#include "builder_factors/factorlist/LatinSquarePartitions.h"
+#include "builder_factors/factorlist/SetIndexDialog.h"
 #include "builder_factors/setup/SubjectInfoEntries.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Cursors.h"
@@ -27,8 +29,8 @@ using namespace forms;
 
 MenuHandle tableAccesMenu = nullptr;
 MenuHandle setTypes = nullptr;
-void (*gLatinPartitionsHook)(EntryRef* list, short set) = nullptr;
-void (*gSetIndexDialogHook)(EntryRef* indices, short which) = nullptr;
+void (*gLatinPartitionsHook)(EntryRef* list, short set) = OpenLatinSquareConfigure;
+void (*gSetIndexDialogHook)(EntryRef* indices, short which) = DoCrossingTypeIndexDialog;
 
 namespace {
 

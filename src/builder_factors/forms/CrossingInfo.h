@@ -74,8 +74,8 @@ constexpr short kSetIndexMenuID = 416;
 extern MenuHandle tableAccesMenu;
 extern MenuHandle setTypes;
 
-// The windows that follow the choice of a crossing type; the factor-list
-// window's work installs them (null until then: nothing opens).
+// The windows that follow the choice of a crossing type: the Latin-square
+// partitions window and the set-index dialog (tests may put others here).
 extern void (*gLatinPartitionsHook)(EntryRef* list, short set);
 extern void (*gSetIndexDialogHook)(EntryRef* indices, short which);
 
