@@ -156,4 +156,7 @@ resource 'STR#' 70 "Builder strings"
   "There is no subject name item. Create one so that subjects are counted %s?"  # 205 _msg_SET_UP_SNAME_QUES
   "The subject name is not logged. Log it so that subjects are counted %s?"  # 206 _msg_LOG_SN_QUES
   "That name holds a double quote or a line end and cannot be written into an expression."  # 207 _msg_NAME_CANT_BE_QUOTED
+  "%s Position"  # 208 _tem_POSITION
+  "\"%s\" counts from the end of an event that lasts until the trial ends, so it never starts."  # 209 _msg_LINKED_TO_TRIAL_END
+  "This trial type is not in the current experiment, so it cannot be previewed."  # 210 _msg_NO_PREVIEW_TEMPLATE
 end

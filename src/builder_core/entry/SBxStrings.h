@@ -143,6 +143,9 @@ enum : short {
   _msg_SET_UP_SNAME_QUES = 205,
   _msg_LOG_SN_QUES = 206,
   _msg_NAME_CANT_BE_QUOTED = 207,
+  _tem_POSITION = 208,
+  _msg_LINKED_TO_TRIAL_END = 209,
+  _msg_NO_PREVIEW_TEMPLATE = 210,
 };
 
 constexpr short kBuilderStringsID = 70;
