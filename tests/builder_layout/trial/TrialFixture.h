@@ -13,6 +13,7 @@
 #include "builder_core/window/BuilderWindowFixture.h"
 #include "builder_layout/trial/TrialObjects.h"
 #include "builder_layout/trial/TrialWindow.h"
+#include "script/edit/ScriptWrite.h"
 #include "shell/startup/ShellGlobals.h"
 #include "toolkit/windows/RefWindows.h"
 
@@ -52,15 +53,18 @@ class TrialTest : public BuilderWindowTest {
     sbOdevCount = savedCount;
     BuilderWindowTest::TearDown();
   }
-  // A trial type T listing `events` (names in order), each event's own
-  // lines following its name, and builder data for all of them.
+  // A trial type T listing `events` (names in order) with `trialLines`,
+  // each event's own lines following its name, `extra` entries, and builder
+  // data for all of them.
   void OpenTrial(const std::vector<std::pair<std::string, edit_test::Strings>>& events,
-                 const edit_test::Strings& extra = {}, const std::string& trialName = "T") {
+                 const edit_test::Strings& extra = {}, const std::string& trialName = "T",
+                 const edit_test::Strings& trialLines = {}) {
     edit_test::Strings lines = {"Experiments:: Exp", "Exp::", "\tTrialTypes: " + Quoted(trialName)};
     std::string list;
     for (auto& [name, body] : events) list += (list.empty() ? "" : " ") + name;
     lines.push_back(Quoted(trialName) + "::");
     lines.push_back("\tEvents: " + list);
+    for (const std::string& l : trialLines) lines.push_back("\t" + l);
     for (auto& [name, body] : events) {
       lines.push_back(name + "::");
       for (const std::string& l : body) lines.push_back("\t" + l);
@@ -103,7 +107,20 @@ class TrialTest : public BuilderWindowTest {
       if (std::string(t->event[i].e.name) == name) return i;
     return -1;
   }
-  static std::string Path(const std::string& name) { return name; }
+  // Saves the script and answers its text.
+  std::string Saved() {
+    EXPECT_EQ(SaveConfig(), 0);
+    return Read("main.txt");
+  }
+  // Selects exactly the events shown as `names`.
+  void Select(const std::vector<std::string>& names) {
+    TrialWindow* t = Win();
+    for (short i = 0; t && i < t->count; i++) {
+      t->event[i].selected = 0;
+      for (const std::string& n : names)
+        if (n == t->event[i].e.name) t->event[i].selected = 1;
+    }
+  }
 
   std::string trial = "T";
   std::vector<TypeDesc> types;
