@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <string>
 
 #include "builder_core/attributes/AttributesWindowMenus.h"
 #include "builder_core/attributes/EventAttribsWindow.h"
@@ -71,10 +73,22 @@ void SetNumber(EntryRef* attr, SInt16 which, int value) {
 
 std::string NameOf(EntryRef* ref) { return tree::NameOf(ref); }
 
-void Message(short slot, const char* arg, short icon) {
-  char text[600];
-  std::snprintf(text, sizeof text, BuilderString(slot), arg ? arg : "");
-  MsgPrint(BuilderString(_SB_ERROR), icon, text, ALLOW_OK | OK_DEFAULT, nullptr);
+// The builder message `slot` with its "%s" places filled in order from
+// `args`; other text is copied as it stands, so a message text never acts
+// as a format.
+void Message(short slot, std::initializer_list<const char*> args, short icon) {
+  std::string text;
+  auto next = args.begin();
+  for (const char* p = BuilderString(slot); *p; p++) {
+    if (p[0] == '%' && p[1] == 's') {
+      text += next != args.end() && *next ? *next : "";
+      if (next != args.end()) ++next;
+      p++;
+    } else {
+      text += *p;
+    }
+  }
+  MsgPrint(BuilderString(_SB_ERROR), icon, text.c_str(), ALLOW_OK | OK_DEFAULT, nullptr);
 }
 
 bool ModifierHeld() { return (GetCurrentKeyModifiers() & (shiftKey | optionKey | controlKey | cmdKey)) != 0; }
@@ -242,7 +256,7 @@ void SetAllLinkReferences(TrialWindow* temp) {
         const std::string key = std::string(item.e.name) + '\n' + link;
         if (std::find(temp->trialEndWarned.begin(), temp->trialEndWarned.end(), key) == temp->trialEndWarned.end()) {
           temp->trialEndWarned.push_back(key);
-          Message(_msg_LINKED_TO_TRIAL_END, item.e.name, 5);
+          Message(_msg_LINKED_TO_TRIAL_END, {item.e.name}, 5);
         }
       }
     }
@@ -439,7 +453,7 @@ void ReallyAndTrulyPerfromTrialNameChanged(DialogPtr dial, char* newName) {
   temp->hasNameChanged = 0;
   if (temp->name == newName) return;
   if (strcasecmp(temp->name.c_str(), newName) != 0 && !OKNewName(newName)) {
-    Message(_msg_BAD_NAME, BuilderString(_str_TRIAL_TYPE), 0);
+    Message(_msg_BAD_NAME, {newName, BuilderString(_str_TRIAL_TYPE)}, 0);
     return;
   }
   std::string oldName = temp->name;

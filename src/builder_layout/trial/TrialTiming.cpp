@@ -284,7 +284,7 @@ void ResetTrialInfo(DialogPtr dial) {
   char entryName[kEntryNameBufferSize] = {0};
   if (GetEntryName(entryName, temp->ref) && temp->name != entryName) {
     temp->name = entryName;
-    UpdateWindowName(dial, 0, 0);
+    UpdateTrialWindowName(dial, 0, 0);
   }
   bool anySelected = false;
   for (EventItem& item : temp->event) {

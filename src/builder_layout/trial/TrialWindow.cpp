@@ -270,7 +270,7 @@ void DoTrialDialog(EntryRef* ref, HierRec* hrec) {
   temp->active = 1;
 
   SelectDialogItemText(dial, trl_Name, 0, 0);
-  UpdateWindowName(dial, 1, 1);
+  UpdateTrialWindowName(dial, 1, 1);
 
   GetWindowPortBounds(dial, &box);
   const short ow = static_cast<short>(box.right - box.left), oh = static_cast<short>(box.bottom - box.top);
@@ -342,7 +342,7 @@ void UpdateTrial(DialogPtr dial) {
   DrawGrowIcon(dial);
 }
 
-void UpdateWindowName(WindowPtr wind, short first, short textToo) {
+void UpdateTrialWindowName(WindowPtr wind, short first, short textToo) {
   TrialWindow* temp = GetTrialWindow(wind);
   if (!temp) return;
   const char* mark = temp->hrec && !HierWritingToDefault(temp->hrec) ? "\xD7 " : "";
@@ -353,7 +353,7 @@ void PerfromTrialNameChanged(DialogPtr dial) {
   if (!GetTrialWindow(dial)) return;
   std::string text = ItemText(dial, trl_Name);
   ReallyAndTrulyPerfromTrialNameChanged(dial, text.data());
-  if (GetTrialWindow(dial)) UpdateWindowName(dial, 0, 0);
+  if (GetTrialWindow(dial)) UpdateTrialWindowName(dial, 0, 0);
 }
 
 short TrialCommand(short commandChar, WindowPtr wind, SInt32 command, EventRecord* event) {
@@ -802,7 +802,7 @@ void ResetTrialHierInfo(WindowPtr wind, HierRec* hrec) {
   }
   ResetTrialInfo(wind);
   if ((temp = GetTrialWindow(wind))) {
-    UpdateWindowName(wind, 0, 0);
+    UpdateTrialWindowName(wind, 0, 0);
     DrawIconList(1, 1, wind, 3, nullptr);
   }
 }

@@ -123,7 +123,8 @@ void TrialBackground(DialogPtr dial);
 void ResizeTrial(WindowPtr wind, short ow, short oh, short nw, short nh, short evtWidth, short draw, short changeTime);
 void ResizeTrialAction(WindowPtr wind, Point start);
 void ChangePaletteMode(DialogPtr wind, PaletteInfo* p);
-void UpdateWindowName(WindowPtr wind, short first, short textToo);
+// The title; named apart from the attributes window's procedure of the same role.
+void UpdateTrialWindowName(WindowPtr wind, short first, short textToo);
 void PerfromTrialNameChanged(DialogPtr dial);
 void ResetTrialHierInfo(WindowPtr wind, HierRec* hrec);
 void RedirectTrial(WindowPtr wind, HierRec* hrec);

@@ -14,7 +14,9 @@
 #include "builder_layout/trial/TrialObjects.h"
 #include "builder_layout/trial/TrialWindow.h"
 #include "script/edit/ScriptWrite.h"
+#include "shell/events/EventLoop.h"
 #include "shell/startup/ShellGlobals.h"
+#include "toolkit/dialogs/DialogItems.h"
 #include "toolkit/windows/RefWindows.h"
 
 class TrialTest : public BuilderWindowTest {
@@ -111,6 +113,19 @@ class TrialTest : public BuilderWindowTest {
   std::string Saved() {
     EXPECT_EQ(SaveConfig(), 0);
     return Read("main.txt");
+  }
+  // Runs the event loop until the scheduled input is delivered.
+  void Drain() {
+    for (int i = 0; i < 30 && input->Pending(); ++i) {
+      clock_test::AdvanceTicks(1);
+      for (int k = 0; k < 3; ++k) RealMainEvent(1, 0, 0);
+    }
+    for (int k = 0; k < 5 || (k < 40 && EventQueueLength() > 0); ++k) RealMainEvent(1, 0, 0);
+  }
+  static Rect ItemRect(WindowPtr w, short item) {
+    Rect r{};
+    GetDItemRect(GetDialogFromWindow(w), item, &r);
+    return r;
   }
   // Selects exactly the events shown as `names`.
   void Select(const std::vector<std::string>& names) {
