@@ -14,6 +14,7 @@
 #include "builder_core/entry/ObjectKinds.h"
 #include "builder_core/entry/SBxStrings.h"
 #include "builder_core/hierarchy/TableRedirection.h"
+#include "builder_core/preview/HierarchicalSelection.h"
 #include "builder_core/preview/HierarchyWindow.h"
 #include "builder_core/preview/PreviewRuns.h"
 #include "builder_core/tree/ObjectLinks.h"
@@ -331,7 +332,6 @@ short TrialClose(DialogPtr dial) {
   std::erase(openTrialWindows, static_cast<WindowPtr>(dial));
   EntryRef* ref = temp->ref;
   SetWRefCon(dial, 0);
-  RegisterWindow(dial, &temp->rec);  // the frame deregisters the record it finds
   CommonCloseWindow(dial, ref, cc_TrashRef);
   delete temp;
   return 1;
@@ -364,7 +364,12 @@ short TrialCommand(short commandChar, WindowPtr wind, SInt32 command, EventRecor
   return 0;
 }
 
-short TrialCommandTitleBar(WindowPtr, short) { return 0; }
+short TrialCommandTitleBar(WindowPtr wind, short modifiers) {
+  TrialWindow* temp = GetTrialWindow(wind);
+  if (!temp || !(modifiers & cmdKey)) return 0;
+  DoHierachicalSelection(wind, temp->hrec);
+  return 1;
+}
 
 void FixUpHit(WindowPtr wind, Point click, short* hit) {
   Point where = click;
@@ -560,7 +565,6 @@ void ActivateTrial(WindowPtr wind, short on) {
     moveLineOn = 0;
   }
   if (!on && (CanScriptUndo(dial, nullptr) || CanTextUndo(dial, nullptr))) ForgetOldUndo();
-  if (!on && CanScriptUndo(dial, nullptr)) ClearScriptUndo();
   if (!options.usePalette) DrawTrialTools(dial, 0);
 }
 

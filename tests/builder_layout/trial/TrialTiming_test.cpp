@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "TrialFixture.h"
 #include "builder_layout/trial/TrialEvents.h"
+#include "foundations/memory/MemoryLayer.h"
 
 namespace {
 
@@ -111,6 +115,51 @@ TEST_F(TrialTest, TrialEndTiesDurationsAndFillsTrialEndEvents) {
   EXPECT_EQ(t->event[c].e.duration, 400) << "trial end less its start";
 }
 
+TEST_F(TrialTest, OnlyTheSameInputConditionsTieDurations) {
+  OpenTrial({{"A", {"EventType: Text", "Onset: 100 after end of START"}},
+             {"B", {"EventType: Text", "Onset: 100 after end of START"}},
+             {"C", {"EventType: Text", "Onset: 0 after start of A"}}});
+  ASSERT_NE(Open(), nullptr);
+  TrialWindow* t = Win();
+  auto Give = [&](short i, std::vector<std::pair<short, std::string>> conds, SInt32 duration) {
+    SBEventData& e = t->event[i].e;
+    FreeDurationInputs(e.durInputList, e.durListCount);
+    // The codec frees the list through the memory layer.
+    const SInt32 bytes = static_cast<SInt32>(conds.size() * sizeof(InDevMaskListRec));
+    e.durInputList = reinterpret_cast<InDevMaskListRec*>(Malloc(bytes));
+    std::memset(e.durInputList, 0, static_cast<size_t>(bytes));
+    e.durListCount = static_cast<short>(conds.size());
+    for (size_t k = 0; k < conds.size(); k++) {
+      e.durInputList[k].dev = conds[k].first;
+      e.durInputList[k].mask[0] = static_cast<unsigned char>(conds[k].second.size());
+      std::memcpy(e.durInputList[k].mask + 1, conds[k].second.data(), conds[k].second.size());
+    }
+    e.durationType = d_input_mask;
+    e.duration = duration;
+  };
+  const short a = Index("A"), b = Index("B"), c = Index("C");
+  struct Case {
+    const char* what;
+    std::vector<std::pair<short, std::string>> bConds;
+    SInt32 wantA;
+  } cases[] = {
+      {"the same key, any case", {{0, "A"}}, 300},
+      {"another key", {{0, "b"}}, 700},
+      {"another device", {{1, "a"}}, 700},
+      {"one condition more", {{0, "a"}, {1, "x"}}, 700},
+  };
+  for (const Case& k : cases) {
+    Give(a, {{0, "a"}}, 700);
+    Give(b, k.bConds, 300);
+    Give(c, {{0, "a"}}, 900);
+    SetAllLinkReferences(t);
+    FigureTrialEndTime(t);
+    EXPECT_EQ(t->event[a].e.duration, k.wantA) << k.what;
+    // C starts at A's start: it ties with A whatever B does.
+    EXPECT_EQ(t->event[c].e.duration, std::min<SInt32>(k.wantA, 700)) << k.what;
+  }
+}
+
 TEST_F(TrialTest, NoEventsGiveATrialEndOfZeroAndAWholeTrialOfFive) {
   OpenTrial({});
   ASSERT_NE(Open(), nullptr);
@@ -170,6 +219,17 @@ TEST_F(TrialTest, FarTimesClampPixelsAndTheScrollBarRange) {
   GetTimelineBox(t, 0, &inbox, &bar, nullptr, 0);
   EXPECT_EQ(bar.left, 32767);
   EXPECT_EQ(bar.right, 32767);
+}
+
+TEST_F(TrialTest, TheEventMenuTakesNamesLiterally) {
+  OpenTrial({{"A", {"EventType: Text", "EventName: \"(x;y/z<B!\""}}, {"B", {"EventType: Text"}}});
+  ASSERT_NE(Open(), nullptr);
+  MenuHandle menu = Win()->evtMenu;
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(CountMenuItems(menu), 2);
+  Str255 text;
+  GetMenuItemText(menu, 1, text);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]), "(x;y/z<B!");
 }
 
 }  // namespace

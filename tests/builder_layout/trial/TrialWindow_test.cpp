@@ -48,6 +48,7 @@ TEST_F(TrialTest, OffsetViewAndListWidthSurviveCloseAndReopen) {
   const short width = 120;
   ResizeTrial(w, r.right, 0, r.right, 0, width, 0, 0);
   TrialClose(w);
+  EXPECT_EQ(WindowProcs(w), nullptr) << "no record is left registered for the closed window";
   const Strings data = Values("BuilderData>>T>>TrialDisplayData");
   ASSERT_EQ(data.size(), 8u);
   EXPECT_EQ(Strings(data.begin() + 4, data.end()), (Strings{"40", "300", "1300", "120"}));
@@ -111,6 +112,31 @@ TEST_F(TrialTest, AClickOnTheTimeLinesCommitsTheNameFirst) {
                TickCount() + 2, 1);
   Drain();
   EXPECT_EQ(Values("Exp>>TrialTypes"), Strings{"Clicked"});
+}
+
+TEST_F(TrialTest, DeactivatingForgetsTheUndo) {
+  OpenTrial(kOne);
+  WindowPtr w = Open();
+  ASSERT_NE(w, nullptr);
+  TrialEdit(w, edit_New, 0);
+  ASSERT_EQ(CanScriptUndo(w, nullptr), 1);
+  ActivateTrial(w, 0);
+  EXPECT_EQ(CanScriptUndo(w, nullptr), 0);
+  EXPECT_EQ(Win()->active, 0);
+}
+
+TEST_F(TrialTest, ReopeningWithAnotherHierarchyRebuildsAndWithTheSameDisposesIt) {
+  OpenTrial(kOne);
+  WindowPtr w = Open();
+  ASSERT_NE(w, nullptr);
+  TrialWindow* t = Win();
+  HierRec* first = t->hrec;
+  DoTrialDialog(Ref("T"), ExtendHier(nullptr, first));  // the same owners: disposed
+  EXPECT_EQ(Win()->hrec, first);
+  HierRec* other = GetHierarchy(Ref("A"), nullptr, 0, nullptr);
+  DoTrialDialog(Ref("T"), other);
+  EXPECT_EQ(Win()->hrec, other) << "another path is adopted";
+  EXPECT_EQ(Win()->count, 1) << "and the table rebuilt";
 }
 
 TEST_F(TrialTest, ARefusedNameChangesNothing) {
