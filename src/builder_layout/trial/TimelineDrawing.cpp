@@ -284,7 +284,7 @@ void DrawOneTimeline(DialogPtr dial, short which, const Rect* maskBox) {
     PenSize(2, 2);
     MoveTo(S(bar.left - 2), base);
     if (item.unscheduled) {
-      const short zero = S(a.left + (0 - temp->start_time) * TimelineScale(temp) + 10);
+      const short zero = ClampPixel(a.left - static_cast<double>(temp->start_time) * TimelineScale(temp) + 10);
       DrawImage(zero, base, nullptr);
       DrawImage(zero, S(base + 10), nullptr);
       DrawImage(x, S(base + 10), nullptr);

@@ -108,10 +108,10 @@ SInt32 GetEvtStart(TrialWindow* temp, short which) {
   const SInt32 s12 = PixelsToTime(temp, 12);
   if (item.nostart) return s12;
   if (item.linkStartRef == 0) return item.e.start;
-  if (item.unscheduled) return item.e.start + s12;
+  if (item.unscheduled) return Clamp32(static_cast<int64_t>(item.e.start) + s12);
   if (item.loopCheck) {
     item.unscheduled = 1;
-    return item.e.start + s12;
+    return Clamp32(static_cast<int64_t>(item.e.start) + s12);
   }
   const short r = static_cast<short>(item.linkStartRef - 1);
   if (r < 0 || r >= temp->count) return item.e.start;

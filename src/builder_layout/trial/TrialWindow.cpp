@@ -4,6 +4,8 @@
 #include "builder_layout/trial/TrialWindow.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -659,7 +661,6 @@ void ResizeTrial(WindowPtr wind, short ow, short oh, short nw, short nh, short e
   if (list.right < list.left) list.right = list.left;
   SetDItemRect(dial, trl_IconList, &list);
   GetDItemRect(dial, trl_Timelines, &lines);
-  const SInt32 oldWidth = std::max<SInt32>(1, temp->time_width);
   const double oldScale = TimelineScale(temp);
   lines.left = static_cast<short>(list.right - 1);
   lines.right = std::max<short>(static_cast<short>(lines.left + 1), linesRight);
@@ -667,11 +668,12 @@ void ResizeTrial(WindowPtr wind, short ow, short oh, short nw, short nh, short e
   SetDItemRect(dial, trl_Timelines, &lines);
   temp->time_width = lines.right - lines.left;
   if (changeTime && oldScale > 0) {
-    temp->end_time = temp->start_time + static_cast<SInt32>(temp->time_width / oldScale);
-    if (temp->end_time <= temp->start_time) temp->end_time = temp->start_time + 1;
+    // The span stays within what the times hold.
+    const double room = static_cast<double>(INT32_MAX) - temp->start_time;
+    const double span = std::clamp(std::trunc(temp->time_width / oldScale), 1.0, std::max(1.0, room));
+    temp->end_time = temp->start_time + static_cast<SInt32>(span);
     temp->view_time = temp->end_time - temp->start_time;
   }
-  (void)oldWidth;
   Rect two{v.top, list.left, static_cast<short>(v.bottom + 16), v.right};
   SetDItemRect(dial, trl_FakeList, &two);
   tools.bottom = two.bottom;

@@ -192,6 +192,13 @@ TEST_F(TrialTest, GrowingKeepsTheScaleAndTheTimeLinesKeepAPixel) {
   ResizeTrial(w, wd, ht, wd, ht, 30000, 0, 0);
   EXPECT_EQ(t->time_width, 1);
   EXPECT_GT(TimelineScale(t), 0.0);
+  // From a whole million milliseconds on that pixel, growing wide keeps the
+  // scale as far as the times hold it, never wrapping.
+  t->start_time = 0;
+  t->end_time = t->view_time = 1000000;
+  ResizeTrial(w, wd, ht, 32000, ht, kDefaultIconListWidth, 0, 1);
+  EXPECT_GT(t->end_time, t->start_time);
+  EXPECT_EQ(t->view_time, t->end_time - t->start_time);
   ResizeTrial(w, wd, ht, wd, ht, 0, 0, 0);
   const Rect list = ItemRect(w, trl_IconList);
   EXPECT_EQ(list.right - list.left, 0);
