@@ -108,4 +108,18 @@ TEST_F(TimelineDrawingTest, InBlackAndWhiteSelectedIsBlackAndUnselectedErased) {
   EXPECT_NE(Pixel(static_cast<short>(b.left + 20), b.top), 0xFFFFFFu) << "its frame";
 }
 
+TEST_F(TimelineDrawingTest, TheTornEndEnclosesARegion) {
+  OpenTrial(kBars);
+  WindowPtr w = Shown();
+  ASSERT_NE(w, nullptr);
+  RgnHandle torn = NewRgn();
+  OpenRgn();
+  DoJaggySequence(10, 40, 20, 1);
+  CloseRgn(torn);
+  EXPECT_TRUE(PtInRgn(Point{25, 25}, torn)) << "inside the closed path";
+  EXPECT_FALSE(PtInRgn(Point{25, 5}, torn));
+  EXPECT_FALSE(PtInRgn(Point{35, 25}, torn)) << "below its bottom line";
+  DisposeRgn(torn);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "TrialFixture.h"
 #include "builder_core/hierarchy/TableRedirection.h"
 #include "builder_layout/trial/TrialEvents.h"
+#include "builder_layout/trial/TrialObjects.h"
 #include "builder_layout/trial/TrialTiming.h"
 #include "platform/clipboard/Scrap.h"
 #include "platform/dialogs/ItemPoints.h"
@@ -137,6 +138,22 @@ TEST_F(TrialTest, ReopeningWithAnotherHierarchyRebuildsAndWithTheSameDisposesIt)
   DoTrialDialog(Ref("T"), other);
   EXPECT_EQ(Win()->hrec, other) << "another path is adopted";
   EXPECT_EQ(Win()->count, 1) << "and the table rebuilt";
+}
+
+TEST_F(TrialTest, TheIdlePassRereadsAChangedEventAndClosesForATrashedTrial) {
+  OpenTrial({{"A", {"EventType: Text", "Onset: 100 after end of START", "Duration: 400"}},
+             {"B", {"EventType: Text", "Onset: 0 after end of A", "Duration: 100"}}});
+  WindowPtr w = Open();
+  ASSERT_NE(w, nullptr);
+  ShowWindow(w);
+  EXPECT_EQ(GetEvtStart(Win(), Index("B")), 500);
+  char text[] = "300";
+  SetATok(Ref("A>>Duration"), 0, text);
+  TrialBackground(w);
+  EXPECT_EQ(GetEvtStart(Win(), Index("B")), 400) << "A's new length is read";
+  RemoveTrial(Ref("T"), nullptr);
+  TrialBackground(w);
+  EXPECT_EQ(GetTrialWindow(w), nullptr) << "a trashed trial type closes its window";
 }
 
 TEST_F(TrialTest, ARefusedNameChangesNothing) {
