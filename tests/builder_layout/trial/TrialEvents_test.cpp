@@ -9,6 +9,7 @@
 #include "TrialFixture.h"
 #include "builder_core/codecs/TimingCodecs.h"
 #include "builder_core/window/BuilderClipboard.h"
+#include "builder_layout/trial/TrialObjects.h"
 #include "builder_layout/trial/TrialTiming.h"
 #include "script/values/AttribLocation.h"
 
@@ -87,6 +88,29 @@ TEST_F(TrialTest, RenamingATrialTypeRenamesPositionsOwnersAndItsCells) {
   }
   EXPECT_NE(Ref("Your Trial>>CrossingValues>>Your Trial"), nullptr);
   EXPECT_EQ(Ref("Your Trial>>CrossingValues>>My Trial"), nullptr);
+}
+
+TEST_F(TrialTest, RemovingFromOneOwnerKeepsTheOthers) {
+  OpenTrial({{"A", {"EventType: Text"}}},
+            {"Blk::", "\tTrialTypes: X T", "\t\tWeights:> 2 3", "X:: x"});
+  EntryRef* links = Ref("BuilderData>>T>>Links");
+  char blk[] = "Blk";
+  AddATok(links, -1, 0, blk);
+  RemoveTrial(Ref("T"), Ref("Blk"));
+  EXPECT_EQ(Values("Blk>>TrialTypes"), Strings{"X"});
+  EXPECT_EQ(Values("Blk>>TrialTypes>>Weights"), Strings{"2"}) << "its weight goes with it";
+  EXPECT_EQ(Values("Exp>>TrialTypes"), Strings{"T"});
+  EXPECT_EQ(Values("BuilderData>>T>>Links"), Strings{"Exp"});
+}
+
+TEST_F(TrialTest, ConnectingTakesEventsAndRefusesFactorsOfATableForNow) {
+  OpenTrial({{"A", {"EventType: Text"}}}, {"E2::", "\tEventType: Text", "F:: x"}, "T", {"FactorTable: x"});
+  char event[] = "Event", factor[] = "Factor", other[] = "Block";
+  EXPECT_EQ(ConnectToTrial(Ref("T"), Ref("E2"), event), 1);
+  EXPECT_EQ(Values("T>>Events"), (Strings{"A", "E2"}));
+  EXPECT_EQ(ConnectToTrial(Ref("T"), Ref("F"), factor), -1) << "a table template takes factors through its set dialog";
+  EXPECT_EQ(ConnectToTrial(Ref("T"), Ref("F"), other), -1);
+  EXPECT_EQ(Ref("T>>Factors"), nullptr);
 }
 
 TEST_F(TrialTest, PositionNamesAreNeverCut) {
