@@ -35,25 +35,5 @@ resource 'DITL' 741 "Table Set"
   17 button    4   512 22  592  "Summary"
 end
 
-# The grid's zoom icons ('ics#': the 16 by 16 image, then its mask):
-# 142 zoom in, 143 zoom out, 144 fit.
-resource 'ics#' 142 "Zoom In"
-  hex 0000 0F00 30C0 4020 4620 8610 9F90 8610
-  hex 4620 4020 30E0 0F38 001C 000E 0007 0000
-  hex FFFF FFFF FFFF FFFF FFFF FFFF FFFF FFFF
-  hex FFFF FFFF FFFF FFFF FFFF FFFF FFFF FFFF
-end
-
-resource 'ics#' 143 "Zoom Out"
-  hex 0000 0F00 30C0 4020 4020 8010 9F90 8010
-  hex 4020 4020 30E0 0F38 001C 000E 0007 0000
-  hex FFFF FFFF FFFF FFFF FFFF FFFF FFFF FFFF
-  hex FFFF FFFF FFFF FFFF FFFF FFFF FFFF FFFF
-end
-
-resource 'ics#' 144 "Fit"
-  hex FFFF 8001 8001 9FF9 9009 9009 9009 9009
-  hex 9009 9009 9FF9 8001 8001 8001 FFFF 0000
-  hex FFFF FFFF FFFF FFFF FFFF FFFF FFFF FFFF
-  hex FFFF FFFF FFFF FFFF FFFF FFFF FFFF FFFF
-end
+# The grid's zoom icons are the trial-type window's, 'ics#' 142 to 144 in
+# resources/icons/builder-trial-icons.r.

@@ -159,4 +159,7 @@ resource 'STR#' 70 "Builder strings"
   "This value holds several items and cannot be typed into the row; click it to edit it."  # 208 _msg_CANNOT_EDIT_IT
   "Delete this attribute from this object only, or from every object of its kind?"  # 209 _msg_DELETE_ALL_OR_ONE
   "The factor cannot be moved into or out of that set."  # 210 _msg_NO_MOD_HERE
+  "%s Position"  # 211 _tem_POSITION
+  "\"%s\" counts from the end of an event that lasts until the trial ends, so it never starts."  # 212 _msg_LINKED_TO_TRIAL_END
+  "This trial type is not in the current experiment, so it cannot be previewed."  # 213 _msg_NO_PREVIEW_TEMPLATE
 end

@@ -45,6 +45,10 @@ uint32_t InvertMask(const PixelTarget& t) {
 
 void PaintShape(GrafPort* port, const RegionShape& shape, const Pattern& pat, int16_t mode) {
   if (!port || shape.Empty()) return;
+  if (mode == addOver) {
+    PaintShapeAddOver(port, shape, pat);
+    return;
+  }
   PixelTarget t = PortTarget(port);
   if (!t.base) return;
   RegionShape area = RegionShape::Combine(shape, PortDrawClip(port), RegionShape::Op::kSect);
@@ -124,4 +128,40 @@ void PaintShape(GrafPort* port, const RegionShape& shape, const Pattern& pat, in
       }
     }
   }
+}
+
+// The add-over pen: where the pattern is set, each colour component of the
+// foreground is added to the pixel's, wrapping at the pixel's precision
+// (16 bits a component on indexed pixels, matched back to the colour table).
+void PaintShapeAddOver(GrafPort* port, const RegionShape& shape, const Pattern& pat) {
+  if (!port || shape.Empty()) return;
+  PixelTarget t = PortTarget(port);
+  if (!t.base) return;
+  RegionShape area = RegionShape::Combine(shape, PortDrawClip(port), RegionShape::Op::kSect);
+  if (area.Empty()) return;
+  const RGBColor fg = PortForeRGB(port);
+  const int bits = t.depth == 16 ? 5 : t.depth == 32 ? 8 : 16;
+  auto add = [bits](uint16_t a, uint16_t b) -> uint16_t {
+    const int32_t shift = 16 - bits;
+    const int32_t mask = (1 << bits) - 1;
+    const uint32_t q = static_cast<uint32_t>(((a >> shift) + (b >> shift)) & mask);
+    if (bits == 5) return static_cast<uint16_t>((q << 11) | (q << 6) | (q << 1) | (q >> 4));
+    if (bits == 8) return static_cast<uint16_t>((q << 8) | q);
+    return static_cast<uint16_t>(q);
+  };
+  const int32_t ox = t.bounds.left, oy = t.bounds.top;
+  for (const RegionShape::Band& band : area.bands)
+    for (int32_t y = band.top; y < band.bottom; ++y)
+      for (size_t k = 0; k + 1 < band.xs.size(); k += 2)
+        for (int32_t x = band.xs[k]; x < band.xs[k + 1]; ++x) {
+          if (!PatternBit(pat, x - ox, y - oy)) continue;
+          if (t.depth == 1) {
+            // One bit has no components: adding black sets, white leaves.
+            if (PortForeValue(port, t)) SetPixelValue(t, x, y, 1);
+            continue;
+          }
+          const RGBColor d = PixelValueToRGB(t, GetPixelValue(t, x, y));
+          const RGBColor out{add(d.red, fg.red), add(d.green, fg.green), add(d.blue, fg.blue)};
+          SetPixelValue(t, x, y, RGBToPixelValue(t, out));
+        }
 }

@@ -23,3 +23,6 @@ uint32_t InvertMask(const PixelTarget& t);
 // notPatBic, or hilite; source modes are taken as their pattern forms),
 // clipped as drawing is.
 void PaintShape(GrafPort* port, const RegionShape& shape, const Pattern& pat, int16_t mode);
+
+// Paints the shape with the add-over pen mode (addOver).
+void PaintShapeAddOver(GrafPort* port, const RegionShape& shape, const Pattern& pat);

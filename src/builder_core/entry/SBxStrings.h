@@ -146,6 +146,9 @@ enum : short {
   _msg_CANNOT_EDIT_IT = 208,
   _msg_DELETE_ALL_OR_ONE = 209,
   _msg_NO_MOD_HERE = 210,
+  _tem_POSITION = 211,
+  _msg_LINKED_TO_TRIAL_END = 212,
+  _msg_NO_PREVIEW_TEMPLATE = 213,
 };
 
 constexpr short kBuilderStringsID = 70;

@@ -1,11 +1,13 @@
 // The trial types' connect procedure: events go under the trial type's
-// events, factors are added to it; the trial-type window's own work adds
-// the factor-table templates' tables.
+// events; a factor goes to a table template through its set dialog and to
+// a plain trial type's factor list.
 #include <string>
 
+#include "builder_core/entry/ObjectKinds.h"
 #include "builder_core/entry/SBxStrings.h"
 #include "builder_core/tree/ObjectLinks.h"
 #include "builder_factors/factorlist/FactorList.h"
+#include "builder_factors/grid/TableSetInfo.h"
 #include "builder_layout/trial/TrialObjects.h"
 #include "foundations/lists/StringUtils.h"
 
@@ -15,6 +17,7 @@ short ConnectToTrial(EntryRef* owner, EntryRef* object, char* type) {
     std::string events = BuilderString(_str_EVENTS);
     return StandardConnectObject(owner, object, events.data());
   }
-  if (stricmp_2(type, BuilderString(_str_FACTOR)) == 0) return AddFactorToObject(owner, object);
+  if (stricmp_2(type, BuilderString(_str_FACTOR)) == 0)
+    return IsGridTrialType(owner) ? ConnectFactorToTable(owner, object) : AddFactorToObject(owner, object);
   return -1;
 }

@@ -21,10 +21,13 @@
 #include "builder_core/entry/ObjectCreation.h"
 #include "builder_core/tree/LinkCheck.h"
 #include "builder_core/tree/ObjectLinks.h"
+#include "builder_core/tree/TreeSupport.h"
 #include "builder_core/window/BuilderClipboard.h"
 #include "builder_factors/grid/GridObjects.h"
 #include "builder_factors/grid/GridWindow.h"
 #include "builder_layout/actions/ConditionActionWindow.h"
+#include "builder_layout/trial/TrialObjects.h"
+#include "builder_layout/trial/TrialWindow.h"
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/clipboard/Scrap.h"
 #include "runtime/extensions/ExtensionRegistry.h"
@@ -679,6 +682,100 @@ bool ApplyViewGrid(World&, const Choice& c) {
   return false;
 }
 
+// The trial-type window's New and Clear on a trial type. Closing the window
+// forgets its step, so these rows are no undo steps; the trial window's own
+// tests check its undo.
+bool CanTrialNew(const World& w) { return !TrialTypes(w).empty(); }
+Choice ChooseTrial(World& w) {
+  ClosePairsWindows(w);
+  Choice c;
+  c.owner = w.Pick(TrialTypes(w));
+  c.attr = BuilderString(_str_EVENTS);
+  return c;
+}
+// The tokens at `path`, none when it is missing.
+Strings TokensAt(const std::string& path) {
+  Strings out;
+  EntryRef* ref = Object(path);
+  SInt16 n = 0;
+  TokenValue* toks = ref ? GetToksWithVersions(ref, &n, nullptr) : nullptr;
+  for (SInt16 i = 0; toks && i < n; i++) out.emplace_back(toks[i].result.string ? toks[i].result.string : "");
+  if (toks) FreeToks(toks, n);
+  return out;
+}
+WindowPtr OpenTrialWindow(const std::string& trial) {
+  DoTrialDialog(Object(trial), nullptr);
+  return GetRefWindow(Object(trial), '!trl', 0);
+}
+bool ApplyTrialNew(World& w, const Choice& c) {
+  WindowPtr wind = OpenTrialWindow(c.owner);
+  EXPECT_NE(wind, nullptr);
+  if (!wind) return false;
+  const Strings before = TokensAt(c.owner + ">>" + c.attr);
+  TrialEdit(wind, edit_New, 0);
+  const Strings after = TokensAt(c.owner + ">>" + c.attr);
+  EXPECT_EQ(after.size(), before.size() + 1);
+  w.made = after.size() > before.size() ? after.back() : "";
+  TrialClose(wind);
+  return false;
+}
+// Opening the window repairs each listed event's bookkeeping: listed as an
+// event and out of the trash.
+void OpenedTrial(World& w, const Choice& c) {
+  for (const std::string& e : std::vector<std::string>(w.model.below[c.owner][c.attr])) w.model.Recover(e);
+}
+void UpdateTrialNew(World& w, const Choice& c) {
+  OpenedTrial(w, c);
+  ASSERT_FALSE(w.made.empty());
+  w.model.typeOf[w.made] = "Event";
+  w.model.lists["Event"].push_back(w.made);
+  w.model.below[c.owner][c.attr].push_back(w.made);
+}
+bool CanTrialClear(const World& w) {
+  for (const std::string& t : TrialTypes(w))
+    if (auto at = w.model.below.find(t); at != w.model.below.end())
+      if (auto ev = at->second.find(BuilderString(_str_EVENTS)); ev != at->second.end() && !ev->second.empty())
+        return true;
+  return false;
+}
+Choice ChooseTrialClear(World& w) {
+  ClosePairsWindows(w);
+  std::vector<std::string> with;
+  for (const std::string& t : TrialTypes(w))
+    if (auto at = w.model.below.find(t); at != w.model.below.end())
+      if (auto ev = at->second.find(BuilderString(_str_EVENTS)); ev != at->second.end() && !ev->second.empty())
+        with.push_back(t);
+  Choice c;
+  c.owner = w.Pick(with);
+  c.attr = BuilderString(_str_EVENTS);
+  c.object = w.Pick(w.model.below[c.owner][c.attr]);
+  return c;
+}
+bool ApplyTrialClear(World& w, const Choice& c) {
+  WindowPtr wind = OpenTrialWindow(c.owner);
+  EXPECT_NE(wind, nullptr);
+  if (!wind) return false;
+  // The first row showing the chosen event: the list may name it twice.
+  TrialWindow* t = GetTrialWindow(wind);
+  bool found = false;
+  for (short i = 0; t && i < t->count; i++) {
+    t->event[i].selected = !found && tree::NameOf(t->event[i].e.ref) == c.object;
+    found = found || t->event[i].selected;
+  }
+  EXPECT_TRUE(found) << c.object << " is not shown in " << c.owner;
+  w.made = found ? c.object : "";
+  if (found) TrialEdit(wind, edit_Clear, 0);
+  TrialClose(wind);
+  return false;
+}
+void UpdateTrialClear(World& w, const Choice& c) {
+  OpenedTrial(w, c);
+  if (w.made.empty()) return;
+  auto& items = w.model.below[c.owner][c.attr];
+  items.erase(std::find(items.begin(), items.end(), c.object));
+  if (w.model.OwnersOf(c.object).empty()) w.model.Trash(c.object);
+}
+
 // Later builder areas add their actions here, one row each.
 const Action kActions[] = {
     {"create", CanCreate, ChooseCreate, ApplyCreate, UpdateCreate},
@@ -704,6 +801,8 @@ const Action kActions[] = {
     {"window duplicate attribute", CanWindowField, ChooseWindowField, ApplyWindowDuplicate, UpdateWindowDuplicate},
     {"window default status", CanWindowField, ChooseWindowDefault, ApplyWindowDefault, UpdateNothing},
     {"view grid", CanViewGrid, ChooseViewGrid, ApplyViewGrid, UpdateNothing},
+    {"trial new event", CanTrialNew, ChooseTrial, ApplyTrialNew, UpdateTrialNew},
+    {"trial clear event", CanTrialClear, ChooseTrialClear, ApplyTrialClear, UpdateTrialClear},
 };
 
 struct BuilderModelTest : BuilderTest {
