@@ -3,6 +3,7 @@
 // (a deleted or renamed attribute) is undone first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "script/edit/ChangeRecords.h"
@@ -164,6 +165,44 @@ TEST_F(UndoTokenTextTest, AChangeInADeletedAttributeAfterAWholeEntryRecordIsDrop
   EXPECT_EQ(Definition("E"), before);
   EXPECT_EQ(Ref("E>>New"), nullptr);
   EXPECT_EQ(Values("E>>VRange"), (Strings{"1", "2"}));
+}
+
+// A placeholder added and then made an inline entry, as the builder adds a
+// call or an input line: the undo takes the entry and the placeholder both,
+// with or without a redo, where the attribute held values or none.
+TEST_F(UndoTokenTextTest, APlaceholderMadeAnInlineEntryIsUndoneWhole) {
+  struct Case {
+    const char* value;  // the attribute's value before
+    SInt16 at;          // where the placeholder goes (-1 appends)
+  };
+  const Case cases[] = {{"", -1}, {"Beep[ 1 ]", -1}, {"Beep[ 1 ] Wait[ 2 ]", 1}, {"Beep[ 1 ]", 0}};
+  for (const Case& c : cases) {
+    for (bool withRedo : {false, true}) {
+      SCOPED_TRACE(std::string("'") + c.value + "' at " + std::to_string(c.at) + (withRedo ? ", with redo" : ""));
+      OpenLines({"E:: a", std::string("\tDone: ") + c.value, "\tOther: x"});
+      const std::string before = Definition("E");
+      ChangesRecord changes = Begin();
+      AddATok(Ref("E>>Done"), c.at, 1, const_cast<char*>("x"));
+      const SInt16 at = c.at < 0 ? static_cast<SInt16>(CountTokens(Ref("E>>Done")) - 1) : c.at;
+      SetInlineEntry(Ref("E>>Done"), at, const_cast<char*>("Shout"));
+      StopRememberingChanges(changes);
+      const std::string edited = Definition("E");
+      ASSERT_NE(edited.find("Shout"), std::string::npos) << edited;
+      // The text holds the entry in the placeholder's stead, not beside it
+      // (the one "x" is Other's).
+      EXPECT_EQ(std::count(edited.begin(), edited.end(), 'x'), 1) << edited;
+      if (withRedo) {
+        ChangesRecord redo = UndoChangesWithRedo(changes);
+        EXPECT_EQ(Definition("E"), before);
+        UndoChanges(redo);
+        EXPECT_EQ(Definition("E"), edited);
+      } else {
+        UndoChanges(changes);
+        EXPECT_EQ(Definition("E"), before);
+      }
+      Close(opened.back());
+    }
+  }
 }
 
 }  // namespace
