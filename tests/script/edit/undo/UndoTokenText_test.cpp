@@ -10,6 +10,8 @@
 #include "script/edit/EditInterface.h"
 #include "script/edit/editing/EditFixture.h"
 #include "script/values/AttribLocation.h"
+#include "script/values/Evaluator.h"
+#include "script/values/TokenRead.h"
 
 namespace edit_test {
 namespace {
@@ -203,6 +205,31 @@ TEST_F(UndoTokenTextTest, APlaceholderMadeAnInlineEntryIsUndoneWhole) {
       Close(opened.back());
     }
   }
+}
+
+// A value written inside an inline entry that the same record made: undo
+// takes the entry away, and the redo gives it back with the value in it.
+TEST_F(UndoTokenTextTest, AValueInsideANewInlineEntryComesBackWithTheRedo) {
+  OpenLines({"E:: a", "\tDone: Beep[ 1 ]"});
+  const std::string before = Definition("E");
+  ChangesRecord changes = Begin();
+  AddATok(Ref("E>>Done"), -1, 1, const_cast<char*>("x"));
+  SetInlineEntry(Ref("E>>Done"), 1, const_cast<char*>("Shout"));
+  const SInt16 saved = callByValueInline;
+  callByValueInline = 1;
+  EntryRef* made = GetAReferenceWithInfoAndVersions(Ref("E>>Done"), 1, nullptr, nullptr);
+  callByValueInline = saved;
+  ASSERT_NE(made, nullptr);
+  SetOrAddATok(made, 0, const_cast<char*>("loud"));
+  StopRememberingChanges(changes);
+  const std::string edited = Definition("E");
+  ASSERT_NE(edited.find("Shout[ loud"), std::string::npos) << edited;
+  ChangesRecord redo = UndoChangesWithRedo(changes);
+  EXPECT_EQ(Definition("E"), before);
+  ChangesRecord again = UndoChangesWithRedo(redo);
+  EXPECT_EQ(Definition("E"), edited);
+  UndoChanges(again);
+  EXPECT_EQ(Definition("E"), before);
 }
 
 }  // namespace
