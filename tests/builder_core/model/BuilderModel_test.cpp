@@ -16,13 +16,17 @@
 #include "builder_core/tree/LinkCheck.h"
 #include "builder_core/tree/ObjectLinks.h"
 #include "builder_core/window/BuilderClipboard.h"
+#include "builder_layout/actions/ActionListWindow.h"
 #include "builder_layout/actions/ConditionActionWindow.h"
+#include "builder_layout/choosers/ActionTypeChooser.h"
+#include "builder_layout/events/EventDurationDialog.h"
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/clipboard/Scrap.h"
 #include "runtime/extensions/ExtensionRegistry.h"
 #include "script/read/EntryRefs.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
+#include "shell/events/EventLoop.h"
 #include "shell/services/ShellServices.h"
 
 namespace {
@@ -528,6 +532,141 @@ bool ApplyClearPair(World& w, const Choice& c) {
 }
 void UpdateNothing(World&, const Choice&) {}
 
+// The duration window and the action list window, driven through the input
+// driver as a user would. Each window's step is its own, so it stays open
+// as the world's window until another of these actions or the end.
+InputDriver* modelInput = nullptr;
+LaterSteps* modelLater = nullptr;
+
+void PumpInput() {
+  for (int i = 0; i < 40 && modelInput->Pending(); ++i) {
+    clock_test::AdvanceTicks(1);
+    for (int k = 0; k < 3; ++k) RealMainEvent(1, 0, 0);
+  }
+  for (int k = 0; k < 3; ++k) RealMainEvent(1, 0, 0);
+}
+void CloseEditorWindows(World& w) {
+  for (WindowPtr wind = GetWindowList(); wind;) {
+    WindowPtr next = GetNextWindow(wind);
+    const bool duration = GetDurationWindow(wind) != nullptr;
+    if (duration || GetActionListWindow(wind)) {
+      if (w.window == wind) w.window = kHarnessWindow;
+      if (duration)
+        DurationClose(wind);
+      else
+        CloseActionsListDialog(wind);
+    }
+    wind = next;
+  }
+}
+// A click far enough from the last one not to make a double click.
+void ClickThrough(Point where) {
+  clock_test::AdvanceTicks(90);
+  modelInput->Click(where, 0, TickCount() + 2, 1);
+  PumpInput();
+}
+Point GlobalOf(WindowPtr wind, Point local) {
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(wind);
+  LocalToGlobal(&local);
+  SetPort(saved);
+  return local;
+}
+
+// An event's input condition in its duration window: a click in a device
+// row's check box adds that device's line ("Check") or takes it away
+// ("Uncheck").
+const char* const kConditionAttr = "EndCondition";
+DurationWindow* OpenCondition(const std::string& event) {
+  char force[] = "ForceMask";
+  if (DoDurationDialog(LocateOrCreateAttrib(Object(event), kConditionAttr), force) != -1) return nullptr;
+  for (WindowPtr wind = GetWindowList(); wind; wind = GetNextWindow(wind))
+    if (DurationWindow* d = GetDurationWindow(wind)) return d;
+  return nullptr;
+}
+Choice ChooseCheckDevice(World& w) {
+  ClosePairsWindows(w);
+  CloseEditorWindows(w);
+  Choice c;
+  c.object = w.Pick(Events(w));
+  // Made a condition list ("Never") while choosing, outside the step.
+  if (DurationWindow* d = OpenCondition(c.object)) {
+    const short rows = (**d->list).dataBounds.bottom;
+    c.at = static_cast<short>(rows > 0 ? w.Below(static_cast<size_t>(rows)) : 0);
+    DurationClose(d->dial);
+  }
+  return c;
+}
+bool ApplyCheckDevice(World& w, const Choice& c) {
+  DurationWindow* d = OpenCondition(c.object);
+  EXPECT_NE(d, nullptr);
+  if (!d) return false;
+  const Rect view = (**d->list).rView;
+  ClickThrough(GlobalOf(d->dial, Point{static_cast<short>(view.top + c.at * 20 + 10), static_cast<short>(view.left + 8)}));
+  w.window = d->dial;
+  return true;
+}
+
+// An event's action list in its window: New from the Edit menu with the
+// first type of the modal chooser ("New"), and Clear of a row selected by
+// a click ("Clear").
+const char* const kCallsAttr = "Done";
+WindowPtr OpenCalls(const std::string& event) {
+  char msg[] = "";
+  if (DoActionsListDialog(LocateOrCreateAttrib(Object(event), kCallsAttr), msg) != -1) return nullptr;
+  for (WindowPtr wind = GetWindowList(); wind; wind = GetNextWindow(wind))
+    if (GetActionListWindow(wind)) return wind;
+  return nullptr;
+}
+std::vector<std::string> WithCalls(const World& w) {
+  std::vector<std::string> out;
+  for (const std::string& e : Events(w))
+    if (EntryRef* r = LocateAttrib(Object(e), kCallsAttr); r && CountTokens(r) > 0) out.push_back(e);
+  return out;
+}
+Choice ChooseCalls(World& w, const std::vector<std::string>& from) {
+  ClosePairsWindows(w);
+  CloseEditorWindows(w);
+  Choice c;
+  c.object = w.Pick(from);
+  if (WindowPtr wind = OpenCalls(c.object)) {
+    const short rows = (**GetActionListWindow(wind)->list).dataBounds.bottom;
+    c.at = static_cast<short>(rows > 0 ? w.Below(static_cast<size_t>(rows)) : 0);
+    CloseActionsListDialog(wind);
+  }
+  return c;
+}
+Choice ChooseNewCall(World& w) { return ChooseCalls(w, Events(w)); }
+bool ApplyNewCall(World& w, const Choice& c) {
+  WindowPtr wind = OpenCalls(c.object);
+  EXPECT_NE(wind, nullptr);
+  if (!wind) return false;
+  modelLater->At(TickCount() + 3, [] {
+    modelInput->Click(ItemCentre(GetDialogFromWindow(FrontWindow()), kGaOK), 0, TickCount() + 2, 1);
+  });
+  ActionListEdit(wind, edit_New, 0);
+  w.window = wind;
+  return true;
+}
+bool CanClearCall(const World& w) { return !WithCalls(w).empty(); }
+Choice ChooseClearCall(World& w) { return ChooseCalls(w, WithCalls(w)); }
+bool ApplyClearCall(World& w, const Choice& c) {
+  WindowPtr wind = OpenCalls(c.object);
+  EXPECT_NE(wind, nullptr);
+  if (!wind) return false;
+  ListHandle list = GetActionListWindow(wind)->list;
+  const Rect view = (**list).rView;
+  const short height = (**list).cellSize.v;
+  ClickThrough(GlobalOf(wind, Point{static_cast<short>(view.top + c.at * height + height / 2),
+                                    static_cast<short>(view.left + 30)}));
+  Cell selected{0, 0};
+  EXPECT_TRUE(LGetSelect(true, &selected, list) && selected.v == c.at) << "the click selects row " << c.at;
+  ActionListEdit(wind, edit_Clear, 0);
+  w.window = wind;
+  return true;
+}
+
 // Later builder areas add their actions here, one row each.
 const Action kActions[] = {
     {"create", CanCreate, ChooseCreate, ApplyCreate, UpdateCreate},
@@ -548,6 +687,9 @@ const Action kActions[] = {
     {"undo/redo", CanUndo, ChooseNothing, ApplyUndo, UpdateUndo},
     {"new pair", CanEditPairs, ChoosePairs, ApplyNewPair, UpdateNothing},
     {"clear pair", CanClearPair, ChooseClearPair, ApplyClearPair, UpdateNothing},
+    {"check device", CanEditPairs, ChooseCheckDevice, ApplyCheckDevice, UpdateNothing},
+    {"new call", CanEditPairs, ChooseNewCall, ApplyNewCall, UpdateNothing},
+    {"clear call", CanClearCall, ChooseClearCall, ApplyClearCall, UpdateNothing},
 };
 
 struct BuilderModelTest : BuilderTest {
@@ -627,6 +769,8 @@ TEST_F(BuilderModelTest, RandomActionsAgreeWithTheModelAndUndoExactly) {
   OpenLines({"Experiments:: Exp", "Exp:: 1"});
   CurrentInChange = 1;
   std::strcpy(currentExperimentName, "Exp");
+  modelInput = input.get();
+  modelLater = later.get();
   World w;
   w.rng.seed(seed);
   w.window = kHarnessWindow;
@@ -682,6 +826,7 @@ TEST_F(BuilderModelTest, RandomActionsAgreeWithTheModelAndUndoExactly) {
   for (ObjectWindowRec& row : objProcRecs)
     if (row.wind) CloseBuildObject(row.wind);
   ClosePairsWindows(w);
+  CloseEditorWindows(w);
   ClearScriptUndo();
   EXPECT_EQ(Shares(), sharesAtStart) << "every share taken was given back";
   CurrentInChange = 0;
