@@ -603,7 +603,9 @@ bool ApplyCheckDevice(World& w, const Choice& c) {
   EXPECT_NE(d, nullptr);
   if (!d) return false;
   const Rect view = (**d->list).rView;
-  ClickThrough(GlobalOf(d->dial, Point{static_cast<short>(view.top + c.at * 20 + 10), static_cast<short>(view.left + 8)}));
+  // Left of the mask box: the check box's zone.
+  const Point box{static_cast<short>(view.top + c.at * 20 + 10), static_cast<short>(view.left + 8)};
+  ClickThrough(GlobalOf(d->dial, box));
   w.window = d->dial;
   return true;
 }
