@@ -457,15 +457,13 @@ void Redraw(ActionWindow* w) {
   EndWindowRedraw(1);
 }
 
-// Item 4's drawing: the New pull-down, and the until pop-ups.
+// Item 4's drawing: the New pull-down, the grow box and the until pop-ups.
 void DrawNewAndUntil(DialogPtr dial, int16_t which) {
   ActionWindow* w = GetActionsWindow(dial);
   DrawPullDownItem(dial, which, "New");
   if (!w) return;
   DrawGrowIcon(dial);
   Rect r{};
-  GetDItemRect(dial, kCaStatusLeft, &r);
-  if (r.left < 8192 && statusMenu) DrawStatusMenuPair(dial, kCaStatusLeft, kCaStatusRight, w->curSettingMenu);
   GetDItemRect(dial, kCaUntil, &r);
   if (r.left < 8192 && w->c1menu) DrawPopUpMenu(dial, w->c1menu, kCaUntil, w->curC1menu);
   GetDItemRect(dial, kCaUntilEvent, &r);
@@ -475,6 +473,13 @@ void DrawNewAndUntil(DialogPtr dial, int16_t which) {
     else
       EraseRect(&r);
   }
+}
+
+// Item 7's drawing: the status pair. Its own item, since item 4 is hidden
+// while the selected pair's action list is not literal.
+void DrawStatusPairItem(DialogPtr dial, int16_t) {
+  ActionWindow* w = GetActionsWindow(dial);
+  if (w && statusMenu) DrawStatusMenuPair(dial, kCaStatusLeft, kCaStatusRight, w->curSettingMenu);
 }
 
 void ShowUntilItems(ActionWindow* w, bool show) {
@@ -883,6 +888,7 @@ short DoActionsDialog(EntryRef* ref, char* msg) {
   SetWTitle(dial, p);
   SetDialogDefaultItem(dial, kCaDefault);
   SetDItemProc(dial, kCaNew, DrawNewAndUntil);
+  SetDItemProc(dial, kCaStatusLeft, DrawStatusPairItem);
   ReadInDisplayData(dial, ref, "ActionDisplayData", 0, IsDataAttrib(ref) ? 0 : 1);
   ResizeActionWindow(w);
   DoActionVisibles(w);

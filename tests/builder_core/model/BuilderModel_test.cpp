@@ -611,8 +611,8 @@ bool ApplyCheckDevice(World& w, const Choice& c) {
 }
 
 // An event's action list in its window: New from the Edit menu with the
-// first type of the modal chooser ("New"), and Clear of a row selected by
-// a click ("Clear").
+// first type of the modal chooser ("New"), and Clear or Cut of a row
+// selected by a click ("Clear").
 const char* const kCallsAttr = "Done";
 WindowPtr OpenCalls(const std::string& event) {
   char msg[] = "";
@@ -653,7 +653,8 @@ bool ApplyNewCall(World& w, const Choice& c) {
 }
 bool CanClearCall(const World& w) { return !WithCalls(w).empty(); }
 Choice ChooseClearCall(World& w) { return ChooseCalls(w, WithCalls(w)); }
-bool ApplyClearCall(World& w, const Choice& c) {
+// Clear and Cut of a clicked row are the one step "Clear".
+bool ClearClickedCall(World& w, const Choice& c, short code) {
   WindowPtr wind = OpenCalls(c.object);
   EXPECT_NE(wind, nullptr);
   if (!wind) return false;
@@ -664,10 +665,12 @@ bool ApplyClearCall(World& w, const Choice& c) {
                                     static_cast<short>(view.left + 30)}));
   Cell selected{0, 0};
   EXPECT_TRUE(LGetSelect(true, &selected, list) && selected.v == c.at) << "the click selects row " << c.at;
-  ActionListEdit(wind, edit_Clear, 0);
+  ActionListEdit(wind, code, 0);
   w.window = wind;
   return true;
 }
+bool ApplyClearCall(World& w, const Choice& c) { return ClearClickedCall(w, c, edit_Clear); }
+bool ApplyCutCall(World& w, const Choice& c) { return ClearClickedCall(w, c, edit_Cut); }
 
 // Later builder areas add their actions here, one row each.
 const Action kActions[] = {
@@ -692,6 +695,7 @@ const Action kActions[] = {
     {"check device", CanEditPairs, ChooseCheckDevice, ApplyCheckDevice, UpdateNothing},
     {"new call", CanEditPairs, ChooseNewCall, ApplyNewCall, UpdateNothing},
     {"clear call", CanClearCall, ChooseClearCall, ApplyClearCall, UpdateNothing},
+    {"cut call", CanClearCall, ChooseClearCall, ApplyCutCall, UpdateNothing},
 };
 
 struct BuilderModelTest : BuilderTest {
@@ -813,7 +817,13 @@ TEST_F(BuilderModelTest, RandomActionsAgreeWithTheModelAndUndoExactly) {
     const std::string after = Saved();
     IdlePass();
     ASSERT_EQ(Saved(), after) << "an idle pass changed the script";
-    if (!isStep) continue;
+    if (!isStep) {
+      // A change made outside any step (the link check's repairs) stays
+      // when the step before it is undone: the two sides kept of that step
+      // no longer tell what an undo gives.
+      if (action.update != UpdateUndo && !(w.model == modelBefore)) w.hasStep = false;
+      continue;
+    }
     w.stepBefore = modelBefore;
     w.stepAfter = w.model;
     w.hasStep = true;
