@@ -283,6 +283,29 @@ TEST_F(PairsTest, TypedInstancesAreWrittenOnceAfterThePause) {
   EXPECT_EQ(LocateAttrib(w->editRef, "Instances")->entry->version[0], version) << "written once";
 }
 
+TEST_F(PairsTest, ClearOfAConditionCellTakesItsTripleAndLeavesTheNamedEntries) {
+  OpenLines({"Ev::", "\tResponse: C1 \"=>\" A1 C2 \"=>\" A2", "C1:: Never", "A1:: Beep[ 1 ]", "C2:: Never",
+             "A2:: Beep[ 2 ]"});
+  const Strings before = Expressions("Ev>>Response");
+  ActionWindow* w = OpenFor("Ev>>Response");
+  ASSERT_NE(w, nullptr);
+  for (short row : {1, 0}) {
+    SCOPED_TRACE(row);
+    Select(w, Cell{row, 0});
+    ActionEdit(w->wind, edit_Clear, 0);
+    const Strings left = Expressions("Ev>>Response");
+    ASSERT_EQ(left.size(), 3u);
+    EXPECT_EQ(left[0], row == 0 ? "C2" : "C1");
+    EXPECT_EQ(CountTokens(Ref("Ev>>Response")), 3);
+    EXPECT_EQ(Values("C1"), (Strings{"Never"})) << "the named entries stay";
+    EXPECT_EQ(Names("A2"), (Strings{"Beep"}));
+    DoScriptUndo(w->wind);
+    EXPECT_EQ(Expressions("Ev>>Response"), before);
+    ClearScriptUndo();
+    ActionsBackground(w->wind);
+  }
+}
+
 // The sides' value editors: a cell of the condition column opens its
 // condition (once for a pair of several rows), a non-literal action list
 // its link, each as the step "Change" only when the editor changed it.

@@ -232,5 +232,39 @@ TEST_F(UndoTokenTextTest, AValueInsideANewInlineEntryComesBackWithTheRedo) {
   EXPECT_EQ(Definition("E"), before);
 }
 
+// All expressions set at once, with fewer or more than the entry had: the
+// undo gives back the text as it was written, quotes and all.
+TEST_F(UndoTokenTextTest, SettingAllExpressionsIsUndoneToTheTextAsWritten) {
+  struct Case {
+    Strings exprs;
+  };
+  const Case cases[] = {{{"C1", "\"=>\"", "A1"}}, {{"C2"}}, {{"C1", "\"=>\"", "A1", "C2", "\"=>\"", "A2", "x"}}, {{}}};
+  for (const Case& c : cases) {
+    for (bool withRedo : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.exprs.size()) + (withRedo ? " expressions, with redo" : " expressions"));
+      OpenLines({"E:: C1 \"=>\" A1 C2 \"=>\" A2 {a b}", "\tOther: \"x y\""});
+      const std::string before = Definition("E");
+      ChangesRecord changes = Begin();
+      ZYMList list = InitZYMList(0, Cstring, 8);
+      for (const std::string& e : c.exprs) AddToZYMList(list, e.c_str(), 0);
+      SetAllExpressions(Ref("E"), list);
+      KillList(list);
+      StopRememberingChanges(changes);
+      const std::string edited = Definition("E");
+      EXPECT_EQ(Expressions("E"), c.exprs);
+      if (withRedo) {
+        ChangesRecord redo = UndoChangesWithRedo(changes);
+        EXPECT_EQ(Definition("E"), before);
+        UndoChanges(redo);
+        EXPECT_EQ(Definition("E"), edited);
+      } else {
+        UndoChanges(changes);
+        EXPECT_EQ(Definition("E"), before);
+      }
+      Close(opened.back());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace edit_test
