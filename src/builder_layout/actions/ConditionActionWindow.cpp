@@ -1,7 +1,7 @@
 // The condition/action pairs window: reading the triples, the two-column
 // rows and their drawing, the until menus and Instances of the selected
-// call, new pairs and calls, moves by dragging, the Edit menu, idle
-// re-reads and close.
+// call, the status pair and the value editors of each side, new pairs and
+// calls, moves by dragging, the Edit menu, idle re-reads and close.
 #include "builder_layout/actions/ConditionActionWindow.h"
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 
 #include "builder_core/attributes/AttributesWindow.h"
 #include "builder_core/config/AttributeValues.h"
+#include "builder_core/config/DefinedAttribs.h"
 #include "builder_core/config/DesignerConfiguration.h"
 #include "builder_core/entry/BuilderUndo.h"
 #include "builder_core/entry/DataEntry.h"
@@ -20,7 +21,6 @@
 #include "builder_core/entry/SBxStrings.h"
 #include "builder_core/tree/ObjectLinks.h"
 #include "builder_core/tree/ObjectLists.h"
-#include "builder_core/config/DefinedAttribs.h"
 #include "builder_core/tree/ValueLinks.h"
 #include "builder_core/values/RelatedAttribs.h"
 #include "builder_core/values/StatusMenus.h"
