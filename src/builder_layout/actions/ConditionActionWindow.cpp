@@ -1,7 +1,7 @@
 // The condition/action pairs window: reading the triples, the two-column
 // rows and their drawing, the until menus and Instances of the selected
-// call, new pairs and calls, moves by dragging, the Edit menu, idle
-// re-reads and close.
+// call, the status pair and the value editors of each side, new pairs and
+// calls, moves by dragging, the Edit menu, idle re-reads and close.
 #include "builder_layout/actions/ConditionActionWindow.h"
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 
 #include "builder_core/attributes/AttributesWindow.h"
 #include "builder_core/config/AttributeValues.h"
+#include "builder_core/config/DefinedAttribs.h"
 #include "builder_core/config/DesignerConfiguration.h"
 #include "builder_core/entry/BuilderUndo.h"
 #include "builder_core/entry/DataEntry.h"
@@ -20,7 +21,9 @@
 #include "builder_core/entry/SBxStrings.h"
 #include "builder_core/tree/ObjectLinks.h"
 #include "builder_core/tree/ObjectLists.h"
+#include "builder_core/tree/ValueLinks.h"
 #include "builder_core/values/RelatedAttribs.h"
+#include "builder_core/values/StatusMenus.h"
 #include "builder_core/values/ValueChanges.h"
 #include "builder_core/window/BuilderClipboard.h"
 #include "builder_core/window/ObjectWindowFrame.h"
@@ -38,6 +41,7 @@
 #include "platform/text/PascalStrings.h"
 #include "platform/time/Clock.h"
 #include "platform/windows/Window.h"
+#include "script/edit/ChangeRecords.h"
 #include "script/edit/EditInterface.h"
 #include "script/edit/ScriptWrite.h"
 #include "script/model/ScriptErrors.h"
@@ -453,11 +457,12 @@ void Redraw(ActionWindow* w) {
   EndWindowRedraw(1);
 }
 
-// Item 4's drawing: the New pull-down, and the until pop-ups.
+// Item 4's drawing: the New pull-down, the grow box and the until pop-ups.
 void DrawNewAndUntil(DialogPtr dial, int16_t which) {
   ActionWindow* w = GetActionsWindow(dial);
   DrawPullDownItem(dial, which, "New");
   if (!w) return;
+  DrawGrowIcon(dial);
   Rect r{};
   GetDItemRect(dial, kCaUntil, &r);
   if (r.left < 8192 && w->c1menu) DrawPopUpMenu(dial, w->c1menu, kCaUntil, w->curC1menu);
@@ -468,6 +473,13 @@ void DrawNewAndUntil(DialogPtr dial, int16_t which) {
     else
       EraseRect(&r);
   }
+}
+
+// Item 7's drawing: the status pair. Its own item, since item 4 is hidden
+// while the selected pair's action list is not literal.
+void DrawStatusPairItem(DialogPtr dial, int16_t) {
+  ActionWindow* w = GetActionsWindow(dial);
+  if (w && statusMenu) DrawStatusMenuPair(dial, kCaStatusLeft, kCaStatusRight, w->curSettingMenu);
 }
 
 void ShowUntilItems(ActionWindow* w, bool show) {
@@ -691,6 +703,29 @@ void ResizeActionWindow(ActionWindow* w) {
   LCellSize(Point{kRowHeight, static_cast<short>(width / 2)}, w->list);
 }
 
+// The description a side's value editor gets: a condition, or the whole
+// action list.
+void SideDescription(bool condition, AttribItemDef* def) {
+  FillInAttribDef(def, condition ? BuilderString(_str_CONDITIONS) : "Action List", BuilderString(_str_ACTION),
+                  nullptr);
+}
+
+// Runs the value editor of one side of a pair as the step "Change", kept
+// only when the editor says it changed something.
+void EditSide(ActionWindow* w, ConditionActionPair* p, bool condition) {
+  EntryRef* side = condition ? p->cref : p->aref;
+  UntrashRef(side);
+  AttribItemDef def;
+  SideDescription(condition, &def);
+  StartScriptUndoable(w->wind, "Change");
+  const short result = ChangeAttributeValue(GetHierarchyBase(w->ref), side, &def, nullptr, 0, nullptr, nullptr);
+  if (result > 0)
+    EndScriptUndoable();
+  else
+    CancelScriptUndoable();
+  TrashRef(side);
+}
+
 }  // namespace
 
 ActionWindow* GetActionsWindow(WindowPtr wind) {
@@ -769,7 +804,13 @@ void DoActionVisibles(ActionWindow* w) {
   VisDItem(w->wind, kCaNew, (p && p->aset == 1) ? 1 : 0);
   if (p) {
     const short status = c.h == 0 ? p->cset : p->aset;
-    if (status != w->curSettingMenu) w->curSettingMenu = status;
+    if (status != w->curSettingMenu) {
+      w->curSettingMenu = status;
+      if (statusMenu) {
+        PortSwitch port(w->wind);
+        DrawStatusMenuPair(w->wind, kCaStatusLeft, kCaStatusRight, status);
+      }
+    }
   }
   ActionDesc* d = (p && c.h == 1 && p->aset == 1 && offset < p->acount) ? ActionOf(p, offset) : nullptr;
   if (!d) {
@@ -790,6 +831,7 @@ short DoActionsDialog(EntryRef* ref, char* msg) {
   if (!ref) return 0;
   if (GetRefWindow(ref, kActionWindowCodeOfPairs, 1)) return 0;
   LoadMenusOnce();
+  LoadStatusMenu();
   DialogPtr dial = OpenADialog(kActionsDialogID, 0);
   if (!dial) return 0;
   PortSwitch port(dial);
@@ -846,6 +888,7 @@ short DoActionsDialog(EntryRef* ref, char* msg) {
   SetWTitle(dial, p);
   SetDialogDefaultItem(dial, kCaDefault);
   SetDItemProc(dial, kCaNew, DrawNewAndUntil);
+  SetDItemProc(dial, kCaStatusLeft, DrawStatusPairItem);
   ReadInDisplayData(dial, ref, "ActionDisplayData", 0, IsDataAttrib(ref) ? 0 : 1);
   ResizeActionWindow(w);
   DoActionVisibles(w);
@@ -882,6 +925,7 @@ void AddNewAction(ActionWindow* w, short do_pull_down) {
   StartScriptUndoable(w->wind, "Create");
   AppendActionCall(p->aref, name, {});
   EndScriptUndoable();
+  ReadActionsData(w, 1);
 }
 
 void MoveActionCell(ActionWindow* w, Cell from, short toRow) {
@@ -900,11 +944,24 @@ void MoveActionCell(ActionWindow* w, Cell from, short toRow) {
 }
 
 void OpenSelectedCell(ActionWindow* w) {
-  for (const Cell& c : SelectedCells(w)) {
-    if (c.h != 1) continue;
+  std::vector<Cell> cells = SelectedCells(w);
+  // The condition column first, each column top down.
+  std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.h < b.h; });
+  std::vector<std::pair<short, short>> opened;  // (column, pair) whose side editor ran
+  for (const Cell& c : cells) {
     short offset = 0;
     ConditionActionPair* p = GetPair(w, c.v, &offset);
-    ActionDesc* d = p && p->aset == 1 ? ActionOf(p, offset) : nullptr;
+    if (!p) continue;
+    const bool literalCalls = c.h == 1 && p->aset == 1;
+    if (!literalCalls) {
+      // A side is one value, however many rows it takes.
+      const std::pair<short, short> key{c.h, p->startPos};
+      if (std::find(opened.begin(), opened.end(), key) != opened.end()) continue;
+      opened.push_back(key);
+      EditSide(w, p, c.h == 0);
+      continue;
+    }
+    ActionDesc* d = ActionOf(p, offset);
     if (!d || d->id < 0) continue;
     TypeDesc* type = &sbActions[d->id];
     if (type->attribCount <= 0) {
@@ -914,6 +971,48 @@ void OpenSelectedCell(ActionWindow* w) {
     }
     OpenActionAttribsWindow(d->ref, type->iconID, type, type->attribCount, nullptr);
   }
+}
+
+void DoSettingMenuClick(ActionWindow* w, short item) {
+  Cell c{};
+  if (!SelectedCell(w, &c) || !statusMenu) return;
+  ConditionActionPair* p = GetPair(w, c.v, nullptr);
+  if (!p) return;
+  const bool condition = c.h == 0;
+  const short old = condition ? p->cset : p->aset;
+  // The default status means nothing for a condition or an action list.
+  DisableMenuItem(statusMenu, sm_default);
+  const short status = ClickStatusPair(w->wind, kCaStatusLeft, kCaStatusRight, item == kCaStatusLeft, old);
+  EnableMenuItem(statusMenu, sm_default);
+  if (!status) return;
+  if (status == old) {
+    OpenSelectedCell(w);
+    return;
+  }
+  WindowPtr wind = w->wind;
+  // The side outlives a re-read of the pairs while its editor runs.
+  EntryRef* side = condition ? p->cref : p->aref;
+  UntrashRef(side);
+  AttribItemDef def;
+  SideDescription(condition, &def);
+  StartScriptUndoable(wind, "Change");
+  ChangesRecord changes = NewChangesRecord();
+  StartRememberingChanges(changes);
+  CheckNeedRemoveValueLinks(side, old, nullptr);
+  InitializeStatus(side, status, -1, "\\", nullptr);
+  // The editor's own edits go into the same record, after the status's.
+  const short result = ChangeAttributeValue(GetHierarchyBase(w->ref), side, &def, nullptr, 1, nullptr, nullptr);
+  StopRememberingChanges(changes);
+  if (result == 0)
+    UndoChanges(changes);
+  else
+    ForgetChanges(changes);
+  if (result > 0)
+    EndScriptUndoable();
+  else
+    CancelScriptUndoable();
+  TrashRef(side);
+  if (GetActionsWindow(wind) && !ReadActionsData(w, 1)) CloseActionsDialog(wind);
 }
 
 void CopySelectedActions(ActionWindow* w) {
@@ -964,6 +1063,8 @@ short ActionsEvent(WindowPtr wind, EventRecord* event) {
       w->listRec.hitFlag = 0;
       break;
     case kCaNew: AddNewAction(w, 1); break;
+    case kCaStatusLeft:
+    case kCaStatusRight: DoSettingMenuClick(w, item); break;
     case kCaNewPair: AddConditionActionSet(w); break;
     case kCaUntil:
     case kCaUntilEvent: DoCancelWithClick(w, item); break;

@@ -138,6 +138,10 @@ void AddConditionActionSet(ActionWindow* w);
 void MoveActionCell(ActionWindow* w, Cell from, short toRow);
 // The pair shown on `row` and the row offset inside it; null when none.
 ConditionActionPair* GetPair(ActionWindow* w, short row, short* offset);
+// Items 7 and 9: a new status for the selected side, its value asked for
+// at once (a cancelled editor leaves the side as it was and no step); the
+// shown status again opens the selected cells.
+void DoSettingMenuClick(ActionWindow* w, short item);
 // Updates the items that follow the selection.
 void DoActionVisibles(ActionWindow* w);
 

@@ -218,7 +218,10 @@ void SpecSetATok(TokAddrRec* addr, char* newTok, SInt16 type, TokenProc proc) {
   TokAddrRec at{ref, i};
   RecordChange(&at, IsLiteral(type) ? changeSetTok : changeSetOp, entry->tokens[i], CodeOf(old));
   entry->tokens[i] = proc ? proc(newTok, entry) : newTok;
-  entry->types[i] = static_cast<SInt16>((type & ~kFlagBits) | (old & kFlagBits) | kTokenReplacedMark);
+  // The marks as they stand now: recording an expression writes the text,
+  // which takes an added token's mark away; set again, the text would keep
+  // the old word beside the new one.
+  entry->types[i] = static_cast<SInt16>((type & ~kFlagBits) | (entry->types[i] & kFlagBits) | kTokenReplacedMark);
 }
 
 void SpecAddATok(TokAddrRec* addr, char* newtok, SInt16 newtype, TokenProc proc) {

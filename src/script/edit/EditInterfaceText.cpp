@@ -209,6 +209,12 @@ void SetAllExpressions(EntryRef* ref, ZYMList strings) {
   if (!ValidateRef(ref)) return;
   SInt16 n = strings ? strings->count : 0;
   SInt16 have = CountExpressions(ref);
+  // The whole text first, before the deletions and placeholders below: an
+  // undo puts it back as it was written, and those edits go with it.
+  if (have != n) {
+    TokAddrRec whole{ref, -1};
+    RecordChange(&whole, changeAllExpressions, nullptr, 0);
+  }
   if (have > n) KillAllToksAfter(ref, n, 1);
   while (have < n) {
     AddATok(ref, -1, 0, const_cast<char*>("x"));

@@ -21,6 +21,8 @@
 #include "script/read/EntryTable.h"
 #include "script/read/ScriptFiles.h"
 #include "script/values/AttribLocation.h"
+#include "script/values/Evaluator.h"
+#include "script/values/TokenRead.h"
 #include "shell/startup/ShellGlobals.h"
 
 namespace {
@@ -79,14 +81,87 @@ std::string PlaceTopName(const char* place) {
   return cr ? std::string(place, cr) : std::string(place);
 }
 
-// The attribute at a recorded place, as the script stands now (a restored
-// top entry is parsed again on the way), or null when it is not there.
+// The inline entry held by expression `n` (from 0) of `node`'s entry, as a
+// reference; null when that expression is no inline entry.
+EntryRef* InlineAt(EntryRef* node, long n) {
+  EntryType* entry = node->entry;
+  SInt16 i = 0;
+  for (long seen = -1; entry->types && entry->types[i]; i++)
+    if (IsValueToken(entry->types[i]) && ++seen == n) break;
+  if (!entry->types || !entry->types[i]) return nullptr;
+  const SInt16 code = static_cast<SInt16>(entry->types[i] & kTokenCodeMask);
+  if (code != tInline && code != tInlineRef) return nullptr;
+  auto* inl = reinterpret_cast<InlineType*>(entry->tokens[i]);
+  if (!inl || !inl->entry) return nullptr;
+  // The value lookup makes the reference; it must be this very entry.
+  const SInt16 saved = callByValueInline;
+  callByValueInline = 1;
+  EntryRef* ref = GetAReferenceWithInfoAndVersions(node, static_cast<SInt16>(n), nullptr, nullptr);
+  callByValueInline = saved;
+  return ref && ref->entry == inl->entry ? ref : nullptr;
+}
+
+// The place of an inline entry: the place of what holds it, then "#" and
+// the number of its expression there; null when it cannot be told.
+std::string PlaceOfEntry(EntryType* e, int depth) {
+  if (!e || depth > 32) return "";
+  EntryType* owner = e->owner;
+  if (!owner) return e->name && e->line >= 1 && !std::strchr(e->name, '\r') ? e->name : "";
+  std::string up = PlaceOfEntry(owner, depth + 1);
+  if (up.empty()) return "";
+  for (EntryType** a = owner->attribs; a && *a; a++) {
+    if (*a != e) continue;
+    if (!e->name || std::strchr(e->name, '\r')) return "";
+    int same = 0;
+    for (EntryType** b = owner->attribs; b != a; b++)
+      if ((*b)->name && std::strcmp((*b)->name, e->name) == 0) same++;
+    return up + "\r" + std::to_string(same) + " " + e->name;
+  }
+  long n = -1;
+  for (SInt16 i = 0; owner->types && owner->types[i]; i++) {
+    if (!IsValueToken(owner->types[i])) continue;
+    n++;
+    const SInt16 code = static_cast<SInt16>(owner->types[i] & kTokenCodeMask);
+    if ((code == tInline || code == tInlineRef) && owner->tokens[i] &&
+        reinterpret_cast<InlineType*>(owner->tokens[i])->entry == e)
+      return up + "\r#" + std::to_string(n);
+  }
+  return "";
+}
+
+// A record made during an undo for a change inside an inline entry gets
+// the entry's place: the redo may find the entry made anew from its text.
+void PlaceNewInlineRecords(SInt16 from) {
+  if (!changeRecordingOn || changesStackIndex < 0 || changesStackIndex >= kChangesStackSize) return;
+  ZYMList list = changesStack[changesStackIndex].list;
+  for (SInt16 k = from; list && k < list->count; k++) {
+    ChangeRecord* rec = static_cast<ChangeRecord*>(GetFromList(list, k));
+    EntryRef* ref = rec->addr.from;
+    if (rec->place || !ref || ref->b.type != INLINE_REFERENCE || !ref->b.valid || !ref->entry) continue;
+    const std::string place = PlaceOfEntry(ref->entry, 0);
+    if (place.empty()) continue;
+    rec->place = static_cast<char*>(ExpMalloc(static_cast<SInt32>(place.size() + 1)));
+    if (rec->place) std::memcpy(rec->place, place.c_str(), place.size() + 1);
+  }
+}
+
+// The attribute or inline entry at a recorded place, as the script stands
+// now (a restored top entry is parsed again on the way), or null when it
+// is not there.
 EntryRef* FindPlace(const char* place) {
   if (!place) return nullptr;
   std::string top = PlaceTopName(place);
   EntryRef* node = LocateEntry(top.data());
   const char* p = std::strchr(place, '\r');
   while (node && node->entry && p) {
+    if (p[1] == '#') {
+      char* after = nullptr;
+      const long n = std::strtol(p + 2, &after, 10);
+      if (!after || after == p + 2 || (*after && *after != '\r')) return nullptr;
+      node = InlineAt(node, n);
+      p = *after ? after : nullptr;
+      continue;
+    }
     char* after = nullptr;
     long same = std::strtol(p + 1, &after, 10);
     if (!after || *after != ' ') return nullptr;
@@ -322,7 +397,12 @@ void UndoChangesAndPossibleRedo(ChangesRecord changes) {
             continue;
           }
         }
+        const SInt16 made = changeRecordingOn && changesStackIndex >= 0 && changesStackIndex < kChangesStackSize &&
+                                    changesStack[changesStackIndex].list
+                                ? changesStack[changesStackIndex].list->count
+                                : 0;
         UndoOne(rec);
+        PlaceNewInlineRecords(made);
       }
     } catch (...) {
       // A cancel from a message on the way: what was not replayed is

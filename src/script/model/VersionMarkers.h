@@ -20,6 +20,7 @@ struct VersionMarker {
   EntryRef* ref;         // leaf: the entry; join: the second subtree (a VersionMarker*)
   UInt8 accessed;        // the list position is part of the version
   UInt8 expression;      // any change inside the entry counts
+  UInt16 general;        // leaf: the script's general version when `version` was read
   SInt32 version;
   SInt16 keep;           // > 0 leaf owners, < 0 join owners
   VersionMarker* next;   // leaf: next record; join: the first subtree

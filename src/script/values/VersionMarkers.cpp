@@ -100,6 +100,16 @@ SInt32 CurrentVersion(EntryRef* ref, SInt16 accessed, SInt16 expression) {
   return expression ? ExpressionVersion(ref) : GetEffectiveVersion(ref, accessed);
 }
 
+// An entry's counters are 8 bits and come round again; the tree counter,
+// stepping over two values, after as few as 254 raises. Every edit also
+// raises the script's general version, so a leaf whose reading is that many
+// general changes old cannot tell by its counter and counts as changed.
+constexpr UInt16 kCounterTurn = 254;
+UInt16 GeneralNow() { return static_cast<UInt16>(scriptGeneralVersion); }
+bool TooOldToTell(const VersionMarker* leaf) {
+  return static_cast<UInt16>(GeneralNow() - leaf->general) >= kCounterTurn;
+}
+
 VersionMarker* NewLeaf(EntryRef* ref, SInt16 accessed, SInt16 expression) {
   VersionMarker* leaf = MarkerMalloc();
   if (!leaf) return nullptr;
@@ -107,6 +117,7 @@ VersionMarker* NewLeaf(EntryRef* ref, SInt16 accessed, SInt16 expression) {
   leaf->accessed = static_cast<UInt8>(accessed);
   leaf->expression = static_cast<UInt8>(expression);
   leaf->version = CurrentVersion(ref, accessed, expression);
+  leaf->general = GeneralNow();
   leaf->keep = 1;
   leaf->next = nullptr;
   return leaf;
@@ -119,6 +130,7 @@ VersionMarker* NewJoin(VersionMarker* first, VersionMarker* second) {
   join->accessed = 0;
   join->expression = 0;
   join->version = 0;
+  join->general = 0;
   join->keep = -1;
   join->next = first;
   return join;
@@ -162,6 +174,7 @@ void EachPoolRecord(ExpZoneRec* pool, F&& f) {
 
 SInt16 SameVersions(VersionMarker* vm) {
   bool same = EachLeaf(vm, [](VersionMarker* leaf) {
+    if (TooOldToTell(leaf)) return false;
     if (leaf->expression) return ValidRef(leaf->ref) && ExpressionVersion(leaf->ref) == leaf->version;
     return GetEffectiveVersion(leaf->ref, leaf->accessed) == leaf->version;
   });
@@ -188,6 +201,7 @@ void XAppendVersionMarker(VersionMarker** vmx, VersionMarker* one, VersionMarker
     copy->accessed = leaf->accessed;
     copy->expression = leaf->expression;
     copy->version = leaf->version;
+    copy->general = leaf->general;
     copy->keep = 1;
     copy->next = nullptr;
     *tail = copy;
@@ -232,6 +246,7 @@ SInt16 UpdateVersionMarker(VersionMarker* vm, EntryRef* ref) {
   bool missing = EachLeaf(vm, [&](VersionMarker* leaf) {
     if (!ReferenceSameEntry(leaf->ref, ref)) return true;
     leaf->version = CurrentVersion(ref, leaf->accessed, leaf->expression);
+    leaf->general = GeneralNow();
     return false;
   });
   return missing ? 0 : 1;
@@ -256,6 +271,7 @@ SInt16 VersionMarkerIsAccessed(VersionMarker* vm, EntryRef* ref) {
     if (!leaf->accessed) {
       leaf->accessed = 1;
       leaf->version = GetEffectiveVersion(ref, 1);
+      leaf->general = GeneralNow();
     }
     return false;
   });

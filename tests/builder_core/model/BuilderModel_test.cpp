@@ -28,12 +28,17 @@
 #include "builder_layout/actions/ConditionActionWindow.h"
 #include "builder_layout/trial/TrialObjects.h"
 #include "builder_layout/trial/TrialWindow.h"
+#include "builder_layout/actions/ActionListWindow.h"
+#include "builder_layout/actions/ConditionActionWindow.h"
+#include "builder_layout/choosers/ActionTypeChooser.h"
+#include "builder_layout/events/EventDurationDialog.h"
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/clipboard/Scrap.h"
 #include "runtime/extensions/ExtensionRegistry.h"
 #include "script/read/EntryRefs.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
+#include "shell/events/EventLoop.h"
 #include "shell/services/ShellServices.h"
 #include "toolkit/windows/RefWindows.h"
 
@@ -408,13 +413,7 @@ bool ApplyCheck(World& w, const Choice&) {
   }
   return false;
 }
-// The check's repairs stand outside the undo history, so an undo or redo
-// of the step before keeps them: both sides of that step take them too.
-void UpdateCheck(World& w, const Choice&) {
-  w.model.Check(kExperiment);
-  w.stepBefore.Check(kExperiment);
-  w.stepAfter.Check(kExperiment);
-}
+void UpdateCheck(World& w, const Choice&) { w.model.Check(kExperiment); }
 
 // Copy and paste of an object that links nothing: the copy takes a new
 // name, its kind, and for a factor its attribute list; it joins its type
@@ -562,6 +561,33 @@ void CloseFieldsWindows(World& w) {
     if (GetAttribWindow(wind)) {
       if (w.window == wind) w.window = kHarnessWindow;
       CloseAttribsWindow(wind);
+    }
+    wind = next;
+  }
+}
+// The duration window and the action list window, driven through the input
+// driver as a user would. Each window's step is its own, so it stays open
+// as the world's window until another of these actions or the end.
+InputDriver* modelInput = nullptr;
+LaterSteps* modelLater = nullptr;
+
+void PumpInput() {
+  for (int i = 0; i < 40 && modelInput->Pending(); ++i) {
+    clock_test::AdvanceTicks(1);
+    for (int k = 0; k < 3; ++k) RealMainEvent(1, 0, 0);
+  }
+  for (int k = 0; k < 3; ++k) RealMainEvent(1, 0, 0);
+}
+void CloseEditorWindows(World& w) {
+  for (WindowPtr wind = GetWindowList(); wind;) {
+    WindowPtr next = GetNextWindow(wind);
+    const bool duration = GetDurationWindow(wind) != nullptr;
+    if (duration || GetActionListWindow(wind)) {
+      if (w.window == wind) w.window = kHarnessWindow;
+      if (duration)
+        DurationClose(wind);
+      else
+        CloseActionsListDialog(wind);
     }
     wind = next;
   }
@@ -776,6 +802,119 @@ void UpdateTrialClear(World& w, const Choice& c) {
   if (w.model.OwnersOf(c.object).empty()) w.model.Trash(c.object);
 }
 
+// A click far enough from the last one not to make a double click.
+void ClickThrough(Point where) {
+  clock_test::AdvanceTicks(90);
+  modelInput->Click(where, 0, TickCount() + 2, 1);
+  PumpInput();
+}
+Point GlobalOf(WindowPtr wind, Point local) {
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(wind);
+  LocalToGlobal(&local);
+  SetPort(saved);
+  return local;
+}
+
+// An event's input condition in its duration window: a click in a device
+// row's check box adds that device's line ("Check") or takes it away
+// ("Uncheck").
+const char* const kConditionAttr = "EndCondition";
+DurationWindow* OpenCondition(const std::string& event) {
+  char force[] = "ForceMask";
+  if (DoDurationDialog(LocateOrCreateAttrib(Object(event), kConditionAttr), force) != -1) return nullptr;
+  for (WindowPtr wind = GetWindowList(); wind; wind = GetNextWindow(wind))
+    if (DurationWindow* d = GetDurationWindow(wind)) return d;
+  return nullptr;
+}
+Choice ChooseCheckDevice(World& w) {
+  ClosePairsWindows(w);
+  CloseEditorWindows(w);
+  Choice c;
+  c.object = w.Pick(Events(w));
+  // Made a condition list ("Never") while choosing, outside the step.
+  if (DurationWindow* d = OpenCondition(c.object)) {
+    const short rows = (**d->list).dataBounds.bottom;
+    c.at = static_cast<short>(rows > 0 ? w.Below(static_cast<size_t>(rows)) : 0);
+    DurationClose(d->dial);
+  }
+  return c;
+}
+bool ApplyCheckDevice(World& w, const Choice& c) {
+  DurationWindow* d = OpenCondition(c.object);
+  EXPECT_NE(d, nullptr);
+  if (!d) return false;
+  const Rect view = (**d->list).rView;
+  // Left of the mask box: the check box's zone.
+  const Point box{static_cast<short>(view.top + c.at * 20 + 10), static_cast<short>(view.left + 8)};
+  ClickThrough(GlobalOf(d->dial, box));
+  w.window = d->dial;
+  return true;
+}
+
+// An event's action list in its window: New from the Edit menu with the
+// first type of the modal chooser ("New"), and Clear or Cut of a row
+// selected by a click ("Clear").
+const char* const kCallsAttr = "Done";
+WindowPtr OpenCalls(const std::string& event) {
+  char msg[] = "";
+  if (DoActionsListDialog(LocateOrCreateAttrib(Object(event), kCallsAttr), msg) != -1) return nullptr;
+  for (WindowPtr wind = GetWindowList(); wind; wind = GetNextWindow(wind))
+    if (GetActionListWindow(wind)) return wind;
+  return nullptr;
+}
+std::vector<std::string> WithCalls(const World& w) {
+  std::vector<std::string> out;
+  for (const std::string& e : Events(w))
+    if (EntryRef* r = LocateAttrib(Object(e), kCallsAttr); r && CountTokens(r) > 0) out.push_back(e);
+  return out;
+}
+Choice ChooseCalls(World& w, const std::vector<std::string>& from) {
+  ClosePairsWindows(w);
+  CloseEditorWindows(w);
+  Choice c;
+  c.object = w.Pick(from);
+  if (WindowPtr wind = OpenCalls(c.object)) {
+    const short rows = (**GetActionListWindow(wind)->list).dataBounds.bottom;
+    c.at = static_cast<short>(rows > 0 ? w.Below(static_cast<size_t>(rows)) : 0);
+    CloseActionsListDialog(wind);
+  }
+  return c;
+}
+Choice ChooseNewCall(World& w) { return ChooseCalls(w, Events(w)); }
+bool ApplyNewCall(World& w, const Choice& c) {
+  WindowPtr wind = OpenCalls(c.object);
+  EXPECT_NE(wind, nullptr);
+  if (!wind) return false;
+  modelLater->At(TickCount() + 3, [] {
+    modelInput->Click(ItemCentre(GetDialogFromWindow(FrontWindow()), kGaOK), 0, TickCount() + 2, 1);
+  });
+  ActionListEdit(wind, edit_New, 0);
+  w.window = wind;
+  return true;
+}
+bool CanClearCall(const World& w) { return !WithCalls(w).empty(); }
+Choice ChooseClearCall(World& w) { return ChooseCalls(w, WithCalls(w)); }
+// Clear and Cut of a clicked row are the one step "Clear".
+bool ClearClickedCall(World& w, const Choice& c, short code) {
+  WindowPtr wind = OpenCalls(c.object);
+  EXPECT_NE(wind, nullptr);
+  if (!wind) return false;
+  ListHandle list = GetActionListWindow(wind)->list;
+  const Rect view = (**list).rView;
+  const short height = (**list).cellSize.v;
+  ClickThrough(GlobalOf(wind, Point{static_cast<short>(view.top + c.at * height + height / 2),
+                                    static_cast<short>(view.left + 30)}));
+  Cell selected{0, 0};
+  EXPECT_TRUE(LGetSelect(true, &selected, list) && selected.v == c.at) << "the click selects row " << c.at;
+  ActionListEdit(wind, code, 0);
+  w.window = wind;
+  return true;
+}
+bool ApplyClearCall(World& w, const Choice& c) { return ClearClickedCall(w, c, edit_Clear); }
+bool ApplyCutCall(World& w, const Choice& c) { return ClearClickedCall(w, c, edit_Cut); }
+
 // Later builder areas add their actions here, one row each.
 const Action kActions[] = {
     {"create", CanCreate, ChooseCreate, ApplyCreate, UpdateCreate},
@@ -803,6 +942,10 @@ const Action kActions[] = {
     {"view grid", CanViewGrid, ChooseViewGrid, ApplyViewGrid, UpdateNothing},
     {"trial new event", CanTrialNew, ChooseTrial, ApplyTrialNew, UpdateTrialNew},
     {"trial clear event", CanTrialClear, ChooseTrialClear, ApplyTrialClear, UpdateTrialClear},
+    {"check device", CanEditPairs, ChooseCheckDevice, ApplyCheckDevice, UpdateNothing},
+    {"new call", CanEditPairs, ChooseNewCall, ApplyNewCall, UpdateNothing},
+    {"clear call", CanClearCall, ChooseClearCall, ApplyClearCall, UpdateNothing},
+    {"cut call", CanClearCall, ChooseClearCall, ApplyCutCall, UpdateNothing},
 };
 
 struct BuilderModelTest : BuilderTest {
@@ -882,6 +1025,8 @@ TEST_F(BuilderModelTest, RandomActionsAgreeWithTheModelAndUndoExactly) {
   OpenLines({"Experiments:: Exp", "Exp:: 1"});
   CurrentInChange = 1;
   std::strcpy(currentExperimentName, "Exp");
+  modelInput = input.get();
+  modelLater = later.get();
   World w;
   w.rng.seed(seed);
   w.window = kHarnessWindow;
@@ -922,7 +1067,13 @@ TEST_F(BuilderModelTest, RandomActionsAgreeWithTheModelAndUndoExactly) {
     const std::string after = Saved();
     IdlePass();
     ASSERT_EQ(Saved(), after) << "an idle pass changed the script";
-    if (!isStep) continue;
+    if (!isStep) {
+      // A change made outside any step (the link check's repairs) stays
+      // when the step before it is undone: the two sides kept of that step
+      // no longer tell what an undo gives.
+      if (action.update != UpdateUndo && !(w.model == modelBefore)) w.hasStep = false;
+      continue;
+    }
     w.stepBefore = modelBefore;
     w.stepAfter = w.model;
     w.hasStep = true;
@@ -938,6 +1089,7 @@ TEST_F(BuilderModelTest, RandomActionsAgreeWithTheModelAndUndoExactly) {
     if (row.wind) CloseBuildObject(row.wind);
   ClosePairsWindows(w);
   CloseFieldsWindows(w);
+  CloseEditorWindows(w);
   ClearScriptUndo();
   EXPECT_EQ(Shares(), sharesAtStart) << "every share taken was given back";
   CurrentInChange = 0;

@@ -1,27 +1,49 @@
 // The condition/action pairs window: a new pair as one step, rows of
 // conditions with several input lines, "Never" for a condition without
 // lines, a damaged triple deleted or refused, moves of triples and calls
-// (also below row 128), the until menus of event- and trial-level windows
-// and the delayed Instances write.
+// (also below row 128), the until menus of event- and trial-level windows,
+// the delayed Instances write, the sides' value editors opened from a cell
+// or through the status pair, and New from the Edit menu.
 #include "builder_layout/actions/ConditionActionWindow.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "builder_core/config/AttributeValues.h"
 #include "builder_core/config/DesignerConfiguration.h"
 #include "builder_core/entry/BuilderUndo.h"
 #include "builder_core/entry/SBxStrings.h"
+#include "builder_core/values/StatusMenus.h"
 #include "builder_core/window/BuilderWindowFixture.h"
+#include "builder_layout/choosers/ActionTypeChooser.h"
 #include "foundations/messages/Messages.h"
+#include "platform/dialogs/ItemPoints.h"
+#include "platform/events/LaterSteps.h"
 #include "platform/screen/Screen.h"
 #include "shell/events/EventLoop.h"
+#include "shell/services/ExtensionCalls.h"
 #include "toolkit/dialogs/DialogFocus.h"
 #include "toolkit/dialogs/DialogItems.h"
 
 namespace {
 
 using edit_test::Strings;
+
+// The value editor the sides open: it records the entry it was given and,
+// unless told to cancel, writes "typed" as the entry's whole value.
+std::vector<std::string> editedEntries;
+SInt16 editorAnswer = 1;
+SInt16 FakeEditor(EntryRef* entry, const char*, const char*) {
+  char buffer[kEntryNameBufferSize] = {0};
+  editedEntries.emplace_back(entry && GetEntryName(buffer, entry) ? buffer : "?");
+  if (editorAnswer > 0 && entry) {
+    EmptyContentLine(entry);
+    char v[] = "typed";
+    SetOrAddATok(entry, 0, v);
+  }
+  return editorAnswer;
+}
 
 void SetP(char* field, const char* text) {
   field[0] = static_cast<char>(std::strlen(text));
@@ -259,6 +281,190 @@ TEST_F(PairsTest, TypedInstancesAreWrittenOnceAfterThePause) {
   clock_test::AdvanceTicks(4 * 60);
   ActionsBackground(w->wind);
   EXPECT_EQ(LocateAttrib(w->editRef, "Instances")->entry->version[0], version) << "written once";
+}
+
+TEST_F(PairsTest, ClearOfAConditionCellTakesItsTripleAndLeavesTheNamedEntries) {
+  OpenLines({"Ev::", "\tResponse: C1 \"=>\" A1 C2 \"=>\" A2", "C1:: Never", "A1:: Beep[ 1 ]", "C2:: Never",
+             "A2:: Beep[ 2 ]"});
+  const Strings before = Expressions("Ev>>Response");
+  ActionWindow* w = OpenFor("Ev>>Response");
+  ASSERT_NE(w, nullptr);
+  for (short row : {1, 0}) {
+    SCOPED_TRACE(row);
+    Select(w, Cell{row, 0});
+    ActionEdit(w->wind, edit_Clear, 0);
+    const Strings left = Expressions("Ev>>Response");
+    ASSERT_EQ(left.size(), 3u);
+    EXPECT_EQ(left[0], row == 0 ? "C2" : "C1");
+    EXPECT_EQ(CountTokens(Ref("Ev>>Response")), 3);
+    EXPECT_EQ(Values("C1"), (Strings{"Never"})) << "the named entries stay";
+    EXPECT_EQ(Names("A2"), (Strings{"Beep"}));
+    DoScriptUndo(w->wind);
+    EXPECT_EQ(Expressions("Ev>>Response"), before);
+    ClearScriptUndo();
+    ActionsBackground(w->wind);
+  }
+}
+
+// The sides' value editors: a cell of the condition column opens its
+// condition (once for a pair of several rows), a non-literal action list
+// its link, each as the step "Change" only when the editor changed it.
+class PairEditorsTest : public PairsTest {
+ protected:
+  void SetUp() override {
+    PairsTest::SetUp();
+    editedEntries.clear();
+    editorAnswer = 1;
+    SetDialogRunner(FakeEditor);
+    // The action set's default attribute names the editor of both sides.
+    savedSet = actAttribTypes;
+    sideAttrib = TypeAttribDesc{};
+    std::snprintf(sideAttrib.cprompt, sizeof sideAttrib.cprompt, "%s", BuilderString(_str_DEFAULT_ATTRIB));
+    std::snprintf(sideAttrib.dcod, sizeof sideAttrib.dcod, "Conditions");
+    actAttribTypes.attribCount = 1;
+    actAttribTypes.attribs = &sideAttrib;
+  }
+  void TearDown() override {
+    SetDialogRunner(nullptr);
+    actAttribTypes = savedSet;
+    PairsTest::TearDown();
+  }
+  void ClickItem(ActionWindow* w, short item) {
+    clock_test::AdvanceTicks(90);
+    input->Click(ItemCentre(w->wind, item), 0, TickCount() + 2, 1);
+    DrainInput();
+  }
+  void DrainInput() {
+    for (int i = 0; i < 40 && input->Pending(); ++i) {
+      clock_test::AdvanceTicks(1);
+      for (int k = 0; k < 3; ++k) RealMainEvent(1, 0, 0);
+    }
+    for (int k = 0; k < 5; ++k) RealMainEvent(1, 0, 0);
+  }
+  // Presses the status pop-up (item 7) showing first item `current` and
+  // lets go over first item `target`.
+  void ChooseStatus(ActionWindow* w, short current, short target) {
+    clock_test::AdvanceTicks(90);
+    Rect r{};
+    GetDItemRect(w->wind, kCaStatusLeft, &r);
+    const Point press = ItemCentre(w->wind, kCaStatusLeft);
+    const Point top = GlobalPoint(w->wind, Point{static_cast<short>(r.top + 1), static_cast<short>(r.left + 1)});
+    const Point over{static_cast<short>(top.v + (target - current) * 16 + 8), static_cast<short>(top.h + 10)};
+    UInt32 at = TickCount() + 1;
+    input->MouseDown(press, 0, at);
+    input->MoveMouse(over, at + 4);
+    input->MouseUp(over, at + 8);
+    DrainInput();
+  }
+  static bool StepOffered(ActionWindow* w) { return CanScriptUndo(w->wind, nullptr) != 0; }
+  LaterSteps later;
+  TypeDesc savedSet{};
+  TypeAttribDesc sideAttrib{};
+};
+
+TEST_F(PairEditorsTest, OpeningACellRunsItsSidesEditorOnceAsOneStep) {
+  OpenLines({"Ev::", "\tResponse: C1 \"=>\" A1 C2 \"=>\" A2", "C1:: ^K1 ^K2", "K1:: \"a\"", "\tInputType: Keyboard",
+             "K2:: \"b\"", "\tInputType: Keyboard", "A1:: Beep[ 1 ]", "C2:: Never", "A2:: @Elsewhere",
+             "Elsewhere:: 1"});
+  ActionWindow* w = OpenFor("Ev>>Response");
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(Rows(w), 3);
+  const Strings before = Expressions("C1");
+  // Both rows of the first condition selected: one editor run.
+  Select(w, Cell{0, 0});
+  LSetSelect(true, Cell{1, 0}, w->list);
+  DoActionVisibles(w);
+  ClickItem(w, kCaOpen);
+  EXPECT_EQ(editedEntries, (Strings{"C1"}));
+  EXPECT_EQ(Values("C1"), (Strings{"typed"}));
+  ASSERT_TRUE(StepOffered(w));
+  DoScriptUndo(w->wind);
+  EXPECT_EQ(Expressions("C1"), before) << "one step took the edit back";
+
+  // A cancelled editor leaves no step.
+  ClearScriptUndo();
+  editorAnswer = 0;
+  ActionsBackground(w->wind);
+  Select(w, Cell{0, 0});
+  OpenSelectedCell(w);
+  EXPECT_EQ(editedEntries.size(), 2u);
+  EXPECT_FALSE(StepOffered(w));
+  EXPECT_EQ(Expressions("C1"), before);
+
+  // A non-literal action list asks for its link; a cancel changes nothing.
+  bool asked = false;
+  later.At(TickCount() + 3, [&] {
+    asked = FrontWindow() != w->wind;
+    input->PressKey(47, cmdKey, TickCount() + 2, 1);
+  });
+  Select(w, Cell{2, 1});
+  OpenSelectedCell(w);
+  EXPECT_TRUE(asked) << "the link browser came up";
+  EXPECT_EQ(editedEntries.size(), 2u) << "no literal editor for a link";
+  EXPECT_EQ(Expressions("A2"), (Strings{"@Elsewhere"}));
+  EXPECT_FALSE(StepOffered(w));
+}
+
+TEST_F(PairEditorsTest, ANewStatusAsksForTheValueAndACancelLeavesTheSideAsItWas) {
+  OpenLines({"Ev::", "\tResponse: C1 \"=>\" A1", "C1:: @Keys", "Keys:: 1", "A1:: Beep[ 1 ]"});
+  ActionWindow* w = OpenFor("Ev>>Response");
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(GetPair(w, 0, nullptr)->cset, linkedStatus);
+  Select(w, Cell{0, 0});
+  DoActionVisibles(w);
+  EXPECT_EQ(w->curSettingMenu, linkedStatus) << "the pair shows the condition's status";
+  Rect r{};
+  GetDItemRect(w->wind, kCaStatusLeft, &r);
+  ASSERT_LT(r.left, 8192) << "the status pair is shown with a selection";
+
+  // The external item (4) to a literal value (1): the editor is cancelled.
+  editorAnswer = 0;
+  ChooseStatus(w, sm_external, sm_assigned);
+  EXPECT_EQ(editedEntries, (Strings{"C1"}));
+  EXPECT_EQ(Expressions("C1"), (Strings{"@Keys"})) << "the cancelled status was taken back";
+  EXPECT_FALSE(StepOffered(w));
+  EXPECT_EQ(next_undo_changes.list, nullptr) << "no step left open";
+
+  editorAnswer = 1;
+  w = GetActionsWindow(Open());
+  Select(w, Cell{0, 0});
+  DoActionVisibles(w);
+  ChooseStatus(w, sm_external, sm_assigned);
+  EXPECT_EQ(Values("C1"), (Strings{"typed"}));
+  w = GetActionsWindow(Open());
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(GetPair(w, 0, nullptr)->cset, assignedStatus) << "read back at once";
+  ASSERT_TRUE(StepOffered(w));
+  DoScriptUndo(w->wind);
+  EXPECT_EQ(Expressions("C1"), (Strings{"@Keys"}));
+}
+
+TEST_F(PairEditorsTest, NewFromTheEditMenuAddsACallAsTheStepCreate) {
+  OpenLines({"Ev::", "\tResponse: C1 \"=>\" A1 C2 \"=>\" A2", "C1:: Never", "A1:: Beep[ 1 ]", "C2:: Never",
+             "A2:: @Elsewhere", "Elsewhere:: 1"});
+  ActionWindow* w = OpenFor("Ev>>Response");
+  ASSERT_NE(w, nullptr);
+  Select(w, Cell{0, 1});
+  later.At(TickCount() + 3, [&] {
+    input->Click(ItemCentre(GetDialogFromWindow(FrontWindow()), kGaOK), 0, TickCount() + 2, 1);
+  });
+  ActionEdit(w->wind, edit_New, 0);
+  EXPECT_EQ(Names("A1"), (Strings{"Beep", "Beep"}));
+  EXPECT_EQ(GetPair(w, 0, nullptr)->acount, 2) << "read back at once";
+  unsigned char text[256] = {0};
+  ASSERT_NE(CanScriptUndo(w->wind, text), 0);
+  EXPECT_NE(std::string(reinterpret_cast<char*>(text + 1), text[0]).find("Create"), std::string::npos);
+  DoScriptUndo(w->wind);
+  EXPECT_EQ(Names("A1"), (Strings{"Beep"}));
+
+  // A non-literal action list takes no call and leaves no step open.
+  ClearScriptUndo();
+  ActionsBackground(w->wind);
+  Select(w, Cell{1, 1});
+  ActionEdit(w->wind, edit_New, 0);
+  EXPECT_EQ(Expressions("A2"), (Strings{"@Elsewhere"}));
+  EXPECT_FALSE(StepOffered(w));
+  EXPECT_EQ(next_undo_changes.list, nullptr);
 }
 
 }  // namespace

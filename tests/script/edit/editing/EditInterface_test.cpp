@@ -329,5 +329,27 @@ TEST_F(EditTest, AnEditedScriptSavesAndReopensWithTheEdit) {
   EXPECT_EQ(Values("E"), (Strings{"a", "b"}));
 }
 
+// A bare word that names an entry is deleted as a token of its own entry:
+// the named entry and the count of what is left stay whole, at every place.
+TEST_F(EditTest, DeletingABareNameTokenLeavesTheNamedEntryAlone) {
+  // Only literals, and an inline entry beside the names (the lookup path).
+  for (const char* line : {"E:: C1 \"=>\" A1", "E:: Conditions[ ] C1 \"=>\" A1"}) {
+    const SInt16 first = std::strstr(line, "[") ? 1 : 0;
+    for (SInt16 at : {first, static_cast<SInt16>(first + 1), static_cast<SInt16>(first + 2)}) {
+      SCOPED_TRACE(std::string(line) + " at " + std::to_string(at));
+      OpenLines({line, "C1:: Never", "A1:: Beep[ 1 ]"});
+      KillATok(Ref("E"), at, 1);
+      EXPECT_EQ(ConfigErr, 0);
+      EXPECT_EQ(CountTokens(Ref("E")), first + 2);
+      EXPECT_EQ(Values("C1"), (Strings{"Never"}));
+      EXPECT_EQ(Expressions("A1"), (Strings{"Beep[ 1 ]"}));
+      KillAllToksAfter(Ref("E"), 0, 1);
+      EXPECT_EQ(CountTokens(Ref("E")), 0);
+      EXPECT_EQ(Values("C1"), (Strings{"Never"}));
+      Close(opened.back());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace edit_test

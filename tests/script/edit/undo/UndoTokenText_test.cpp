@@ -3,12 +3,15 @@
 // (a deleted or renamed attribute) is undone first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "script/edit/ChangeRecords.h"
 #include "script/edit/EditInterface.h"
 #include "script/edit/editing/EditFixture.h"
 #include "script/values/AttribLocation.h"
+#include "script/values/Evaluator.h"
+#include "script/values/TokenRead.h"
 
 namespace edit_test {
 namespace {
@@ -164,6 +167,103 @@ TEST_F(UndoTokenTextTest, AChangeInADeletedAttributeAfterAWholeEntryRecordIsDrop
   EXPECT_EQ(Definition("E"), before);
   EXPECT_EQ(Ref("E>>New"), nullptr);
   EXPECT_EQ(Values("E>>VRange"), (Strings{"1", "2"}));
+}
+
+// A placeholder added and then made an inline entry, as the builder adds a
+// call or an input line: the undo takes the entry and the placeholder both,
+// with or without a redo, where the attribute held values or none.
+TEST_F(UndoTokenTextTest, APlaceholderMadeAnInlineEntryIsUndoneWhole) {
+  struct Case {
+    const char* value;  // the attribute's value before
+    SInt16 at;          // where the placeholder goes (-1 appends)
+  };
+  const Case cases[] = {{"", -1}, {"Beep[ 1 ]", -1}, {"Beep[ 1 ] Wait[ 2 ]", 1}, {"Beep[ 1 ]", 0}};
+  for (const Case& c : cases) {
+    for (bool withRedo : {false, true}) {
+      SCOPED_TRACE(std::string("'") + c.value + "' at " + std::to_string(c.at) + (withRedo ? ", with redo" : ""));
+      OpenLines({"E:: a", std::string("\tDone: ") + c.value, "\tOther: x"});
+      const std::string before = Definition("E");
+      ChangesRecord changes = Begin();
+      AddATok(Ref("E>>Done"), c.at, 1, const_cast<char*>("x"));
+      const SInt16 at = c.at < 0 ? static_cast<SInt16>(CountTokens(Ref("E>>Done")) - 1) : c.at;
+      SetInlineEntry(Ref("E>>Done"), at, const_cast<char*>("Shout"));
+      StopRememberingChanges(changes);
+      const std::string edited = Definition("E");
+      ASSERT_NE(edited.find("Shout"), std::string::npos) << edited;
+      // The text holds the entry in the placeholder's stead, not beside it
+      // (the one "x" is Other's).
+      EXPECT_EQ(std::count(edited.begin(), edited.end(), 'x'), 1) << edited;
+      if (withRedo) {
+        ChangesRecord redo = UndoChangesWithRedo(changes);
+        EXPECT_EQ(Definition("E"), before);
+        UndoChanges(redo);
+        EXPECT_EQ(Definition("E"), edited);
+      } else {
+        UndoChanges(changes);
+        EXPECT_EQ(Definition("E"), before);
+      }
+      Close(opened.back());
+    }
+  }
+}
+
+// A value written inside an inline entry that the same record made: undo
+// takes the entry away, and the redo gives it back with the value in it.
+TEST_F(UndoTokenTextTest, AValueInsideANewInlineEntryComesBackWithTheRedo) {
+  OpenLines({"E:: a", "\tDone: Beep[ 1 ]"});
+  const std::string before = Definition("E");
+  ChangesRecord changes = Begin();
+  AddATok(Ref("E>>Done"), -1, 1, const_cast<char*>("x"));
+  SetInlineEntry(Ref("E>>Done"), 1, const_cast<char*>("Shout"));
+  const SInt16 saved = callByValueInline;
+  callByValueInline = 1;
+  EntryRef* made = GetAReferenceWithInfoAndVersions(Ref("E>>Done"), 1, nullptr, nullptr);
+  callByValueInline = saved;
+  ASSERT_NE(made, nullptr);
+  SetOrAddATok(made, 0, const_cast<char*>("loud"));
+  StopRememberingChanges(changes);
+  const std::string edited = Definition("E");
+  ASSERT_NE(edited.find("Shout[ loud"), std::string::npos) << edited;
+  ChangesRecord redo = UndoChangesWithRedo(changes);
+  EXPECT_EQ(Definition("E"), before);
+  ChangesRecord again = UndoChangesWithRedo(redo);
+  EXPECT_EQ(Definition("E"), edited);
+  UndoChanges(again);
+  EXPECT_EQ(Definition("E"), before);
+}
+
+// All expressions set at once, with fewer or more than the entry had: the
+// undo gives back the text as it was written, quotes and all.
+TEST_F(UndoTokenTextTest, SettingAllExpressionsIsUndoneToTheTextAsWritten) {
+  struct Case {
+    Strings exprs;
+  };
+  const Case cases[] = {{{"C1", "\"=>\"", "A1"}}, {{"C2"}}, {{"C1", "\"=>\"", "A1", "C2", "\"=>\"", "A2", "x"}}, {{}}};
+  for (const Case& c : cases) {
+    for (bool withRedo : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.exprs.size()) + (withRedo ? " expressions, with redo" : " expressions"));
+      OpenLines({"E:: C1 \"=>\" A1 C2 \"=>\" A2 {a b}", "\tOther: \"x y\""});
+      const std::string before = Definition("E");
+      ChangesRecord changes = Begin();
+      ZYMList list = InitZYMList(0, Cstring, 8);
+      for (const std::string& e : c.exprs) AddToZYMList(list, e.c_str(), 0);
+      SetAllExpressions(Ref("E"), list);
+      KillList(list);
+      StopRememberingChanges(changes);
+      const std::string edited = Definition("E");
+      EXPECT_EQ(Expressions("E"), c.exprs);
+      if (withRedo) {
+        ChangesRecord redo = UndoChangesWithRedo(changes);
+        EXPECT_EQ(Definition("E"), before);
+        UndoChanges(redo);
+        EXPECT_EQ(Definition("E"), edited);
+      } else {
+        UndoChanges(changes);
+        EXPECT_EQ(Definition("E"), before);
+      }
+      Close(opened.back());
+    }
+  }
 }
 
 }  // namespace

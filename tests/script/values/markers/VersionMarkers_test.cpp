@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "MarkerTestSupport.h"
 #include "script/model/ListInfo.h"
 #include "script/model/TokenValue.h"
+#include "script/read/ChangeRecording.h"
 
 namespace {
 
@@ -234,6 +237,26 @@ TEST_F(VersionMarkerTest, DumpListsJoinsAndLeaves) {
   EXPECT_NE(text.find("] >>"), std::string::npos);
   tossinfstr(inf);
   FreeVersionMarkers(vm);
+}
+
+// The entry's counters are 8 bits: however many edits come between the
+// reading and the check, even a whole turn of the counter (or of the tree
+// counter, which steps over two values), the marker is no longer current;
+// a marker read again after the edits is.
+TEST_F(VersionMarkerTest, EditsThatTurnTheCounterRoundAreNoticed) {
+  for (int edits : {1, 254, 255, 256, 257, 512}) {
+    for (SInt16 expression : {0, 1}) {
+      SCOPED_TRACE(std::to_string(edits) + (expression ? " edits, expression marker" : " edits"));
+      EntryRef* ref = Entry("E");
+      VersionMarker* vm = expression ? AppendOneExprVersion(nullptr, ref) : AppendOneVersion(nullptr, ref);
+      for (int i = 0; i < edits; i++) IncrementVersion(ref->entry);
+      EXPECT_EQ(SameVersions(vm), 0);
+      EXPECT_EQ(UpdateVersionMarker(vm, ref), 1);
+      EXPECT_EQ(SameVersions(vm), 1) << "read again";
+      FreeVersionMarkers(vm);
+    }
+  }
+  EXPECT_EQ(markAllocCount, 0);
 }
 
 }  // namespace
