@@ -18,7 +18,10 @@ std::vector<std::string> Strings(ZYMList list) {
   return out;
 }
 
+long compareCalls = 0;
+
 SInt16 CompareInts(const void* a, const void* b) {
+  compareCalls++;
   SInt32 x, y;
   std::memcpy(&x, a, 4);
   std::memcpy(&y, b, 4);
@@ -146,10 +149,10 @@ TEST_F(ListSort, EqualAndOrderedItemsSortFastAndKeepTheirOrder) {
       Tagged t{in.key(i), i};
       AddToZYMList(list, &t, 0);
     }
-    auto start = std::chrono::steady_clock::now();
+    // A quadratic sort makes about n * n / 2 comparisons; n log n is ~14 n.
+    compareCalls = 0;
     SortList(list);
-    auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(ms, 50.0) << in.what;
+    EXPECT_LT(compareCalls, 40L * n) << in.what;
     for (SInt16 i = 1; i < n; ++i) {
       const auto* before = static_cast<const Tagged*>(GetFromList(list, static_cast<SInt16>(i - 1)));
       const auto* here = static_cast<const Tagged*>(GetFromList(list, i));
@@ -165,10 +168,12 @@ TEST_F(ListSort, EqualAndOrderedItemsSortFastAndKeepTheirOrder) {
   ZYMList strings = InitZYMList(0, Cstring, 0);
   const char* spellings[] = {"same", "Same", "SAME", "saME"};
   for (int i = 0; i < n; ++i) AddToZYMList(strings, spellings[i % 4], 0);
+  // No procedure to count: a quadratic sort of these takes seconds, so a
+  // bound far above the real time catches it on a loaded machine too.
   auto start = std::chrono::steady_clock::now();
   SortList(strings);
   auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(ms, 50.0);
+  EXPECT_LT(ms, 1000.0);
   for (SInt16 i = 0; i < 8; ++i) EXPECT_STREQ(StringAt(strings, i), spellings[i % 4]);
   KillList(strings);
   EXPECT_TRUE(captured.empty());
