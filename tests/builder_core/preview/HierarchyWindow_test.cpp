@@ -8,10 +8,14 @@
 
 #include "builder_core/entry/SBxStrings.h"
 #include "builder_core/preview/PreviewRuns.h"
+#include "builder_core/tree/TreeSupport.h"
 #include "builder_core/window/BuilderWindowFixture.h"
+#include "platform/controls/Control.h"
 #include "platform/memory/Memory.h"
 #include "platform/screen/GoldenImage.h"
 #include "platform/resources/Resources.h"
+#include "script/lists/ListAccess.h"
+#include "script/values/AttribLocation.h"
 #include "shell/startup/ShellGlobals.h"
 
 namespace {
@@ -188,6 +192,163 @@ TEST_F(HierarchyWindowTest, APreviewWithTwoChosenCellsIsRefused) {
   std::string all;
   for (size_t i = before; i < seen().size(); i++) all += seen()[i].text + "|";
   EXPECT_EQ(seen().back().text, BuilderString(_msg_BAD_CELL_SEL)) << all;
+  CloseHierarchy();
+}
+
+// Exp holds the super-blocks S1 and S2; S1 holds B1, S2 holds B2 and B3;
+// every block holds the trial type T; B2 also holds U. T has the factor F
+// of the levels L1 L2 L3.
+const Strings kChoices = {
+    "Experiments:: Exp",
+    "Exp::",  "\tBlocks: S1 S2",
+    "S1::",   "\tBlocks: B1",
+    "S2::",   "\tBlocks: B2 B3",
+    "B1::",   "\tTrialTypes: T",
+    "B2::",   "\tTrialTypes: U T",
+    "B3::",   "\tTrialTypes: T",
+    "T::",    "\tFactors: F",
+    "U:: x",
+    "F::",    "\tLevels: L1 L2 L3",
+    "L1:: x", "L2:: x", "L3:: x",
+    "BuilderData::",
+    "\tExp:", "\t\tObjectType:> Experiment",
+    "\tS1:",  "\t\tObjectType:> Block", "\t\tLinks:> Exp",
+    "\tS2:",  "\t\tObjectType:> Block", "\t\tLinks:> Exp",
+    "\tB1:",  "\t\tObjectType:> Block", "\t\tLinks:> S1",
+    "\tB2:",  "\t\tObjectType:> Block", "\t\tLinks:> S2",
+    "\tB3:",  "\t\tObjectType:> Block", "\t\tLinks:> S2",
+    "\tT:",   "\t\tObjectType:> TrialType", "\t\tLinks:> B1 B2 B3",
+    "\tU:",   "\t\tObjectType:> TrialType", "\t\tLinks:> B2",
+    "\tF:",   "\t\tObjectType:> Factor", "\t\tLinks:> T",
+    "\tL1:",  "\t\tObjectType:> Level", "\t\tLinks:> F",
+    "\tL2:",  "\t\tObjectType:> Level", "\t\tLinks:> F",
+    "\tL3:",  "\t\tObjectType:> Level", "\t\tLinks:> F",
+};
+
+int changeCalls = 0;
+void CountChange(WindowPtr, HierRec*) { changeCalls++; }
+
+class HierarchyRowsTest : public HierarchyWindowTest {
+ protected:
+  void Install(const char* object) {
+    OpenLines(kChoices);
+    hrec = GetHierarchy(Ref(object), nullptr, 0, nullptr);
+    ASSERT_NE(hrec, nullptr);
+    options.hierarchyOpen = 1;
+    changeCalls = 0;
+    SetUpHierarchy();
+    const Rect r{300, 20, 400, 200};
+    editor = NewWindow(nullptr, &r, reinterpret_cast<const unsigned char*>("\x06" "Editor"), true, 0,
+                       reinterpret_cast<WindowPtr>(-1), true, 0);
+    InstallHierarchy(Ref(object), hrec, editor, CountChange);
+    window = HierarchyWindow();
+    ASSERT_NE(window, nullptr);
+    SelectWindow(window);
+    DrawDialog(GetDialogFromWindow(window));
+  }
+  // The names along the path: owners from the experiment down, then the
+  // object and its sub-objects.
+  static std::vector<std::string> Path(HierRec* h) {
+    std::vector<std::string> out;
+    for (HierLink* l = h->up; l; l = l->next) out.insert(out.begin(), tree::NameOf(l->ref));
+    for (HierLink* l = h->down; l; l = l->next) out.push_back(tree::NameOf(l->ref));
+    return out;
+  }
+  // The top left of row `row`'s pop-up, in global coordinates (path rows are
+  // 22 pixels high; the factor rows follow a 6-pixel gap, 44 each, with the
+  // pop-up on their second line, 6 pixels further right).
+  Point PopUpCorner(short row, bool factorRow = false, short pathRows = 0) {
+    const short top = factorRow ? static_cast<short>(pathRows * 22 + 6 + (row - pathRows) * 44 + 22) : row * 22;
+    return Global(window, Point{static_cast<short>(top + 2), static_cast<short>(factorRow ? 32 : 26)});
+  }
+  // Presses on a pop-up showing item `current` and lets go over `choice`,
+  // then hands the press to the window.
+  void ChooseAt(Point corner, short current, short choice) {
+    const Point press{static_cast<short>(corner.v + 9), static_cast<short>(corner.h + 10)};
+    const Point over{static_cast<short>(corner.v + 1 + (choice - current) * 16 + 8), static_cast<short>(corner.h + 10)};
+    const UInt32 now = TickCount();
+    input->MouseDown(press, 0, 0);
+    input->MoveMouse(over, now + 3);
+    input->MouseUp(over, now + 5);
+    EventRecord event{};
+    event.what = mouseDown;
+    event.where = press;
+    event.when = now + 1;
+    WindowProcs(window)->EventProc(window, &event);
+    FlushEvents(everyEvent, 0);
+  }
+  WindowPtr window = nullptr;
+  WindowPtr editor = nullptr;
+};
+
+TEST_F(HierarchyRowsTest, AnotherOwnerReChoosesTheOwnersBelowItSoThePathStillReachesTheObject) {
+  Install("T");
+  ASSERT_EQ(Path(hrec), (std::vector<std::string>{"Exp", "S1", "B1", "T"}));
+  EXPECT_EQ(HierarchyRowCount(), 5) << "four path rows and the factor";
+  // Row 1 lists the super-blocks that lead to T: S1 (shown) and S2.
+  ChooseAt(PopUpCorner(1), 1, 2);
+  EXPECT_EQ(Path(InstalledHierarchy()), (std::vector<std::string>{"Exp", "S2", "B2", "T"}))
+      << "B1 is no block of S2: its first block toward T is taken";
+  EXPECT_EQ(changeCalls, 1);
+  // Row 2 now lists B2 and B3, the blocks of S2 that hold T.
+  ChooseAt(PopUpCorner(2), 1, 2);
+  EXPECT_EQ(Path(InstalledHierarchy()), (std::vector<std::string>{"Exp", "S2", "B3", "T"}));
+  EXPECT_EQ(changeCalls, 2);
+  CloseHierarchy();
+}
+
+TEST_F(HierarchyRowsTest, AnotherSubObjectKeepsTheLaterChoicesThatStillHold) {
+  Install("S2");
+  ASSERT_EQ(Path(hrec), (std::vector<std::string>{"Exp", "S2", "B2", "U"}));
+  // The sub-object row of B2 lists S2's blocks B2 and B3.
+  ChooseAt(PopUpCorner(2), 1, 2);
+  EXPECT_EQ(Path(InstalledHierarchy()), (std::vector<std::string>{"Exp", "S2", "B3", "T"}))
+      << "U is no trial type of B3";
+  ChooseAt(PopUpCorner(2), 2, 1);
+  EXPECT_EQ(Path(InstalledHierarchy()), (std::vector<std::string>{"Exp", "S2", "B2", "T"}))
+      << "T is still a trial type of B2 and stays chosen";
+  EXPECT_EQ(changeCalls, 2);
+  CloseHierarchy();
+}
+
+TEST_F(HierarchyRowsTest, AnotherLevelBecomesTheFactorsCurrentLevel) {
+  Install("T");
+  EntryRef* levels = LocateAttrib(Ref("F"), "Levels");
+  ASSERT_NE(levels, nullptr);
+  EXPECT_GE(GetCurrentIndex(levels), 1) << "the rows give the list a current index";
+  const short shown = GetCurrentIndex(levels);
+  const short other = static_cast<short>(shown == 3 ? 1 : 3);
+  ChooseAt(PopUpCorner(4, true, 4), shown, other);
+  EXPECT_EQ(GetCurrentIndex(levels), other);
+  EXPECT_EQ(changeCalls, 1);
+  EXPECT_EQ(Path(InstalledHierarchy()), (std::vector<std::string>{"Exp", "S1", "B1", "T"})) << "the path stays";
+  CloseHierarchy();
+}
+
+TEST_F(HierarchyRowsTest, TheScrollBarReachesTheLastRowsOfASmallWindow) {
+  Install("T");
+  SizeWindow(window, 200, 66, true);
+  // Shrunk by the grow box, the scroll bar follows the edges.
+  const Point corner = Global(window, Point{62, 196});
+  const UInt32 now = TickCount();
+  input->MouseDown(corner, 0, 0);
+  input->MoveMouse(Point{static_cast<short>(corner.v - 10), corner.h}, now + 2);
+  input->MouseUp(Point{static_cast<short>(corner.v - 10), corner.h}, now + 4);
+  EventRecord event{};
+  event.what = mouseDown;
+  event.where = corner;
+  WindowProcs(window)->EventProc(window, &event);
+  FlushEvents(everyEvent, 0);
+  const Rect port = window->portRect;
+  ASSERT_EQ(port.bottom, 56);
+  ControlHandle bar = nullptr;
+  FindControl(Point{30, static_cast<short>(port.right - 7)}, window, &bar);
+  ASSERT_NE(bar, nullptr);
+  Rect bounds{};
+  GetControlBounds(bar, &bounds);
+  EXPECT_EQ(bounds.right, port.right + 1);
+  EXPECT_EQ(bounds.bottom, port.bottom - 14);
+  EXPECT_EQ(GetControlMaximum(bar), 4 + 2 - 56 / 22) << "four path rows, the factor row twice, less two that fit";
   CloseHierarchy();
 }
 
