@@ -131,6 +131,7 @@ void OpenFactorTablePalette(HierRec* hrec, short hidden) {
   table_for = hrec;
   if (factor_table) {
     if (hidden && options.factorTableOpen) MoveBy(factor_table, static_cast<short>(-ScreenHeight()));
+    TableData();
     InvalWindowRect(factor_table, &factor_table->portRect);
     return;
   }
@@ -150,6 +151,7 @@ void OpenFactorTablePalette(HierRec* hrec, short hidden) {
   paletteProcs.EventProc = FactorTableEvent;
   paletteProcs.NeedTimeProc = FactorTableBackground;
   RegisterWindow(dial, &paletteProcs);
+  TableData();
   SendBehind(dial, nullptr);
   ShowHide(dial, true);
 }

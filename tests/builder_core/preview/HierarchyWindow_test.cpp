@@ -8,14 +8,17 @@
 
 #include "builder_core/entry/SBxStrings.h"
 #include "builder_core/preview/PreviewRuns.h"
+#include "builder_core/preview/TablePalette.h"
 #include "builder_core/tree/TreeSupport.h"
 #include "builder_core/window/BuilderWindowFixture.h"
 #include "platform/controls/Control.h"
 #include "platform/memory/Memory.h"
+#include "platform/menus/MenuBar.h"
 #include "platform/screen/GoldenImage.h"
 #include "platform/resources/Resources.h"
 #include "script/lists/ListAccess.h"
 #include "script/values/AttribLocation.h"
+#include "shell/menus/Menus.h"
 #include "shell/startup/ShellGlobals.h"
 
 namespace {
@@ -349,6 +352,100 @@ TEST_F(HierarchyRowsTest, TheScrollBarReachesTheLastRowsOfASmallWindow) {
   EXPECT_EQ(bounds.right, port.right + 1);
   EXPECT_EQ(bounds.bottom, port.bottom - 14);
   EXPECT_EQ(GetControlMaximum(bar), 4 + 2 - 56 / 22) << "four path rows, the factor row twice, less two that fit";
+  CloseHierarchy();
+}
+
+// The block B holds the table template TT and the plain trial type P.
+const Strings kTable = {
+    "Experiments:: Exp",
+    "Exp::",  "\tBlocks: B",
+    "B::",    "\tTrialTypes: TT P",
+    "TT::",   "\tFactorTable: x",
+    "P:: x",
+    "BuilderData::",
+    "\tExp:", "\t\tObjectType:> Experiment",
+    "\tB:",   "\t\tObjectType:> Block", "\t\tLinks:> Exp",
+    "\tTT:",  "\t\tObjectType:> TrialType", "\t\tLinks:> B",
+    "\tP:",   "\t\tObjectType:> TrialType", "\t\tLinks:> B",
+};
+
+bool WindowsItemEnabled(short item) {
+  MenuHandle menu = GetMenuHandle(kWindowsMenu);
+  return menu && IsMenuItemEnabled(menu, item);
+}
+
+TEST_F(HierarchyWindowTest, ThePaletteShowsThePathsTableTemplateAndGoesWithTheLastEditor) {
+  OpenLines(kTable);
+  MenuHandle windows = NewMenu(kWindowsMenu, reinterpret_cast<const unsigned char*>("\x07" "Windows"));
+  AppendMenu(windows, reinterpret_cast<const unsigned char*>("\x0b" "1;2;3;4;5;6"));
+  InsertMenu(windows, 0);
+  hrec = GetHierarchy(Ref("TT"), nullptr, 0, nullptr);
+  HierRec* plain = GetHierarchy(Ref("P"), nullptr, 0, nullptr);
+  options.hierarchyOpen = 1;
+  options.factorTableOpen = 1;
+  SetUpHierarchy();
+  InstallHierarchy(Ref("TT"), hrec, nullptr, nullptr);
+  WindowPtr palette = FactorTablePalette();
+  ASSERT_NE(palette, nullptr);
+  EXPECT_NE(HierTableInPath(hrec)->tableData, nullptr) << "the table's view is kept in its link";
+  EXPECT_TRUE(WindowsItemEnabled(6));
+  SelectWindow(palette);
+  DrawDialog(GetDialogFromWindow(palette));
+  ExpectGoldenWindow(palette, MENTOVA_TEST_FIXTURES, "factor-table-palette.png");
+
+  const Rect shown = Bounds(palette);
+  ToggleFactorTableView();
+  EXPECT_EQ(Bounds(palette).top - shown.top, VelmarEnv.screen.bottom) << "put away off the screen";
+  EXPECT_EQ(options.factorTableOpen, 0);
+  ToggleFactorTableView();
+  EXPECT_EQ(Bounds(palette).top, shown.top);
+  TemporarilyHideHierarchy();
+  EXPECT_EQ(Bounds(palette).top - shown.top, VelmarEnv.screen.bottom) << "hidden with the hierarchy window";
+  InstallHierarchy(Ref("TT"), hrec, nullptr, nullptr);
+  EXPECT_EQ(Bounds(palette).top, shown.top) << "the next installation brings it back";
+  EXPECT_EQ(FactorTablePalette(), palette) << "the same palette serves the next installation";
+
+  SizeWindow(palette, 150, 120, false);
+  InstallHierarchy(Ref("P"), plain, nullptr, nullptr);
+  EXPECT_EQ(FactorTablePalette(), nullptr) << "a path without a table template closes it";
+  EXPECT_FALSE(WindowsItemEnabled(6));
+  short w = 0, h = 0;
+  ASSERT_TRUE(GetHierarchyWindowSize(kFactorTablePosID, &w, &h));
+  EXPECT_EQ(w, 150);
+  EXPECT_EQ(h, 120);
+
+  InstallHierarchy(Ref("TT"), hrec, nullptr, nullptr);
+  ASSERT_NE(FactorTablePalette(), nullptr);
+  EXPECT_EQ(FactorTablePalette()->portRect.right, 150) << "reopened at its stored size";
+  CloseHierarchy();
+  EXPECT_EQ(FactorTablePalette(), nullptr) << "closed with the hierarchy window";
+  EXPECT_FALSE(WindowsItemEnabled(5));
+  TossHierarchy(plain);
+  DeleteMenu(kWindowsMenu);
+  DisposeMenu(windows);
+}
+
+TEST_F(HierarchyWindowTest, APreviewHandsTheOneChosenCellToTheTrialsBuilder) {
+  OpenLines(kTable);
+  hrec = GetHierarchy(Ref("TT"), nullptr, 0, nullptr);
+  SetUpHierarchy();
+  InstallHierarchy(Ref("TT"), hrec, nullptr, nullptr);
+  DoRunWithHierarchy(2, 1, 1, 1, 1);
+  EXPECT_EQ(LastPreviewTable().tableOn, 0) << "no destination, no cells";
+  EXPECT_EQ(LastPreviewTable().tableLabels, nullptr);
+
+  hrec->outputDest = Ref("TT");
+  UntrashRef(hrec->outputDest);
+  hrec->outputs = InitZYMList(sizeof(CrossingDestRec), structure, 2);
+  hrec->outputNameList = InitZYMList(0, Cstring, 2);
+  AddToZYMList(hrec->outputNameList, "\x01" "a", 0);
+  CrossingDestRec cell{0, 1, "a"};
+  AddToZYMList(hrec->outputs, &cell, 0);
+  DoRunWithHierarchy(2, 0, 1, 0, 1);
+  EXPECT_EQ(LastPreviewTable().tableOn, 1);
+  EXPECT_EQ(LastPreviewTable().tableLabels, hrec->outputNameList);
+  EXPECT_EQ(LastPreviewTable().groupOn, 0);
+  EXPECT_EQ(LastPreviewTable().blockOn, 1);
   CloseHierarchy();
 }
 
