@@ -570,6 +570,8 @@ short BlockEvent(WindowPtr wind, EventRecord* event) {
       if (wantsDuration != ByDuration(d)) {
         SetDItemValue(dial, wantsDuration ? blk_ByCount : blk_ByDuration, 0);
         SetDItemValue(dial, item, 1);
+        // No step: the older one must not be undone over the change.
+        ForgetOldUndo();
         BlockToggleDurationExistence(d->ref);
         RereadBlockData(wind, 1);
       }
@@ -695,6 +697,7 @@ void ChangeBlockCount(WindowPtr wind) {
   BlockWindowData* d = GetBlockWindowData(wind);
   if (!d) return;
   d->needsCountUpdate = 0;
+  StartScriptUndoable(Dial(wind), "Count");
   EntryRef* attr = nullptr;
   std::string text;
   if (ByDuration(d)) {
@@ -708,6 +711,7 @@ void ChangeBlockCount(WindowPtr wind) {
     if (!attr) attr = LocateOrCreateAttrib(d->ref, BuilderString(plain));
   }
   if (attr) SetOrAddATok(attr, 0, text.data());
+  EndScriptUndoable();
 }
 
 void ChangeScalableness(WindowPtr wind, short scalable) {
@@ -971,8 +975,12 @@ void ChangeBlockName(WindowPtr wind) {
   }
   char oldName[256];
   nstrcpy(oldName, name.c_str(), sizeof oldName);
+  // Its own step: an older step undone over the renamed script would
+  // corrupt it.
+  StartScriptUndoable(dial, "Rename");
   if (d->icon == kGroupIcon) RenameGroup(d->ref, oldName, newName);
   else ExtChangeBlockName(d->ref, oldName, newName);
+  EndScriptUndoable();
   nstrcpy(d->oldName, tree::NameOf(d->ref).c_str(), sizeof d->oldName);
   StandardUpdateWindowName(wind, d->ref, BuilderString(KindWord(d->icon)), 0, 0, "");
   RereadBlockData(wind, 0);

@@ -443,7 +443,11 @@ void ChangeExperimentName(DialogPtr dial, short which, EntryRef*, EntryRef*) {
   char oldName[256], newName[256];
   std::snprintf(oldName, sizeof oldName, "%s", name.c_str());
   std::snprintf(newName, sizeof newName, "%s", typed.c_str());
+  // Its own step: an older step undone over the renamed script would
+  // corrupt it.
+  StartScriptUndoable(dial, "Rename");
   RenameExperiment(experiment, oldName, newName);
+  EndScriptUndoable();
   // A refused or shortened name must not show: the title follows the
   // experiment's name as it now is.
   experiment = Experiment();
@@ -542,6 +546,8 @@ void TryChangeManualGroup() {
     Message(2, _msg_FIRST_DO_SUB_I, kGroupingEntry);
     return;
   }
+  // No step: the older one must not be undone over the change.
+  ForgetOldUndo();
   manual = manual != 0 ? 0 : 1;
   if (EntryRef* attr = LocateOrCreateAttrib(entry, "AutoGroup")) {
     std::string word = manual ? FalseFlagWord() : TrueFlagWord();

@@ -17,6 +17,7 @@
 #include "builder_core/tree/ObjectLinks.h"
 #include "builder_core/window/BuilderClipboard.h"
 #include "builder_layout/actions/ConditionActionWindow.h"
+#include "builder_layout/structure/StructureObjects.h"
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/clipboard/Scrap.h"
 #include "runtime/extensions/ExtensionRegistry.h"
@@ -528,6 +529,52 @@ bool ApplyClearPair(World& w, const Choice& c) {
 }
 void UpdateNothing(World&, const Choice&) {}
 
+// The structure windows' renames: the kind's rename procedure follows
+// every link and back-link, so a linked group or block may take a new name.
+std::vector<std::string> OfTypes(const World& w, std::initializer_list<const char*> types) {
+  std::vector<std::string> out;
+  for (const auto& [name, type] : w.model.typeOf)
+    for (const char* t : types)
+      if (type == t) out.push_back(name);
+  return out;
+}
+// A trashed owner keeps naming what it held while the trashed object's
+// back-links are gone, so the renames take objects out of the trash.
+std::vector<std::string> KindRenamable(const World& w) {
+  std::vector<std::string> out;
+  for (const std::string& n : OfTypes(w, {"Group", "Block"}))
+    if (!w.model.trash.contains(n)) out.push_back(n);
+  return out;
+}
+bool CanKindRename(const World& w) { return !KindRenamable(w).empty(); }
+Choice ChooseKindRename(World& w) {
+  Choice c;
+  c.object = w.Pick(KindRenamable(w));
+  c.name = "Renamed" + std::to_string(++w.counter);
+  return c;
+}
+bool ApplyKindRename(World& w, const Choice& c) {
+  StartScriptUndoable(w.window, "Rename");
+  std::string from = c.object, to = c.name;
+  EntryRef* ref = Object(c.object);
+  if (w.model.typeOf[c.object] == "Group") RenameGroup(ref, from.data(), to.data());
+  else ExtChangeBlockName(ref, from.data(), to.data());
+  EndScriptUndoable();
+  return true;
+}
+void UpdateKindRename(World& w, const Choice& c) {
+  UpdateRename(w, c);
+  for (auto& [owner, attrs] : w.model.below)
+    for (auto& [attr, items] : attrs)
+      for (std::string& n : items)
+        if (n == c.object) n = c.name;
+  if (auto it = w.model.below.find(c.object); it != w.model.below.end()) {
+    auto attrs = it->second;
+    w.model.below.erase(it);
+    w.model.below[c.name] = attrs;
+  }
+}
+
 // Later builder areas add their actions here, one row each.
 const Action kActions[] = {
     {"create", CanCreate, ChooseCreate, ApplyCreate, UpdateCreate},
@@ -548,6 +595,7 @@ const Action kActions[] = {
     {"undo/redo", CanUndo, ChooseNothing, ApplyUndo, UpdateUndo},
     {"new pair", CanEditPairs, ChoosePairs, ApplyNewPair, UpdateNothing},
     {"clear pair", CanClearPair, ChooseClearPair, ApplyClearPair, UpdateNothing},
+    {"kind rename", CanKindRename, ChooseKindRename, ApplyKindRename, UpdateKindRename},
 };
 
 struct BuilderModelTest : BuilderTest {
@@ -663,7 +711,7 @@ TEST_F(BuilderModelTest, RandomActionsAgreeWithTheModelAndUndoExactly) {
     const bool isStep = action.apply(w, choice);
     action.update(w, choice);
     ASSERT_EQ(Show(Read(w.model)), Show(w.model.Derived()))
-        << "after " << action.name << " " << choice.owner << " " << choice.object << " " << choice.name;
+        << "after " << action.name << " " << choice.owner << " " << choice.object << " " << choice.name << "\nDBG" << Saved();
     const std::string after = Saved();
     IdlePass();
     ASSERT_EQ(Saved(), after) << "an idle pass changed the script";

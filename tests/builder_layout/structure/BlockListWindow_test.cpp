@@ -4,6 +4,7 @@
 #include "builder_layout/structure/BlockListWindow.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -265,6 +266,47 @@ TEST_F(BlockListTest, RemovingOneOfTwoEqualRowsKeepsTheBlockLinked) {
   RemoveSelectedBlocks(Ref("G"), list);
   EXPECT_EQ(Values("G>>Blocks"), (Strings{"B1", "S"}));
   EXPECT_EQ(Values("BuilderData>>B1>>Links"), (Strings{"G", "S"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A typed name, count or scale committed after another step of the window
+// is a step of its own: Undo never plays the older step over it.
+TEST_F(BlockListTest, ACommitAfterAnotherStepUndoesAsItsOwnStep) {
+  OpenLines(kGroup);
+  WindowPtr w = Open("G", 180);
+  ASSERT_NE(w, nullptr);
+  auto saved = [&] {
+    EXPECT_EQ(SaveConfig(), 0);
+    return Read("main.txt");
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> edit;
+  };
+  const Case cases[] = {
+      {"rename", [&] { SetText(w, bl_Name, "G9"); ChangeBlockListName(D(w)); }},
+      {"count", [&] { SetText(w, bl_Count, "9"); ChangeBlockListCycles(D(w)); }},
+      {"scale", [&] { SetText(w, bl_Scale, "3"); ChangeBlockListScale(D(w)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartScriptUndoable(D(w), "Scaling");
+    GetBlockListRecord(w)->fixedCycles = GetBlockListRecord(w)->fixedCycles ? 0 : 1;
+    ChangeBlScalableness(D(w));
+    EndScriptUndoable();
+    const std::string before = saved();
+    c.edit();
+    const std::string after = saved();
+    ASSERT_NE(after, before);
+    ASSERT_EQ(CanScriptUndo(D(w), nullptr), 1);
+    DoScriptUndo(D(w));
+    EXPECT_EQ(saved(), before);
+    DoScriptUndo(D(w));
+    EXPECT_EQ(saved(), after);
+  }
 }
 
 }  // namespace
