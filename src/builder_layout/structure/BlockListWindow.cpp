@@ -607,8 +607,13 @@ void BlockListBackground(DialogPtr dial) {
 }
 
 void AddBlockToBlockList(WindowPtr wind, EntryRef* owner, short create, short super) {
-  if (!owner || !LocateOrCreateAttrib(owner, BuilderString(_str_BLOCKS))) return;
+  if (!owner) return;
+  // A blocks attribute made here is part of the step.
   StartScriptUndoable(GetDialogFromWindow(wind), "Create");
+  if (!LocateOrCreateAttrib(owner, BuilderString(_str_BLOCKS))) {
+    CancelScriptUndoable();
+    return;
+  }
   EntryRef* block = nullptr;
   if (create == 1) {
     block = CreateNewObject(BuilderString(_str_BLOCK));

@@ -739,9 +739,13 @@ void ChangeScalableness(WindowPtr wind, short scalable) {
 void CreateNewBlockTrial(WindowPtr wind, short create) {
   BlockWindowData* d = GetBlockWindowData(wind);
   if (!d) return;
-  EntryRef* trials = LocateOrCreateAttrib(d->ref, BuilderString(_str_TRIAL_TYPES));
-  if (!trials) return;
+  // A trial-types attribute made here is part of the step.
   StartScriptUndoable(Dial(wind), "Create");
+  EntryRef* trials = LocateOrCreateAttrib(d->ref, BuilderString(_str_TRIAL_TYPES));
+  if (!trials) {
+    CancelScriptUndoable();
+    return;
+  }
   EntryRef* trial = nullptr;
   if (create == 1) trial = CreateNewObject(BuilderString(_str_TRIAL_TYPE));
   else if (create == -1) trial = PasteBuilderEntry(kTrialScrap, BuilderString(_str_TRIAL_TYPE));

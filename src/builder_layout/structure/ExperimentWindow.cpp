@@ -314,7 +314,8 @@ void RereadGroupInfo(DialogPtr dial, short draw) {
     LinkListInDialog(dial, grp_List, groupsList);
   }
   LDoDraw(false, groupsList);
-  std::string kind = BuilderString(_str_GROUP), link = BuilderString(_str_GROUPS);
+  // The back-link lives in the group's owners list, as every object's does.
+  std::string kind = BuilderString(_str_GROUP), link = BuilderString(_str_LINKS);
   for (short i = 0; i < rows; i++) {
     CheckObjectLinks(refs[i], kind.data(), link.data(), experiment);
     std::string cell = tree::NameOf(refs[i]);

@@ -310,3 +310,25 @@ TEST_F(BlockListTest, ACommitAfterAnotherStepUndoesAsItsOwnStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// The blocks attribute that a new block needs is part of its step: Undo
+// gives back the owner as it was.
+TEST_F(BlockListTest, ANewBlockUndoesExactly) {
+  OpenLines(kGroup);
+  options.askObjName = 0;
+  WindowPtr w = Open("G", 180);
+  ASSERT_NE(w, nullptr);
+  KillAttribType(Ref("G"), const_cast<char*>("Blocks"));
+  ClearScriptUndo();
+  ASSERT_EQ(SaveConfig(), 0);
+  const std::string before = Read("main.txt");
+  AddBlockToBlockList(w, Ref("G"), 1, 0);
+  ASSERT_EQ(Values("G>>Blocks").size(), 1u);
+  DoScriptUndo(D(w));
+  ASSERT_EQ(SaveConfig(), 0);
+  EXPECT_EQ(Read("main.txt"), before);
+}
+
+}  // namespace

@@ -363,3 +363,28 @@ TEST_F(BlockWindowTest, NoEditLeavesAnOlderStepToUndoOverIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The trial-types attribute that a new trial type needs is part of its
+// step: Undo gives back the block as it was.
+TEST_F(BlockWindowTest, ANewTrialTypeInABlockWithoutTrialTypesUndoesExactly) {
+  OpenLines({"Experiments:: Exp", "Exp::", "\tBlocks: B", "B:: x", "BuilderData::", "\tExp:",
+             "\t\tObjectType:> Experiment", "\tB:", "\t\tObjectType:> Block", "\t\tLinks:> Exp"});
+  options.askObjName = 0;
+  WindowPtr w = Open();
+  ASSERT_NE(w, nullptr);
+  KillAttribType(Ref("B"), const_cast<char*>("TrialTypes"));
+  // The type list is made quietly on first reading and no undo takes it.
+  LocateDataEntry("TrialTypes In Script");
+  ClearScriptUndo();
+  ASSERT_EQ(SaveConfig(), 0);
+  const std::string before = Read("main.txt");
+  CreateNewBlockTrial(w, 1);
+  ASSERT_EQ(Values("B>>TrialTypes").size(), 1u);
+  DoScriptUndo(GetDialogFromWindow(w));
+  ASSERT_EQ(SaveConfig(), 0);
+  EXPECT_EQ(Read("main.txt"), before);
+}
+
+}  // namespace

@@ -222,3 +222,16 @@ TEST_F(ExperimentWindowTest, NoEditLeavesAnOlderStepToUndoOverIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExperimentWindowTest, ReadingRepairsAGroupsBackLinkInItsOwnersList) {
+  Strings lines = GroupedLines("", false);
+  std::erase(lines, std::string("\t\tLinks:> Exp"));
+  Open(lines);
+  EXPECT_EQ(Values("BuilderData>>G1>>Links"), (Strings{"Exp"}));
+  EXPECT_EQ(Values("BuilderData>>G2>>Links"), (Strings{"Exp"}));
+  EXPECT_EQ(Ref("BuilderData>>G1>>Groups"), nullptr) << "no stray attribute named for the experiment's list";
+}
+
+}  // namespace
