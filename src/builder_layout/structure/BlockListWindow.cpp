@@ -411,6 +411,8 @@ short RereadRelevantData(DialogPtr dial, short draw, short newCellSelect) {
       r->blockAccessType = ReadAccessType(attr, 1, &r->vm);
       r->blocks = InitZYMList(sizeof(EntryRef*), structure, 8);
       std::string type = BuilderString(_str_BLOCK), links = BuilderString(_str_LINKS);
+      // The type list is read once for all rows.
+      LinkCheckBatch batch;
       for (EntryRef* block : blocks) {
         CheckObjectLinks(block, type.data(), links.data(), r->ref);
         UntrashRef(block);

@@ -488,6 +488,8 @@ short RereadBlockData(WindowPtr wind, short draw) {
     LDoDraw(false, d->list);
   }
   std::string type = BuilderString(_str_TRIAL_TYPE), links = BuilderString(_str_LINKS);
+  // The type list is read once for all rows.
+  LinkCheckBatch batch;
   for (short i = 0; i < count; i++) {
     EntryRef* trial = refs[i].result.ref;
     CheckObjectLinks(trial, type.data(), links.data(), d->ref);

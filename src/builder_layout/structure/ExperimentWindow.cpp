@@ -316,6 +316,7 @@ void RereadGroupInfo(DialogPtr dial, short draw) {
   LDoDraw(false, groupsList);
   // The back-link lives in the group's owners list, as every object's does.
   std::string kind = BuilderString(_str_GROUP), link = BuilderString(_str_LINKS);
+  LinkCheckBatch batch;
   for (short i = 0; i < rows; i++) {
     CheckObjectLinks(refs[i], kind.data(), link.data(), experiment);
     std::string cell = tree::NameOf(refs[i]);

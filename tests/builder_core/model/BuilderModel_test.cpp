@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <tuple>
 
 #include "BuilderModel.h"
 #include "builder_core/config/DefinedAttribs.h"
@@ -544,12 +545,19 @@ std::vector<std::string> OfTypes(const World& w, std::initializer_list<const cha
       if (type == t) out.push_back(name);
   return out;
 }
-// A trashed owner keeps naming what it held while the trashed object's
-// back-links are gone, so the renames take objects out of the trash.
+// A trashed owner keeps naming what it held while the back-links to it
+// are gone, so a rename reaches no trashed owner: the renames take objects
+// that neither are in the trash nor are named by a trashed owner.
 std::vector<std::string> KindRenamable(const World& w) {
   std::vector<std::string> out;
-  for (const std::string& n : OfTypes(w, {"Group", "Block"}))
-    if (!w.model.trash.contains(n)) out.push_back(n);
+  for (const std::string& n : OfTypes(w, {"Group", "Block"})) {
+    bool trashedOwner = false;
+    for (const auto& [owner, attrs] : w.model.below)
+      for (const auto& [attr, items] : attrs)
+        if (w.model.trash.contains(owner) && std::find(items.begin(), items.end(), n) != items.end())
+          trashedOwner = true;
+    if (!w.model.trash.contains(n) && !trashedOwner) out.push_back(n);
+  }
   return out;
 }
 void UpdateKindRename(World& w, const Choice& c) {
@@ -649,21 +657,25 @@ void TypeOver(DialogPtr dial, short item, const std::string& text) {
   clock_test::AdvanceTicks(60 * (options.nameChangePause + 5));
   Pump();
 }
-// A group or block out of the trash with the kind's link attribute.
-std::vector<std::string> WithLinks(const World& w, const char* type, int slot) {
+// Groups whose block-list window opens (they have a blocks attribute) and
+// blocks whose block window opens (no blocks attribute, and trial types or
+// no events).
+bool HasAttrib(const std::string& name, int slot) {
+  EntryRef* ref = Object(name);
+  return ref && LocateAttrib(ref, BuilderString(slot)) != nullptr;
+}
+std::vector<std::string> Groups(const World& w) {
   std::vector<std::string> out;
-  for (const std::string& n : KindRenamable(w)) {
-    if (w.model.typeOf.at(n) != type) continue;
-    auto b = w.model.below.find(n);
-    if (b != w.model.below.end() && b->second.contains(BuilderString(slot))) out.push_back(n);
-  }
+  for (const std::string& n : KindRenamable(w))
+    if (w.model.typeOf.at(n) == "Group" && HasAttrib(n, _str_BLOCKS)) out.push_back(n);
   return out;
 }
-std::vector<std::string> Groups(const World& w) { return WithLinks(w, "Group", _str_BLOCKS); }
 std::vector<std::string> Blocks(const World& w) {
   std::vector<std::string> out;
   for (const std::string& n : KindRenamable(w))
-    if (w.model.typeOf.at(n) == "Block") out.push_back(n);
+    if (w.model.typeOf.at(n) == "Block" && !HasAttrib(n, _str_BLOCKS) &&
+        (HasAttrib(n, _str_TRIAL_TYPES) || !HasAttrib(n, _str_EVENTS)))
+      out.push_back(n);
   return out;
 }
 bool CanGroupWindow(const World& w) { return !Groups(w).empty(); }
@@ -701,8 +713,12 @@ bool ApplyBlockRename(World& w, const Choice& c) {
 // Dragging a row of the block-list window to another place.
 std::vector<std::string> GroupsWithRows(const World& w, size_t least) {
   std::vector<std::string> out;
-  for (const std::string& g : Groups(w))
-    if (w.model.below.at(g).at(BuilderString(_str_BLOCKS)).size() >= least) out.push_back(g);
+  for (const std::string& g : Groups(w)) {
+    auto o = w.model.below.find(g);
+    if (o == w.model.below.end()) continue;
+    auto a = o->second.find(BuilderString(_str_BLOCKS));
+    if (a != o->second.end() && a->second.size() >= least) out.push_back(g);
+  }
   return out;
 }
 bool CanMoveBlocks(const World& w) { return !GroupsWithRows(w, 2).empty(); }
@@ -1004,11 +1020,19 @@ TEST_F(BuilderModelTest, RandomActionsAgreeWithTheModelAndUndoExactly) {
   w.window = kHarnessWindow;
   w.saved = [this] { return Saved(); };
   for (const auto& [name, type] : std::vector<std::pair<std::string, std::string>>{
-           {"Block1", "Block"}, {"Trial1", "TrialType"}, {"Group1", "Group"}}) {
+           {"Block1", "Block"}, {"Trial1", "TrialType"}, {"Group1", "Group"}, {"Block2", "Block"}}) {
     std::string n = name;
     ASSERT_NE(CreateNewNamedObject(n.data(), type.c_str(), nullptr, 0), nullptr);
     w.model.typeOf[name] = type;
     w.model.lists[type].push_back(name);
+  }
+  // A group holding two blocks, the first holding a trial type, so that the
+  // structure windows have rows from the start.
+  for (const auto& [owner, slot, item] : std::vector<std::tuple<std::string, int, std::string>>{
+           {"Group1", _str_BLOCKS, "Block1"}, {"Group1", _str_BLOCKS, "Block2"}, {"Block1", _str_TRIAL_TYPES, "Trial1"}}) {
+    std::string attr = BuilderString(slot);
+    ASSERT_EQ(StandardConnectObject(Object(owner), Object(item), attr.data()), 1);
+    w.model.below[owner][attr].push_back(item);
   }
   for (const std::string& type : kTypes) LocateDataEntry(ListName(type).c_str());
   for (const std::string& name : w.Objects()) GetIconNumber(Object(name), nullptr);
