@@ -14,11 +14,14 @@
 #include "platform/controls/Control.h"
 #include "platform/memory/Memory.h"
 #include "platform/menus/MenuBar.h"
+#include "runtime/extensions/ExtensionRegistry.h"
 #include "platform/screen/GoldenImage.h"
 #include "platform/resources/Resources.h"
 #include "script/lists/ListAccess.h"
 #include "script/values/AttribLocation.h"
 #include "shell/menus/Menus.h"
+#include "builder_layout/palette/ToolPalette.h"
+#include "trials/factor/module/FactorState.h"
 #include "shell/startup/ShellGlobals.h"
 
 namespace {
@@ -447,6 +450,37 @@ TEST_F(HierarchyWindowTest, APreviewHandsTheOneChosenCellToTheTrialsBuilder) {
   EXPECT_EQ(LastPreviewTable().groupOn, 0);
   EXPECT_EQ(LastPreviewTable().blockOn, 1);
   CloseHierarchy();
+}
+
+// The factor trials builder holds the installed path's table while the
+// window lives, loses it for ordinary runs, and is let go by the last close
+// as often as it was held.
+TEST_F(HierarchyWindowTest, TheTrialsBuilderHoldsThePathWhileTheWindowLives) {
+  using factor::externedMode;
+  using factor::factorStateFuncs;
+  ReadAvailableQorExtensions();
+  OpenLines(kPath);
+  hrec = GetHierarchy(Ref("T"), nullptr, 0, nullptr);
+  HierRec* other = GetHierarchy(Ref("B"), nullptr, 0, nullptr);
+  const SInt16 heldBefore = IsQORXSecured('FACT');
+  SetUpHierarchy();
+  InstallHierarchy(Ref("T"), hrec, nullptr, nullptr);
+  ASSERT_EQ(externedMode, 1);
+  ASSERT_NE(factorStateFuncs, nullptr);
+  EXPECT_EQ(factorStateFuncs->BlockFunc, HierBlock);
+  InstallHierarchy(Ref("T"), hrec, nullptr, nullptr);
+  TempInstallHier(Ref("B"), other);
+  RemoveTempHier();
+  EXPECT_EQ(externedMode, 1) << "the installed path's table is back";
+  SuspendGhostWindows();
+  EXPECT_EQ(externedMode, 0) << "an ordinary run goes by the whole design";
+  ResumeGhostWindows();
+  EXPECT_EQ(externedMode, 1);
+  EXPECT_NE(IsQORXSecured('FACT'), 0);
+  CloseHierarchy();
+  EXPECT_EQ(externedMode, 0);
+  EXPECT_EQ(IsQORXSecured('FACT'), heldBefore) << "released as often as it was held";
+  TossHierarchy(other);
 }
 
 }  // namespace
