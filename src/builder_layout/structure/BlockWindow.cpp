@@ -488,15 +488,17 @@ short RereadBlockData(WindowPtr wind, short draw) {
     LDoDraw(false, d->list);
   }
   std::string type = BuilderString(_str_TRIAL_TYPE), links = BuilderString(_str_LINKS);
-  // The type list is read once for all rows.
-  LinkCheckBatch batch;
-  for (short i = 0; i < count; i++) {
-    EntryRef* trial = refs[i].result.ref;
-    CheckObjectLinks(trial, type.data(), links.data(), d->ref);
-    std::string weight = "1";
-    if (i < static_cast<short>(weightToks.size())) weight = weightToks[i];
-    std::string cell = tree::NameOf(trial) + "\\" + weight + (IsGridTrialType(trial) ? "g" : "x");
-    LSetCell(cell.data(), static_cast<short>(cell.size()), Cell{i, 0}, d->list);
+  {
+    // The type list is read once for all rows.
+    LinkCheckBatch batch;
+    for (short i = 0; i < count; i++) {
+      EntryRef* trial = refs[i].result.ref;
+      CheckObjectLinks(trial, type.data(), links.data(), d->ref);
+      std::string weight = "1";
+      if (i < static_cast<short>(weightToks.size())) weight = weightToks[i];
+      std::string cell = tree::NameOf(trial) + "\\" + weight + (IsGridTrialType(trial) ? "g" : "x");
+      LSetCell(cell.data(), static_cast<short>(cell.size()), Cell{i, 0}, d->list);
+    }
   }
   if (refs) FreeToks(refs, count);
   LDoDraw(true, d->list);

@@ -316,12 +316,14 @@ void RereadGroupInfo(DialogPtr dial, short draw) {
   LDoDraw(false, groupsList);
   // The back-link lives in the group's owners list, as every object's does.
   std::string kind = BuilderString(_str_GROUP), link = BuilderString(_str_LINKS);
-  LinkCheckBatch batch;
-  for (short i = 0; i < rows; i++) {
-    CheckObjectLinks(refs[i], kind.data(), link.data(), experiment);
-    std::string cell = tree::NameOf(refs[i]);
-    if (i == currentGroup) cell.insert(cell.begin(), static_cast<char>(kCurrentMark));
-    LSetCell(cell.data(), static_cast<short>(cell.size()), Cell{i, 0}, groupsList);
+  {
+    LinkCheckBatch batch;
+    for (short i = 0; i < rows; i++) {
+      CheckObjectLinks(refs[i], kind.data(), link.data(), experiment);
+      std::string cell = tree::NameOf(refs[i]);
+      if (i == currentGroup) cell.insert(cell.begin(), static_cast<char>(kCurrentMark));
+      LSetCell(cell.data(), static_cast<short>(cell.size()), Cell{i, 0}, groupsList);
+    }
   }
   LDoDraw(true, groupsList);
   manual = ReadMode(&gvm);
