@@ -332,3 +332,34 @@ TEST_F(BlockListTest, ANewBlockUndoesExactly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The access type is no step: choosing one ends the older step, which must
+// not be undone over it.
+TEST_F(BlockListTest, ChoosingAnAccessTypeForgetsTheOlderStep) {
+  OpenLines(kGroup);
+  WindowPtr w = Open("G", 180);
+  ASSERT_NE(w, nullptr);
+  Show(w);
+  StartScriptUndoable(D(w), "Scaling");
+  GetBlockListRecord(w)->fixedCycles = 1;
+  ChangeBlScalableness(D(w));
+  EndScriptUndoable();
+  ASSERT_EQ(CanScriptUndo(D(w), nullptr), 1);
+  const short was = GetBlockListRecord(w)->blockAccessType;
+  const short choice = was == 1 ? 2 : 1;
+  Rect box{};
+  GetDItemRect(D(w), bl_Access, &box);
+  const Point press = Global(w, Point{static_cast<short>((box.top + box.bottom) / 2), static_cast<short>(box.left + 8)});
+  const Point over = Global(w, Point{static_cast<short>(box.bottom + (choice - 1) * 16 + 8), static_cast<short>(box.left + 20)});
+  const UInt32 t = TickCount() + 2;
+  input->MouseDown(press, 0, t);
+  input->MoveMouse(over, t + 4);
+  input->MouseUp(over, t + 8);
+  Drain();
+  ASSERT_EQ(GetBlockListRecord(w)->blockAccessType, choice);
+  EXPECT_EQ(CanScriptUndo(D(w), nullptr), 0);
+}
+
+}  // namespace
