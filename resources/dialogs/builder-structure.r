@@ -143,3 +143,25 @@ resource 'DITL' 720 "Experiment"
   13 radio     250 96  266 186  "Automatic"
   14 button    196 270 216 360  "Assign"
 end
+
+# The factor-table palette (src/builder_core/preview/TablePalette.cpp): 1 the
+# table view (stretched to the window at open), 2/3 the next and previous
+# set, 4 where the table's name is drawn. Kept behind the editors like the
+# hierarchy window.
+resource 'DLOG' 743 "Factor Table"
+  bounds 280 540 480 740
+  proc 4
+  visible false
+  goAway true
+  refCon 0
+  items 743
+  title "Factor Table"
+end
+
+resource 'DITL' 743 "Factor Table"
+  #  kind      top left bottom right
+  1  user      0   0   200 200  disabled
+  2  button    176 176 194 194  ">"
+  3  button    176 154 194 172  "<"
+  4  user      180 6   194 150  disabled
+end

@@ -472,3 +472,7 @@ EntryRef* LocateHierAttrib(EntryRef* ref, const char* attrName, HierRec* hrec, s
   DoAppendOneVersion(vm, candidate);
   return done(candidate);
 }
+
+std::vector<EntryRef*> HierSubObjects(EntryRef* entry, EntryRef* target) { return CollectSubObjects(entry, target); }
+
+void ReviseHierLinksBelow(HierLink* head, HierLink* link) { ReviseFrom(head, link, nullptr); }

@@ -9,6 +9,8 @@
 // Writing into cells and the redirection entries are TableRedirection's.
 #pragma once
 
+#include <vector>
+
 #include "foundations/lists/ListUtils.h"
 #include "platform/base/Types.h"
 #include "script/model/VersionMarkers.h"
@@ -118,3 +120,11 @@ short HierCellCount(HierRec* hrec);
 const char* HierCellName(HierRec* hrec, short index);
 // 1 when both attributes hold the same expressions, letters in any case.
 short SameHierValues(EntryRef* a, EntryRef* b);
+
+// The direct sub-objects of `entry`, only those leading to `target` when it
+// is given; each holds one share the caller gives back (TrashRef).
+std::vector<EntryRef*> HierSubObjects(EntryRef* entry, EntryRef* target);
+// Revises the chain `head` below `link` without a target: each later choice
+// is kept while it is still a sub-object of the link above, else the first
+// sub-object is taken.
+void ReviseHierLinksBelow(HierLink* head, HierLink* link);

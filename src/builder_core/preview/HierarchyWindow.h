@@ -43,6 +43,9 @@ void RemoveTempHier();
 // Moves the window off the screen until the next installation (while an
 // attribute editor's dialog runs).
 void TemporarilyHideHierarchy();
+// A pop-up of `in_hrec`'s owners at `wind`'s title bar; the chosen owner's
+// editor is opened.
+void DoHierachicalSelection(WindowPtr wind, HierRec* in_hrec);
 
 // The stored size of window `id` ('hpos' 128 or 129): true when stored.
 bool GetHierarchyWindowSize(short id, short* width, short* height);
@@ -62,3 +65,5 @@ WindowPtr HierarchyWindow();
 WindowPtr HierarchyOwner();
 // The installed path, or null.
 HierRec* InstalledHierarchy();
+// The window's rows: the path's, then one per factor.
+short HierarchyRowCount();

@@ -285,6 +285,21 @@ short VerifyFactorFunction(EntryRef*, EntryRef* ref, short, char*, VersionMarker
   return 1;
 }
 
+LinkCheckBatch::LinkCheckBatch() : framed_(itemFrames == 0) {
+  if (walkDepth++ == 0) typeListMembers.clear();
+  if (!framed_) return;
+  StartPurgeableRefFrame();
+  itemFrames++;
+}
+
+LinkCheckBatch::~LinkCheckBatch() {
+  if (framed_) {
+    itemFrames--;
+    PurgeCurrentRefFrame();
+  }
+  if (--walkDepth == 0) typeListMembers.clear();
+}
+
 short CheckObjectLinks(EntryRef* ref, char* type, char* attrName, EntryRef* revLink) {
   return DoCheckObjectLinks(ref, type, attrName, revLink, 1, 1);
 }

@@ -79,3 +79,20 @@ void CheckFactorAttributeList(EntryRef* factor);
 // The Check Links command: the full check, then 114 when it repaired
 // anything, else 113. Returns 1.
 short CheckLinksCommand();
+
+// While one lives, each type list's members are read once, as during a
+// walk, instead of once per checked object, and the references the checks
+// make are purged once at its end instead of after each object: a window
+// that checks each of its rows holds one around them. Nothing but the
+// checks may change the type lists meanwhile, and no reference made
+// meanwhile without a share may be used after it.
+class LinkCheckBatch {
+ public:
+  LinkCheckBatch();
+  ~LinkCheckBatch();
+  LinkCheckBatch(const LinkCheckBatch&) = delete;
+  LinkCheckBatch& operator=(const LinkCheckBatch&) = delete;
+
+ private:
+  bool framed_;
+};

@@ -253,6 +253,8 @@ void DoExpPopUpMenu(WindowPtr wind) {
     r->blockAccessType = choice;
     InvalDItem(GetDialogFromWindow(wind), bl_Access);
     if (EntryRef* blocks = Attr(r->ref, _str_BLOCKS)) {
+      // No step: the older one must not be undone over the change.
+      ForgetOldUndo();
       WriteAccessType(blocks, choice);
       RereadRelevantData(GetDialogFromWindow(wind), 0, -2);
     }
@@ -409,6 +411,8 @@ short RereadRelevantData(DialogPtr dial, short draw, short newCellSelect) {
       r->blockAccessType = ReadAccessType(attr, 1, &r->vm);
       r->blocks = InitZYMList(sizeof(EntryRef*), structure, 8);
       std::string type = BuilderString(_str_BLOCK), links = BuilderString(_str_LINKS);
+      // The type list is read once for all rows.
+      LinkCheckBatch batch;
       for (EntryRef* block : blocks) {
         CheckObjectLinks(block, type.data(), links.data(), r->ref);
         UntrashRef(block);
@@ -605,8 +609,13 @@ void BlockListBackground(DialogPtr dial) {
 }
 
 void AddBlockToBlockList(WindowPtr wind, EntryRef* owner, short create, short super) {
-  if (!owner || !LocateOrCreateAttrib(owner, BuilderString(_str_BLOCKS))) return;
+  if (!owner) return;
+  // A blocks attribute made here is part of the step.
   StartScriptUndoable(GetDialogFromWindow(wind), "Create");
+  if (!LocateOrCreateAttrib(owner, BuilderString(_str_BLOCKS))) {
+    CancelScriptUndoable();
+    return;
+  }
   EntryRef* block = nullptr;
   if (create == 1) {
     block = CreateNewObject(BuilderString(_str_BLOCK));
@@ -710,8 +719,12 @@ void ChangeBlockListName(DialogPtr dial) {
   }
   char oldName[256];
   nstrcpy(oldName, name.c_str(), sizeof oldName);
+  // Its own step: an older step undone over the renamed script would
+  // corrupt it.
+  StartScriptUndoable(dial, "Rename");
   if (r->type == kGroupIcon) RenameGroup(r->ref, oldName, newName);
   else RenameSuperBlock(r->ref, oldName, newName);
+  EndScriptUndoable();
   nstrcpy(r->oldName, tree::NameOf(r->ref).c_str(), sizeof r->oldName);
   StandardUpdateWindowName(dial, r->ref, BuilderString(KindWord(r->type)), 0, 0, "");
 }
@@ -740,8 +753,10 @@ void ChangeBlockListCycles(DialogPtr dial) {
   const short second = r->fixedCycles ? _str_TRIAL_COUNT : _str_BLOCK_COUNT;
   EntryRef* attr = Attr(r->ref, first);
   if (!attr) attr = Attr(r->ref, second);
+  StartScriptUndoable(dial, "Count");
   if (!attr) attr = LocateOrCreateAttrib(r->ref, BuilderString(first));
   CommitNumber(dial, bl_Count, attr, &r->cycles);
+  EndScriptUndoable();
   r->cyclesChanged = 0;
 }
 
@@ -750,8 +765,10 @@ void ChangeBlockListScale(DialogPtr dial) {
   if (!r) return;
   EntryRef* attr = Attr(r->ref, _str_SCALE_BLOCKS);
   if (!attr) attr = Attr(r->ref, _str_BLOCK_MULT);
+  StartScriptUndoable(dial, "Scale");
   if (!attr) attr = LocateOrCreateAttrib(r->ref, BuilderString(_str_SCALE_BLOCKS));
   CommitNumber(dial, bl_Scale, attr, &r->scale);
+  EndScriptUndoable();
   r->scaleChanged = 0;
 }
 

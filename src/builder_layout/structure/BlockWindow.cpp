@@ -488,13 +488,17 @@ short RereadBlockData(WindowPtr wind, short draw) {
     LDoDraw(false, d->list);
   }
   std::string type = BuilderString(_str_TRIAL_TYPE), links = BuilderString(_str_LINKS);
-  for (short i = 0; i < count; i++) {
-    EntryRef* trial = refs[i].result.ref;
-    CheckObjectLinks(trial, type.data(), links.data(), d->ref);
-    std::string weight = "1";
-    if (i < static_cast<short>(weightToks.size())) weight = weightToks[i];
-    std::string cell = tree::NameOf(trial) + "\\" + weight + (IsGridTrialType(trial) ? "g" : "x");
-    LSetCell(cell.data(), static_cast<short>(cell.size()), Cell{i, 0}, d->list);
+  {
+    // The type list is read once for all rows.
+    LinkCheckBatch batch;
+    for (short i = 0; i < count; i++) {
+      EntryRef* trial = refs[i].result.ref;
+      CheckObjectLinks(trial, type.data(), links.data(), d->ref);
+      std::string weight = "1";
+      if (i < static_cast<short>(weightToks.size())) weight = weightToks[i];
+      std::string cell = tree::NameOf(trial) + "\\" + weight + (IsGridTrialType(trial) ? "g" : "x");
+      LSetCell(cell.data(), static_cast<short>(cell.size()), Cell{i, 0}, d->list);
+    }
   }
   if (refs) FreeToks(refs, count);
   LDoDraw(true, d->list);
@@ -570,6 +574,8 @@ short BlockEvent(WindowPtr wind, EventRecord* event) {
       if (wantsDuration != ByDuration(d)) {
         SetDItemValue(dial, wantsDuration ? blk_ByCount : blk_ByDuration, 0);
         SetDItemValue(dial, item, 1);
+        // No step: the older one must not be undone over the change.
+        ForgetOldUndo();
         BlockToggleDurationExistence(d->ref);
         RereadBlockData(wind, 1);
       }
@@ -695,6 +701,7 @@ void ChangeBlockCount(WindowPtr wind) {
   BlockWindowData* d = GetBlockWindowData(wind);
   if (!d) return;
   d->needsCountUpdate = 0;
+  StartScriptUndoable(Dial(wind), "Count");
   EntryRef* attr = nullptr;
   std::string text;
   if (ByDuration(d)) {
@@ -708,6 +715,7 @@ void ChangeBlockCount(WindowPtr wind) {
     if (!attr) attr = LocateOrCreateAttrib(d->ref, BuilderString(plain));
   }
   if (attr) SetOrAddATok(attr, 0, text.data());
+  EndScriptUndoable();
 }
 
 void ChangeScalableness(WindowPtr wind, short scalable) {
@@ -735,9 +743,13 @@ void ChangeScalableness(WindowPtr wind, short scalable) {
 void CreateNewBlockTrial(WindowPtr wind, short create) {
   BlockWindowData* d = GetBlockWindowData(wind);
   if (!d) return;
-  EntryRef* trials = LocateOrCreateAttrib(d->ref, BuilderString(_str_TRIAL_TYPES));
-  if (!trials) return;
+  // A trial-types attribute made here is part of the step.
   StartScriptUndoable(Dial(wind), "Create");
+  EntryRef* trials = LocateOrCreateAttrib(d->ref, BuilderString(_str_TRIAL_TYPES));
+  if (!trials) {
+    CancelScriptUndoable();
+    return;
+  }
   EntryRef* trial = nullptr;
   if (create == 1) trial = CreateNewObject(BuilderString(_str_TRIAL_TYPE));
   else if (create == -1) trial = PasteBuilderEntry(kTrialScrap, BuilderString(_str_TRIAL_TYPE));
@@ -971,8 +983,12 @@ void ChangeBlockName(WindowPtr wind) {
   }
   char oldName[256];
   nstrcpy(oldName, name.c_str(), sizeof oldName);
+  // Its own step: an older step undone over the renamed script would
+  // corrupt it.
+  StartScriptUndoable(dial, "Rename");
   if (d->icon == kGroupIcon) RenameGroup(d->ref, oldName, newName);
   else ExtChangeBlockName(d->ref, oldName, newName);
+  EndScriptUndoable();
   nstrcpy(d->oldName, tree::NameOf(d->ref).c_str(), sizeof d->oldName);
   StandardUpdateWindowName(wind, d->ref, BuilderString(KindWord(d->icon)), 0, 0, "");
   RereadBlockData(wind, 0);

@@ -314,12 +314,16 @@ void RereadGroupInfo(DialogPtr dial, short draw) {
     LinkListInDialog(dial, grp_List, groupsList);
   }
   LDoDraw(false, groupsList);
-  std::string kind = BuilderString(_str_GROUP), link = BuilderString(_str_GROUPS);
-  for (short i = 0; i < rows; i++) {
-    CheckObjectLinks(refs[i], kind.data(), link.data(), experiment);
-    std::string cell = tree::NameOf(refs[i]);
-    if (i == currentGroup) cell.insert(cell.begin(), static_cast<char>(kCurrentMark));
-    LSetCell(cell.data(), static_cast<short>(cell.size()), Cell{i, 0}, groupsList);
+  // The back-link lives in the group's owners list, as every object's does.
+  std::string kind = BuilderString(_str_GROUP), link = BuilderString(_str_LINKS);
+  {
+    LinkCheckBatch batch;
+    for (short i = 0; i < rows; i++) {
+      CheckObjectLinks(refs[i], kind.data(), link.data(), experiment);
+      std::string cell = tree::NameOf(refs[i]);
+      if (i == currentGroup) cell.insert(cell.begin(), static_cast<char>(kCurrentMark));
+      LSetCell(cell.data(), static_cast<short>(cell.size()), Cell{i, 0}, groupsList);
+    }
   }
   LDoDraw(true, groupsList);
   manual = ReadMode(&gvm);
@@ -443,7 +447,11 @@ void ChangeExperimentName(DialogPtr dial, short which, EntryRef*, EntryRef*) {
   char oldName[256], newName[256];
   std::snprintf(oldName, sizeof oldName, "%s", name.c_str());
   std::snprintf(newName, sizeof newName, "%s", typed.c_str());
+  // Its own step: an older step undone over the renamed script would
+  // corrupt it.
+  StartScriptUndoable(dial, "Rename");
   RenameExperiment(experiment, oldName, newName);
+  EndScriptUndoable();
   // A refused or shortened name must not show: the title follows the
   // experiment's name as it now is.
   experiment = Experiment();
@@ -542,6 +550,8 @@ void TryChangeManualGroup() {
     Message(2, _msg_FIRST_DO_SUB_I, kGroupingEntry);
     return;
   }
+  // No step: the older one must not be undone over the change.
+  ForgetOldUndo();
   manual = manual != 0 ? 0 : 1;
   if (EntryRef* attr = LocateOrCreateAttrib(entry, "AutoGroup")) {
     std::string word = manual ? FalseFlagWord() : TrueFlagWord();

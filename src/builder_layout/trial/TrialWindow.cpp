@@ -16,7 +16,6 @@
 #include "builder_core/entry/ObjectKinds.h"
 #include "builder_core/entry/SBxStrings.h"
 #include "builder_core/hierarchy/TableRedirection.h"
-#include "builder_core/preview/HierarchicalSelection.h"
 #include "builder_core/preview/HierarchyWindow.h"
 #include "builder_core/preview/PreviewRuns.h"
 #include "builder_core/tree/ObjectLinks.h"

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <tuple>
 
 #include "BuilderModel.h"
 #include "builder_core/attributes/AttributesWindow.h"
@@ -16,8 +17,8 @@
 #include "builder_core/attributes/AttributesWindowValues.h"
 #include "builder_core/config/AttributeValues.h"
 #include "builder_core/config/DefinedAttribs.h"
-#include "builder_core/entry/DataEntry.h"
 #include "builder_core/entry/BuilderTestSupport.h"
+#include "builder_core/entry/DataEntry.h"
 #include "builder_core/entry/ObjectCreation.h"
 #include "builder_core/tree/LinkCheck.h"
 #include "builder_core/tree/ObjectLinks.h"
@@ -25,13 +26,17 @@
 #include "builder_core/window/BuilderClipboard.h"
 #include "builder_factors/grid/GridObjects.h"
 #include "builder_factors/grid/GridWindow.h"
-#include "builder_layout/actions/ConditionActionWindow.h"
-#include "builder_layout/trial/TrialObjects.h"
-#include "builder_layout/trial/TrialWindow.h"
 #include "builder_layout/actions/ActionListWindow.h"
 #include "builder_layout/actions/ConditionActionWindow.h"
 #include "builder_layout/choosers/ActionTypeChooser.h"
 #include "builder_layout/events/EventDurationDialog.h"
+#include "builder_layout/structure/BlockListWindow.h"
+#include "builder_layout/structure/BlockWindow.h"
+#include "builder_layout/structure/ExperimentWindow.h"
+#include "builder_layout/structure/StructureObjects.h"
+#include "builder_layout/trial/TrialObjects.h"
+#include "builder_layout/trial/TrialWindow.h"
+#include "foundations/messages/StringConstants.h"
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/clipboard/Scrap.h"
 #include "runtime/extensions/ExtensionRegistry.h"
@@ -719,6 +724,51 @@ Choice ChooseTrial(World& w) {
   c.attr = BuilderString(_str_EVENTS);
   return c;
 }
+
+// The structure windows' renames: the kind's rename procedure follows
+// every link and back-link, so a linked group or block may take a new name.
+std::vector<std::string> OfTypes(const World& w, std::initializer_list<const char*> types) {
+  std::vector<std::string> out;
+  for (const auto& [name, type] : w.model.typeOf)
+    for (const char* t : types)
+      if (type == t) out.push_back(name);
+  return out;
+}
+// A trashed owner keeps naming what it held while the back-links to it
+// are gone, so a rename reaches no trashed owner: the renames take objects
+// that neither are in the trash nor are named by a trashed owner.
+std::vector<std::string> KindRenamable(const World& w) {
+  std::vector<std::string> out;
+  for (const std::string& n : OfTypes(w, {"Group", "Block"})) {
+    bool trashedOwner = false;
+    for (const auto& [owner, attrs] : w.model.below)
+      for (const auto& [attr, items] : attrs)
+        if (w.model.trash.contains(owner) && std::find(items.begin(), items.end(), n) != items.end())
+          trashedOwner = true;
+    if (!w.model.trash.contains(n) && !trashedOwner) out.push_back(n);
+  }
+  return out;
+}
+void UpdateKindRename(World& w, const Choice& c) {
+  UpdateRename(w, c);
+  for (auto& [owner, attrs] : w.model.below)
+    for (auto& [attr, items] : attrs)
+      for (std::string& n : items)
+        if (n == c.object) n = c.name;
+  if (auto it = w.model.below.find(c.object); it != w.model.below.end()) {
+    auto attrs = it->second;
+    w.model.below.erase(it);
+    w.model.below[c.name] = attrs;
+  }
+}
+
+// The structure windows' actions, through the input driver. The window
+// opens while choosing (its first reading is no part of a step) and stays
+// open as the world's window through the step's undo and redo; the next
+// action closes it, since reading again after another action's change
+// repairs links as the link check does, which the model does not follow.
+InputDriver* driver = nullptr;
+
 // The tokens at `path`, none when it is missing.
 Strings TokensAt(const std::string& path) {
   Strings out;
@@ -915,6 +965,321 @@ bool ClearClickedCall(World& w, const Choice& c, short code) {
 bool ApplyClearCall(World& w, const Choice& c) { return ClearClickedCall(w, c, edit_Clear); }
 bool ApplyCutCall(World& w, const Choice& c) { return ClearClickedCall(w, c, edit_Cut); }
 
+void Pump() {
+  for (int i = 0; i < 80 && driver->Pending(); ++i) {
+    clock_test::AdvanceTicks(1);
+    for (int k = 0; k < 3; ++k) RealMainEvent(1, 0, 0);
+  }
+  for (int k = 0; k < 5 || (k < 40 && EventQueueLength() > 0); ++k) RealMainEvent(1, 0, 0);
+}
+// One at a time: closing one may close others (the hierarchy window).
+void CloseStructureWindows(World& w) {
+  for (;;) {
+    WindowPtr wind = GetWindowList();
+    while (wind && !GetBlockListRecord(wind) && !GetBlockWindowData(wind) && wind != GroupWindow())
+      wind = GetNextWindow(wind);
+    if (!wind) return;
+    if (w.window == wind) w.window = kHarnessWindow;
+    if (GetBlockListRecord(wind)) CloseBlockListWindow(wind);
+    else if (GetBlockWindowData(wind)) CloseBlockWindow(wind);
+    else CloseGroupWindow(GetDialogFromWindow(wind));
+  }
+}
+DialogPtr Front(WindowPtr wind) {
+  EXPECT_NE(wind, nullptr);
+  if (!wind) return nullptr;
+  ShowWindow(wind);
+  SelectWindow(wind);
+  Pump();
+  return GetDialogFromWindow(wind);
+}
+// Reading a window checks the objects of its rows (and the block-list
+// window its owner too) as the link check does: each is listed in its type
+// list and out of the trash.
+void ListChecked(World& w, const std::string& owner, int slot, bool withOwner) {
+  auto check = [&](const std::string& n) {
+    w.model.trash.erase(n);
+    auto& list = w.model.lists[w.model.typeOf[n]];
+    if (std::find(list.begin(), list.end(), n) == list.end()) list.push_back(n);
+  };
+  if (withOwner) check(owner);
+  auto o = w.model.below.find(owner);
+  if (o == w.model.below.end()) return;
+  if (auto a = o->second.find(BuilderString(slot)); a != o->second.end())
+    for (const std::string& n : a->second) check(n);
+}
+DialogPtr OpenStructure(World& w, const std::string& name, SInt32 kind) {
+  CloseStructureWindows(w);
+  ClearScriptUndo();
+  if (kind == 180) OpenBlockListWindow(Object(name), nullptr, kind);
+  else OpenBlockWindow(Object(name), nullptr, kind);
+  ListChecked(w, name, kind == 180 ? _str_BLOCKS : _str_TRIAL_TYPES, kind == 180);
+  return Front(GetRefWindow(Object(name), kind == 180 ? '!grp' : '!blk', 0));
+}
+DialogPtr StructureWindow(const std::string& name, SInt32 kind) {
+  WindowPtr wind = GetRefWindow(Object(name), kind == 180 ? '!grp' : '!blk', 0);
+  EXPECT_NE(wind, nullptr) << name;
+  return wind ? GetDialogFromWindow(wind) : nullptr;
+}
+// Types `text` over the whole of text item `item`, then lets the commit
+// pause pass.
+void TypeOver(DialogPtr dial, short item, const std::string& text) {
+  driver->Click(ItemCentre(dial, item), 0, TickCount() + 2, 1);
+  Pump();
+  SelectDialogItemText(dial, item, 0, 32767);
+  driver->TypeString(text, 0, TickCount() + 2, 1);
+  Pump();
+  clock_test::AdvanceTicks(60 * (options.nameChangePause + 5));
+  Pump();
+}
+// Groups whose block-list window opens (they have a blocks attribute) and
+// blocks whose block window opens (no blocks attribute, and trial types or
+// no events).
+bool HasAttrib(const std::string& name, int slot) {
+  EntryRef* ref = Object(name);
+  return ref && LocateAttrib(ref, BuilderString(slot)) != nullptr;
+}
+std::vector<std::string> Groups(const World& w) {
+  std::vector<std::string> out;
+  for (const std::string& n : KindRenamable(w))
+    if (w.model.typeOf.at(n) == "Group" && HasAttrib(n, _str_BLOCKS)) out.push_back(n);
+  return out;
+}
+std::vector<std::string> Blocks(const World& w) {
+  std::vector<std::string> out;
+  for (const std::string& n : KindRenamable(w))
+    if (w.model.typeOf.at(n) == "Block" && !HasAttrib(n, _str_BLOCKS) &&
+        (HasAttrib(n, _str_TRIAL_TYPES) || !HasAttrib(n, _str_EVENTS)))
+      out.push_back(n);
+  return out;
+}
+bool CanGroupWindow(const World& w) { return !Groups(w).empty(); }
+bool CanBlockWindow(const World& w) { return !Blocks(w).empty(); }
+Choice ChooseGroupRename(World& w) {
+  Choice c;
+  c.object = w.Pick(Groups(w));
+  c.name = "Renamed" + std::to_string(++w.counter);
+  OpenStructure(w, c.object, 180);
+  return c;
+}
+bool ApplyGroupRename(World& w, const Choice& c) {
+  DialogPtr dial = StructureWindow(c.object, 180);
+  if (!dial) return false;
+  TypeOver(dial, bl_Name, c.name);
+  w.window = dial;
+  return true;
+}
+Choice ChooseBlockWindow(World& w) {
+  Choice c;
+  c.object = w.Pick(Blocks(w));
+  c.name = "Renamed" + std::to_string(++w.counter);
+  OpenStructure(w, c.object, 181);
+  return c;
+}
+Choice ChooseBlockRename(World& w) { return ChooseBlockWindow(w); }
+bool ApplyBlockRename(World& w, const Choice& c) {
+  DialogPtr dial = StructureWindow(c.object, 181);
+  if (!dial) return false;
+  TypeOver(dial, blk_Name, c.name);
+  w.window = dial;
+  return true;
+}
+
+// Dragging a row of the block-list window to another place.
+std::vector<std::string> GroupsWithRows(const World& w, size_t least) {
+  std::vector<std::string> out;
+  for (const std::string& g : Groups(w)) {
+    auto o = w.model.below.find(g);
+    if (o == w.model.below.end()) continue;
+    auto a = o->second.find(BuilderString(_str_BLOCKS));
+    if (a != o->second.end() && a->second.size() >= least) out.push_back(g);
+  }
+  return out;
+}
+bool CanMoveBlocks(const World& w) { return !GroupsWithRows(w, 2).empty(); }
+Choice ChooseMoveBlocks(World& w) {
+  Choice c;
+  c.object = w.Pick(GroupsWithRows(w, 2));
+  const size_t n = w.model.below[c.object][BuilderString(_str_BLOCKS)].size();
+  c.at = static_cast<short>(w.Below(n));
+  do c.to = static_cast<short>(w.Below(n));
+  while (c.to == c.at);
+  OpenStructure(w, c.object, 180);
+  return c;
+}
+Point BlockRow(DialogPtr dial, short row) {
+  Rect r{};
+  GetDItemRect(dial, bl_List, &r);
+  return GlobalPoint(dial, Point{static_cast<short>(r.top + row * 18 + 9), static_cast<short>(r.left + 40)});
+}
+bool ApplyMoveBlocks(World& w, const Choice& c) {
+  DialogPtr dial = StructureWindow(c.object, 180);
+  if (!dial) return false;
+  // Dropped on the upper half of a row, the dragged row goes before it.
+  const UInt32 t = TickCount() + 2;
+  const short dir = c.to > c.at ? 1 : -1;
+  driver->MouseDown(BlockRow(dial, c.at), 0, t);
+  driver->MoveMouse(BlockRow(dial, static_cast<short>(c.at + dir)), t + 4);
+  driver->MoveMouse(BlockRow(dial, c.to), t + 8);
+  driver->MouseUp(BlockRow(dial, c.to), t + 12);
+  Pump();
+  w.window = dial;
+  return true;
+}
+void UpdateMoveBlocks(World& w, const Choice& c) {
+  auto& rows = w.model.below[c.object][BuilderString(_str_BLOCKS)];
+  const std::string moved = rows[c.at];
+  rows.erase(rows.begin() + c.at);
+  rows.insert(rows.begin() + c.to, moved);
+}
+
+// Counts typed into the block-list and block windows, each unlike the one
+// shown, so that it changes the script.
+std::string Unlike(DialogPtr dial, short item, const std::string& text) {
+  Str255 shown;
+  GetDItemText(dial, item, shown);
+  return std::string(reinterpret_cast<const char*>(shown + 1), shown[0]) == text ? text + "0" : text;
+}
+Choice ChooseGroupCount(World& w) {
+  Choice c = ChooseGroupRename(w);
+  c.name = std::to_string(2 + w.Below(20));
+  return c;
+}
+bool ApplyGroupCount(World& w, const Choice& c) {
+  DialogPtr dial = StructureWindow(c.object, 180);
+  if (!dial) return false;
+  TypeOver(dial, bl_Count, Unlike(dial, bl_Count, c.name));
+  w.window = dial;
+  return true;
+}
+Choice ChooseBlockCount(World& w) {
+  Choice c = ChooseBlockWindow(w);
+  c.name = std::to_string(2 + w.Below(20));
+  return c;
+}
+bool ApplyBlockCount(World& w, const Choice& c) {
+  DialogPtr dial = StructureWindow(c.object, 181);
+  if (!dial) return false;
+  BlockWindowData* d = GetBlockWindowData(dial);
+  const short item = d->info.duration >= 0 ? blk_Duration : blk_Count;
+  TypeOver(dial, item, Unlike(dial, item, c.name));
+  w.window = dial;
+  return true;
+}
+
+// Switching a block between count and duration is no undo step.
+bool ApplyDurationSwitch(World& w, const Choice& c) {
+  DialogPtr dial = StructureWindow(c.object, 181);
+  if (!dial) return false;
+  const bool byDuration = GetBlockWindowData(dial)->info.duration >= 0;
+  const std::string before = w.saved();
+  driver->Click(ItemCentre(dial, byDuration ? blk_ByCount : blk_ByDuration), 0, TickCount() + 2, 1);
+  Pump();
+  EXPECT_NE(w.saved(), before) << "the switch changed nothing";
+  EXPECT_EQ(CanScriptUndo(dial, nullptr), 0) << "an older step outlived the switch";
+  w.window = dial;
+  return false;
+}
+
+// A weight edited in place (Command-right arrow on the selected row) is no
+// undo step; it writes one weight per row.
+std::vector<std::string> BlocksWithRows(const World& w) {
+  std::vector<std::string> out;
+  for (const std::string& b : Blocks(w)) {
+    auto o = w.model.below.find(b);
+    if (o == w.model.below.end()) continue;
+    auto a = o->second.find(BuilderString(_str_TRIAL_TYPES));
+    if (a != o->second.end() && !a->second.empty()) out.push_back(b);
+  }
+  return out;
+}
+bool CanEditWeight(const World& w) { return !BlocksWithRows(w).empty(); }
+Choice ChooseEditWeight(World& w) {
+  Choice c;
+  c.object = w.Pick(BlocksWithRows(w));
+  c.at = static_cast<short>(w.Below(w.model.below[c.object][BuilderString(_str_TRIAL_TYPES)].size()));
+  c.name = std::to_string(1 + w.Below(9));
+  OpenStructure(w, c.object, 181);
+  return c;
+}
+bool ApplyEditWeight(World& w, const Choice& c) {
+  DialogPtr dial = StructureWindow(c.object, 181);
+  if (!dial) return false;
+  ListHandle list = GetBlockWindowData(dial)->list;
+  for (short r = 0; r < (**list).dataBounds.bottom; r++) LSetSelect(r == c.at, Cell{r, 0}, list);
+  driver->PressKey(124, cmdKey, TickCount() + 2, 1);
+  Pump();
+  EXPECT_EQ(GetBlockWindowData(dial)->portEdit, c.at + 1);
+  SelectDialogItemText(dial, blk_Weight, 0, 32767);
+  driver->TypeString(c.name, 0, TickCount() + 2, 1);
+  driver->PressKey(36, 0, TickCount() + 6, 1);
+  Pump();
+  const Strings weights = TokensAt(c.object + ">>" + BuilderString(_str_TRIAL_TYPES) + ">>" + BuilderString(_str_WEIGHTS));
+  EXPECT_EQ(weights.size(), w.model.below[c.object][BuilderString(_str_TRIAL_TYPES)].size()) << "one weight a row";
+  if (static_cast<size_t>(c.at) < weights.size()) {
+    EXPECT_EQ(weights[c.at], c.name);
+  }
+  w.window = dial;
+  return false;
+}
+
+// The experiment window's mode toggle writes "AutoGroup" and is no step.
+Choice ChooseModeToggle(World& w) {
+  CloseStructureWindows(w);
+  OpenGroupWindow(nullptr);
+  ListChecked(w, kExperiment, _str_GROUPS, false);
+  Front(GroupWindow());
+  return {};
+}
+bool ApplyModeToggle(World& w, const Choice&) {
+  WindowPtr wind = GroupWindow();
+  EXPECT_NE(wind, nullptr);
+  if (!wind) return false;
+  DialogPtr dial = GetDialogFromWindow(wind);
+  const short was = GroupMode();
+  driver->Click(ItemCentre(dial, was ? grp_Automatic : grp_Manual), 0, TickCount() + 2, 1);
+  Pump();
+  EXPECT_EQ(GroupMode(), was ? 0 : 1);
+  EXPECT_EQ(TokensAt("SubjectNumAndGroup>>AutoGroup"), (Strings{GlobalString(was ? sc_TRUE_WORD : sc_FALSE_WORD)}));
+  w.window = dial;
+  return false;
+}
+
+// The windows' New button: a new object of the rows' kind, linked as the
+// last row.
+Choice ChooseGroupNew(World& w) {
+  options.askObjName = 0;
+  Choice c = ChooseGroupRename(w);
+  c.type = "Block", c.attr = BuilderString(_str_BLOCKS);
+  return c;
+}
+Choice ChooseBlockNew(World& w) {
+  options.askObjName = 0;
+  Choice c = ChooseBlockWindow(w);
+  c.type = "TrialType", c.attr = BuilderString(_str_TRIAL_TYPES);
+  return c;
+}
+bool PressNew(World& w, const Choice& c, SInt32 kind, short item) {
+  DialogPtr dial = StructureWindow(c.object, kind);
+  if (!dial) return false;
+  driver->Click(ItemCentre(dial, item), 0, TickCount() + 2, 1);
+  Pump();
+  const Strings rows = TokensAt(c.object + ">>" + c.attr);
+  EXPECT_FALSE(rows.empty());
+  w.made = rows.empty() ? "" : rows.back();
+  w.window = dial;
+  return true;
+}
+bool ApplyGroupNew(World& w, const Choice& c) { return PressNew(w, c, 180, bl_New); }
+bool ApplyBlockNew(World& w, const Choice& c) { return PressNew(w, c, 181, blk_New); }
+void UpdateNew(World& w, const Choice& c) {
+  ASSERT_FALSE(w.made.empty());
+  EXPECT_FALSE(w.model.typeOf.contains(w.made)) << w.made << " was taken";
+  w.model.typeOf[w.made] = c.type;
+  w.model.lists[c.type].push_back(w.made);
+  w.model.below[c.object][c.attr].push_back(w.made);
+}
+
 // Later builder areas add their actions here, one row each.
 const Action kActions[] = {
     {"create", CanCreate, ChooseCreate, ApplyCreate, UpdateCreate},
@@ -946,6 +1311,16 @@ const Action kActions[] = {
     {"new call", CanEditPairs, ChooseNewCall, ApplyNewCall, UpdateNothing},
     {"clear call", CanClearCall, ChooseClearCall, ApplyClearCall, UpdateNothing},
     {"cut call", CanClearCall, ChooseClearCall, ApplyCutCall, UpdateNothing},
+    {"group rename", CanGroupWindow, ChooseGroupRename, ApplyGroupRename, UpdateKindRename},
+    {"block rename", CanBlockWindow, ChooseBlockRename, ApplyBlockRename, UpdateKindRename},
+    {"block list move", CanMoveBlocks, ChooseMoveBlocks, ApplyMoveBlocks, UpdateMoveBlocks},
+    {"block list count", CanGroupWindow, ChooseGroupCount, ApplyGroupCount, UpdateNothing},
+    {"block count", CanBlockWindow, ChooseBlockCount, ApplyBlockCount, UpdateNothing},
+    {"duration switch", CanBlockWindow, ChooseBlockWindow, ApplyDurationSwitch, UpdateNothing},
+    {"trial weight", CanEditWeight, ChooseEditWeight, ApplyEditWeight, UpdateNothing},
+    {"mode toggle", CanCheck, ChooseModeToggle, ApplyModeToggle, UpdateNothing},
+    {"block list new", CanGroupWindow, ChooseGroupNew, ApplyGroupNew, UpdateNew},
+    {"block new", CanBlockWindow, ChooseBlockNew, ApplyBlockNew, UpdateNew},
 };
 
 struct BuilderModelTest : BuilderTest {
@@ -1022,7 +1397,8 @@ TEST_F(BuilderModelTest, RandomActionsAgreeWithTheModelAndUndoExactly) {
   ReadAvailableQorExtensions();
   ReadDesignerConfiguration();
   orphansToDesk = 0;
-  OpenLines({"Experiments:: Exp", "Exp:: 1"});
+  OpenLines({"Experiments:: Exp", "Exp:: 1", "SubjectNumAndGroup:: x"});
+  driver = input.get();
   CurrentInChange = 1;
   std::strcpy(currentExperimentName, "Exp");
   modelInput = input.get();
@@ -1032,11 +1408,19 @@ TEST_F(BuilderModelTest, RandomActionsAgreeWithTheModelAndUndoExactly) {
   w.window = kHarnessWindow;
   w.saved = [this] { return Saved(); };
   for (const auto& [name, type] : std::vector<std::pair<std::string, std::string>>{
-           {"Block1", "Block"}, {"Trial1", "TrialType"}, {"Group1", "Group"}}) {
+           {"Block1", "Block"}, {"Trial1", "TrialType"}, {"Group1", "Group"}, {"Block2", "Block"}}) {
     std::string n = name;
     ASSERT_NE(CreateNewNamedObject(n.data(), type.c_str(), nullptr, 0), nullptr);
     w.model.typeOf[name] = type;
     w.model.lists[type].push_back(name);
+  }
+  // A group holding two blocks, the first holding a trial type, so that the
+  // structure windows have rows from the start.
+  for (const auto& [owner, slot, item] : std::vector<std::tuple<std::string, int, std::string>>{
+           {"Group1", _str_BLOCKS, "Block1"}, {"Group1", _str_BLOCKS, "Block2"}, {"Block1", _str_TRIAL_TYPES, "Trial1"}}) {
+    std::string attr = BuilderString(slot);
+    ASSERT_EQ(StandardConnectObject(Object(owner), Object(item), attr.data()), 1);
+    w.model.below[owner][attr].push_back(item);
   }
   for (const std::string& type : kTypes) LocateDataEntry(ListName(type).c_str());
   for (const std::string& name : w.Objects()) GetIconNumber(Object(name), nullptr);
@@ -1054,9 +1438,18 @@ TEST_F(BuilderModelTest, RandomActionsAgreeWithTheModelAndUndoExactly) {
     std::vector<const Action*> ready;
     for (const Action& a : kActions)
       if (a.can(w)) ready.push_back(&a);
+    // Now and then an action that has not run yet goes first, so that
+    // every row runs within the steps however many rows there are.
+    if (step % 8 == 0) {
+      std::vector<const Action*> fresh;
+      for (const Action* a : ready)
+        if (!ran[a->name]) fresh.push_back(a);
+      if (!fresh.empty()) ready = fresh;
+    }
     const Action& action = *w.Pick(ready);
     SCOPED_TRACE(std::string("step ") + std::to_string(step) + " " + action.name + " seed " + std::to_string(seed));
     ran[action.name]++;
+    CloseStructureWindows(w);
     const Choice choice = action.choose(w);
     const std::string before = Saved();
     const Model modelBefore = w.model;
@@ -1090,6 +1483,7 @@ TEST_F(BuilderModelTest, RandomActionsAgreeWithTheModelAndUndoExactly) {
   ClosePairsWindows(w);
   CloseFieldsWindows(w);
   CloseEditorWindows(w);
+  CloseStructureWindows(w);
   ClearScriptUndo();
   EXPECT_EQ(Shares(), sharesAtStart) << "every share taken was given back";
   CurrentInChange = 0;

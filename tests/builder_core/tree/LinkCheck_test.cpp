@@ -1,4 +1,6 @@
 // The experiment-tree walk and the link check's repairs.
+#include <optional>
+
 #include "TreeFixture.h"
 #include "builder_core/entry/SBxStrings.h"
 
@@ -181,6 +183,31 @@ TEST_F(LinkCheckTest, CheckLevels) {
   OpenLines({"N:: x"});
   EXPECT_EQ(GetCheckLevel(Ref("N"), &type), 0);
   EXPECT_EQ(type, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A window's rows checked one by one or inside one batch end alike: each
+// object listed once, in order, each answer the same.
+TEST_F(LinkCheckTest, ABatchOfChecksListsAndAnswersAsSingleChecksDo) {
+  for (bool batched : {false, true}) {
+    SCOPED_TRACE(batched ? "batched" : "one by one");
+    OpenLines({"G::", "\tBlocks: B1 B2 B3 B2", "B1:: x", "B2:: x", "B3:: x", "BuilderData::",
+               "\t\"Blocks In Script\": B1"});
+    std::vector<short> answers;
+    {
+      std::optional<LinkCheckBatch> batch;
+      if (batched) batch.emplace();
+      for (const char* name : {"B1", "B2", "B3", "B2"})
+        answers.push_back(CheckObjectLinks(Ref(name), W("Block"), W("Links"), Ref("G")));
+    }
+    EXPECT_EQ(answers, (std::vector<short>{1, 1, 1, 0})) << "B1 took its back-link, B2 and B3 their listing too";
+    EXPECT_EQ(RefNames("Blocks In Script"), (Strings{"B1", "B2", "B3"}));
+    for (const char* name : {"B1", "B2", "B3"}) EXPECT_EQ(RefNames(std::string(name) + ">>Links"), (Strings{"G"}));
+    Close(opened.back());
+  }
 }
 
 }  // namespace

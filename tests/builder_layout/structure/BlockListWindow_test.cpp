@@ -4,6 +4,7 @@
 #include "builder_layout/structure/BlockListWindow.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -265,6 +266,100 @@ TEST_F(BlockListTest, RemovingOneOfTwoEqualRowsKeepsTheBlockLinked) {
   RemoveSelectedBlocks(Ref("G"), list);
   EXPECT_EQ(Values("G>>Blocks"), (Strings{"B1", "S"}));
   EXPECT_EQ(Values("BuilderData>>B1>>Links"), (Strings{"G", "S"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A typed name, count or scale committed after another step of the window
+// is a step of its own: Undo never plays the older step over it.
+TEST_F(BlockListTest, ACommitAfterAnotherStepUndoesAsItsOwnStep) {
+  OpenLines(kGroup);
+  WindowPtr w = Open("G", 180);
+  ASSERT_NE(w, nullptr);
+  auto saved = [&] {
+    EXPECT_EQ(SaveConfig(), 0);
+    return Read("main.txt");
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> edit;
+  };
+  const Case cases[] = {
+      {"rename", [&] { SetText(w, bl_Name, "G9"); ChangeBlockListName(D(w)); }},
+      {"count", [&] { SetText(w, bl_Count, "9"); ChangeBlockListCycles(D(w)); }},
+      {"scale", [&] { SetText(w, bl_Scale, "3"); ChangeBlockListScale(D(w)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartScriptUndoable(D(w), "Scaling");
+    GetBlockListRecord(w)->fixedCycles = GetBlockListRecord(w)->fixedCycles ? 0 : 1;
+    ChangeBlScalableness(D(w));
+    EndScriptUndoable();
+    const std::string before = saved();
+    c.edit();
+    const std::string after = saved();
+    ASSERT_NE(after, before);
+    ASSERT_EQ(CanScriptUndo(D(w), nullptr), 1);
+    DoScriptUndo(D(w));
+    EXPECT_EQ(saved(), before);
+    DoScriptUndo(D(w));
+    EXPECT_EQ(saved(), after);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The blocks attribute that a new block needs is part of its step: Undo
+// gives back the owner as it was.
+TEST_F(BlockListTest, ANewBlockUndoesExactly) {
+  OpenLines(kGroup);
+  options.askObjName = 0;
+  WindowPtr w = Open("G", 180);
+  ASSERT_NE(w, nullptr);
+  KillAttribType(Ref("G"), const_cast<char*>("Blocks"));
+  ClearScriptUndo();
+  ASSERT_EQ(SaveConfig(), 0);
+  const std::string before = Read("main.txt");
+  AddBlockToBlockList(w, Ref("G"), 1, 0);
+  ASSERT_EQ(Values("G>>Blocks").size(), 1u);
+  DoScriptUndo(D(w));
+  ASSERT_EQ(SaveConfig(), 0);
+  EXPECT_EQ(Read("main.txt"), before);
+}
+
+}  // namespace
+
+namespace {
+
+// The access type is no step: choosing one ends the older step, which must
+// not be undone over it.
+TEST_F(BlockListTest, ChoosingAnAccessTypeForgetsTheOlderStep) {
+  OpenLines(kGroup);
+  WindowPtr w = Open("G", 180);
+  ASSERT_NE(w, nullptr);
+  Show(w);
+  StartScriptUndoable(D(w), "Scaling");
+  GetBlockListRecord(w)->fixedCycles = 1;
+  ChangeBlScalableness(D(w));
+  EndScriptUndoable();
+  ASSERT_EQ(CanScriptUndo(D(w), nullptr), 1);
+  const short was = GetBlockListRecord(w)->blockAccessType;
+  const short choice = was == 1 ? 2 : 1;
+  Rect box{};
+  GetDItemRect(D(w), bl_Access, &box);
+  const Point press = Global(w, Point{static_cast<short>((box.top + box.bottom) / 2), static_cast<short>(box.left + 8)});
+  const Point over = Global(w, Point{static_cast<short>(box.bottom + (choice - 1) * 16 + 8), static_cast<short>(box.left + 20)});
+  const UInt32 t = TickCount() + 2;
+  input->MouseDown(press, 0, t);
+  input->MoveMouse(over, t + 4);
+  input->MouseUp(over, t + 8);
+  Drain();
+  ASSERT_EQ(GetBlockListRecord(w)->blockAccessType, choice);
+  EXPECT_EQ(CanScriptUndo(D(w), nullptr), 0);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // and the idle re-read.
 #include "builder_layout/structure/BlockWindow.h"
 
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "builder_core/tree/ObjectLinks.h"
 #include "builder_core/window/BuilderWindowFixture.h"
 #include "platform/controls/Control.h"
+#include "platform/dialogs/ItemPoints.h"
 #include "platform/screen/GoldenImage.h"
 #include "platform/screen/Screen.h"
 #include "script/edit/EditInterface.h"
@@ -301,6 +304,87 @@ TEST_F(BlockWindowTest, Picture) {
   SetATok(Ref("B>>TrialTypes"), 1, const_cast<char*>("T"));
   Show(w);
   ExpectGoldenWindow(w, MENTOVA_TEST_FIXTURES, "block-window.png");
+}
+
+}  // namespace
+
+namespace {
+
+// A commit after another step of the window is a step of its own, or, where
+// it is no step, ends the older one: Undo never plays an older step over a
+// script that changed since.
+TEST_F(BlockWindowTest, NoEditLeavesAnOlderStepToUndoOverIt) {
+  OpenLines(kBlock);
+  WindowPtr w = Open();
+  ASSERT_NE(w, nullptr);
+  DialogPtr d = GetDialogFromWindow(w);
+  Show(w);
+  auto saved = [&] {
+    EXPECT_EQ(SaveConfig(), 0);
+    return Read("main.txt");
+  };
+  auto type = [&](short item, const char* text) {
+    Str255 p;
+    p[0] = static_cast<unsigned char>(std::strlen(text));
+    std::memcpy(p + 1, text, p[0]);
+    SetDItemText(d, item, p);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> edit;
+    bool isStep;
+  };
+  const Case cases[] = {
+      {"rename", [&] { type(blk_Name, "B9"); ChangeBlockName(w); }, true},
+      {"count", [&] { type(blk_Count, "12"); ChangeBlockCount(w); }, true},
+      {"duration switch", [&] { input->Click(ItemCentre(d, blk_ByDuration), 0, TickCount() + 2, 2); Drain(); }, false},
+      {"duration", [&] { type(blk_Duration, "90"); ChangeBlockCount(w); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartScriptUndoable(d, "Scaleable");
+    ChangeScalableness(w, GetBlockWindowData(w)->info.scalable ? 0 : 1);
+    EndScriptUndoable();
+    ASSERT_EQ(CanScriptUndo(d, nullptr), 1);
+    const std::string before = saved();
+    c.edit();
+    const std::string after = saved();
+    ASSERT_NE(after, before);
+    if (!c.isStep) {
+      EXPECT_EQ(CanScriptUndo(d, nullptr), 0) << "the older step is forgotten";
+      continue;
+    }
+    ASSERT_EQ(CanScriptUndo(d, nullptr), 1);
+    DoScriptUndo(d);
+    EXPECT_EQ(saved(), before);
+    DoScriptUndo(d);
+    EXPECT_EQ(saved(), after);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The trial-types attribute that a new trial type needs is part of its
+// step: Undo gives back the block as it was.
+TEST_F(BlockWindowTest, ANewTrialTypeInABlockWithoutTrialTypesUndoesExactly) {
+  OpenLines({"Experiments:: Exp", "Exp::", "\tBlocks: B", "B:: x", "BuilderData::", "\tExp:",
+             "\t\tObjectType:> Experiment", "\tB:", "\t\tObjectType:> Block", "\t\tLinks:> Exp"});
+  options.askObjName = 0;
+  WindowPtr w = Open();
+  ASSERT_NE(w, nullptr);
+  KillAttribType(Ref("B"), const_cast<char*>("TrialTypes"));
+  // The type list is made quietly on first reading and no undo takes it.
+  LocateDataEntry("TrialTypes In Script");
+  ClearScriptUndo();
+  ASSERT_EQ(SaveConfig(), 0);
+  const std::string before = Read("main.txt");
+  CreateNewBlockTrial(w, 1);
+  ASSERT_EQ(Values("B>>TrialTypes").size(), 1u);
+  DoScriptUndo(GetDialogFromWindow(w));
+  ASSERT_EQ(SaveConfig(), 0);
+  EXPECT_EQ(Read("main.txt"), before);
 }
 
 }  // namespace

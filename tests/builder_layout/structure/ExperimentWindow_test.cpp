@@ -184,3 +184,54 @@ TEST_F(ExperimentWindowTest, GroupsAreAddedAndRemoved) {
 }
 
 }  // namespace
+
+namespace {
+
+// The typed name after another step is a step of its own; the mode toggle
+// is no step and ends the older one: Undo never plays it over a changed
+// script.
+TEST_F(ExperimentWindowTest, NoEditLeavesAnOlderStepToUndoOverIt) {
+  WindowPtr w = Open(GroupedLines("", true));
+  DialogPtr d = GetDialogFromWindow(w);
+  auto saved = [&] {
+    EXPECT_EQ(SaveConfig(), 0);
+    return Read("main.txt");
+  };
+  auto step = [&] {
+    StartScriptUndoable(d, "Current");
+    AddATok(LocateOrCreateAttrib(Ref("Exp"), "Note"), -1, 0, const_cast<char*>("x"));
+    EndScriptUndoable();
+    ASSERT_EQ(CanScriptUndo(d, nullptr), 1);
+  };
+  step();
+  std::string before = saved();
+  SetText(w, grp_Name, "Study");
+  DoChangeGroupListName(d);
+  std::string after = saved();
+  ASSERT_NE(Ref("Study"), nullptr);
+  ASSERT_EQ(CanScriptUndo(d, nullptr), 1);
+  DoScriptUndo(d);
+  EXPECT_EQ(saved(), before);
+  DoScriptUndo(d);
+  EXPECT_EQ(saved(), after);
+
+  std::strcpy(currentExperimentName, "Study");
+  step();
+  TryChangeManualGroup();
+  EXPECT_EQ(CanScriptUndo(d, nullptr), 0) << "the toggle is no step and the older one is forgotten";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExperimentWindowTest, ReadingRepairsAGroupsBackLinkInItsOwnersList) {
+  Strings lines = GroupedLines("", false);
+  std::erase(lines, std::string("\t\tLinks:> Exp"));
+  Open(lines);
+  EXPECT_EQ(Values("BuilderData>>G1>>Links"), (Strings{"Exp"}));
+  EXPECT_EQ(Values("BuilderData>>G2>>Links"), (Strings{"Exp"}));
+  EXPECT_EQ(Ref("BuilderData>>G1>>Groups"), nullptr) << "no stray attribute named for the experiment's list";
+}
+
+}  // namespace
