@@ -143,6 +143,10 @@ enum : short {
   _msg_SET_UP_SNAME_QUES = 205,
   _msg_LOG_SN_QUES = 206,
   _msg_NAME_CANT_BE_QUOTED = 207,
+  _msg_SURE_OPEN_N_WINDS = 208,
+  _msg_BAD_CONNECT = 209,
+  _msg_WARN_TRANSFORM = 210,
+  _msg_TRANSFORM_USE = 211,
 };
 
 constexpr short kBuilderStringsID = 70;
