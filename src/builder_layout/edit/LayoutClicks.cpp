@@ -33,7 +33,6 @@ namespace {
 
 constexpr int32_t kDragCancelled = static_cast<int32_t>(0x80008000u);
 
-bool lastClickKept = false;  // whether lastClickOnThisOne holds a click
 Point dragStart{0, 0};       // the press of the move being dragged
 
 SInt32 HitOne(LayoutItem* obj, intptr_t data) {
@@ -170,7 +169,6 @@ void BoxSelect(Point where) {
     p->special_cursor_on = 0;
   }
   lastClickOnThisOne = 0;
-  lastClickKept = false;
   const Rect area = LayoutArea();
   RgnHandle savedClip = NewRgn();
   GetClip(savedClip);
@@ -256,11 +254,11 @@ void DoLayoutClick(Point where, short modifiers, short, UInt32 when) {
   bool doubleClick = false;
   if (hit->selected != 1 || shift) {
     SelectObject(hit, shift ? 62 : 61);
-  } else if (lastClickKept && when - lastClickOnThisOne < GetDblTime() && !special) {
+  } else if (lastClickOnThisOne && when - lastClickOnThisOne < GetDblTime() && !special) {
     doubleClick = true;
   }
-  lastClickOnThisOne = when;
-  lastClickKept = true;
+  // 0 stands for no previous click.
+  lastClickOnThisOne = when ? when : 1;
   if (doubleClick) {
     // Opening may read the layout again: the item is found afresh by its entry.
     EntryRef* ref = onTrash ? nullptr : hit->ref;
