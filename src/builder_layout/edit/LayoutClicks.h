@@ -11,6 +11,7 @@
 #include "builder_layout/tree/LayoutTree.h"
 #include "platform/events/Events.h"
 #include "platform/graphics/shapes/Region.h"
+#include "platform/menus/Menu.h"
 
 // The walk records.
 struct ClickRec {
@@ -74,6 +75,9 @@ short OpenAttribsForSelected(LayoutItem* obj, short handleMod);
 // Opens the editor of an object named from outside (the hierarchy window).
 void ExternSelectItem(EntryRef* ref, SInt32 icon);
 void DoLayoutItemPopUp(LayoutItem* obj, Point where);
+// The pop-up menu 410 or 411, loaded on first use and kept; 411's first
+// three items carry the last kind word they were filled with.
+MenuHandle LayoutPopUpMenu(short id);
 
 // Whether the palette's special cursor is in use and showing.
 bool SpecialCursorShowing();

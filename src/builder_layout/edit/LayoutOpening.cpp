@@ -66,7 +66,9 @@ MenuHandle trashMenu = nullptr;
 MenuHandle objectMenu = nullptr;
 std::string objectTexts[3];
 
-MenuHandle PopUpMenu(short id) {
+}  // namespace
+
+MenuHandle LayoutPopUpMenu(short id) {
   MenuHandle& menu = id == kTrashPopUpMenuID ? trashMenu : objectMenu;
   if (!menu) {
     menu = GetMenu(id);
@@ -79,6 +81,8 @@ MenuHandle PopUpMenu(short id) {
   }
   return menu;
 }
+
+namespace {
 
 void FillObjectMenu(MenuHandle menu, ObjectWindowRec* rec) {
   const char* word = rec ? BuilderString(rec->name) : "";
@@ -154,7 +158,7 @@ void DoLayoutItemPopUp(LayoutItem* obj, Point where) {
   EndNameEditting(1);
   const bool onTrash = obj->index == trash_item;
   const short id = onTrash ? kTrashPopUpMenuID : kObjectPopUpMenuID;
-  MenuHandle menu = PopUpMenu(id);
+  MenuHandle menu = LayoutPopUpMenu(id);
   if (!menu) return;
   if (!onTrash) FillObjectMenu(menu, obj->rec);
   const Rect box{where.v, where.h, static_cast<short>(where.v + 10), static_cast<short>(where.h + 10)};

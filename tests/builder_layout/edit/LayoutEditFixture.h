@@ -83,6 +83,10 @@ class LayoutEditTest : public layout_test::LayoutTest {
     for (const std::string& g : more) Mark(g, "Group", {"E"});
     Mark("B1", "Block", {"G1"});
     Mark("T", "TrialType", {"B1"});
+    ShowLayout();
+  }
+  // Opens the layout on the script as it stands, active and read.
+  void ShowLayout() {
     OpenGraphicLayout();
     ASSERT_NE(graphic, nullptr);
     ASSERT_NE(p, nullptr);
