@@ -141,10 +141,8 @@ void Drag(LayoutItem* hit, Point where) {
   DisposeRgn(draggingRgn);
   draggingRgn = nullptr;
   if (moved == kDragCancelled) {
-    inTrashCan = 0;
-    return;
-  }
-  if (inTrashCan == 1) {
+    // Nothing changes.
+  } else if (inTrashCan == 1) {
     RemoveSelectedItems();
     DefineScriptUndo("Trash");
     graphic_need_update = 1;

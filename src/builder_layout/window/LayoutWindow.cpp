@@ -359,6 +359,7 @@ void GraphicLayoutBackground(WindowPtr) {
   }
   LockLayout();
   if (layout_active && p && p->use_special_cursor) {
+    PortSwitch port(reinterpret_cast<GrafPtr>(GetWindowPort(Window())));
     Point mouse;
     GetMouse(&mouse);
     const Rect area = LayoutArea();

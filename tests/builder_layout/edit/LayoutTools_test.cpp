@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "LayoutEditFixture.h"
+#include "builder_core/config/DesignerConfiguration.h"
 #include "builder_core/entry/ObjectKinds.h"
 #include "builder_core/tree/ObjectLinks.h"
 #include "builder_layout/window/LayoutDrawing.h"
 #include "platform/controls/Control.h"
+#include "platform/graphics/shapes/Geometry.h"
 #include "platform/text/PascalStrings.h"
 #include "script/values/AttribLocation.h"
 #include "toolkit/dialogs/DialogItems.h"
@@ -62,6 +64,50 @@ TEST_F(LayoutToolsTest, ACreateToolPutsTheObjectOnTheDeskWhereClickedAndShiftKee
     CloseGraphicLayoutWindow(GetDialogWindow(graphic));
     ClearScriptUndo();
   }
+}
+
+TEST_F(LayoutToolsTest, APaletteDropCreatesWhereReleasedAndAnEventToolTakesItsType) {
+  struct Case {
+    short switchToConnect;
+    short result;
+  };
+  for (const Case c : {Case{0, kArrowTool}, Case{1, kConnectTool}}) {
+    options.switchToConnect = c.switchToConnect;
+    OpenExperiment();
+    const Point at = Empty();
+    input->MoveMouse(GlobalPoint(graphic, at));
+    EventRecord probe{};
+    EventAvail(everyEvent, &probe);
+    Rect box{};
+    EXPECT_EQ(GraphicDragIntoHere(&box, graphic, 8, 1), c.result);
+    const Rect area = LayoutArea();
+    EXPECT_TRUE(EqualRect(&box, &area));
+    EXPECT_EQ(Desk(), Strings{"Block1"});
+    EXPECT_EQ(Position("Block1"), (Strings{std::to_string(XInvPos(at.h)), std::to_string(YInvPos(at.v))}));
+    EXPECT_EQ(layout_test::UndoMenuText(), "Undo Create");
+    CloseGraphicLayoutWindow(GetDialogWindow(graphic));
+    ClearScriptUndo();
+  }
+  // Event tools count only the types the palette shows.
+  TypeDesc types[2]{};
+  std::snprintf(types[0].name, sizeof types[0].name, "Hidden");
+  types[0].iconID = kUnknownObjectIcon;
+  std::snprintf(types[1].name, sizeof types[1].name, "Text");
+  std::snprintf(types[1].duration, sizeof types[1].duration, "500");
+  types[1].iconID = 200;
+  TypeDesc* const savedTypes = sbOdevs;
+  const short savedCount = sbOdevCount;
+  sbOdevs = types;
+  sbOdevCount = 2;
+  OpenExperiment();
+  Choose(kFirstEventTool);
+  Press(Empty());
+  sbOdevs = savedTypes;
+  sbOdevCount = savedCount;
+  ASSERT_EQ(Desk().size(), 1u);
+  const std::string event = Desk()[0];
+  EXPECT_EQ(Values(event + ">>" + BuilderString(_str_EVENT_TYPE)), Strings{"Text"});
+  EXPECT_EQ(Values(event + ">>" + BuilderString(_str_DURATION)), Strings{"500"});
 }
 
 TEST_F(LayoutToolsTest, ACommandDragFromABlockToAGroupConnectsIt) {
