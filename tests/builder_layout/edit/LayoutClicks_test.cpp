@@ -11,6 +11,10 @@
 
 #include "LayoutEditFixture.h"
 #include "builder_core/entry/ObjectKinds.h"
+#include "editor/live/ScriptEditorHooks.h"
+#include "toolkit/text/MentovaTextEdit.h"
+#include "script/read/ScriptFiles.h"
+#include "editor/windows/EditorWindows.h"
 #include "shell/startup/ShellGlobals.h"
 
 namespace {
@@ -239,6 +243,32 @@ TEST_F(LayoutClicksTest, ArrowKeysWalkToTheNearestByWeightAndTiesGoToTheWalkFirs
   SelectOnly({});
   Key(31);
   EXPECT_EQ(Selected(), NameList{layout->at(0)->name}) << "nothing selected: item 0";
+}
+
+// With `interactiveScroll` the live script window follows the arrow keys:
+// the newly selected object's entry is selected there.
+TEST_F(LayoutClicksTest, WithInteractiveScrollAnArrowKeySelectsTheEntryInTheLiveWindow) {
+  OpenExperiment();
+  FileRec rec = Rec("main.txt");
+  loadedState = script_loaded;
+  options.interactiveEdit = 1;
+  WindowPtr live = OpenEditor(&rec, E_STANDARD, 0, 0);
+  ASSERT_NE(live, nullptr);
+  ASSERT_EQ(scriptWind, live);
+  options.interactiveScroll = 1;
+  SelectOnly({"G1"});
+  Key(31);
+  ASSERT_EQ(Selected(), NameList{"B1"});
+  MTEHandle te = EditorText(live);
+  const std::string text(*reinterpret_cast<Handle>(MTEGetText(te)), static_cast<size_t>(MTELength(te)));
+  const std::string chosen = text.substr(static_cast<size_t>(MTESelStart(te)),
+                                         static_cast<size_t>(MTESelEnd(te) - MTESelStart(te)));
+  EXPECT_EQ(chosen.rfind("B1::", 0), 0u) << chosen;
+  configDirty = 0;
+  CloseEditor(live);
+  scriptWind = nullptr;
+  loadedState = none_loaded;
+  options.interactiveEdit = 0;
 }
 
 }  // namespace
