@@ -301,6 +301,19 @@ TEST_F(LayoutToolsTest, AControlClickPopsUpTheKindsMenu) {
   Rect anchor{};
   GetDItemRect(graphic, kLayoutPopUpItem, &anchor);
   EXPECT_GT(anchor.left, 8191) << "item 9 is hidden again";
+
+  // The trash's menu: its second item empties the trash.
+  CloseOthers();
+  SelectOnly({"G2"});
+  RemoveSelectedItems();
+  ASSERT_EQ(Trashed(), Strings{"G2"});
+  Idle();
+  clock_test::AdvanceTicks(GetDblTime() + 1);
+  const Point trashAt = IconOf("Trash");
+  const Point second{static_cast<short>(trashAt.v + 1 + 16 + 8), static_cast<short>(trashAt.h + 11)};
+  Press(trashAt, controlKey, {{second, 2}}, 4);
+  EXPECT_TRUE(Trashed().empty());
+  EXPECT_EQ(Ref("G2"), nullptr) << "emptied for good";
 }
 
 }  // namespace
