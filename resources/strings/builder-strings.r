@@ -156,8 +156,11 @@ resource 'STR#' 70 "Builder strings"
   "There is no subject name item. Create one so that subjects are counted %s?"  # 205 _msg_SET_UP_SNAME_QUES
   "The subject name is not logged. Log it so that subjects are counted %s?"  # 206 _msg_LOG_SN_QUES
   "That name holds a double quote or a line end and cannot be written into an expression."  # 207 _msg_NAME_CANT_BE_QUOTED
-  "Open all %d selected objects' windows?"  # 208 _msg_SURE_OPEN_N_WINDS
-  "\"%s\" and \"%s\" cannot be connected."  # 209 _msg_BAD_CONNECT
-  "The factor table of this template holds values. Turning it into a plain template removes them."  # 210 _msg_WARN_TRANSFORM
-  "The transform tool turns a trial-type template into a factor-table template and back."  # 211 _msg_TRANSFORM_USE
+  "This value holds several items and cannot be typed into the row; click it to edit it."  # 208 _msg_CANNOT_EDIT_IT
+  "Delete this attribute from this object only, or from every object of its kind?"  # 209 _msg_DELETE_ALL_OR_ONE
+  "The factor cannot be moved into or out of that set."  # 210 _msg_NO_MOD_HERE
+  "Open all %d selected objects' windows?"  # 211 _msg_SURE_OPEN_N_WINDS
+  "\"%s\" and \"%s\" cannot be connected."  # 212 _msg_BAD_CONNECT
+  "The factor table of this template holds values. Turning it into a plain template removes them."  # 213 _msg_WARN_TRANSFORM
+  "The transform tool turns a trial-type template into a factor-table template and back."  # 214 _msg_TRANSFORM_USE
 end

@@ -143,10 +143,13 @@ enum : short {
   _msg_SET_UP_SNAME_QUES = 205,
   _msg_LOG_SN_QUES = 206,
   _msg_NAME_CANT_BE_QUOTED = 207,
-  _msg_SURE_OPEN_N_WINDS = 208,
-  _msg_BAD_CONNECT = 209,
-  _msg_WARN_TRANSFORM = 210,
-  _msg_TRANSFORM_USE = 211,
+  _msg_CANNOT_EDIT_IT = 208,
+  _msg_DELETE_ALL_OR_ONE = 209,
+  _msg_NO_MOD_HERE = 210,
+  _msg_SURE_OPEN_N_WINDS = 211,
+  _msg_BAD_CONNECT = 212,
+  _msg_WARN_TRANSFORM = 213,
+  _msg_TRANSFORM_USE = 214,
 };
 
 constexpr short kBuilderStringsID = 70;
