@@ -162,4 +162,8 @@ resource 'STR#' 70 "Builder strings"
   "%s Position"  # 211 _tem_POSITION
   "\"%s\" counts from the end of an event that lasts until the trial ends, so it never starts."  # 212 _msg_LINKED_TO_TRIAL_END
   "This trial type is not in the current experiment, so it cannot be previewed."  # 213 _msg_NO_PREVIEW_TEMPLATE
+  "Open all %d selected objects' windows?"  # 214 _msg_SURE_OPEN_N_WINDS
+  "\"%s\" and \"%s\" cannot be connected."  # 215 _msg_BAD_CONNECT
+  "The factor table of this template holds values. Turning it into a plain template removes them."  # 216 _msg_WARN_TRANSFORM
+  "The transform tool turns a trial-type template into a factor-table template and back."  # 217 _msg_TRANSFORM_USE
 end

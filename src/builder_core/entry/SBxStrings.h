@@ -149,6 +149,10 @@ enum : short {
   _tem_POSITION = 211,
   _msg_LINKED_TO_TRIAL_END = 212,
   _msg_NO_PREVIEW_TEMPLATE = 213,
+  _msg_SURE_OPEN_N_WINDS = 214,
+  _msg_BAD_CONNECT = 215,
+  _msg_WARN_TRANSFORM = 216,
+  _msg_TRANSFORM_USE = 217,
 };
 
 constexpr short kBuilderStringsID = 70;

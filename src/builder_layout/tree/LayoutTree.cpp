@@ -406,7 +406,7 @@ ObjectWindowRec* FindObjectRecForType(EntryRef* ref, SInt32 icon, char* in_type)
 }
 
 void ReadLayoutInformation(short first, short checkStruct, short intenseCheck) {
-  EndLayoutNameEdit(0);
+  EndNameEditting(0);
   graphic_suspend_redraw++;
   std::vector<EntryRef*> chosen;
   if (layout)

@@ -13,9 +13,11 @@
 #include "builder_factors/setup/SubjectInfo.h"
 #include "builder_layout/edit/LayoutClicks.h"
 #include "builder_layout/edit/LayoutNameEdit.h"
+#include "builder_layout/edit/LayoutTools.h"
 #include "builder_layout/palette/ToolPalette.h"
 #include "builder_layout/window/GraphicLayoutOpen.h"
 #include "builder_layout/window/LayoutDrawing.h"
+#include "foundations/messages/Cursors.h"
 #include "foundations/messages/InterfaceHelpers.h"
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/controls/Control.h"
@@ -41,6 +43,7 @@
 #include "toolkit/dialogs/KeyFilter.h"
 #include "toolkit/dialogs/TextUndo.h"
 #include "toolkit/drawing/DrawingHelpers.h"
+#include "toolkit/drawing/IconCursors.h"
 #include "toolkit/drawing/IconFamilies.h"
 #include "toolkit/windows/ZoomDisplay.h"
 
@@ -99,11 +102,6 @@ void ToggleOption(short item, short* option) {
   ReadLayoutInformation(0, 1, 0);
 }
 
-short DropArea(Rect* area, DialogPtr, short, short) {
-  *area = LayoutArea();
-  return 0;
-}
-
 void ScrollAction(ControlHandle control, int16_t part) {
   HandleScrollBar(control, part, 10, 8);
   ReadScrollsAndRedrawLayout();
@@ -141,7 +139,7 @@ void OpenGraphicLayout() {
   SetDItemProc(graphic, kLayoutContentItem, UpdateGraphicItems);
   SetDItemProc(graphic, kLayoutSubjectInfoBox, DrawOpenerItem);
   SetDItemProc(graphic, kLayoutVariablesBox, DrawOpenerItem);
-  p = LinkMagnetIcon(graphic, kLayoutMagnetItem, GraphicChangePaletteMode, DropArea);
+  p = LinkMagnetIcon(graphic, kLayoutMagnetItem, GraphicChangePaletteMode, GraphicDragIntoHere);
   gprocs = WindowProcRec{};
   gprocs.verify = kVerifyIconified;
   gprocs.closeWithConfig = 1;
@@ -249,16 +247,28 @@ short GraphicLayoutEvent(WindowPtr wind, EventRecord* event) {
   if (event->what == keyDown || event->what == autoKey) {
     const char key = static_cast<char>(event->message & charCodeMask);
     used = true;
-    if (key >= 28 && key <= 31) DoLayoutArrowKey(key, static_cast<short>(event->modifiers));
-    else if (key == '\t') CyclePaletteActive(graphic, kLayoutToolBarItem, 0, -1, p, static_cast<short>(event->modifiers));
+    if (in_name_edit == 1) used = false;
+    else if (key >= 28 && key <= 31) {
+      if (event->modifiers & cmdKey) OpenSelectedItem();
+      else DoLayoutArrowKey(key);
+    } else if (key == '\t') CyclePaletteActive(graphic, kLayoutToolBarItem, 0, -1, p, static_cast<short>(event->modifiers));
     else if (key == '.') CyclePaletteActive(graphic, kLayoutToolBarItem, 0, -1, p, shiftKey);
     else if (key == 8) GraphicLayoutEdit(wind, edit_Clear, 0);
     else used = false;
+    if (!used && (key == 13 || key == 3)) {
+      used = true;
+      if (in_name_edit == 1) EndNameEditting(1);
+      else StartNameEditting();
+    } else if (!used && in_name_edit == 1) {
+      CheckResetTextUndo(event, graphic, nullptr, nullptr);
+    }
+  } else if (event->what != nullEvent) {
+    CloseTextUndo(graphic);
   }
   if (!used) {
     int16_t hit = 0;
     if (SuperKeyFilter(wind, event, &hit) && hit) {
-      if (hit != kLayoutNameItem) EndLayoutNameEdit(1);
+      if (hit != kLayoutNameItem) EndNameEditting(1);
       Point local = event->where;
       GlobalToLocal(&local);
       switch (hit) {
@@ -269,9 +279,10 @@ short GraphicLayoutEvent(WindowPtr wind, EventRecord* event) {
         case kLayoutAreaItem:
         case kLayoutTrashBoxItem:
           StartScriptUndoable(graphic, nullptr);
-          DoLayoutClick(local, static_cast<short>(event->modifiers));
+          DoLayoutClick(local, static_cast<short>(event->modifiers), hit, event->when);
           EndScriptUndoable();
           break;
+        case kLayoutNameItem: CheckNameEditSize(); break;
         case kLayoutToolBarItem:
           if (!options.usePalette) DoIconBarClick(graphic, kLayoutToolBarItem, 0, -1, -1, -1, p, event->where);
           break;
@@ -347,6 +358,20 @@ void GraphicLayoutBackground(WindowPtr) {
     Retitle(GetEntryName(whole, exp) ? whole : name);
   }
   LockLayout();
+  if (layout_active && p && p->use_special_cursor) {
+    PortSwitch port(reinterpret_cast<GrafPtr>(GetWindowPort(Window())));
+    Point mouse;
+    GetMouse(&mouse);
+    const Rect area = LayoutArea();
+    Point global = mouse;
+    LocalToGlobal(&global);
+    const bool inside = PtInRect(mouse, &area) && !PtInGhost(global);
+    if (inside != (p->special_cursor_on != 0)) {
+      if (inside && p->special_cursor) UseIconCursor(p->special_cursor);
+      else MentovaInitCursor();
+      p->special_cursor_on = static_cast<short>(inside);
+    }
+  }
   if (IsWindowVisible(Window())) {
     const bool structure = !SameVersions(layout_vm);
     if (structure || !SameVersions(attrib_vm)) ReadLayoutInformation(0, structure ? 1 : 0, 0);
@@ -354,11 +379,11 @@ void GraphicLayoutBackground(WindowPtr) {
     // Wrapping subtraction, so a tick count that rolled over still times right.
     const UInt32 now = TickCount();
     if (in_name_edit == -1 && now - in_name_click_time > 30) {
-      StartLayoutNameEdit();
+      StartNameEditting();
     } else if (option_click_which >= 0 && now - option_click_time > GetDblTime()) {
       const short which = option_click_which;
       option_click_which = -1;
-      SelectItemAndOwned(which);
+      SelectOwnedBySelected(layout->at(which));
     }
   }
   UnlockLayout();
@@ -389,7 +414,11 @@ short GraphicLayoutMenuHandler(short which) {
 void ActivateGraphicLayout(WindowPtr, short on) {
   if (!graphic) return;
   LockLayout();
-  if (!on) EndLayoutNameEdit(1);
+  if (!on) EndNameEditting(1);
+  if (!on && layout_active && p && p->use_special_cursor && p->special_cursor_on) {
+    MentovaInitCursor();
+    p->special_cursor_on = 0;
+  }
   layout_active = on;
   if (on) {
     BuilderMenuItemHandler = GraphicLayoutMenuHandler;
@@ -409,14 +438,6 @@ void ActivateGraphicLayout(WindowPtr, short on) {
   UnlockLayout();
   PlotLayoutItems(1);
   if (!options.usePalette) UpdateIconBar(graphic, kLayoutToolBarItem, 0, -1, -1, -1, p, 0);
-}
-
-// The Edit menu, least form until name editing and the layout's edits
-// land: Select All selects every object (the trash stays out).
-void GraphicLayoutEdit(WindowPtr, short code, intptr_t) {
-  if (!layout || code != edit_SelectAll) return;
-  for (LayoutItem& item : layout->items) item.selected = item.index == trash_item ? 0 : 1;
-  PlotLayoutItems(-2);
 }
 
 void GraphicChangePaletteMode(DialogPtr, PaletteInfo* p_in) {

@@ -36,6 +36,7 @@
 #include "builder_layout/structure/StructureObjects.h"
 #include "builder_layout/trial/TrialObjects.h"
 #include "builder_layout/trial/TrialWindow.h"
+#include "builder_layout/window/LayoutWindow.h"
 #include "foundations/messages/StringConstants.h"
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/clipboard/Scrap.h"
@@ -1279,6 +1280,93 @@ void UpdateNew(World& w, const Choice& c) {
   w.model.lists[c.type].push_back(w.made);
   w.model.below[c.object][c.attr].push_back(w.made);
 }
+// Duplicate from the graphic layout's Edit menu, of an object that links
+// nothing. The layout opens and closes inside the step: an object the
+// experiment does not reach is put on the desk first so that the layout
+// shows it; the layout's first read checks the links as the link check
+// does, and it writes its positions and its window's place, all undone
+// with the step.
+std::set<std::string> Reached(const World& w) {
+  std::set<std::string> reached;
+  std::function<void(const std::string&)> walk = [&](const std::string& owner) {
+    auto b = w.model.below.find(owner);
+    if (b == w.model.below.end()) return;
+    for (const auto& [attr, items] : b->second)
+      for (const std::string& item : items)
+        if (!w.model.trash.contains(item) && reached.insert(item).second) walk(item);
+  };
+  walk(kExperiment);
+  return reached;
+}
+std::vector<std::string> LayoutCopyable(const World& w) {
+  std::vector<std::string> out;
+  for (const std::string& name : Copyable(w)) {
+    const std::string& type = w.model.typeOf.at(name);
+    if (type == "Group" || type == "Block" || type == "TrialType") out.push_back(name);
+  }
+  return out;
+}
+// The objects on the layout's desk, in order: the layout reads them after
+// the experiment's tree, so its first read checks them too.
+std::vector<std::string> DeskNames() {
+  char deskName[] = "Desk";
+  EntryRef* desk = LocateDataEntry(deskName);
+  std::vector<std::string> out;
+  for (SInt16 i = 0, n = desk ? CountTokens(desk) : 0; i < n; i++)
+    if (const char* t = GetATokWithInfoAndVersions(desk, i, nullptr, nullptr)) out.push_back(t);
+  return out;
+}
+std::vector<std::string> deskAtOpen;
+bool CanLayoutDuplicate(const World& w) { return !LayoutCopyable(w).empty(); }
+Choice ChooseLayoutDuplicate(World& w) {
+  ClosePairsWindows(w);
+  Choice c;
+  c.object = w.Pick(LayoutCopyable(w));
+  c.type = w.model.typeOf[c.object];
+  return c;
+}
+bool ApplyLayoutDuplicate(World& w, const Choice& c) {
+  StartScriptUndoable(w.window, "Duplicate");
+  if (!Reached(w).contains(c.object)) PutObjectOnDesk(Object(c.object));
+  deskAtOpen = DeskNames();
+  OpenGraphicLayout();
+  EXPECT_NE(graphic, nullptr);
+  bool done = false;
+  if (graphic) {
+    LockLayout();
+    EntryRef* ref = Object(c.object);
+    auto it = ref ? layout->byEntry.find(ref->entry) : layout->byEntry.end();
+    EXPECT_NE(it, layout->byEntry.end()) << c.object << " is shown";
+    if (it != layout->byEntry.end()) {
+      for (LayoutItem& item : layout->items) item.selected = 0;
+      layout->at(it->second)->selected = 1;
+      GraphicLayoutEdit(GetDialogWindow(graphic), edit_Duplicate, 0);
+      done = true;
+    }
+    UnlockLayout();
+    CloseGraphicLayoutWindow(GetDialogWindow(graphic));
+  }
+  // The copy is the desk's last object.
+  const std::vector<std::string> desk = DeskNames();
+  w.made = desk.empty() ? "" : desk.back();
+  EndScriptUndoable();
+  return done;
+}
+void UpdateLayoutDuplicate(World& w, const Choice& c) {
+  w.model.Check(kExperiment);
+  for (const std::string& name : deskAtOpen) {
+    if (!w.model.typeOf.contains(name) || w.model.trash.contains(name)) continue;
+    std::vector<std::string>& list = w.model.lists[w.model.typeOf[name]];
+    if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
+    w.model.Check(name);
+  }
+  ASSERT_FALSE(w.made.empty());
+  EXPECT_FALSE(w.model.typeOf.contains(w.made)) << w.made << " was taken";
+  w.model.typeOf[w.made] = c.type;
+  // The copy joins its list beside the others on the desk.
+  std::vector<std::string>& list = w.model.lists[c.type];
+  if (std::find(list.begin(), list.end(), w.made) == list.end()) list.push_back(w.made);
+}
 
 // Later builder areas add their actions here, one row each.
 const Action kActions[] = {
@@ -1321,6 +1409,7 @@ const Action kActions[] = {
     {"mode toggle", CanCheck, ChooseModeToggle, ApplyModeToggle, UpdateNothing},
     {"block list new", CanGroupWindow, ChooseGroupNew, ApplyGroupNew, UpdateNew},
     {"block new", CanBlockWindow, ChooseBlockNew, ApplyBlockNew, UpdateNew},
+    {"layout duplicate", CanLayoutDuplicate, ChooseLayoutDuplicate, ApplyLayoutDuplicate, UpdateLayoutDuplicate},
 };
 
 struct BuilderModelTest : BuilderTest {

@@ -187,7 +187,7 @@ TEST_F(LayoutWindowTest, PendingClicksFireAtIdleTimeAfterTheirPause) {
   GraphicLayoutBackground(wind);
   EXPECT_EQ(in_name_edit, 1);
   EXPECT_EQ(Item("G1")->nameInEdit, 1);
-  EndLayoutNameEdit(1);
+  EndNameEditting(1);
   // A read before the pause is over cancels a pending edit.
   in_name_edit = -1;
   in_name_click_time = TickCount();
