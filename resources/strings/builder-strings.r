@@ -156,4 +156,7 @@ resource 'STR#' 70 "Builder strings"
   "There is no subject name item. Create one so that subjects are counted %s?"  # 205 _msg_SET_UP_SNAME_QUES
   "The subject name is not logged. Log it so that subjects are counted %s?"  # 206 _msg_LOG_SN_QUES
   "That name holds a double quote or a line end and cannot be written into an expression."  # 207 _msg_NAME_CANT_BE_QUOTED
+  "File List"  # 208 _str_FILE_LIST
+  "undefined"  # 209 _pstr_UNDEFINED
+  "The factor \"%s\" has %ld levels; the window shows the first %ld."  # 210 _msg_TOO_MANY_LEVELS
 end

@@ -143,6 +143,9 @@ enum : short {
   _msg_SET_UP_SNAME_QUES = 205,
   _msg_LOG_SN_QUES = 206,
   _msg_NAME_CANT_BE_QUOTED = 207,
+  _str_FILE_LIST = 208,
+  _pstr_UNDEFINED = 209,
+  _msg_TOO_MANY_LEVELS = 210,
 };
 
 constexpr short kBuilderStringsID = 70;

@@ -6,8 +6,6 @@
 using builder_test::NoteObjectProc;
 
 EntryRef* CreateFactorObject(short) { NoteObjectProc("CreateFactorObject", nullptr); return nullptr; }
-void OpenFactor(EntryRef* ref, HierRec*, SInt32) { NoteObjectProc("OpenFactor", ref); }
-void OpenFileFactor(EntryRef* ref, HierRec*, SInt32) { NoteObjectProc("OpenFileFactor", ref); }
 void RemoveFactor(EntryRef* ref, EntryRef*) { NoteObjectProc("RemoveFactor", ref); }
 void RenameFactor(EntryRef* ref, char*, char*) { NoteObjectProc("RenameFactor", ref); }
 short ConnectToFactor(EntryRef* owner, EntryRef*, char*) { NoteObjectProc("ConnectToFactor", owner); return 1; }
