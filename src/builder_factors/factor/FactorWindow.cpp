@@ -30,6 +30,7 @@
 #include "builder_factors/factorlist/FactorNaming.h"
 #include "builder_factors/forms/FormTokens.h"
 #include "foundations/lists/StringUtils.h"
+#include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/Cursors.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
@@ -555,7 +556,7 @@ void OpenFactor(EntryRef* ref, HierRec*, SInt32) {
     }
     if (d->values) LDispose(d->values);
     FreeVersionMarkers(d->vm);
-    if (d->adef) std::free(d->adef);
+    if (d->adef) Free(d->adef);
     DisposePtr(reinterpret_cast<Ptr>(d));
     SetWRefCon(dial, 0);
     CloseADialog(dial, -1);
@@ -593,7 +594,7 @@ short RereadFactorData(WindowPtr wind, short draw) {
   d->vm = nullptr;
   if (draw) BeginWindowRedraw(&wind->portRect, 1);
   dontUpdateValuesList = 1;
-  if (d->adef) std::free(d->adef);
+  if (d->adef) Free(d->adef);
   d->adef = nullptr;
   d->acount = 0;
   d->adef = ReadDefinedAttribsList(d->ref, BuilderString(_str_FACTOR_ATTRIBS), &d->acount, &d->vm);
@@ -632,11 +633,13 @@ short CloseFactorWindow(WindowPtr wind) {
   if (d->attribs) {
     Point size{};
     GetListCellSize(d->attribs, &size);
-    // The width goes back only when it changed, so closing writes nothing
-    // new for an untouched factor.
-    if (valid && !d->single && size.h != CellSizeOf(d->ref)) {
+    // Written only where the stored text differs, so closing an untouched
+    // factor changes nothing.
+    const std::string width = forms::NumberText(size.h);
+    EntryRef* stored = valid && !d->single ? tree::ExistingDataAttrib(d->ref, "CellSize") : nullptr;
+    if (valid && !d->single && (!stored || tree::FirstToken(stored) != width)) {
       if (EntryRef* cs = LocateOrCreateDataAttrib(d->ref, "CellSize")) {
-        std::string n = forms::NumberText(size.h);
+        std::string n = width;
         SetOrAddATok(cs, 0, n.data());
       }
     }
@@ -653,7 +656,7 @@ short CloseFactorWindow(WindowPtr wind) {
   d->vm = nullptr;
   if (d->values) LDispose(d->values);
   d->values = nullptr;
-  if (d->adef) std::free(d->adef);
+  if (d->adef) Free(d->adef);
   d->adef = nullptr;
   std::erase(openFactorWindows, wind);
   CommonCloseWindow(wind, d->ref, cc_TrashRef | cc_FreeData);

@@ -32,6 +32,7 @@
 #include "foundations/files/FileRec.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/InfiniteString.h"
+#include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/Cursors.h"
 #include "foundations/messages/StringConstants.h"
 #include "platform/clipboard/Scrap.h"
@@ -156,7 +157,7 @@ bool SortFieldsByColumn(EntryRef* ref) {
     if (ReadColumn(Field(ref, adef[i]), &col) && col >= 1 && col <= count)
       positions[static_cast<size_t>(col - 1)] = i;
   }
-  std::free(adef);
+  Free(adef);
   bool swapped = false;
   for (short i = 0; i < count; i++) {
     const short p = positions[static_cast<size_t>(i)];
@@ -357,7 +358,7 @@ void OpenFileFactor(EntryRef* ref, HierRec*, SInt32) {
       LDispose(d->fields);
     }
     FreeVersionMarkers(d->vm);
-    if (d->adef) std::free(d->adef);
+    if (d->adef) Free(d->adef);
     DisposePtr(reinterpret_cast<Ptr>(d));
     SetWRefCon(dial, 0);
     CloseADialog(dial, -1);
@@ -376,7 +377,7 @@ short RereadFileFactorData(DialogPtr dialog, short draw) {
   PortSwitch port(dialog);
   FreeVersionMarkers(d->vm);
   d->vm = nullptr;
-  if (d->adef) std::free(d->adef);
+  if (d->adef) Free(d->adef);
   d->adef = nullptr;
   d->acount = 0;
   EntryRef* listFile = LocateAttrib(d->ref, kListFile);
@@ -389,7 +390,7 @@ short RereadFileFactorData(DialogPtr dialog, short draw) {
     short count = 0;
     AttribItemDef* adef = ReadDefinedAttribsList(d->ref, BuilderString(_str_FACTOR_ATTRIBS), &count, nullptr);
     for (short i = 0; adef && i < count; i++) SetFirstExpression(LocateOrCreateAttrib(d->ref, adef[i].name), kFieldExpression);
-    if (adef) std::free(adef);
+    if (adef) Free(adef);
   }
   {
     factor_window::ReadRepairs repairs;
@@ -564,7 +565,7 @@ short CloseFileFactorWindow(WindowPtr wind) {
     LDispose(d->fields);
     d->fields = nullptr;
   }
-  if (d->adef) std::free(d->adef);
+  if (d->adef) Free(d->adef);
   d->adef = nullptr;
   std::erase(openFileFactorWindows, wind);
   CommonCloseWindow(wind, d->ref, cc_TrashRef | cc_FreeData);
