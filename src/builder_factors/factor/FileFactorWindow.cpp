@@ -50,7 +50,6 @@
 #include "platform/windows/Window.h"
 #include "script/edit/EditInterface.h"
 #include "script/model/ScriptErrors.h"
-#include "script/read/ConfigTokenize.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
 #include "shell/menus/Menus.h"
@@ -111,7 +110,7 @@ void WriteExpression(EntryRef* ref, short which, const std::string& text) {
 // already reads so.
 void SetFirstExpression(EntryRef* attr, const std::string& expression) {
   if (!attr) return;
-  if (CountTokens(attr) > 0 && ExpressionText(attr, 0) == expression) return;
+  if (CountExpressions(attr) > 0 && ExpressionText(attr, 0) == expression) return;
   char x[] = "x";
   SetOrAddATok(attr, 0, x);
   WriteExpression(attr, 0, expression);
@@ -282,6 +281,12 @@ std::string FileRefExpression(const std::string& path) {
   // A path holding a double quote is written between braces, the script's
   // other string quotes; braces inside must balance for that.
   if (path.find('"') == std::string::npos) return "FileRef(\"" + path + "\")";
+  int depth = 0;
+  for (char c : path) {
+    if (c == '{') depth++;
+    else if (c == '}' && --depth < 0) return "";
+  }
+  if (depth != 0) return "";
   return "FileRef({" + path + "})";
 }
 
@@ -292,19 +297,29 @@ bool FileNameOf(const std::string& expression, std::string* name) {
   }
   const size_t open = expression.find('(');
   if (open == std::string::npos) return false;
-  std::string rest = expression.substr(open + 1);
-  std::vector<char> token(rest.size() + 8, 0);
-  GetConfigTok(rest.data(), token.data());
-  const std::string first = token.data();
-  if (first.empty()) return false;
-  // The argument read as the script reads it: a quoted or braced string
-  // keeps what lies inside it, ")" included.
-  const std::string afterToken = expression.substr(open + 1);
-  const size_t at = afterToken.find(first);
-  if (at == std::string::npos) return false;
-  const std::string tail = afterToken.substr(at + first.size());
-  if (tail.find(')') == std::string::npos) return false;
-  *name = first;
+  // The argument read by the script's string rule: a quoted run ends at
+  // the next double quote, a braced one at its matching brace, so a ")"
+  // inside either belongs to the path.
+  size_t at = open + 1;
+  while (at < expression.size() && (expression[at] == ' ' || expression[at] == '\t')) at++;
+  size_t end = std::string::npos;
+  if (at < expression.size() && expression[at] == '"') {
+    end = expression.find('"', at + 1);
+    if (end != std::string::npos) end++;
+  } else if (at < expression.size() && expression[at] == '{') {
+    int depth = 0;
+    for (size_t i = at; i < expression.size(); i++) {
+      if (expression[i] == '{') depth++;
+      else if (expression[i] == '}' && --depth == 0) {
+        end = i + 1;
+        break;
+      }
+    }
+  } else {
+    end = expression.find(')', at);
+  }
+  if (end == std::string::npos || expression.find(')', end) == std::string::npos) return false;
+  *name = expression.substr(at, end - at);
   return true;
 }
 
@@ -381,7 +396,7 @@ short RereadFileFactorData(DialogPtr dialog, short draw) {
   d->adef = nullptr;
   d->acount = 0;
   EntryRef* listFile = LocateAttrib(d->ref, kListFile);
-  std::string expression = listFile && CountTokens(listFile) > 0 ? ExpressionText(listFile, 0) : "";
+  std::string expression = listFile && CountExpressions(listFile) > 0 ? ExpressionText(listFile, 0) : "";
   if (expression.size() >= 9 && stricmp_2(expression.substr(0, 9).c_str(), "@FileRef(") == 0) {
     factor_window::ReadRepairs repairs;
     expression.erase(0, 1);
@@ -400,7 +415,7 @@ short RereadFileFactorData(DialogPtr dialog, short draw) {
   if (!d->adef) d->acount = 0;
   std::string name = BuilderString(_str_UNKNOWN);
   listFile = LocateAttrib(d->ref, kListFile);
-  if (listFile && CountTokens(listFile) > 0 && !expression.empty()) {
+  if (listFile && !expression.empty()) {
     if (!file_factor::FileNameOf(expression, &name)) return 0;
     DoAppendOneVersion(&d->vm, listFile);
   } else if (listFile) {
@@ -640,10 +655,15 @@ void SetListFileFile(EntryRef* ref, short prompt) {
   }
   EntryRef* listFile = LocateOrCreateAttrib(ref, kListFile);
   if (!listFile) return;
-  while (CountTokens(listFile) > 0) KillATok(listFile, static_cast<SInt16>(CountTokens(listFile) - 1), 1);
+  const std::string expression = file_factor::FileRefExpression(path);
+  if (expression.empty()) {
+    MsgPrint(BuilderString(_SB_ERROR), 0, BuilderString(_msg_NAME_CANT_BE_QUOTED), ALLOW_OK | OK_DEFAULT, nullptr);
+    return;
+  }
+  EmptyContentLine(listFile);
   char x[] = "x";
   AddATok(listFile, -1, 0, x);
-  WriteExpression(listFile, 0, file_factor::FileRefExpression(path));
+  WriteExpression(listFile, 0, expression);
 }
 
 void OpenListSingFile(const char* fileName) {

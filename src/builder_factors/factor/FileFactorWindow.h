@@ -85,7 +85,8 @@ FileFactorWindowData* GetFileFactorWindowData(WindowPtr wind);
 
 namespace file_factor {
 // The "ListFile" expression of a path: FileRef("path") with the path
-// quoted as the script language quotes strings.
+// quoted as the script language quotes strings; "" when it cannot be
+// (a double quote with unbalanced braces).
 std::string FileRefExpression(const std::string& path);
 // The file name shown for a "ListFile" expression, with its quotes; false
 // when none can be taken out.
