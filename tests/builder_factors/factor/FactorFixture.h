@@ -22,6 +22,7 @@
 #include "toolkit/dialogs/DialogItems.h"
 #include "platform/menus/Menu.h"
 #include "runtime/extensions/ExtensionRegistry.h"
+#include "shell/events/EventLoop.h"
 #include "toolkit/dialogs/DialogFocus.h"
 #include "toolkit/windows/RefWindows.h"
 
@@ -98,6 +99,18 @@ class FactorTest : public BuilderWindowTest {
     return out;
   }
   static void Idle(WindowPtr w) { FactorBackground(w); }
+  void Drain() {
+    for (int i = 0; i < 40 && input->Pending(); ++i) {
+      clock_test::AdvanceTicks(1);
+      for (int k = 0; k < 3; ++k) RealMainEvent(1, 0, 0);
+    }
+    for (int k = 0; k < 5 || (k < 40 && EventQueueLength() > 0); ++k) RealMainEvent(1, 0, 0);
+  }
+  void Show(WindowPtr w) {
+    ShowWindow(w);
+    SelectWindow(w);
+    Drain();
+  }
 };
 
 }  // namespace factor_test
