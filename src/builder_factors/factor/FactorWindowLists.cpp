@@ -322,20 +322,30 @@ void ClickInColumnMarks(WindowPtr wind, Point where) {
   FactorWindowData* d = GetFactorWindowData(wind);
   if (!d || d->single || !d->attribs) return;
   DialogPtr dial = Dial(wind);
+  PortSwitch port(wind);
   const MarkStrip m = Marks(d);
   short n = m.firstLeft >= m.box.left && m.firstLeft < m.box.right ? 1 : 0;
   short x = m.first;
   for (short i = 0; i < m.columns && x < m.box.right; i++, x = static_cast<short>(x + m.step)) {
     if (x <= m.box.left) continue;
     if (where.h > x - 3 && where.h < x + 3) {
-      RgnHandle rgn = NewRgn();
+      // The platform drags in global coordinates.
+      auto global = [](Rect r) {
+        LocalToGlobal(reinterpret_cast<Point*>(&r.top));
+        LocalToGlobal(reinterpret_cast<Point*>(&r.bottom));
+        return r;
+      };
       Rect markBox{static_cast<short>(m.box.bottom - 3), static_cast<short>(x - 3), m.box.bottom,
                    static_cast<short>(x + 4)};
+      markBox = global(markBox);
+      RgnHandle rgn = NewRgn();
       RectRgn(rgn, &markBox);
-      const Rect limit = ItemRect(dial, fw_ColumnMarks);
+      const Rect limit = global(ItemRect(dial, fw_ColumnMarks));
       Rect slop = limit;
       InsetRect(&slop, -20, -20);
-      const int32_t moved = DragGrayRgn(rgn, where, &limit, &slop, hAxisOnly, nullptr);
+      Point start = where;
+      LocalToGlobal(&start);
+      const int32_t moved = DragGrayRgn(rgn, start, &limit, &slop, hAxisOnly, nullptr);
       DisposeRgn(rgn);
       if (static_cast<uint32_t>(moved) == 0x80008000u) return;
       const short dh = static_cast<short>(moved & 0xFFFF);
