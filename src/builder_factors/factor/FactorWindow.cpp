@@ -36,6 +36,7 @@
 #include "foundations/messages/StringConstants.h"
 #include "platform/clipboard/Scrap.h"
 #include "platform/graphics/port/Port.h"
+#include "platform/lists/ListBulk.h"
 #include "platform/graphics/shapes/Drawing.h"
 #include "platform/memory/Memory.h"
 #include "platform/system/Beep.h"
@@ -90,11 +91,17 @@ std::string JoinedExpressions(EntryRef* ref) {
   return text;
 }
 
+// The matrix's cells, row after row, filled in one pass.
+struct ValueGrid {
+  short columns;
+  std::vector<std::string> cells;
+};
+
 // The matrix cell: the status byte and as much of the text as fits.
-void SetValueCell(ListHandle values, Cell cell, unsigned char status, const std::string& text) {
+void SetValueCell(ValueGrid* grid, Cell cell, unsigned char status, const std::string& text) {
   std::string bytes(1, static_cast<char>(status));
   bytes += text.substr(0, kValueCellBytes - 1);
-  LSetCell(bytes.data(), static_cast<int16_t>(bytes.size()), cell, values);
+  grid->cells[static_cast<size_t>(cell.v) * static_cast<size_t>(grid->columns) + static_cast<size_t>(cell.h)] = bytes;
 }
 
 bool FlagFalse(EntryRef* attr) {
@@ -222,15 +229,16 @@ void ReadLevelsAndWeights(FactorWindowData* d, LevelRows* rows) {
   }
   LDoDraw(false, d->levels);
   std::string levelType = BuilderString(_str_LEVEL), links = BuilderString(_str_LINKS);
+  std::vector<std::string> cells(static_cast<size_t>(shown));
   for (short i = 0; i < shown; i++) {
     const std::string weight = weights.Has(i) ? weights.Text(i) : "1";
-    const std::string cell = rows->names[static_cast<size_t>(i)] + "\\" + weight;
-    LSetCell(cell.data(), static_cast<int16_t>(cell.size()), Cell{i, 0}, d->levels);
+    cells[static_cast<size_t>(i)] = rows->names[static_cast<size_t>(i)] + "\\" + weight;
     if (d->noncompact && static_cast<size_t>(i) < rows->entries.size()) {
       ReadRepairs repairs;
       CheckObjectLinks(rows->entries[static_cast<size_t>(i)], levelType.data(), links.data(), d->ref);
     }
   }
+  LSetAllCells(d->levels, cells);
   LDoDraw(true, d->levels);
 }
 
@@ -272,7 +280,7 @@ void ReadAttributes(FactorWindowData* d) {
   LDoDraw(true, d->attribs);
 }
 
-void FillColumn(FactorWindowData* d, short x, const LevelRows& rows) {
+void FillColumn(FactorWindowData* d, short x, const LevelRows& rows, ValueGrid* grid) {
   const AttribItemDef& def = d->adef[x];
   const short count = RowCount(d->levels);
   if (d->noncompact) {
@@ -281,12 +289,12 @@ void FillColumn(FactorWindowData* d, short x, const LevelRows& rows) {
       EntryRef* la = LocateAttrib(level, def.name);
       if (!la) {
         DoAppendOneVersion(&d->vm, level);
-        SetValueCell(d->values, Cell{i, x}, defaultStatus, "");
+        SetValueCell(grid, Cell{i, x}, defaultStatus, "");
         continue;
       }
       DoAppendOneVersion(&d->vm, la);
       const std::string text = JoinedExpressions(la);
-      SetValueCell(d->values, Cell{i, x}, static_cast<unsigned char>(GetAttributeStringValue(text.c_str(), nullptr)),
+      SetValueCell(grid, Cell{i, x}, static_cast<unsigned char>(GetAttributeStringValue(text.c_str(), nullptr)),
                    text);
     }
     return;
@@ -334,7 +342,7 @@ void FillColumn(FactorWindowData* d, short x, const LevelRows& rows) {
       std::string text = entry ? JoinedExpressions(entry) : "";
       if (entry) DoAppendOneVersion(&d->vm, entry);
       if (text.empty()) text = BuilderString(_str_UNKNOWN);
-      SetValueCell(d->values, Cell{i, x},
+      SetValueCell(grid, Cell{i, x},
                    static_cast<unsigned char>(entry ? GetAttributeStringValue(text.c_str(), nullptr) : static_cast<short>(defaultStatus)),
                    text);
     }
@@ -355,7 +363,7 @@ void FillColumn(FactorWindowData* d, short x, const LevelRows& rows) {
       ReadRepairs repairs;
       SetOrAddATok(attr, i, text.data());
     }
-    SetValueCell(d->values, Cell{i, x}, static_cast<unsigned char>(GetAttributeStringValue(text.c_str(), nullptr)),
+    SetValueCell(grid, Cell{i, x}, static_cast<unsigned char>(GetAttributeStringValue(text.c_str(), nullptr)),
                  text);
   }
 }
@@ -376,10 +384,12 @@ void ReadMatrix(FactorWindowData* d, const LevelRows& rows) {
   LDoDraw(false, d->values);
   if (!d->active) LActivate(false, d->values);
   dontUpdateValuesList = 0;
+  ValueGrid grid{d->acount, std::vector<std::string>(static_cast<size_t>(RowCount(d->levels)) * d->acount)};
   for (short x = 0; x < d->acount; x++) {
     if (!d->noncompact && !d->adef[x].desc) break;
-    FillColumn(d, x, rows);
+    FillColumn(d, x, rows, &grid);
   }
+  LSetAllCells(d->values, grid.cells);
   if (d->active) {
     const short col = SelectedColumn(d);
     if (col >= 0)
