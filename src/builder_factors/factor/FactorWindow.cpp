@@ -146,7 +146,8 @@ LevelRows ReadLevelRows(FactorWindowData* d, EntryRef* levels) {
   LevelRows rows;
   if (!levels) return rows;
   if (d->single || d->fileSing) {
-    const SInt16 n = CountTokensWithVersions(levels, &d->vm);
+    // The engine counts in 16 bits: past 32,767 the count wraps negative.
+    const SInt32 n = static_cast<UInt16>(CountTokensWithVersions(levels, &d->vm));
     for (SInt32 i = 0; i < n; i++) rows.names.push_back("Item " + std::to_string(i + 1));
     if (n == 0) DoAppendOneVersion(&d->vm, levels);
   } else if (!d->noncompact) {
