@@ -351,9 +351,14 @@ void FillColumn(FactorWindowData* d, short x, const LevelRows& rows, ValueGrid* 
   }
   std::vector<std::string> texts;
   FactorTokens toks;
-  const bool byExpression = !d->fileSing && CountExpressions(attr) == CountTokens(attr);
-  if (byExpression) texts = forms::TokenTexts(attr);
-  else toks.Read(attr, &d->vm);
+  toks.Read(attr, &d->vm);
+  // Values given by expressions show as written when each gives one value;
+  // plain words read the same either way, and cheaper as tokens.
+  bool byExpression = false;
+  if (!d->fileSing && attr->entry && !AllTokensAreLiteral(attr->entry)) {
+    texts = forms::TokenTexts(attr);
+    byExpression = static_cast<short>(texts.size()) == toks.Count();
+  }
   const short have = byExpression ? static_cast<short>(texts.size()) : toks.Count();
   for (short i = 0; i < count; i++) {
     std::string text;
