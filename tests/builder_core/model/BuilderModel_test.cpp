@@ -16,7 +16,11 @@
 #include "builder_core/tree/LinkCheck.h"
 #include "builder_core/tree/ObjectLinks.h"
 #include "builder_core/window/BuilderClipboard.h"
+#include "builder_factors/factor/FactorEditing.h"
+#include "builder_factors/factor/FactorWindowLists.h"
 #include "builder_layout/actions/ConditionActionWindow.h"
+#include "builder_core/tree/TreeSupport.h"
+#include "builder_factors/forms/FormTokens.h"
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/clipboard/Scrap.h"
 #include "runtime/extensions/ExtensionRegistry.h"
@@ -24,6 +28,9 @@
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
 #include "shell/services/ShellServices.h"
+#include "foundations/lists/StringUtils.h"
+#include "toolkit/dialogs/DialogItems.h"
+#include "toolkit/windows/RefWindows.h"
 
 namespace {
 
@@ -528,6 +535,217 @@ bool ApplyClearPair(World& w, const Choice& c) {
 }
 void UpdateNothing(World&, const Choice&) {}
 
+// The factor window's edits of a list factor's levels, weights and values,
+// each one step opened on the harness window around the window's own, with
+// the window opened and closed inside it (opening and closing once while
+// choosing writes its place and column width beforehand). The factor is a
+// builder object of the model, so that the other actions may act on it;
+// its levels, weights and single values are checked against a small model
+// of their own, taken from the script while choosing.
+struct FactorValues {
+  std::string factor;
+  std::vector<std::string> levels, weights, columns;
+  std::map<std::string, std::vector<std::string>> values;
+};
+FactorValues factorModel;
+
+std::vector<std::string> Tokens(EntryRef* ref) { return ref ? forms::TokenTexts(ref) : std::vector<std::string>{}; }
+
+bool ListFactorUsable(const World& w, const std::string& name) {
+  EntryRef* ref = Object(name);
+  return ref && !w.model.trash.contains(name) && w.model.typeOf.contains(name) && IsListFactor(ref) &&
+         GetListFactorType(ref) == 187 && LocateAttrib(ref, BuilderString(_str_LEVELS));
+}
+
+WindowPtr OpenFactorWindowOf(const std::string& name) {
+  OpenFactor(Object(name), nullptr, 0);
+  return GetRefWindow(Object(name), '!fac', 0);
+}
+
+// Makes the list factor when it is gone, lets the window read it (its
+// repairs, place and width), and takes the model from the script.
+bool PrepareFactor(World& w) {
+  if (!ListFactorUsable(w, factorModel.factor)) {
+    std::string name = "ListF" + std::to_string(++w.counter);
+    if (!CreateNewNamedObject(name.data(), "Factor", nullptr, 0)) return false;
+    w.model.typeOf[name] = "Factor";
+    w.model.lists["Factor"].push_back(name);
+    EntryRef* ref = Object(name);
+    tree::SetFlag(LocateOrCreateAttrib(ref, "IsList"), true);
+    EntryRef* levels = LocateOrCreateAttrib(ref, BuilderString(_str_LEVELS));
+    EntryRef* weights = LocateOrCreateAttrib(levels, BuilderString(_str_WEIGHTS));
+    for (const char* t : {"Item1", "Item2", "Item3"}) forms::AppendToken(levels, t);
+    for (const char* t : {"1", "2", "3"}) forms::AppendToken(weights, t);
+    for (const char* field : {"Color", "Size"}) {
+      AddObjAttributeType(ref, FieldList(), field, BuilderString(_str_DEFAULT_TYPE), BuilderString(_str_DEFAULT_ATTRIB));
+      w.model.fields[name].push_back(field);
+    }
+    factorModel.factor = name;
+  }
+  WindowPtr wind = OpenFactorWindowOf(factorModel.factor);
+  if (!wind) return false;
+  FactorWindowData* d = GetFactorWindowData(wind);
+  factorModel.columns.clear();
+  for (short x = 0; x < d->acount; x++)
+    if (d->adef[x].desc && !d->adef[x].desc->multiple) factorModel.columns.push_back(d->adef[x].name);
+  CloseFactorWindow(wind);
+  EntryRef* ref = Object(factorModel.factor);
+  EntryRef* levels = LocateAttrib(ref, BuilderString(_str_LEVELS));
+  factorModel.levels = Tokens(levels);
+  factorModel.weights = Tokens(LocateAttrib(levels, BuilderString(_str_WEIGHTS)));
+  factorModel.values.clear();
+  for (const std::string& c : factorModel.columns) factorModel.values[c] = Tokens(LocateAttrib(ref, c.c_str()));
+  return true;
+}
+
+bool CanEditFactor(const World&) { return true; }
+Choice ChooseFactorEdit(World& w) {
+  Choice c;
+  if (!PrepareFactor(w)) return c;
+  c.object = factorModel.factor;
+  const short n = static_cast<short>(factorModel.levels.size());
+  c.at = n ? static_cast<short>(w.Below(n)) : 0;
+  c.to = n ? static_cast<short>(w.Below(n)) : 0;
+  c.name = factorModel.columns.empty() ? "" : w.Pick(factorModel.columns);
+  c.type = "v" + std::to_string(++w.counter);
+  c.owner = std::to_string(w.counter + 10);
+  return c;
+}
+
+// Runs `edit` on the open window as one step of the harness window.
+template <typename Edit>
+bool InFactorWindow(World& w, const Choice& c, const char* step, Edit edit) {
+  if (c.object.empty()) return false;
+  // An edit that changes nothing makes no step; the last one stays.
+  const ZYMList last = undo_changes.list;
+  StartScriptUndoable(w.window, step);
+  WindowPtr wind = OpenFactorWindowOf(c.object);
+  EXPECT_NE(wind, nullptr);
+  if (wind) {
+    edit(wind, GetFactorWindowData(wind));
+    FactorBackground(wind);  // the window's own idle pass reads what was written
+    if (GetFactorWindowData(wind)) CloseFactorWindow(wind);
+  }
+  EndScriptUndoable();
+  return undo_changes.list != last && CanScriptUndo(w.window, nullptr);
+}
+
+void SelectRow(FactorWindowData* d, short row, short column) {
+  for (short r = 0; r < factor_window::RowCount(d->levels); r++) LSetSelect(false, Cell{r, 0}, d->levels);
+  if (column >= 0) LSetSelect(true, Cell{0, column}, d->attribs);
+  LSetSelect(true, Cell{row, 0}, d->levels);
+}
+
+short ColumnOf(FactorWindowData* d, const std::string& name) {
+  for (short x = 0; x < d->acount; x++)
+    if (name == d->adef[x].name) return x;
+  return -1;
+}
+
+void CheckFactorModel() {
+  EntryRef* ref = Object(factorModel.factor);
+  ASSERT_NE(ref, nullptr);
+  EntryRef* levels = LocateAttrib(ref, BuilderString(_str_LEVELS));
+  EXPECT_EQ(Tokens(levels), factorModel.levels);
+  EXPECT_EQ(Tokens(LocateAttrib(levels, BuilderString(_str_WEIGHTS))), factorModel.weights);
+  for (const auto& [column, values] : factorModel.values)
+    EXPECT_EQ(Tokens(LocateAttrib(ref, column.c_str())), values) << column;
+}
+
+template <typename T>
+void MoveItem(std::vector<T>& v, size_t from, size_t to) {
+  if (from >= v.size()) return;
+  T item = v[from];
+  v.erase(v.begin() + static_cast<long>(from));
+  v.insert(v.begin() + static_cast<long>(std::min(to, v.size())), item);
+}
+
+bool ApplyNewLevel(World& w, const Choice& c) {
+  return InFactorWindow(w, c, "Create", [](WindowPtr wind, FactorWindowData*) { CreateNewFactorLevel(wind, 1); });
+}
+void UpdateNewLevel(World&, const Choice& c) {
+  if (c.object.empty()) return;
+  const size_t n = factorModel.levels.size();
+  factorModel.levels.push_back("Item" + std::to_string(n + 1));
+  for (auto& [column, values] : factorModel.values)
+    if (values.size() <= n) values.push_back("???");
+  factorModel.weights.push_back("1");
+  CheckFactorModel();
+}
+
+bool CanDeleteLevel(const World& w) { return ListFactorUsable(w, factorModel.factor) && factorModel.levels.size() > 1; }
+bool ApplyDeleteLevel(World& w, const Choice& c) {
+  return InFactorWindow(w, c, "Clear", [&](WindowPtr wind, FactorWindowData* d) {
+    SelectRow(d, c.at, -1);
+    DeleteSelectedLevel(wind);
+  });
+}
+void UpdateDeleteLevel(World&, const Choice& c) {
+  if (c.object.empty()) return;
+  const size_t at = static_cast<size_t>(c.at);
+  bool automatic = true;
+  for (size_t i = 0; i < factorModel.levels.size(); i++)
+    automatic &= stricmp_2(factorModel.levels[i].c_str(), ("Item" + std::to_string(i + 1)).c_str()) == 0;
+  if (automatic) factorModel.levels.pop_back();
+  else factorModel.levels.erase(factorModel.levels.begin() + static_cast<long>(at));
+  for (auto& [column, values] : factorModel.values)
+    if (at < values.size()) values.erase(values.begin() + static_cast<long>(at));
+  if (at < factorModel.weights.size()) factorModel.weights.erase(factorModel.weights.begin() + static_cast<long>(at));
+  CheckFactorModel();
+}
+
+bool ApplyMoveLevel(World& w, const Choice& c) {
+  return InFactorWindow(w, c, "Move", [&](WindowPtr wind, FactorWindowData* d) {
+    SelectRow(d, c.at, -1);
+    RearrangeLevels(wind, c.at, c.to);
+  });
+}
+void UpdateMoveLevel(World&, const Choice& c) {
+  if (c.object.empty()) return;
+  const size_t from = static_cast<size_t>(c.at), to = static_cast<size_t>(c.to);
+  MoveItem(factorModel.levels, from, to);
+  MoveItem(factorModel.weights, from, to);
+  for (auto& [column, values] : factorModel.values) MoveItem(values, from, to);
+  CheckFactorModel();
+}
+
+bool CanPasteValue(const World& w) { return ListFactorUsable(w, factorModel.factor) && !factorModel.columns.empty(); }
+bool ApplyPasteValue(World& w, const Choice& c) {
+  if (c.name.empty()) return false;
+  return InFactorWindow(w, c, "Paste", [&](WindowPtr wind, FactorWindowData* d) {
+    SelectRow(d, c.at, ColumnOf(d, c.name));
+    ZeroScrap();
+    PutScrap(static_cast<int32_t>(c.type.size()), 'TEXT', c.type.data());
+    PasteValues(wind);
+  });
+}
+void UpdatePasteValue(World&, const Choice& c) {
+  if (c.object.empty() || c.name.empty()) return;
+  auto& values = factorModel.values[c.name];
+  if (static_cast<size_t>(c.at) < values.size()) values[static_cast<size_t>(c.at)] = c.type;
+  CheckFactorModel();
+}
+
+bool ApplyWeight(World& w, const Choice& c) {
+  return InFactorWindow(w, c, "Weights", [&](WindowPtr wind, FactorWindowData* d) {
+    SelectRow(d, c.at, -1);
+    EventRecord e{};
+    CheckForFactorPortEdit(wind, d, &e, 0, 1);
+    const std::string weight = c.owner;
+    Str255 p;
+    p[0] = static_cast<unsigned char>(weight.size());
+    std::memcpy(p + 1, weight.data(), weight.size());
+    SetDItemText(GetDialogFromWindow(wind), fw_Weight, p);
+    EndFactorPortEdit(wind, 1);
+  });
+}
+void UpdateWeight(World&, const Choice& c) {
+  if (c.object.empty()) return;
+  if (static_cast<size_t>(c.at) < factorModel.weights.size())
+    factorModel.weights[static_cast<size_t>(c.at)] = c.owner;
+  CheckFactorModel();
+}
+
 // Later builder areas add their actions here, one row each.
 const Action kActions[] = {
     {"create", CanCreate, ChooseCreate, ApplyCreate, UpdateCreate},
@@ -548,6 +766,11 @@ const Action kActions[] = {
     {"undo/redo", CanUndo, ChooseNothing, ApplyUndo, UpdateUndo},
     {"new pair", CanEditPairs, ChoosePairs, ApplyNewPair, UpdateNothing},
     {"clear pair", CanClearPair, ChooseClearPair, ApplyClearPair, UpdateNothing},
+    {"factor new level", CanEditFactor, ChooseFactorEdit, ApplyNewLevel, UpdateNewLevel},
+    {"factor delete level", CanDeleteLevel, ChooseFactorEdit, ApplyDeleteLevel, UpdateDeleteLevel},
+    {"factor move level", CanDeleteLevel, ChooseFactorEdit, ApplyMoveLevel, UpdateMoveLevel},
+    {"factor paste value", CanPasteValue, ChooseFactorEdit, ApplyPasteValue, UpdatePasteValue},
+    {"factor weight", CanDeleteLevel, ChooseFactorEdit, ApplyWeight, UpdateWeight},
 };
 
 struct BuilderModelTest : BuilderTest {
