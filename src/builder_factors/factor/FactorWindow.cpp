@@ -479,6 +479,15 @@ void CommitPending(WindowPtr wind, short hit) {
   if (d && d->nameHasChanged && hit != fw_Name) ChangeFactorName(wind);
 }
 
+// The title and, with `textToo`, the name field. (The attributes window
+// has a routine of this name of its own, so this one stays in this file.)
+void UpdateWindowName(WindowPtr wind, short first, short textToo) {
+  FactorWindowData* d = GetFactorWindowData(wind);
+  if (!d) return;
+  StandardUpdateWindowName(wind, d->ref, BuilderString(_str_LIST), first, textToo ? fw_Name : 0,
+                           GlobalString(sc_EMPTY_STRING));
+}
+
 }  // namespace
 
 FactorWindowData* GetFactorWindowData(WindowPtr wind) {
@@ -487,11 +496,6 @@ FactorWindowData* GetFactorWindowData(WindowPtr wind) {
   return reinterpret_cast<FactorWindowData*>(GetWRefCon(wind));
 }
 
-void UpdateWindowName(WindowPtr wind, short first, short textToo) {
-  FactorWindowData* d = GetFactorWindowData(wind);
-  if (!d) return;
-  StandardUpdateWindowName(wind, d->ref, BuilderString(_str_LIST), first, textToo ? fw_Name : 0, GlobalString(sc_EMPTY_STRING));
-}
 
 void OpenFactor(EntryRef* ref, HierRec*, SInt32) {
   if (!ref || !ValidRef(ref)) return;

@@ -110,7 +110,6 @@ short CloseFactorWindow(WindowPtr wind);
 // Reads the factor into the window: 1, or 0 when its entry is gone. With
 // `draw` the whole dialog is redrawn off screen.
 short RereadFactorData(WindowPtr wind, short draw);
-void UpdateWindowName(WindowPtr wind, short first, short textToo);
 short FactorEvent(WindowPtr wind, EventRecord* event);
 void FactorActivate(WindowPtr wind, short active);
 void FactorEdit(WindowPtr wind, short code, intptr_t menu);

@@ -8,6 +8,10 @@
 #include "platform/screen/GoldenImage.h"
 #include "script/edit/EditInterface.h"
 #include "script/values/AttribLocation.h"
+#include "script/values/Evaluator.h"
+#include "script/values/TokenRead.h"
+#include "builder_core/config/DefinedAttribs.h"
+#include "builder_core/entry/SBxStrings.h"
 
 namespace {
 
@@ -218,6 +222,48 @@ TEST_F(FactorTest, ATrashedFactorClosesItsWindowAtTheNextIdle) {
   SetOrAddATok(trash, 0, yes);
   Idle(w);
   EXPECT_EQ(GetRefWindow(Ref("Speed"), kFactorWindowCode, 0), nullptr);
+}
+
+bool InlineAt(EntryRef* attr, short i) {
+  const SInt16 saved = callByValueInline;
+  callByValueInline = 1;
+  EntryRef* entry = GetAReferenceWithInfoAndVersions(attr, i, nullptr, nullptr);
+  callByValueInline = saved;
+  return entry != nullptr;
+}
+
+TEST_F(FactorTest, AMultipleAttributeGetsAnInlineEntryPerLevel) {
+  OpenLines(Join({{"F::", "\tIsList: 1", "\tLevels: A B C D", "\tColor: a b c d", "BuilderData::"},
+                  FactorData("F", "Color ;")}));
+  WindowPtr w = Open("F");
+  ASSERT_NE(w, nullptr);
+  ZeroScrap();
+  CopyAttributeByName("Acts", "Event", "Actions");
+  AddFactorAttribute(w, -1);
+  EntryRef* acts = Ref("F>>Acts");
+  ASSERT_NE(acts, nullptr);
+  EXPECT_EQ(CountExpressions(acts), 4);
+  for (short i = 0; i < 4; i++) EXPECT_TRUE(InlineAt(acts, i)) << i;
+  EXPECT_EQ(Text("F>>Acts>>Multiple"), "true");
+  Idle(w);
+  ASSERT_EQ(D(w)->acount, 2);
+  EXPECT_EQ(ValueStatus(w, 0, 1), 1) << "an empty inline entry shows as a literal";
+}
+
+TEST_F(FactorTest, AMultipleAttributeWithoutValuesIsRepairedOnReading) {
+  OpenLines(Join({{"F::", "\tIsList: 1", "\tLevels: A B C", "BuilderData::"}, FactorData("F", "Acts Event Actions ;")}));
+  WindowPtr w = Open("F");
+  ASSERT_NE(w, nullptr);
+  EntryRef* acts = Ref("F>>Acts");
+  ASSERT_NE(acts, nullptr);
+  EXPECT_EQ(CountExpressions(acts), 3);
+  for (short i = 0; i < 3; i++) EXPECT_TRUE(InlineAt(acts, i)) << i;
+  EXPECT_EQ(Text("F>>Acts>>Multiple"), "true");
+  EXPECT_EQ(ValueText(w, 2, 0), BuilderString(_str_UNKNOWN));
+  const std::string before = Definition("F");
+  RereadFactorData(w, 0);
+  EXPECT_EQ(Definition("F"), before) << "a second read writes nothing";
+  EXPECT_FALSE(CanScriptUndo(GetDialogFromWindow(w), nullptr));
 }
 
 }  // namespace
