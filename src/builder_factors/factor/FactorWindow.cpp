@@ -351,14 +351,13 @@ void FillColumn(FactorWindowData* d, short x, const LevelRows& rows, ValueGrid* 
   }
   std::vector<std::string> texts;
   FactorTokens toks;
-  toks.Read(attr, &d->vm);
-  // Values given by expressions show as written when each gives one value;
-  // plain words read the same either way, and cheaper as tokens.
-  bool byExpression = false;
-  if (!d->fileSing && attr->entry && !AllTokensAreLiteral(attr->entry)) {
-    texts = forms::TokenTexts(attr);
-    byExpression = static_cast<short>(texts.size()) == toks.Count();
-  }
+  // Values given by expressions show as written, one per level whatever
+  // each evaluates to, so that a value of none or several values neither
+  // shifts the levels after it nor makes the read fill in defaults; plain
+  // words read the same either way, and cheaper as tokens.
+  const bool byExpression = !d->fileSing && attr->entry && !AllTokensAreLiteral(attr->entry);
+  if (byExpression) texts = forms::TokenTexts(attr);
+  else toks.Read(attr, &d->vm);
   const short have = byExpression ? static_cast<short>(texts.size()) : toks.Count();
   for (short i = 0; i < count; i++) {
     std::string text;
