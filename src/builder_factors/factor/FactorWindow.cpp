@@ -343,9 +343,8 @@ void FillColumn(FactorWindowData* d, short x, const LevelRows& rows, ValueGrid* 
       std::string text = entry ? JoinedExpressions(entry) : "";
       if (entry) DoAppendOneVersion(&d->vm, entry);
       if (text.empty()) text = BuilderString(_str_UNKNOWN);
-      SetValueCell(grid, Cell{i, x},
-                   static_cast<unsigned char>(entry ? GetAttributeStringValue(text.c_str(), nullptr) : static_cast<short>(defaultStatus)),
-                   text);
+      const short status = entry ? GetAttributeStringValue(text.c_str(), nullptr) : static_cast<short>(defaultStatus);
+      SetValueCell(grid, Cell{i, x}, static_cast<unsigned char>(status), text);
     }
     return;
   }

@@ -209,7 +209,8 @@ void AttribsListProc(int16_t lMessage, Boolean lSelect, Rect* lRect, Cell lCell,
   if (tattrib >= 0 && def && def->desc) {
     MoveTo(static_cast<short>(right + 4), static_cast<short>(lRect->bottom - 4));
     const char* prompt = def->desc->prompt;
-    DrawFitted(std::string(prompt + 1, static_cast<unsigned char>(prompt[0])), static_cast<short>(lRect->right - right - 8));
+    DrawFitted(std::string(prompt + 1, static_cast<unsigned char>(prompt[0])),
+               static_cast<short>(lRect->right - right - 8));
   }
   MoveTo(static_cast<short>(lRect->left + 3), static_cast<short>(lRect->bottom - 22));
   TextFace(bold);
@@ -233,7 +234,8 @@ void ValueListProc(int16_t lMessage, Boolean lSelect, Rect* lRect, Cell, int32_t
                    ListHandle lHandle) {
   if (lMessage != lDrawMsg && lMessage != lHiliteMsg) return;
   if (lDataLen <= 0) return;
-  const std::string text(*(**lHandle).cells + lDataOffset + 1, static_cast<size_t>(std::min<int16_t>(lDataLen - 1, 255)));
+  const std::string text(*(**lHandle).cells + lDataOffset + 1,
+                         static_cast<size_t>(std::min<int16_t>(lDataLen - 1, 255)));
   Rect row = *lRect;
   row.bottom = static_cast<short>(row.top + kFactorRowHeight);
   EraseRect(&row);
@@ -282,7 +284,8 @@ short DoMatrixClick(FactorWindowData* data, Point where, EventModifiers modifier
   if (!data) return 0;
   DialogPtr dial = Dial(data->wind);
   if (GetActiveInDialog(dial) != fw_MatrixFocus) SetActiveInDialog(dial, fw_MatrixFocus);
-  const Rect levels = ItemRect(dial, fw_Levels), matrix = ItemRect(dial, fw_Matrix), attribs = ItemRect(dial, fw_Attribs);
+  const Rect levels = ItemRect(dial, fw_Levels), matrix = ItemRect(dial, fw_Matrix);
+  const Rect attribs = ItemRect(dial, fw_Attribs);
   Boolean rowWas = false, colWas = false;
   Cell row = kNoCellClicked, col = kNoCellClicked;
   if (data->levels) {
@@ -481,7 +484,8 @@ void ResizeFactorWindow(WindowPtr wind, short force) {
   OffsetDItem(wind, fw_AttribBar, hdelta, 0, 1);
   OffsetDItem(wind, fw_Levels, 0, vdelta, 1);
   const Rect six = ItemRect(dial, fw_Levels);
-  if (d->levels) LSize(static_cast<int16_t>(six.right - six.left), static_cast<int16_t>(six.bottom - six.top), d->levels);
+  if (d->levels)
+    LSize(static_cast<int16_t>(six.right - six.left), static_cast<int16_t>(six.bottom - six.top), d->levels);
   OffsetDItem(wind, fw_LevelBar, hdelta, 0, 0);
   OffsetDItem(wind, fw_LevelBar, 0, vdelta, 1);
   OffsetDItem(wind, fw_Matrix, hdelta, vdelta, 1);

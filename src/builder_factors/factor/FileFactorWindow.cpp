@@ -189,7 +189,8 @@ void FieldsListProc(int16_t lMessage, Boolean lSelect, Rect* lRect, Cell lCell, 
   TextFont(3);
   TextSize(9);
   MoveTo(static_cast<short>(row.left + 21), static_cast<short>(row.bottom - 5));
-  std::string prompt = def.desc ? std::string(def.desc->prompt + 1, static_cast<unsigned char>(def.desc->prompt[0])) : "";
+  std::string prompt =
+      def.desc ? std::string(def.desc->prompt + 1, static_cast<unsigned char>(def.desc->prompt[0])) : "";
   prompt += ": ";
   DrawText(prompt.data(), 0, static_cast<short>(prompt.size()));
   TextFace(bold);
@@ -263,7 +264,8 @@ void EnableIf(MenuHandle menu, short item, bool on) {
 }
 
 void SetNewItemText(const char* pascal) {
-  if (MenuHandle edit = GetMenuHandle(kEditMenu)) SetMenuItemText(edit, EditNewItem, reinterpret_cast<ConstStr255Param>(pascal));
+  if (MenuHandle edit = GetMenuHandle(kEditMenu))
+    SetMenuItemText(edit, EditNewItem, reinterpret_cast<ConstStr255Param>(pascal));
 }
 
 void CommitName(WindowPtr wind, short hit) {
@@ -404,7 +406,8 @@ short RereadFileFactorData(DialogPtr dialog, short draw) {
     SetFirstExpression(LocateOrCreateAttrib(d->ref, BuilderString(_str_LEVELS)), kLevelsExpression);
     short count = 0;
     AttribItemDef* adef = ReadDefinedAttribsList(d->ref, BuilderString(_str_FACTOR_ATTRIBS), &count, nullptr);
-    for (short i = 0; adef && i < count; i++) SetFirstExpression(LocateOrCreateAttrib(d->ref, adef[i].name), kFieldExpression);
+    for (short i = 0; adef && i < count; i++)
+      SetFirstExpression(LocateOrCreateAttrib(d->ref, adef[i].name), kFieldExpression);
     if (adef) Free(adef);
   }
   {

@@ -251,7 +251,8 @@ TEST_F(FactorTest, AMultipleAttributeGetsAnInlineEntryPerLevel) {
 }
 
 TEST_F(FactorTest, AMultipleAttributeWithoutValuesIsRepairedOnReading) {
-  OpenLines(Join({{"F::", "\tIsList: 1", "\tLevels: A B C", "BuilderData::"}, FactorData("F", "Acts Event Actions ;")}));
+  OpenLines(
+      Join({{"F::", "\tIsList: 1", "\tLevels: A B C", "BuilderData::"}, FactorData("F", "Acts Event Actions ;")}));
   WindowPtr w = Open("F");
   ASSERT_NE(w, nullptr);
   EntryRef* acts = Ref("F>>Acts");
