@@ -141,4 +141,32 @@ TEST_F(MatrixTest, ADoubleClickOfAFileFactorOpensNoEditor) {
   EXPECT_EQ(factor_window::FirstSelectedRow(D(w)), 0);
 }
 
+TEST_F(MatrixTest, ALevelDraggedInTheListMovesAsOneStep) {
+  OpenLines(Factor(4, "100"));
+  WindowPtr w = Open("F");
+  ASSERT_NE(w, nullptr);
+  Show(w);
+  const std::string before = Definition("F");
+  const Rect levels = ItemBox(w, fw_Levels);
+  auto row = [&](short r) {
+    return Global(w, Point{static_cast<short>(levels.top + r * kFactorRowHeight + 9),
+                           static_cast<short>(levels.left + 30)});
+  };
+  const UInt32 t = TickCount();
+  input->MouseDown(row(0), 0, t + 1);
+  input->MoveMouse(row(2), t + 3);
+  input->MouseUp(row(2), t + 5);
+  EventRecord e{};
+  for (int i = 0; i < 1000 && !WaitNextEvent(mDownMask, &e, 5, nullptr); ++i) {
+  }
+  FactorEvent(w, &e);
+  EXPECT_EQ(Text("F>>Levels"), "L2 L3 L1 L4");
+  EXPECT_EQ(Text("F>>A"), "v2 v3 v1 v4");
+  Idle(w);
+  EXPECT_EQ(LevelCell(w, 2), "L1\\1");
+  ASSERT_TRUE(CanScriptUndo(GetDialogFromWindow(w), nullptr));
+  DoScriptUndo(GetDialogFromWindow(w));
+  EXPECT_EQ(Definition("F"), before);
+}
+
 }  // namespace
