@@ -7,6 +7,8 @@
 #include "builder_factors/factor/FactorFixture.h"
 #include "builder_factors/factor/TypedFactorWindows.h"
 #include "script/values/AttribLocation.h"
+#include "platform/dialogs/ItemPoints.h"
+#include "platform/events/LaterSteps.h"
 
 namespace {
 
@@ -42,8 +44,10 @@ class FileFactorTest : public FactorTest {
     return out;
   }
   static void SelectField(WindowPtr w, short row) {
-    LSetSelect(true, Cell{row, 0}, GetFileFactorWindowData(w)->fields);
+    ListHandle fields = GetFileFactorWindowData(w)->fields;
+    for (short r = 0; r < (**fields).dataBounds.bottom; r++) LSetSelect(r == row, Cell{r, 0}, fields);
   }
+  LaterSteps later;
 };
 
 TEST_F(FileFactorTest, FieldsAreSortedIntoTheirColumns) {
@@ -115,6 +119,33 @@ TEST_F(FileFactorTest, ANewFileFactorShowsAnUnknownFile) {
   WindowPtr w = OpenFile();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(std::string(GetFileFactorWindowData(w)->fileName), "\"" + std::string(BuilderString(_str_UNKNOWN)) + "\"");
+}
+
+TEST_F(FileFactorTest, RetypingToASingleTypeSetsMultipleFalseAndAddsNoneWhereThereWasNone) {
+  Strings lines = FileFactor("FileRef(\"data.txt\")", {{"A", "1"}, {"B", "2"}});
+  lines.insert(lines.begin() + 7, "\t\tMultiple:> true");  // A was multiple once
+  OpenLines(lines);
+  WindowPtr w = OpenFile();
+  ASSERT_NE(w, nullptr);
+  Show(w);
+  struct Case {
+    short row;
+    const char* newName;
+    const char* multiple;
+  } cases[] = {{0, "A2", "false"}, {1, "B2", nullptr}};
+  for (const Case& c : cases) {
+    SelectField(w, c.row);
+    later.At(TickCount() + 3, [&] {
+      input->TypeString(c.newName, 0, TickCount() + 2, 2);
+      input->Click(ItemCentre(GetDialogFromWindow(FrontWindow()), 1), 0, TickCount() + 14, 1);
+    });
+    DoSelectListFactorField(w);
+    const std::string field = std::string("FF>>") + c.newName;
+    ASSERT_NE(Ref(field), nullptr) << c.newName;
+    if (c.multiple) EXPECT_EQ(Text(field + ">>Multiple"), c.multiple);
+    else EXPECT_EQ(Ref(field + ">>Multiple"), nullptr);
+    RereadFileFactorData(GetDialogFromWindow(w), 0);
+  }
 }
 
 TEST(FileRefPaths, EveryPathReadsBackAsWritten) {
