@@ -25,6 +25,7 @@
 #include "platform/clipboard/Scrap.h"
 #include "runtime/extensions/ExtensionRegistry.h"
 #include "script/read/EntryRefs.h"
+#include "script/read/EntryTable.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
 #include "shell/services/ShellServices.h"
@@ -538,10 +539,10 @@ void UpdateNothing(World&, const Choice&) {}
 // The factor window's edits of a list factor's levels, weights and values,
 // each one step opened on the harness window around the window's own, with
 // the window opened and closed inside it (opening and closing once while
-// choosing writes its place and column width beforehand). The factor is a
-// builder object of the model, so that the other actions may act on it;
-// its levels, weights and single values are checked against a small model
-// of their own, taken from the script while choosing.
+// choosing writes its place and column width beforehand). The factor is
+// an entry outside the builder's object lists, left to these actions; its
+// levels, weights and single values are checked against a small model of
+// their own, taken from the script while choosing.
 struct FactorValues {
   std::string factor;
   std::vector<std::string> levels, weights, columns;
@@ -551,10 +552,9 @@ FactorValues factorModel;
 
 std::vector<std::string> Tokens(EntryRef* ref) { return ref ? forms::TokenTexts(ref) : std::vector<std::string>{}; }
 
-bool ListFactorUsable(const World& w, const std::string& name) {
-  EntryRef* ref = Object(name);
-  return ref && !w.model.trash.contains(name) && w.model.typeOf.contains(name) && IsListFactor(ref) &&
-         GetListFactorType(ref) == 187 && LocateAttrib(ref, BuilderString(_str_LEVELS));
+bool ListFactorUsable(const World&, const std::string& name) {
+  EntryRef* ref = name.empty() ? nullptr : Object(name);
+  return ref && IsListFactor(ref) && GetListFactorType(ref) == 187 && LocateAttrib(ref, BuilderString(_str_LEVELS));
 }
 
 WindowPtr OpenFactorWindowOf(const std::string& name) {
@@ -566,11 +566,11 @@ WindowPtr OpenFactorWindowOf(const std::string& name) {
 // repairs, place and width), and takes the model from the script.
 bool PrepareFactor(World& w) {
   if (!ListFactorUsable(w, factorModel.factor)) {
-    std::string name = "ListF" + std::to_string(++w.counter);
-    if (!CreateNewNamedObject(name.data(), "Factor", nullptr, 0)) return false;
-    w.model.typeOf[name] = "Factor";
-    w.model.lists["Factor"].push_back(name);
-    EntryRef* ref = Object(name);
+    // An entry of the script but no object of the builder's lists, so that
+    // the other actions leave it to these.
+    std::string name = "ListF" + std::to_string(++w.counter), block = "ListFactors";
+    EntryRef* ref = AllocNewEntryInBlock(name.data(), 1, block.data());
+    if (!ref) return false;
     tree::SetFlag(LocateOrCreateAttrib(ref, "IsList"), true);
     EntryRef* levels = LocateOrCreateAttrib(ref, BuilderString(_str_LEVELS));
     EntryRef* weights = LocateOrCreateAttrib(levels, BuilderString(_str_WEIGHTS));
@@ -578,7 +578,6 @@ bool PrepareFactor(World& w) {
     for (const char* t : {"1", "2", "3"}) forms::AppendToken(weights, t);
     for (const char* field : {"Color", "Size"}) {
       AddObjAttributeType(ref, FieldList(), field, BuilderString(_str_DEFAULT_TYPE), BuilderString(_str_DEFAULT_ATTRIB));
-      w.model.fields[name].push_back(field);
     }
     factorModel.factor = name;
   }
@@ -746,6 +745,21 @@ void UpdateWeight(World&, const Choice& c) {
   CheckFactorModel();
 }
 
+// A level attribute pasted in the factor window: a new definition and a
+// value attribute with an unknown value per level.
+bool ApplyPasteAttribute(World& w, const Choice& c) {
+  return InFactorWindow(w, c, "Create Attrib", [&](WindowPtr wind, FactorWindowData*) {
+    ZeroScrap();
+    CopyAttributeByName(c.type.c_str(), "Text", "Duration");
+    AddFactorAttribute(wind, -1);
+  });
+}
+void UpdatePasteAttribute(World&, const Choice& c) {
+  if (c.object.empty()) return;
+  factorModel.values[c.type] = std::vector<std::string>(factorModel.levels.size(), "???");
+  CheckFactorModel();
+}
+
 // Later builder areas add their actions here, one row each.
 const Action kActions[] = {
     {"create", CanCreate, ChooseCreate, ApplyCreate, UpdateCreate},
@@ -771,6 +785,7 @@ const Action kActions[] = {
     {"factor move level", CanDeleteLevel, ChooseFactorEdit, ApplyMoveLevel, UpdateMoveLevel},
     {"factor paste value", CanPasteValue, ChooseFactorEdit, ApplyPasteValue, UpdatePasteValue},
     {"factor weight", CanDeleteLevel, ChooseFactorEdit, ApplyWeight, UpdateWeight},
+    {"factor paste attribute", CanEditFactor, ChooseFactorEdit, ApplyPasteAttribute, UpdatePasteAttribute},
 };
 
 struct BuilderModelTest : BuilderTest {
