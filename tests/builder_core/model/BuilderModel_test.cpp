@@ -18,6 +18,8 @@
 #include "builder_core/window/BuilderClipboard.h"
 #include "builder_factors/factor/FactorEditing.h"
 #include "builder_factors/factor/FactorWindowLists.h"
+#include "builder_factors/factor/FileFactorWindow.h"
+#include "builder_core/tree/DefinitionTexts.h"
 #include "builder_layout/actions/ConditionActionWindow.h"
 #include "builder_core/tree/TreeSupport.h"
 #include "builder_factors/forms/FormTokens.h"
@@ -760,6 +762,109 @@ void UpdatePasteAttribute(World&, const Choice& c) {
   CheckFactorModel();
 }
 
+// The file factor window's field edits on a file list factor of its own:
+// the fields stay in column order, numbered 1 ... n, and the column count
+// follows (at least 1).
+struct FileFactorFields {
+  std::string factor;
+  std::vector<std::string> fields;
+};
+FileFactorFields fileModel;
+
+std::vector<std::string> FieldNames(EntryRef* ref) {
+  std::vector<std::string> out;
+  for (const tree::Definition& d : tree::ReadDefinitionTexts(ref, FieldList())) out.push_back(d.name);
+  return out;
+}
+
+bool PrepareFileFactor(World& w) {
+  EntryRef* ref = fileModel.factor.empty() ? nullptr : Object(fileModel.factor);
+  if (!ref || FieldNames(ref).empty()) {
+    std::string name = "FileF" + std::to_string(++w.counter), block = "ListFactors";
+    ref = AllocNewEntryInBlock(name.data(), 1, block.data());
+    if (!ref) return false;
+    InitFileSingListFactor(ref);
+    for (int k = 1; k <= 4; k++) {
+      const std::string field = "Col" + std::to_string(k);
+      AddObjAttributeType(ref, FieldList(), field.c_str(), "Text", "Duration");
+      EntryRef* attr = LocateOrCreateAttrib(ref, field.c_str());
+      forms::AppendToken(attr, "x");
+      forms::AppendToken(LocateOrCreateAttrib(attr, "Column"), std::to_string(k));
+    }
+    forms::SetToken(LocateAttrib(ref, "NumberOfColumnsInFile"), 0, "4");
+    fileModel.factor = name;
+  }
+  OpenFileFactor(ref, nullptr, 0);
+  WindowPtr wind = GetRefWindow(ref, '!fae', 0);
+  if (!wind) return false;
+  CloseFileFactorWindow(wind);
+  fileModel.fields = FieldNames(ref);
+  return true;
+}
+
+void CheckFileModel() {
+  EntryRef* ref = Object(fileModel.factor);
+  ASSERT_NE(ref, nullptr);
+  EXPECT_EQ(FieldNames(ref), fileModel.fields);
+  for (size_t i = 0; i < fileModel.fields.size(); i++)
+    EXPECT_EQ(Tokens(LocateAttrib(LocateAttrib(ref, fileModel.fields[i].c_str()), "Column")),
+              std::vector<std::string>{std::to_string(i + 1)})
+        << fileModel.fields[i];
+  EXPECT_EQ(Tokens(LocateAttrib(ref, "NumberOfColumnsInFile")),
+            std::vector<std::string>{std::to_string(std::max<size_t>(fileModel.fields.size(), 1))});
+}
+
+Choice ChooseFieldEdit(World& w) {
+  Choice c;
+  if (!PrepareFileFactor(w)) return c;
+  c.object = fileModel.factor;
+  const short n = static_cast<short>(fileModel.fields.size());
+  c.at = n ? static_cast<short>(w.Below(n)) : 0;
+  c.to = n ? static_cast<short>(w.Below(n)) : 0;
+  return c;
+}
+
+template <typename Edit>
+bool InFileFactorWindow(World& w, const Choice& c, const char* step, Edit edit) {
+  if (c.object.empty()) return false;
+  const ZYMList last = undo_changes.list;
+  StartScriptUndoable(w.window, step);
+  OpenFileFactor(Object(c.object), nullptr, 0);
+  WindowPtr wind = GetRefWindow(Object(c.object), '!fae', 0);
+  EXPECT_NE(wind, nullptr);
+  if (wind) {
+    edit(wind, GetFileFactorWindowData(wind));
+    FileFactorBackground(wind);
+    if (GetFileFactorWindowData(wind)) CloseFileFactorWindow(wind);
+  }
+  EndScriptUndoable();
+  return undo_changes.list != last && CanScriptUndo(w.window, nullptr);
+}
+
+bool CanEditFields(const World&) { return true; }
+bool ApplyMoveFileField(World& w, const Choice& c) {
+  return InFileFactorWindow(w, c, "Move", [&](WindowPtr wind, FileFactorWindowData* d) {
+    RearrangeListFileFields(wind, d, c.at, c.to);
+  });
+}
+void UpdateMoveFieldColumn(World&, const Choice& c) {
+  if (c.object.empty()) return;
+  MoveItem(fileModel.fields, static_cast<size_t>(c.at), static_cast<size_t>(c.to));
+  CheckFileModel();
+}
+bool ApplyDeleteFileField(World& w, const Choice& c) {
+  return InFileFactorWindow(w, c, "Clear", [&](WindowPtr wind, FileFactorWindowData* d) {
+    for (short r = 0; r < (**d->fields).dataBounds.bottom; r++) LSetSelect(r == c.at, Cell{r, 0}, d->fields);
+    FileFactorEdit(wind, edit_Clear, 0);
+  });
+}
+void UpdateDeleteFileField(World&, const Choice& c) {
+  if (c.object.empty()) return;
+  if (static_cast<size_t>(c.at) < fileModel.fields.size())
+    fileModel.fields.erase(fileModel.fields.begin() + c.at);
+  CheckFileModel();
+}
+
 // Later builder areas add their actions here, one row each.
 const Action kActions[] = {
     {"create", CanCreate, ChooseCreate, ApplyCreate, UpdateCreate},
@@ -786,6 +891,8 @@ const Action kActions[] = {
     {"factor paste value", CanPasteValue, ChooseFactorEdit, ApplyPasteValue, UpdatePasteValue},
     {"factor weight", CanDeleteLevel, ChooseFactorEdit, ApplyWeight, UpdateWeight},
     {"factor paste attribute", CanEditFactor, ChooseFactorEdit, ApplyPasteAttribute, UpdatePasteAttribute},
+    {"file factor move field", CanEditFields, ChooseFieldEdit, ApplyMoveFileField, UpdateMoveFieldColumn},
+    {"file factor delete field", CanEditFields, ChooseFieldEdit, ApplyDeleteFileField, UpdateDeleteFileField},
 };
 
 struct BuilderModelTest : BuilderTest {
