@@ -224,6 +224,23 @@ TEST_F(FactorTest, ATrashedFactorClosesItsWindowAtTheNextIdle) {
   EXPECT_EQ(GetRefWindow(Ref("Speed"), kFactorWindowCode, 0), nullptr);
 }
 
+TEST_F(FactorTest, ALevelEntrysValueCopiesAndPastesAsItsWholeAttribute) {
+  OpenLines(Join({{"Shape::", "\tLevels: Round Square", "Round::", "\tColor: dark red", "Square::", "\tColor: blue",
+                   "BuilderData::"},
+                  FactorData("Shape", "Color ;"),
+                  {"\tRound:", "\t\tObjectType:> Level", "\t\tLinks:> Shape", "\tSquare:", "\t\tObjectType:> Level",
+                   "\t\tLinks:> Shape", "\t\"Levels In Script\": Round Square"}}));
+  WindowPtr w = Open("Shape");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(ValueText(w, 0, 0), "dark red") << "shown whole";
+  Select(w, {0}, 0);
+  CopySelectedValues(w);
+  EXPECT_EQ(ScrapOf(kTextScrap), std::string("dark red\0", 9));
+  Select(w, {1}, 0);
+  PasteValues(w);
+  EXPECT_EQ(Text("Square>>Color"), "dark red");
+}
+
 bool InlineAt(EntryRef* attr, short i) {
   const SInt16 saved = callByValueInline;
   callByValueInline = 1;
