@@ -166,4 +166,7 @@ resource 'STR#' 70 "Builder strings"
   "\"%s\" and \"%s\" cannot be connected."  # 215 _msg_BAD_CONNECT
   "The factor table of this template holds values. Turning it into a plain template removes them."  # 216 _msg_WARN_TRANSFORM
   "The transform tool turns a trial-type template into a factor-table template and back."  # 217 _msg_TRANSFORM_USE
+  "File List"  # 218 _str_FILE_LIST
+  "undefined"  # 219 _pstr_UNDEFINED
+  "The factor \"%s\" has %ld levels; the window shows the first %ld."  # 220 _msg_TOO_MANY_LEVELS
 end

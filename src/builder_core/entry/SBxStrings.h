@@ -153,6 +153,9 @@ enum : short {
   _msg_BAD_CONNECT = 215,
   _msg_WARN_TRANSFORM = 216,
   _msg_TRANSFORM_USE = 217,
+  _str_FILE_LIST = 218,
+  _pstr_UNDEFINED = 219,
+  _msg_TOO_MANY_LEVELS = 220,
 };
 
 constexpr short kBuilderStringsID = 70;

@@ -18,7 +18,6 @@
 #include "builder_core/tree/ObjectLists.h"
 #include "builder_core/values/StatusMenus.h"
 #include "builder_core/values/ValueChanges.h"
-#include "builder_factors/factor/FactorObjects.h"
 #include "builder_factors/factor/TypedFactorWindows.h"
 #include "builder_factors/factorlist/FactorList.h"
 #include "foundations/lists/StringUtils.h"

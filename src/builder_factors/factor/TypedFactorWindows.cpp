@@ -1,10 +1,10 @@
-// The factor windows' openers (minimal form, see the header).
+// Opening a factor in the window of its kind.
 #include "builder_factors/factor/TypedFactorWindows.h"
 
-#include "builder_core/entry/ObjectProcCalls.h"
+#include "builder_core/entry/ObjectKinds.h"
+#include "builder_factors/factor/FactorWindow.h"
 
-void OpenTypedFactor(EntryRef* factor, HierRec*) { builder_test::NoteObjectProc("OpenTypedFactor", factor); }
-
-void WriteFileFactorAttributeToScript(EntryRef* factor, char*) {
-  builder_test::NoteObjectProc("WriteFileFactorAttributeToScript", factor);
+void OpenTypedFactor(EntryRef* factor, HierRec* hrec) {
+  if (GetListFactorType(factor) == kFileFactorKindIcon) OpenFileFactor(factor, hrec, 0);
+  else OpenFactor(factor, hrec, 0);
 }

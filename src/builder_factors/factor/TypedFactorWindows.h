@@ -1,13 +1,11 @@
-// Opening a factor's window of its kind, and the column attribute a file
-// factor keeps for each field.
-//
-// Minimal form until the factor windows are built: each call is noted in
-// builder_test::ObjectProcCalls() and does nothing else.
+// Opening a factor in the window of its kind, and the first field of a
+// new file list factor (FileFactorWindow.h), for the builder core.
 #pragma once
 
 #include "builder_core/hierarchy/Hierarchy.h"
+#include "builder_factors/factor/FileFactorWindow.h"
 #include "script/read/EntryRefs.h"
 
+// The file factor window for a file list factor, the factor window for
+// every other kind.
 void OpenTypedFactor(EntryRef* factor, HierRec* hrec);
-// Writes the file factor's column attribute for the field `attribName`.
-void WriteFileFactorAttributeToScript(EntryRef* factor, char* attribName);

@@ -50,7 +50,7 @@
 #include "toolkit/windows/RefWindows.h"
 
 MenuHandle factorTypes = nullptr;
-short standard_height = 0;
+static short standard_height = 0;
 short setMenuWidth = 0;
 short accessMenuWidth = 0;
 

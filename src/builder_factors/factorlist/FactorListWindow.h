@@ -67,7 +67,6 @@ struct ListWindowData {
 };
 
 extern MenuHandle factorTypes;
-extern short standard_height;
 extern short setMenuWidth;
 extern short accessMenuWidth;
 

@@ -20,10 +20,15 @@
 #include "builder_core/entry/BuilderTestSupport.h"
 #include "builder_core/entry/DataEntry.h"
 #include "builder_core/entry/ObjectCreation.h"
+#include "builder_core/tree/DefinitionTexts.h"
 #include "builder_core/tree/LinkCheck.h"
 #include "builder_core/tree/ObjectLinks.h"
 #include "builder_core/tree/TreeSupport.h"
 #include "builder_core/window/BuilderClipboard.h"
+#include "builder_factors/factor/FactorEditing.h"
+#include "builder_factors/factor/FactorWindowLists.h"
+#include "builder_factors/factor/FileFactorWindow.h"
+#include "builder_factors/forms/FormTokens.h"
 #include "builder_factors/grid/GridObjects.h"
 #include "builder_factors/grid/GridWindow.h"
 #include "builder_layout/actions/ActionListWindow.h"
@@ -37,15 +42,18 @@
 #include "builder_layout/trial/TrialObjects.h"
 #include "builder_layout/trial/TrialWindow.h"
 #include "builder_layout/window/LayoutWindow.h"
+#include "foundations/lists/StringUtils.h"
 #include "foundations/messages/StringConstants.h"
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/clipboard/Scrap.h"
 #include "runtime/extensions/ExtensionRegistry.h"
 #include "script/read/EntryRefs.h"
+#include "script/read/EntryTable.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
 #include "shell/events/EventLoop.h"
 #include "shell/services/ShellServices.h"
+#include "toolkit/dialogs/DialogItems.h"
 #include "toolkit/windows/RefWindows.h"
 
 namespace {
@@ -1367,6 +1375,332 @@ void UpdateLayoutDuplicate(World& w, const Choice& c) {
   std::vector<std::string>& list = w.model.lists[c.type];
   if (std::find(list.begin(), list.end(), w.made) == list.end()) list.push_back(w.made);
 }
+// The factor window's edits of a list factor's levels, weights and values,
+// each one step opened on the harness window around the window's own, with
+// the window opened and closed inside it (opening and closing once while
+// choosing writes its place and column width beforehand). The factor is
+// an entry outside the builder's object lists, left to these actions; its
+// levels, weights and single values are checked against a small model of
+// their own, taken from the script while choosing.
+struct FactorValues {
+  std::string factor;
+  std::vector<std::string> levels, weights, columns;
+  std::map<std::string, std::vector<std::string>> values;
+};
+FactorValues factorModel;
+
+std::vector<std::string> Tokens(EntryRef* ref) { return ref ? forms::TokenTexts(ref) : std::vector<std::string>{}; }
+
+bool ListFactorUsable(const World&, const std::string& name) {
+  EntryRef* ref = name.empty() ? nullptr : Object(name);
+  return ref && IsListFactor(ref) && GetListFactorType(ref) == 187 && LocateAttrib(ref, BuilderString(_str_LEVELS));
+}
+
+WindowPtr OpenFactorWindowOf(const std::string& name) {
+  OpenFactor(Object(name), nullptr, 0);
+  return GetRefWindow(Object(name), '!fac', 0);
+}
+
+// Makes the list factor when it is gone, lets the window read it (its
+// repairs, place and width), and takes the model from the script.
+bool PrepareFactor(World& w) {
+  if (!ListFactorUsable(w, factorModel.factor)) {
+    // An entry of the script but no object of the builder's lists, so that
+    // the other actions leave it to these.
+    std::string name = "ListF" + std::to_string(++w.counter), block = "ListFactors";
+    EntryRef* ref = AllocNewEntryInBlock(name.data(), 1, block.data());
+    if (!ref) return false;
+    tree::SetFlag(LocateOrCreateAttrib(ref, "IsList"), true);
+    EntryRef* levels = LocateOrCreateAttrib(ref, BuilderString(_str_LEVELS));
+    EntryRef* weights = LocateOrCreateAttrib(levels, BuilderString(_str_WEIGHTS));
+    for (const char* t : {"Item1", "Item2", "Item3"}) forms::AppendToken(levels, t);
+    for (const char* t : {"1", "2", "3"}) forms::AppendToken(weights, t);
+    for (const char* field : {"Color", "Size"}) {
+      AddObjAttributeType(ref, FieldList(), field, BuilderString(_str_DEFAULT_TYPE), BuilderString(_str_DEFAULT_ATTRIB));
+    }
+    factorModel.factor = name;
+  }
+  WindowPtr wind = OpenFactorWindowOf(factorModel.factor);
+  if (!wind) return false;
+  FactorWindowData* d = GetFactorWindowData(wind);
+  factorModel.columns.clear();
+  for (short x = 0; x < d->acount; x++)
+    if (d->adef[x].desc && !d->adef[x].desc->multiple) factorModel.columns.push_back(d->adef[x].name);
+  CloseFactorWindow(wind);
+  EntryRef* ref = Object(factorModel.factor);
+  EntryRef* levels = LocateAttrib(ref, BuilderString(_str_LEVELS));
+  factorModel.levels = Tokens(levels);
+  factorModel.weights = Tokens(LocateAttrib(levels, BuilderString(_str_WEIGHTS)));
+  factorModel.values.clear();
+  for (const std::string& c : factorModel.columns) factorModel.values[c] = Tokens(LocateAttrib(ref, c.c_str()));
+  return true;
+}
+
+bool CanEditFactor(const World&) { return true; }
+Choice ChooseFactorEdit(World& w) {
+  Choice c;
+  if (!PrepareFactor(w)) return c;
+  c.object = factorModel.factor;
+  const short n = static_cast<short>(factorModel.levels.size());
+  c.at = n ? static_cast<short>(w.Below(n)) : 0;
+  c.to = n ? static_cast<short>(w.Below(n)) : 0;
+  c.name = factorModel.columns.empty() ? "" : w.Pick(factorModel.columns);
+  c.type = "v" + std::to_string(++w.counter);
+  c.owner = std::to_string(w.counter + 10);
+  return c;
+}
+
+// Runs `edit` on the open window as one step of the harness window.
+template <typename Edit>
+bool InFactorWindow(World& w, const Choice& c, const char* step, Edit edit) {
+  if (c.object.empty()) return false;
+  // An edit that changes nothing makes no step; the last one stays.
+  const ZYMList last = undo_changes.list;
+  StartScriptUndoable(w.window, step);
+  WindowPtr wind = OpenFactorWindowOf(c.object);
+  EXPECT_NE(wind, nullptr);
+  if (wind) {
+    edit(wind, GetFactorWindowData(wind));
+    FactorBackground(wind);  // the window's own idle pass reads what was written
+    if (GetFactorWindowData(wind)) CloseFactorWindow(wind);
+  }
+  EndScriptUndoable();
+  return undo_changes.list != last && CanScriptUndo(w.window, nullptr);
+}
+
+void SelectRow(FactorWindowData* d, short row, short column) {
+  for (short r = 0; r < factor_window::RowCount(d->levels); r++) LSetSelect(false, Cell{r, 0}, d->levels);
+  if (column >= 0) LSetSelect(true, Cell{0, column}, d->attribs);
+  LSetSelect(true, Cell{row, 0}, d->levels);
+}
+
+short ColumnOf(FactorWindowData* d, const std::string& name) {
+  for (short x = 0; x < d->acount; x++)
+    if (name == d->adef[x].name) return x;
+  return -1;
+}
+
+void CheckFactorModel() {
+  EntryRef* ref = Object(factorModel.factor);
+  ASSERT_NE(ref, nullptr);
+  EntryRef* levels = LocateAttrib(ref, BuilderString(_str_LEVELS));
+  EXPECT_EQ(Tokens(levels), factorModel.levels);
+  EXPECT_EQ(Tokens(LocateAttrib(levels, BuilderString(_str_WEIGHTS))), factorModel.weights);
+  for (const auto& [column, values] : factorModel.values)
+    EXPECT_EQ(Tokens(LocateAttrib(ref, column.c_str())), values) << column;
+}
+
+template <typename T>
+void MoveItem(std::vector<T>& v, size_t from, size_t to) {
+  if (from >= v.size()) return;
+  T item = v[from];
+  v.erase(v.begin() + static_cast<long>(from));
+  v.insert(v.begin() + static_cast<long>(std::min(to, v.size())), item);
+}
+
+bool ApplyNewLevel(World& w, const Choice& c) {
+  return InFactorWindow(w, c, "Create", [](WindowPtr wind, FactorWindowData*) { CreateNewFactorLevel(wind, 1); });
+}
+void UpdateNewLevel(World&, const Choice& c) {
+  if (c.object.empty()) return;
+  const size_t n = factorModel.levels.size();
+  factorModel.levels.push_back("Item" + std::to_string(n + 1));
+  for (auto& [column, values] : factorModel.values)
+    if (values.size() <= n) values.push_back("???");
+  factorModel.weights.push_back("1");
+  CheckFactorModel();
+}
+
+bool CanDeleteLevel(const World& w) { return ListFactorUsable(w, factorModel.factor) && factorModel.levels.size() > 1; }
+bool ApplyDeleteLevel(World& w, const Choice& c) {
+  return InFactorWindow(w, c, "Clear", [&](WindowPtr wind, FactorWindowData* d) {
+    SelectRow(d, c.at, -1);
+    DeleteSelectedLevel(wind);
+  });
+}
+void UpdateDeleteLevel(World&, const Choice& c) {
+  if (c.object.empty()) return;
+  const size_t at = static_cast<size_t>(c.at);
+  bool automatic = true;
+  for (size_t i = 0; i < factorModel.levels.size(); i++)
+    automatic &= stricmp_2(factorModel.levels[i].c_str(), ("Item" + std::to_string(i + 1)).c_str()) == 0;
+  if (automatic) factorModel.levels.pop_back();
+  else factorModel.levels.erase(factorModel.levels.begin() + static_cast<long>(at));
+  for (auto& [column, values] : factorModel.values)
+    if (at < values.size()) values.erase(values.begin() + static_cast<long>(at));
+  if (at < factorModel.weights.size()) factorModel.weights.erase(factorModel.weights.begin() + static_cast<long>(at));
+  CheckFactorModel();
+}
+
+bool ApplyMoveLevel(World& w, const Choice& c) {
+  return InFactorWindow(w, c, "Move", [&](WindowPtr wind, FactorWindowData* d) {
+    SelectRow(d, c.at, -1);
+    RearrangeLevels(wind, c.at, c.to);
+  });
+}
+void UpdateMoveLevel(World&, const Choice& c) {
+  if (c.object.empty()) return;
+  const size_t from = static_cast<size_t>(c.at), to = static_cast<size_t>(c.to);
+  MoveItem(factorModel.levels, from, to);
+  MoveItem(factorModel.weights, from, to);
+  for (auto& [column, values] : factorModel.values) MoveItem(values, from, to);
+  CheckFactorModel();
+}
+
+bool CanPasteValue(const World& w) { return ListFactorUsable(w, factorModel.factor) && !factorModel.columns.empty(); }
+bool ApplyPasteValue(World& w, const Choice& c) {
+  if (c.name.empty()) return false;
+  return InFactorWindow(w, c, "Paste", [&](WindowPtr wind, FactorWindowData* d) {
+    SelectRow(d, c.at, ColumnOf(d, c.name));
+    ZeroScrap();
+    PutScrap(static_cast<int32_t>(c.type.size()), 'TEXT', c.type.data());
+    PasteValues(wind);
+  });
+}
+void UpdatePasteValue(World&, const Choice& c) {
+  if (c.object.empty() || c.name.empty()) return;
+  auto& values = factorModel.values[c.name];
+  if (static_cast<size_t>(c.at) < values.size()) values[static_cast<size_t>(c.at)] = c.type;
+  CheckFactorModel();
+}
+
+bool ApplyWeight(World& w, const Choice& c) {
+  return InFactorWindow(w, c, "Weights", [&](WindowPtr wind, FactorWindowData* d) {
+    SelectRow(d, c.at, -1);
+    EventRecord e{};
+    CheckForFactorPortEdit(wind, d, &e, 0, 1);
+    const std::string weight = c.owner;
+    Str255 p;
+    p[0] = static_cast<unsigned char>(weight.size());
+    std::memcpy(p + 1, weight.data(), weight.size());
+    SetDItemText(GetDialogFromWindow(wind), fw_Weight, p);
+    EndFactorPortEdit(wind, 1);
+  });
+}
+void UpdateWeight(World&, const Choice& c) {
+  if (c.object.empty()) return;
+  if (static_cast<size_t>(c.at) < factorModel.weights.size())
+    factorModel.weights[static_cast<size_t>(c.at)] = c.owner;
+  CheckFactorModel();
+}
+
+// A level attribute pasted in the factor window: a new definition and a
+// value attribute with an unknown value per level.
+bool ApplyPasteAttribute(World& w, const Choice& c) {
+  return InFactorWindow(w, c, "Create Attrib", [&](WindowPtr wind, FactorWindowData*) {
+    ZeroScrap();
+    CopyAttributeByName(c.type.c_str(), "Text", "Duration");
+    AddFactorAttribute(wind, -1);
+  });
+}
+void UpdatePasteAttribute(World&, const Choice& c) {
+  if (c.object.empty()) return;
+  factorModel.values[c.type] = std::vector<std::string>(factorModel.levels.size(), "???");
+  CheckFactorModel();
+}
+
+// The file factor window's field edits on a file list factor of its own:
+// the fields stay in column order, numbered 1 ... n, and the column count
+// follows (at least 1).
+struct FileFactorFields {
+  std::string factor;
+  std::vector<std::string> fields;
+};
+FileFactorFields fileModel;
+
+std::vector<std::string> FieldNames(EntryRef* ref) {
+  std::vector<std::string> out;
+  for (const tree::Definition& d : tree::ReadDefinitionTexts(ref, FieldList())) out.push_back(d.name);
+  return out;
+}
+
+bool PrepareFileFactor(World& w) {
+  EntryRef* ref = fileModel.factor.empty() ? nullptr : Object(fileModel.factor);
+  if (!ref || FieldNames(ref).empty()) {
+    std::string name = "FileF" + std::to_string(++w.counter), block = "ListFactors";
+    ref = AllocNewEntryInBlock(name.data(), 1, block.data());
+    if (!ref) return false;
+    InitFileSingListFactor(ref);
+    for (int k = 1; k <= 4; k++) {
+      const std::string field = "Col" + std::to_string(k);
+      AddObjAttributeType(ref, FieldList(), field.c_str(), "Text", "Duration");
+      EntryRef* attr = LocateOrCreateAttrib(ref, field.c_str());
+      forms::AppendToken(attr, "x");
+      forms::AppendToken(LocateOrCreateAttrib(attr, "Column"), std::to_string(k));
+    }
+    forms::SetToken(LocateAttrib(ref, "NumberOfColumnsInFile"), 0, "4");
+    fileModel.factor = name;
+  }
+  OpenFileFactor(ref, nullptr, 0);
+  WindowPtr wind = GetRefWindow(ref, '!fae', 0);
+  if (!wind) return false;
+  CloseFileFactorWindow(wind);
+  fileModel.fields = FieldNames(ref);
+  return true;
+}
+
+void CheckFileModel() {
+  EntryRef* ref = Object(fileModel.factor);
+  ASSERT_NE(ref, nullptr);
+  EXPECT_EQ(FieldNames(ref), fileModel.fields);
+  for (size_t i = 0; i < fileModel.fields.size(); i++)
+    EXPECT_EQ(Tokens(LocateAttrib(LocateAttrib(ref, fileModel.fields[i].c_str()), "Column")),
+              std::vector<std::string>{std::to_string(i + 1)})
+        << fileModel.fields[i];
+  EXPECT_EQ(Tokens(LocateAttrib(ref, "NumberOfColumnsInFile")),
+            std::vector<std::string>{std::to_string(std::max<size_t>(fileModel.fields.size(), 1))});
+}
+
+Choice ChooseFieldEdit(World& w) {
+  Choice c;
+  if (!PrepareFileFactor(w)) return c;
+  c.object = fileModel.factor;
+  const short n = static_cast<short>(fileModel.fields.size());
+  c.at = n ? static_cast<short>(w.Below(n)) : 0;
+  c.to = n ? static_cast<short>(w.Below(n)) : 0;
+  return c;
+}
+
+template <typename Edit>
+bool InFileFactorWindow(World& w, const Choice& c, const char* step, Edit edit) {
+  if (c.object.empty()) return false;
+  const ZYMList last = undo_changes.list;
+  StartScriptUndoable(w.window, step);
+  OpenFileFactor(Object(c.object), nullptr, 0);
+  WindowPtr wind = GetRefWindow(Object(c.object), '!fae', 0);
+  EXPECT_NE(wind, nullptr);
+  if (wind) {
+    edit(wind, GetFileFactorWindowData(wind));
+    FileFactorBackground(wind);
+    if (GetFileFactorWindowData(wind)) CloseFileFactorWindow(wind);
+  }
+  EndScriptUndoable();
+  return undo_changes.list != last && CanScriptUndo(w.window, nullptr);
+}
+
+bool CanEditFields(const World&) { return true; }
+bool ApplyMoveFileField(World& w, const Choice& c) {
+  return InFileFactorWindow(w, c, "Move", [&](WindowPtr wind, FileFactorWindowData* d) {
+    RearrangeListFileFields(wind, d, c.at, c.to);
+  });
+}
+void UpdateMoveFieldColumn(World&, const Choice& c) {
+  if (c.object.empty()) return;
+  MoveItem(fileModel.fields, static_cast<size_t>(c.at), static_cast<size_t>(c.to));
+  CheckFileModel();
+}
+bool ApplyDeleteFileField(World& w, const Choice& c) {
+  return InFileFactorWindow(w, c, "Clear", [&](WindowPtr wind, FileFactorWindowData* d) {
+    for (short r = 0; r < (**d->fields).dataBounds.bottom; r++) LSetSelect(r == c.at, Cell{r, 0}, d->fields);
+    FileFactorEdit(wind, edit_Clear, 0);
+  });
+}
+void UpdateDeleteFileField(World&, const Choice& c) {
+  if (c.object.empty()) return;
+  if (static_cast<size_t>(c.at) < fileModel.fields.size())
+    fileModel.fields.erase(fileModel.fields.begin() + c.at);
+  CheckFileModel();
+}
 
 // Later builder areas add their actions here, one row each.
 const Action kActions[] = {
@@ -1410,6 +1744,14 @@ const Action kActions[] = {
     {"block list new", CanGroupWindow, ChooseGroupNew, ApplyGroupNew, UpdateNew},
     {"block new", CanBlockWindow, ChooseBlockNew, ApplyBlockNew, UpdateNew},
     {"layout duplicate", CanLayoutDuplicate, ChooseLayoutDuplicate, ApplyLayoutDuplicate, UpdateLayoutDuplicate},
+    {"factor new level", CanEditFactor, ChooseFactorEdit, ApplyNewLevel, UpdateNewLevel},
+    {"factor delete level", CanDeleteLevel, ChooseFactorEdit, ApplyDeleteLevel, UpdateDeleteLevel},
+    {"factor move level", CanDeleteLevel, ChooseFactorEdit, ApplyMoveLevel, UpdateMoveLevel},
+    {"factor paste value", CanPasteValue, ChooseFactorEdit, ApplyPasteValue, UpdatePasteValue},
+    {"factor weight", CanDeleteLevel, ChooseFactorEdit, ApplyWeight, UpdateWeight},
+    {"factor paste attribute", CanEditFactor, ChooseFactorEdit, ApplyPasteAttribute, UpdatePasteAttribute},
+    {"file factor move field", CanEditFields, ChooseFieldEdit, ApplyMoveFileField, UpdateMoveFieldColumn},
+    {"file factor delete field", CanEditFields, ChooseFieldEdit, ApplyDeleteFileField, UpdateDeleteFileField},
 };
 
 struct BuilderModelTest : BuilderTest {
@@ -1529,7 +1871,7 @@ TEST_F(BuilderModelTest, RandomActionsAgreeWithTheModelAndUndoExactly) {
       if (a.can(w)) ready.push_back(&a);
     // Now and then an action that has not run yet goes first, so that
     // every row runs within the steps however many rows there are.
-    if (step % 8 == 0) {
+    if (step % 2 == 0) {
       std::vector<const Action*> fresh;
       for (const Action* a : ready)
         if (!ran[a->name]) fresh.push_back(a);
