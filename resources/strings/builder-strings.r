@@ -162,4 +162,5 @@ resource 'STR#' 70 "Builder strings"
   "%s Position"  # 211 _tem_POSITION
   "\"%s\" counts from the end of an event that lasts until the trial ends, so it never starts."  # 212 _msg_LINKED_TO_TRIAL_END
   "This trial type is not in the current experiment, so it cannot be previewed."  # 213 _msg_NO_PREVIEW_TEMPLATE
+  "This item's type has no set-up editor to run again."  # 214 _msg_CANT_DEFINED
 end

@@ -149,6 +149,7 @@ enum : short {
   _tem_POSITION = 211,
   _msg_LINKED_TO_TRIAL_END = 212,
   _msg_NO_PREVIEW_TEMPLATE = 213,
+  _msg_CANT_DEFINED = 214,
 };
 
 constexpr short kBuilderStringsID = 70;
