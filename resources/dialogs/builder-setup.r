@@ -83,6 +83,6 @@ resource 'DITL' 9141 "SubjectInfo"
   33 button    48  356 68  426  "Set Up"
   34 static    0   0   0   0    ""  disabled
   35 static    0   0   0   0    ""  disabled
-  36 button    76  356 96  426  "Grouping…"
+  36 button    76  326 96  426  "Grouping…"
   37 button    76  434 96  504  "Times…"
 end
