@@ -17,7 +17,9 @@
 #include "builder_core/window/BuilderWindowFixture.h"
 #include "builder_factors/setup/SubjectInfo.h"
 #include "builder_factors/setup/SubjectInfoList.h"
+#include "platform/menus/MenuBar.h"
 #include "platform/screen/GoldenImage.h"
+#include "shell/menus/Menus.h"
 #include "platform/text/PascalStrings.h"
 #include "script/edit/EditInterface.h"
 #include "shell/services/ShellServices.h"
@@ -109,13 +111,16 @@ class SubjectInfoWindowTest : public BuilderWindowTest {
   }
   // Presses in the middle of `box` and lets go there; the window's event
   // procedure gets the press.
-  short Press(AttribWindow* aw, const Rect& box, EventModifiers modifiers = 0) {
+  short Press(AttribWindow* aw, const Rect& box, EventModifiers modifiers = 0, const Point* dropAt = nullptr) {
     FlushEvents(everyEvent, 0);
+    clock_test::AdvanceTicks(90);  // never a double click
     const Point local{static_cast<short>((box.top + box.bottom) / 2), static_cast<short>((box.left + box.right) / 2)};
     const Point press = Global(aw->wind, local);
     const UInt32 at = TickCount() + 1;
     input->MouseDown(press, modifiers, at);
-    input->MouseUp(press, at + 3);
+    const Point drop = dropAt ? Global(aw->wind, *dropAt) : press;
+    if (dropAt) input->MoveMouse(drop, at + 3);
+    input->MouseUp(drop, at + 6);
     clock_test::AdvanceTicks(2);
     EventRecord event{};
     event.what = mouseDown;
@@ -319,6 +324,59 @@ TEST_F(SubjectInfoWindowTest, OptionClickChangesAnItemAndACriterionKeepsItsModul
   steps = {Hit(1)};
   Press(aw, box);
   EXPECT_EQ(steps.size(), 1u);
+}
+
+TEST_F(SubjectInfoWindowTest, DraggingARowPastTheLastMovesItToTheLastPlace) {
+  AttribWindow* aw = Open();
+  ASSERT_NE(aw, nullptr);
+  DialogPtr dial = GetDialogFromWindow(aw->wind);
+  Rect first{}, last{};
+  ASSERT_TRUE(AttribRowRect(aw, 0, &first));
+  ASSERT_TRUE(AttribRowRect(aw, 2, &last));
+  const Rect grip{static_cast<short>(first.top + 4), 10, static_cast<short>(first.top + 20), 60};
+  const Point below{static_cast<short>(last.bottom + 8), 30};
+  EXPECT_EQ(Press(aw, grip, 0, &below), 1);
+  EXPECT_EQ(Expressions("BuilderData>>SubjectInfo"),
+            (Strings{"Age", "DataTypes", "Number", ";", "Late", "DataTypes", "Text", ";", "Name", "DataTypes", "Text", ";"}));
+  EXPECT_TRUE(CanScriptUndo(dial, nullptr)) << "one step";
+  SubInfoBackground(aw->wind);
+  aw = GetAttribWindow(GetRefWindow(Ref("Exp"), kSubInfoWindowCode, 0));
+  ASSERT_NE(aw, nullptr);
+  EXPECT_STREQ(aw->items[2].name, "Name");
+}
+
+TEST_F(SubjectInfoWindowTest, ReAskingIsOneStepPerRow) {
+  AttribWindow* aw = Open();
+  ASSERT_NE(aw, nullptr);
+  DialogPtr dial = GetDialogFromWindow(aw->wind);
+  SelectListItem(RowOf(aw, "Late"), aw->list);
+  const std::string before = Definition("BuilderData");
+  steps = {Hit(1, "Later")};
+  RepromptAttribInList(aw);
+  EXPECT_TRUE(steps.empty());
+  EXPECT_EQ(Values("Later"), (Strings{"1"}));
+  EXPECT_EQ(Expressions("LogRunEnd"), (Strings{"Later"}));
+  ASSERT_TRUE(CanScriptUndo(dial, nullptr));
+  DoScriptUndo(dial);
+  EXPECT_EQ(Definition("BuilderData"), before);
+  EXPECT_EQ(Values("Late"), (Strings{"1"}));
+}
+
+TEST_F(SubjectInfoWindowTest, TheEditMenusNewItemFollowsActivation) {
+  AttribWindow* aw = Open();
+  ASSERT_NE(aw, nullptr);
+  MenuHandle edit = NewMenu(kEditMenu, reinterpret_cast<const unsigned char*>("\004Edit"));
+  for (int i = 0; i < 20; ++i) AppendMenu(edit, reinterpret_cast<const unsigned char*>("\001x"));
+  InsertMenu(edit, 0);
+  Str255 text{};
+  ActivateSubInfo(aw->wind, 1);
+  GetMenuItemText(edit, 17, text);
+  EXPECT_EQ(PStringToString(text), "New Info Item\xC9");
+  ActivateSubInfo(aw->wind, 0);
+  GetMenuItemText(edit, 17, text);
+  EXPECT_EQ(PStringToString(text), "New Object");
+  DeleteMenu(kEditMenu);
+  DisposeMenu(edit);
 }
 
 TEST_F(SubjectInfoWindowTest, AddingAnItemIsOneStepAndACancelWritesNothing) {
