@@ -19,6 +19,7 @@
 #include "builder_factors/setup/SubjectInfoList.h"
 #include "platform/menus/MenuBar.h"
 #include "platform/screen/GoldenImage.h"
+#include "shell/dialogs/DialogTestSupport.h"
 #include "shell/menus/Menus.h"
 #include "platform/text/PascalStrings.h"
 #include "script/edit/EditInterface.h"
@@ -399,6 +400,44 @@ TEST_F(SubjectInfoWindowTest, AddingAnItemIsOneStepAndACancelWritesNothing) {
   DoScriptUndo(dial);
   EXPECT_EQ(Definition("BuilderData"), script);
   EXPECT_EQ(Ref("Score"), nullptr);
+}
+
+TEST_F(SubjectInfoWindowTest, AnItemsSetUpEditorRunsAsOneStep) {
+  ResetExtensionCalls();
+  Edits() = EditsModule{};
+  qorx_test::AddTestingQORX("Edits(EDTS)", EditsMain);
+  ReadAvailableQorExtensions();
+  std::strcpy(types[1].attrib, "Edits");
+  types[1].dcod[0] = 0;  // the module takes no message
+  AttribWindow* aw = Open();
+  ASSERT_NE(aw, nullptr);
+  DialogPtr dial = GetDialogFromWindow(aw->wind);
+  const std::string before = Definition("Age");
+  struct Case {
+    const char* how;
+    void (*run)(AttribWindow*, short);
+  };
+  for (const Case& c : {Case{"double-click", [](AttribWindow* w, short row) { DoSetUpDCOD(w, row, 0); }},
+                        Case{"item 33", [](AttribWindow* w, short row) {
+                               SelectListItem(row, w->list);
+                               ReconfigureAttribInList(w);
+                             }}}) {
+    Edits().onDCOD = [](DCODParams* p) {
+      char eight[] = "8";
+      SetOrAddATok(p->entry, 0, eight);
+      p->returnValue = 1;
+    };
+    const int calls = Edits().calls;
+    c.run(aw, RowOf(aw, "Age"));
+    EXPECT_EQ(Edits().calls, calls + 1) << c.how;
+    EXPECT_EQ(Values("Age"), (Strings{"8"})) << c.how;
+    ASSERT_TRUE(CanScriptUndo(dial, nullptr)) << c.how;
+    DoScriptUndo(dial);
+    EXPECT_EQ(Definition("Age"), before) << c.how;
+    aw = GetAttribWindow(GetRefWindow(Ref("Exp"), kSubInfoWindowCode, 0));
+    ASSERT_NE(aw, nullptr);
+  }
+  ResetExtensionCalls();
 }
 
 TEST_F(SubjectInfoWindowTest, ReRunningAnItemWithoutSetUpSaysSo) {
