@@ -86,3 +86,29 @@ resource 'DITL' 9141 "SubjectInfo"
   36 button    76  326 96  426  "Grouping…"
   37 button    76  434 96  504  "Times…"
 end
+
+# The criteria of one group (src/builder_factors/setup/GroupingCriteria):
+# 1 the list, 2 the icons and grow box, 3 a heading, 4 and 5 the column
+# guides (criterion name, value box), 6 and 7 the size markers (bottom,
+# right), 8 and 9 where the two further icons go.
+resource 'DLOG' 745 "Criteria"
+  bounds 80 80 300 400
+  proc 8
+  visible false
+  goAway true
+  items 745
+  title "Criteria"
+end
+
+resource 'DITL' 745 "Criteria"
+  #  kind      top left bottom right
+  1  user      40  0   206 320
+  2  user      8   8   24  24   disabled
+  3  static    8   72  24  300  "Value each subject must have:"  disabled
+  4  user      0   8   18  120  disabled
+  5  user      0   124 18  300  disabled
+  6  user      206 0   207 1    disabled
+  7  user      0   320 1   321  disabled
+  8  user      8   30  24  46   disabled
+  9  user      8   50  24  66   disabled
+end
