@@ -380,6 +380,19 @@ TEST_F(SubjectInfoWindowTest, TheEditMenusNewItemFollowsActivation) {
   DisposeMenu(edit);
 }
 
+TEST_F(SubjectInfoWindowTest, RenamingAnItemWithoutTheWindowMovesItsListings) {
+  OpenLines(SetUpScript(true));
+  std::strcpy(currentExperimentName, "Exp");
+  CurrentInChange = 1;
+  steps = {Hit(1, "Years")};
+  char age[] = "Age";
+  EXPECT_EQ(GetOrChangeSubjectInfoType(nullptr, Ref("BuilderData>>SubjectInfo"), nullptr, age, nullptr, 1, 1), 1);
+  EXPECT_EQ(Expressions("Exp>>DataHeader"), (Strings{"Years"})) << "listed once, by the new name";
+  EXPECT_EQ(Expressions("SubjectNumAndGroup>>GroupSpecs"), (Strings{"Years", "@\"Years\""}));
+  EXPECT_EQ(Values("SubjectNumAndGroup>>GroupSpecs>>Modulo>>Years"), (Strings{"3"}));
+  EXPECT_EQ(Values("G1>>Criteria>>Years>>@"), (Strings{"Years"}));
+}
+
 TEST_F(SubjectInfoWindowTest, AddingAnItemIsOneStepAndACancelWritesNothing) {
   AttribWindow* aw = Open();
   ASSERT_NE(aw, nullptr);
