@@ -169,4 +169,5 @@ resource 'STR#' 70 "Builder strings"
   "File List"  # 218 _str_FILE_LIST
   "undefined"  # 219 _pstr_UNDEFINED
   "The factor \"%s\" has %ld levels; the window shows the first %ld."  # 220 _msg_TOO_MANY_LEVELS
+  "This item's type has no set-up editor to run again."  # 221 _msg_CANT_DEFINED
 end

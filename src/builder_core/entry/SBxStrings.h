@@ -156,6 +156,7 @@ enum : short {
   _str_FILE_LIST = 218,
   _pstr_UNDEFINED = 219,
   _msg_TOO_MANY_LEVELS = 220,
+  _msg_CANT_DEFINED = 221,
 };
 
 constexpr short kBuilderStringsID = 70;

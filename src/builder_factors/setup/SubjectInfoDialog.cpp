@@ -249,6 +249,8 @@ short GetOrChangeSubjectInfoType(AttribWindow* attrWind, EntryRef* ref, char* at
       return 0;
     }
     const bool header = InDataHeader(record.name), criterion = IsCriterion(record.name);
+    // The criterion is made again below; its modulo goes with it.
+    const short modulo = criterion ? GetCriteriaModulo(record.name) : 0;
     KillSubInfoTokenRec(attrWind, ref, whichOne, &record, 0, 0);
     if (name != record.name) {
       RenameCriteria(record.name, name.data());
@@ -259,8 +261,11 @@ short GetOrChangeSubjectInfoType(AttribWindow* attrWind, EntryRef* ref, char* at
     record.curRecord = gsi_curRecord;
     record.storeInConsole = storeInConsole;
     AddSubInfoTokenRec(ref, whichOne, &record);
-    if (header) StoreOn(whichOne);
-    if (criterion) GroupOn(whichOne);
+    if (header) StoreOn(whichOne, attrWind, nullptr);
+    if (criterion) {
+      GroupOn(whichOne, attrWind, nullptr);
+      if (modulo) SetCriteriaModulo(record.name, modulo);
+    }
   } else {
     EntryRef* entry = NewEntryInBlock(name.c_str(), "SubjectInfo");
     if (!entry) {

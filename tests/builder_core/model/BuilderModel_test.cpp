@@ -31,6 +31,8 @@
 #include "builder_factors/forms/FormTokens.h"
 #include "builder_factors/grid/GridObjects.h"
 #include "builder_factors/grid/GridWindow.h"
+#include "builder_factors/setup/SubjectInfo.h"
+#include "builder_factors/setup/SubjectInfoList.h"
 #include "builder_layout/actions/ActionListWindow.h"
 #include "builder_layout/actions/ConditionActionWindow.h"
 #include "builder_layout/choosers/ActionTypeChooser.h"
@@ -46,6 +48,7 @@
 #include "foundations/messages/StringConstants.h"
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/clipboard/Scrap.h"
+#include "platform/text/PascalStrings.h"
 #include "runtime/extensions/ExtensionRegistry.h"
 #include "script/read/EntryRefs.h"
 #include "script/read/EntryTable.h"
@@ -1702,6 +1705,78 @@ void UpdateDeleteFileField(World&, const Choice& c) {
   CheckFileModel();
 }
 
+// The subject information window of the experiment. Opening it writes the
+// set-up entries it lacks (outside any step), so it is opened while
+// choosing; its steps are its own, so it becomes the world's window.
+AttribWindow* OpenSubInfo() {
+  DoSubjectInfoDialog();
+  return GetAttribWindow(GetRefWindow(Object(kExperiment), kSubInfoWindowCode, 0));
+}
+AttribWindow* ShownSubInfo() { return GetAttribWindow(GetRefWindow(Object(kExperiment), kSubInfoWindowCode, 0)); }
+std::string subInfoName;
+// The item dialog gets the name and OK when it shows.
+void AnswerSubInfoDialog(DialogPtr d, short item) {
+  if (item != 0) return;
+  Str255 p;
+  StringToPString(subInfoName, p);
+  SetDItemText(d, 5, p);
+  modelInput->Click(ItemCentre(d, 1), 0, TickCount() + 2, 1);
+}
+bool CanSubInfo(const World&) { return true; }
+Choice ChooseSubInfoAdd(World& w) {
+  OpenSubInfo();
+  Choice c;
+  c.name = "Info" + std::to_string(++w.counter);
+  return c;
+}
+bool ApplySubInfoAdd(World& w, const Choice& c) {
+  AttribWindow* aw = OpenSubInfo();
+  EXPECT_NE(aw, nullptr);
+  if (!aw) return false;
+  subInfoName = c.name;
+  // The harness runs no set-up editors: the first data type is made one
+  // without any while the item is made.
+  if (!dataTypes.attribs || dataTypes.attribCount < 1) return false;
+  char attrib[sizeof dataTypes.attribs[0].attrib];
+  std::memcpy(attrib, dataTypes.attribs[0].attrib, sizeof attrib);
+  std::strcpy(dataTypes.attribs[0].attrib, "NONE");
+  builder_test::subjectInfoDialogHook = AnswerSubInfoDialog;
+  AddNewSubInfoEntry(aw, 1);
+  builder_test::subjectInfoDialogHook = nullptr;
+  std::memcpy(dataTypes.attribs[0].attrib, attrib, sizeof attrib);
+  w.window = GetDialogFromWindow(aw->wind);
+  return true;
+}
+bool CanSubInfoRow(const World&) {
+  AttribWindow* aw = ShownSubInfo();
+  return aw && aw->itemCount > 0;
+}
+// A row and one of its three marks (17 data, 18 log, 30 group).
+Choice ChooseSubInfoMark(World& w) {
+  AttribWindow* aw = OpenSubInfo();
+  Choice c;
+  c.at = static_cast<short>(w.Below(static_cast<size_t>(aw->itemCount)));
+  c.to = w.Pick(std::vector<short>{si_DataMark, si_LogMark, si_GroupMark});
+  return c;
+}
+bool ApplySubInfoMark(World& w, const Choice& c) {
+  AttribWindow* aw = OpenSubInfo();
+  DialogPtr dial = GetDialogFromWindow(aw->wind);
+  if (c.to == si_DataMark) DoDataFileClick(dial, c.at, nullptr);
+  else if (c.to == si_LogMark) DoLogFileClick(dial, c.at, nullptr);
+  else DoGroupByClick(dial, c.at, nullptr);
+  w.window = dial;
+  return true;
+}
+bool ApplySubInfoDelete(World& w, const Choice& c) {
+  AttribWindow* aw = OpenSubInfo();
+  SelectListItem(c.at, aw->list);
+  if (!SB_CheckDelEnabled(aw)) return false;
+  DeleteAttribInList(aw);
+  w.window = GetDialogFromWindow(aw->wind);
+  return true;
+}
+
 // Later builder areas add their actions here, one row each.
 const Action kActions[] = {
     {"create", CanCreate, ChooseCreate, ApplyCreate, UpdateCreate},
@@ -1752,6 +1827,9 @@ const Action kActions[] = {
     {"factor paste attribute", CanEditFactor, ChooseFactorEdit, ApplyPasteAttribute, UpdatePasteAttribute},
     {"file factor move field", CanEditFields, ChooseFieldEdit, ApplyMoveFileField, UpdateMoveFieldColumn},
     {"file factor delete field", CanEditFields, ChooseFieldEdit, ApplyDeleteFileField, UpdateDeleteFileField},
+    {"subject info add", CanSubInfo, ChooseSubInfoAdd, ApplySubInfoAdd, UpdateNothing},
+    {"subject info mark", CanSubInfoRow, ChooseSubInfoMark, ApplySubInfoMark, UpdateNothing},
+    {"subject info delete", CanSubInfoRow, ChooseSubInfoMark, ApplySubInfoDelete, UpdateNothing},
 };
 
 struct BuilderModelTest : BuilderTest {

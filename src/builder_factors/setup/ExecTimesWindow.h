@@ -1,0 +1,10 @@
+// The execution-times window of the current experiment's subject information.
+//
+// Minimal form until that window is built: opening is noted in the
+// builder's record of object procedure calls and does nothing else.
+#pragma once
+
+#include "platform/windows/Window.h"
+
+// Opens the window, or brings it to the front.
+WindowPtr OpenExecTimes();
