@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "builder_core/codecs/TimingCodecs.h"
+#include "builder_core/config/DefinedAttribs.h"
+#include "builder_core/entry/SBxStrings.h"
+#include "builder_core/values/ValueChanges.h"
 #include "builder_layout/trial/TimelineDrawing.h"
 #include "builder_layout/trial/TrialEvents.h"
 #include "builder_layout/trial/TrialTiming.h"
@@ -16,8 +20,10 @@
 #include "platform/graphics/shapes/Drawing.h"
 #include "platform/graphics/shapes/Geometry.h"
 #include "platform/graphics/text/TextDrawing.h"
+#include "platform/menus/MenuBar.h"
 #include "platform/time/Clock.h"
 #include "toolkit/dialogs/DialogItems.h"
+#include "toolkit/drawing/PopUpMenus.h"
 
 namespace {
 
@@ -204,4 +210,52 @@ void DrawDialogStrings(DialogPtr dial, short) {
   DrawText(temp->durationString + 1, 0, static_cast<unsigned char>(temp->durationString[0]));
   TextFont(0);
   TextSize(12);
+}
+
+void ChangeLastChar(MenuHandle menu, short position, short newChar) {
+  if (!menu) return;
+  Str255 text;
+  GetMenuItemText(menu, position, text);
+  if (text[0] == 0) return;
+  text[text[0]] = static_cast<unsigned char>(newChar);
+  SetMenuItemText(menu, position, text);
+}
+
+void SetUpDuration() {
+  if (!durationMenu) durationMenu = GetMenu(kDurationMenuID);
+  ChangeLastChar(durationMenu, d_input_mask, 0xC9);
+}
+
+void RestoreDuration() { ChangeLastChar(durationMenu, d_input_mask, ':'); }
+
+void DoDurationPopUp(DialogPtr dial, EntryRef* ref, EventItem* evt, Point* mouse, HierRec* hrec) {
+  if (!evt) return;
+  SetUpDuration();
+  if (!durationMenu) return;
+  InsertMenu(durationMenu, hierMenu);
+  const short current = evt->e.durationType;
+  SInt32 choice = 0;
+  if (mouse) {
+    choice = PopUpMenuSelect(durationMenu, static_cast<short>(mouse->v - 4), static_cast<short>(mouse->h - 5), current);
+  } else {
+    choice = ClickPopUpMenu(dial, durationMenu, trl_DurationKind, 0, current);
+  }
+  DeleteMenu(kDurationMenuID);
+  RestoreDuration();
+  const short item = static_cast<short>(choice & 0xFFFF);
+  if (item <= 0) return;
+  // The event's own path (a copy of the window's) finds the attribute as
+  // every other write of this window does.
+  HierRec* path = evt->e.hrec ? evt->e.hrec : hrec;
+  if (item != current)
+    WriteEvtDuration(1, evt->e.ref, evt->e.duration, item, nullptr, 0, evt->e.maxDur, path, -1);
+  if (item == d_input_mask) DoEventDurationDialog(evt->e.ref, ref, hrec);
+}
+
+void DoEventDurationDialog(EntryRef* event, EntryRef* trial, HierRec* hrec) {
+  HierRec* path = ExtendHier(trial, hrec);
+  AttribItemDef def{};
+  FillInAttribDef(&def, scriptBuilderStrings[_str_DURATION], scriptBuilderStrings[_str_EVENT], nullptr);
+  ChangeAttributeValue(event, nullptr, &def, path, 0, nullptr, nullptr);
+  TossHierarchy(path);
 }

@@ -4,8 +4,9 @@
 //
 // Minimal form until the event-editing work: a click selects the icon under
 // it (Shift adds), the arrow keys step the selection, and the info box shows
-// and takes the start and duration in milliseconds; the link and duration
-// pop-ups and rubber bands are not offered yet.
+// and takes the start and duration in milliseconds; the link pop-ups and
+// rubber bands are not offered yet. The duration pop-up, the duration
+// editor and the ellipsis of menu 402 are complete.
 #pragma once
 
 #include "builder_layout/trial/TrialWindow.h"
@@ -22,5 +23,14 @@ void DoReferenceMenu(WindowPtr wind, short item);
 void ClickDurationMenu(DialogPtr dial);
 void DoSelectedDuration(DialogPtr dial);
 void DrawDialogStrings(DialogPtr dial, short which);
+// Pops up menu 402 for `evt`: at the global point `mouse`, or on item 27
+// when `mouse` is null; writes a changed kind and opens the duration editor
+// for the input-conditions kind.
+void DoDurationPopUp(DialogPtr dial, EntryRef* ref, EventItem* evt, Point* mouse, HierRec* hrec);
+void DoEventDurationDialog(EntryRef* event, EntryRef* trial, HierRec* hrec);
+// Item 4 of menu 402 ends in an ellipsis while this window shows the menu.
+void SetUpDuration();
+void RestoreDuration();
+void ChangeLastChar(MenuHandle menu, short position, short newChar);
 // Hides every item of the info box.
 void HideInfoBox(DialogPtr dial);
