@@ -198,6 +198,22 @@ MenuHandle RefMenu() {
 
 }  // namespace
 
+short InfoBoxItemAt(DialogPtr dial, Point global) {
+  TrialWindow* temp = GetTrialWindow(dial);
+  if (!temp || !temp->infoBoxesShown) return 0;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPortWindowPort(dial);
+  Point where = global;
+  GlobalToLocal(&where);
+  SetPort(saved);
+  for (short item : {trl_LinkKind, trl_LinkEvent, trl_DurationKind, trl_DurationText, trl_DurationUnit}) {
+    const Rect r = ItemBox(dial, item);
+    if (IsShownDItem(dial, item) && PtInRect(where, &r)) return item;
+  }
+  return 0;
+}
+
 void HideInfoBox(DialogPtr dial) {
   for (short item : {trl_InfoFrame, trl_StartField, trl_NotScheduled, trl_InfoText, trl_DurationField, trl_DurationUnit,
                      trl_StartText, trl_LinkKind, trl_LinkEvent, trl_DurationText, trl_DurationKind})

@@ -28,5 +28,8 @@ void DoEventDurationDialog(EntryRef* event, EntryRef* trial, HierRec* hrec);
 void SetUpDuration();
 void RestoreDuration();
 void ChangeLastChar(MenuHandle menu, short position, short newChar);
+// The info box's pop-up or duration text under the global point, 0 when
+// none shows there.
+short InfoBoxItemAt(DialogPtr dial, Point global);
 // Hides every item of the info box.
 void HideInfoBox(DialogPtr dial);

@@ -405,7 +405,12 @@ short TrialEvent(WindowPtr wind, EventRecord* event) {
     }
   }
   short item = 0;
-  if (!SuperKeyFilter(wind, event, &item) || item == 0) return 1;
+  // The info box's frame (a disabled item) lies over its pop-ups and texts
+  // and would take their clicks.
+  if (event->what == mouseDown && (item = InfoBoxItemAt(dial, event->where)) != 0) {
+  } else if (!SuperKeyFilter(wind, event, &item) || item == 0) {
+    return 1;
+  }
   if (item != trl_Name && temp->hasNameChanged) PerfromTrialNameChanged(dial);
   if (!(temp = GetTrialWindow(wind))) return 1;
   if (item == trl_FakeList && event->what == mouseDown) FixUpHit(wind, event->where, &item);
