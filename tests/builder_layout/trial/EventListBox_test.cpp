@@ -246,3 +246,62 @@ TEST_F(EventListTest, TheDurationItemShowsAnEllipsisOnlyWhileUp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EventListTest, DraggedIconsMoveTogetherInsideTheListOnly) {
+  OpenTrial(kThree);
+  WindowPtr w = Shown();
+  ASSERT_NE(w, nullptr);
+  Select({"A", "B"});
+  DrawIconList(1, 1, w, 2, nullptr);
+  const Rect list = ItemRect(w, trl_IconList);
+  struct Case {
+    const char* name;
+    Point to;  // relative to A's icon, or absolute when outside
+    bool outside;
+    short dv, dh;
+  } cases[] = {
+      {"inside", Point{15, 3}, false, 15, 3},
+      {"let go outside", Point{static_cast<short>(list.top + 10), static_cast<short>(list.right + 80)}, true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Point a = Icon("A");
+    const Point to = c.outside ? c.to : Point{static_cast<short>(a.v + c.to.v), static_cast<short>(a.h + c.to.h)};
+    const Point before[2] = {Win()->event[Index("A")].position, Win()->event[Index("B")].position};
+    const UInt32 t = TickCount() + 2;
+    input->MouseDown(Global(w, a), 0, t);
+    input->MoveMouse(Global(w, Point{static_cast<short>(a.v + 2), a.h}), t + 1);
+    input->MoveMouse(Global(w, to), t + 2);
+    input->MouseUp(Global(w, to), t + 4);
+    Drain();
+    const char* names[2] = {"A", "B"};
+    for (int k = 0; k < 2; k++) {
+      EXPECT_EQ(Win()->event[Index(names[k])].position.v - before[k].v, c.dv) << names[k];
+      EXPECT_EQ(Win()->event[Index(names[k])].position.h - before[k].h, c.dh) << names[k];
+    }
+    EXPECT_EQ(SelectedNames(), (std::vector<std::string>{"A", "B"}));
+  }
+}
+
+TEST_F(EventListTest, AClickWithAPaletteEventTypeCreatesAnEventThereAndReturnsToTheArrow) {
+  OpenTrial(kThree);
+  WindowPtr w = Shown();
+  ASSERT_NE(w, nullptr);
+  TrialWindow* t = Win();
+  ASSERT_NE(t->p, nullptr);
+  t->p->palette_active = 15;
+  t->p->use_special_cursor = 1;
+  t->p->special_cursor_on = 1;
+  const short before = t->count;
+  const Rect list = ItemRect(w, trl_IconList);
+  ClickAt(w, Point{static_cast<short>(list.top + 150), static_cast<short>(list.left + 20)});
+  t = Win();
+  ASSERT_EQ(t->count, before + 1);
+  EXPECT_EQ(t->event[t->count - 1].position.v, 150 + t->v_off - 11);
+  EXPECT_EQ(t->event[t->count - 1].position.h, 20);
+  EXPECT_EQ(t->p->palette_active, 1);
+}
+
+}  // namespace

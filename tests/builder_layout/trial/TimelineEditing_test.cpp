@@ -11,6 +11,7 @@
 #include "builder_layout/trial/TrialEvents.h"
 #include "builder_layout/trial/TrialTiming.h"
 #include "platform/graphics/shapes/Geometry.h"
+#include "platform/screen/GoldenImage.h"
 #include "platform/screen/Screen.h"
 
 namespace {
@@ -31,7 +32,7 @@ class TimelineEditingTest : public TrialTest {
     GetWindowPortBounds(w, &port);
     const Rect lines = ItemRect(w, trl_Timelines), list = ItemRect(w, trl_IconList);
     const short listWidth = static_cast<short>(list.right - list.left + (lines.right - lines.left) - width);
-    ResizeTrial(w, port.right, port.bottom, port.right, port.bottom, listWidth, 0, 0);
+    ResizeTrial(w, port.right, port.bottom, port.right, port.bottom, listWidth, 1, 0);
     TrialWindow* t = Win();
     t->start_time = 0;
     t->end_time = t->view_time = span;
@@ -279,6 +280,24 @@ TEST_F(TimelineEditingTest, TheDividerKeepsAPixelOfTimeLineAndIgnoresAReleaseLef
   Drag(w, Point{grip.v, static_cast<short>(moved.left + 1)}, Point{grip.v, 20000});
   EXPECT_EQ(Win()->time_width, 1);
   EXPECT_GT(TimelineScale(Win()), 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TimelineEditingTest, LinkModeShowsTheLinkToolInTheStrip) {
+  OpenTrial(kAB);
+  WindowPtr w = Shown();
+  ASSERT_NE(w, nullptr);
+  Select({"B"});
+  const Rect bar = Bar(w, "B");
+  input->Click(Global(w, Point{static_cast<short>(bar.top + 1), static_cast<short>(bar.left + 3)}), cmdKey,
+               TickCount() + 2, 1);
+  Drain();
+  ASSERT_EQ(Win()->p->palette_active, 2);
+  DrawDialog(GetDialogFromWindow(w));
+  ExpectGoldenWindow(w, MENTOVA_TEST_FIXTURES, "trial-window-link-mode.png");
 }
 
 }  // namespace
