@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
+
 #include "TrialFixture.h"
+#include "builder_layout/trial/EventListBox.h"
 #include "builder_layout/trial/TimelineDrawing.h"
 #include "builder_layout/trial/TrialEvents.h"
 #include "builder_layout/trial/TrialTiming.h"
@@ -299,5 +303,120 @@ TEST_F(TimelineEditingTest, LinkModeShowsTheLinkToolInTheStrip) {
   DrawDialog(GetDialogFromWindow(w));
   ExpectGoldenWindow(w, MENTOVA_TEST_FIXTURES, "trial-window-link-mode.png");
 }
+
+}  // namespace
+
+namespace {
+
+// A seeded random run of drags, links, cuts and typed values with undos:
+// each change is one step, its undo gives the text before it byte for
+// byte and undoing the undo the text after it.
+class TimelineUndoTest : public TimelineEditingTest {
+ protected:
+  void Run(unsigned seed) {
+    OpenTrial({{"A", {"EventType: Text", "Onset: 100 after end of START", "Duration: 500"}},
+               {"B", {"EventType: Text", "Onset: 0 after end of A", "Duration: 300"}},
+               {"C", {"EventType: Text", "Onset: 50 after start of B", "Duration: 200"}}});
+    WindowPtr w = Shown();
+    ASSERT_NE(w, nullptr);
+    std::mt19937 rng(seed);
+    const char* names[] = {"A", "B", "C"};
+    std::string before, after;
+    bool hasStep = false, undone = false;
+    int steps = 0, undos = 0;
+    for (int step = 0; step < 30; step++) {
+      const std::string start = Saved();
+      const char* name = names[rng() % 3];
+      const int action = static_cast<int>(rng() % 6);
+      bool undoAction = false;
+      switch (action) {
+        case 0: {  // start drag, sometimes with the row
+          const Rect bar = Bar(w, name);
+          const Point from{static_cast<short>(bar.top + 1), static_cast<short>(bar.left + 3)};
+          const short dh = static_cast<short>(static_cast<int>(rng() % 61) - 30);
+          const bool shift = rng() % 2;
+          Drag(w, from, Point{static_cast<short>(from.v + (shift ? 12 : 0)), static_cast<short>(from.h + dh)},
+               shift ? shiftKey : 0);
+          break;
+        }
+        case 1: {  // end drag
+          const Rect bar = Bar(w, name);
+          const Point from{static_cast<short>(bar.bottom - 2), static_cast<short>(bar.right - 2)};
+          Drag(w, from, Point{from.v, static_cast<short>(from.h + static_cast<int>(rng() % 41) - 10)});
+          break;
+        }
+        case 2: {  // typed start or duration
+          Select({name});
+          DrawIconList(1, 1, w, 2, nullptr);
+          const short item = rng() % 2 ? trl_StartField : trl_DurationField;
+          const std::string typed = std::to_string(rng() % 900);
+          Str255 p;
+          p[0] = static_cast<unsigned char>(typed.size());
+          std::memcpy(p + 1, typed.data(), typed.size());
+          SetDItemText(GetDialogFromWindow(w), item, p);
+          HandleInfoBox(w, item);
+          break;
+        }
+        case 3: {  // link mode onto another event's half
+          const char* other = names[rng() % 3];
+          if (std::string(other) == name) continue;
+          Select({name});
+          DrawIconList(1, 1, w, 2, nullptr);
+          SetTool(2);
+          const Rect bar = Bar(w, other);
+          const short h = static_cast<short>(rng() % 2 ? bar.left + 2 : bar.right - 2);
+          input->Click(Global(w, Point{static_cast<short>(bar.top + 2), h}), 0, TickCount() + 2, 1);
+          Drain();
+          break;
+        }
+        case 4: {  // cut a link
+          RgnHandle pointer = NewRgn();
+          MakeIconDragRgn(nullptr, nullptr, nullptr, nullptr, nullptr, pointer, Win(), Index(name), 0, 0, 0);
+          const Rect box = (**pointer).rgnBBox;
+          Point on{};
+          bool found = false;
+          for (short v = box.top; v < box.bottom && !found; v++)
+            for (short h = box.left; h < box.right && !found; h++)
+              if (PtInRgn(Point{v, h}, pointer)) {
+                on = Point{v, h};
+                found = true;
+              }
+          DisposeRgn(pointer);
+          if (!found) continue;
+          SetTool(3);
+          input->Click(Global(w, Point{static_cast<short>(on.v - 4), static_cast<short>(on.h - 4)}), 0,
+                       TickCount() + 2, 1);
+          Drain();
+          break;
+        }
+        default:
+          if (!hasStep) continue;
+          TrialEdit(w, edit_Undo, 0);
+          undoAction = true;
+          break;
+      }
+      if (TrialWindow* t = Win(); t && t->p) t->p->palette_active = 1;
+      TrialBackground(w);
+      const std::string now = Saved();
+      if (undoAction) {
+        EXPECT_EQ(now, undone ? after : before) << (undone ? "redo" : "undo") << " at step " << step;
+        undone = !undone;
+        undos++;
+      } else if (now != start) {
+        before = start;
+        after = now;
+        hasStep = true;
+        undone = false;
+        steps++;
+        EXPECT_EQ(CanScriptUndo(w, nullptr), 1) << "action " << action << " made no step";
+      }
+    }
+    EXPECT_GE(steps, 8) << "too few changes to mean anything";
+    EXPECT_GE(undos, 3);
+  }
+};
+
+TEST_F(TimelineUndoTest, EveryEditUndoesAndRedoesToItsTextsSeed5) { Run(5); }
+TEST_F(TimelineUndoTest, EveryEditUndoesAndRedoesToItsTextsSeed17) { Run(17); }
 
 }  // namespace
