@@ -414,11 +414,8 @@ void FillInTextData(TrialWindow* temp, short) {
     char text[256] = {};
     WriteDurationToString(text, item.e.durationString, item.e.duration, item.e.maxDur,
                           kind == d_linked ? item.e.durationType : kind, item.e.durInputList, item.e.durListCount);
-    std::string shown(text + 1, static_cast<unsigned char>(text[0]));
-    if (item.e.durDef) shown += " (default)";
-    const size_t n = std::min(shown.size(), sizeof temp->durationString - 2);
-    temp->durationString[0] = static_cast<char>(n);
-    std::memcpy(temp->durationString + 1, shown.data(), n);
+    temp->durationString.assign(text + 1, static_cast<unsigned char>(text[0]));
+    if (item.e.durDef) temp->durationString += " (default)";
     EnableDItem(dial, trl_DurationField, 0);
     VisDItem(dial, trl_DurationField, 0);
     VisDItem(dial, trl_DurationUnit, 0);
@@ -600,7 +597,7 @@ void DrawDialogStrings(DialogPtr dial, short) {
     if (durationMenu) DrawPopUpMenu(dial, durationMenu, trl_DurationKind, item.e.curDurMenu);
     RestoreDuration();
   }
-  text(trl_DurationText, temp->durationString + 1, static_cast<unsigned char>(temp->durationString[0]));
+  text(trl_DurationText, temp->durationString.data(), temp->durationString.size());
 }
 
 void ChangeLastChar(MenuHandle menu, short position, short newChar) {
