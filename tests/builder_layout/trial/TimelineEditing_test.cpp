@@ -10,12 +10,14 @@
 #include <random>
 
 #include "TrialFixture.h"
+#include "builder_core/codecs/TimingCodecs.h"
 #include "builder_layout/trial/EventListBox.h"
 #include "builder_layout/trial/TimelineDrawing.h"
 #include "builder_layout/trial/TrialEvents.h"
 #include "builder_layout/trial/TrialTiming.h"
 #include "platform/graphics/shapes/Geometry.h"
 #include "platform/screen/GoldenImage.h"
+#include "platform/menus/Menu.h"
 #include "platform/screen/Screen.h"
 
 namespace {
@@ -418,5 +420,31 @@ class TimelineUndoTest : public TimelineEditingTest {
 
 TEST_F(TimelineUndoTest, EveryEditUndoesAndRedoesToItsTextsSeed5) { Run(5); }
 TEST_F(TimelineUndoTest, EveryEditUndoesAndRedoesToItsTextsSeed17) { Run(17); }
+
+}  // namespace
+
+namespace {
+
+TEST_F(TimelineEditingTest, OptionClickOnABarPopsUpTheDurationKindsAtTheMouse) {
+  OpenTrial(kAB);
+  WindowPtr w = Shown();
+  ASSERT_NE(w, nullptr);
+  const Rect bar = Bar(w, "A");
+  const Point at = Global(w, Point{static_cast<short>(bar.top + 1), static_cast<short>(bar.left + 10)});
+  // The menu opens with item 1 (milliseconds) 4 pixels above the mouse;
+  // item 2 (trial end) is the next row.
+  const Point second{static_cast<short>(at.v - 4 + 16 + 8), static_cast<short>(at.h + 10)};
+  const UInt32 t = TickCount() + 2;
+  input->MouseDown(at, optionKey, t);
+  input->MoveMouse(second, t + 2);
+  input->MouseUp(second, t + 4);
+  Drain();
+  TrialBackground(w);
+  EXPECT_EQ(Win()->event[Index("A")].e.durationType, d_trial_end);
+  EXPECT_EQ(Text("A>>Onset"), "100 after end of START") << "no drag";
+  Str255 item;
+  GetMenuItemText(durationMenu, d_input_mask, item);
+  EXPECT_NE(item[item[0]], 0xC9) << "the ellipsis is taken back";
+}
 
 }  // namespace
