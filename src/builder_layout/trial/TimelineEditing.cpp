@@ -209,7 +209,7 @@ void DragEvent(DialogPtr dial, TrialWindow* temp, short i, Point p0, bool shift)
       if (dragEnd) EndOutline(o.moving, Rect{bar.top, barLeft, bar.bottom, bar.right}, belly,
                               S(bar.right + mouse.h - p0.h), depends, S(mouse.h - p0.h));
       o.Show();
-      if (dragTime) compute();
+      compute();
     }
     if (mouse.h == last.h && mouse.v == last.v) continue;
     o.Hide();
@@ -361,7 +361,8 @@ short ClickOnTimeline(DialogPtr dial, Point mouse, SInt32 time) {
     finish();
     return 0;
   }
-  if (!linking || hit >= 0) {
+  // In link mode with an event in the info box, a miss keeps the selection.
+  if (!(linking && temp->infoBoxesShown && !command && hit < 0)) {
     if (hit < 0) command = false;
     for (short i = 0; i < temp->count; i++) {
       const unsigned want = i == hit ? 1u : 0u;
