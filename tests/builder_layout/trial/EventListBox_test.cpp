@@ -10,7 +10,9 @@
 #include "builder_layout/trial/TimelineDrawing.h"
 #include "builder_layout/trial/TrialEvents.h"
 #include "platform/graphics/shapes/Geometry.h"
+#include "platform/events/LaterSteps.h"
 #include "platform/menus/Menu.h"
+#include "platform/menus/MenuBar.h"
 
 namespace {
 
@@ -302,6 +304,33 @@ TEST_F(EventListTest, AClickWithAPaletteEventTypeCreatesAnEventThereAndReturnsTo
   EXPECT_EQ(t->event[t->count - 1].position.v, 150 + t->v_off - 11);
   EXPECT_EQ(t->event[t->count - 1].position.h, 20);
   EXPECT_EQ(t->p->palette_active, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EventListTest, TheEndOfSubmenuCopiesEventNamesLiterally) {
+  OpenTrial({{"A", {"EventType: Text", "Onset: 100 after end of START", "Duration: 500"}},
+             {"B", {"EventType: Text", "EventName: \"(x;y/z<B!\"", "Onset: 0 after end of A", "Duration: 300"}}});
+  WindowPtr w = Shown();
+  ASSERT_NE(w, nullptr);
+  ASSERT_GE(Index("(x;y/z<B!"), 0);
+  Select({"(x;y/z<B!"});
+  DrawIconList(1, 1, w, 2, nullptr);
+  std::vector<std::string> copied;
+  LaterSteps later;
+  later.At(TickCount() + 4, [&] {
+    MenuHandle copy = GetMenuHandle(kEventNameCopyMenuID);
+    for (short k = 1; copy && k <= CountMenuItems(copy); k++) {
+      Str255 text;
+      GetMenuItemText(copy, k, text);
+      copied.emplace_back(reinterpret_cast<const char*>(text + 1), text[0]);
+    }
+  });
+  ChoosePopUp(w, trl_LinkKind, sr_EndOf, sr_EndOf);
+  EXPECT_EQ(copied, (std::vector<std::string>{"A", "(x;y/z<B!"}));
+  EXPECT_EQ(GetMenuHandle(kEventNameCopyMenuID), nullptr) << "the copy goes with the pop-up";
 }
 
 }  // namespace
