@@ -9,6 +9,7 @@
 #include "builder_core/codecs/TimingCodecs.h"
 #include "builder_layout/trial/TimelineDrawing.h"
 #include "builder_layout/trial/TrialEvents.h"
+#include "platform/controls/Control.h"
 #include "platform/graphics/shapes/Geometry.h"
 #include "platform/events/LaterSteps.h"
 #include "platform/menus/Menu.h"
@@ -331,6 +332,36 @@ TEST_F(EventListTest, TheEndOfSubmenuCopiesEventNamesLiterally) {
   ChoosePopUp(w, trl_LinkKind, sr_EndOf, sr_EndOf);
   EXPECT_EQ(copied, (std::vector<std::string>{"A", "(x;y/z<B!"}));
   EXPECT_EQ(GetMenuHandle(kEventNameCopyMenuID), nullptr) << "the copy goes with the pop-up";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EventListTest, ArrowKeysScrollTheChosenRowIntoView) {
+  OpenTrial(kThree);
+  WindowPtr w = Shown();
+  ASSERT_NE(w, nullptr);
+  TrialWindow* t = Win();
+  t->event[Index("C")].position.v = 600;
+  ResetScrollPositions(t);
+  DrawIconList(1, 1, w, 2, nullptr);
+  ASSERT_NE(t->vscroll, nullptr);
+  const int top = GetControlValue(t->vscroll);
+  const Rect list = ItemRect(w, trl_IconList);
+  const int height = list.bottom - list.top;
+  Select({"B"});
+  KeySelectItem(w, 1);
+  t = Win();
+  ASSERT_EQ(SelectedNames(), std::vector<std::string>{"C"});
+  const int row = t->event[Index("C")].position.v - t->minv;
+  EXPECT_GT(GetControlValue(t->vscroll), top);
+  EXPECT_GE(GetControlValue(t->vscroll) * 20 + height, row + 30) << "C's row shows";
+  KeySelectItem(w, -1);
+  KeySelectItem(w, -1);
+  t = Win();
+  ASSERT_EQ(SelectedNames(), std::vector<std::string>{"A"});
+  EXPECT_LE(GetControlValue(t->vscroll) * 20, t->event[Index("A")].position.v - t->minv + 11) << "A's row shows";
 }
 
 }  // namespace
