@@ -404,7 +404,10 @@ short TrialEvent(WindowPtr wind, EventRecord* event) {
     }
   }
   short item = 0;
-  if (!SuperKeyFilter(wind, event, &item) || item == 0) return 1;
+  // The info box's frame (a disabled item) lies over its pop-ups and texts
+  // and would take their clicks.
+  const bool onInfoBox = event->what == mouseDown && (item = InfoBoxItemAt(dial, event->where)) != 0;
+  if (!onInfoBox && (!SuperKeyFilter(wind, event, &item) || item == 0)) return 1;
   if (item != trl_Name && temp->hasNameChanged) PerfromTrialNameChanged(dial);
   if (!(temp = GetTrialWindow(wind))) return 1;
   if (item == trl_FakeList && event->what == mouseDown) FixUpHit(wind, event->where, &item);
@@ -435,7 +438,7 @@ short TrialEvent(WindowPtr wind, EventRecord* event) {
       if (TrackIconClick(dial, item)) ZoomTimeline(dial, -1);
       break;
     case trl_StartField:
-    case trl_DurationField: break;
+    case trl_DurationField: HandleInfoBox(dial, item); break;
     case trl_ZoomIn:
       if (TrackIconClick(dial, item)) ZoomTimeline(dial, 1);
       break;

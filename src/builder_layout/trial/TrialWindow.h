@@ -100,7 +100,7 @@ struct TrialWindow {
   SInt32 start_time, end_time, trial_end, view_time, time_width;
   UInt32 hasNameChanged;
   std::vector<EventItem> event;
-  char durationString[100];
+  std::string durationString;  // the info box's duration text, whole
   ListHandle fakeList;
   HierRec* hrec;
   PaletteInfo* p;
