@@ -7,3 +7,6 @@ void DeleteGridFactor(WindowPtr) {}
 void DeleteSelectedLevels(WindowPtr) {}
 void DeleteCurrentSet(WindowPtr) {}
 short GetNewSetName(EntryRef*, char*) { return 0; }
+void RenameSelectedFactor(WindowPtr, GridItem*, GridData*) {}
+void RenameSelectedLevel(GridRec*, short) {}
+void RearrangeFactorOrder(WindowPtr, GridRec*, short, short) {}

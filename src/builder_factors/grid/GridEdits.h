@@ -5,6 +5,7 @@
 // asking for a new set's name answers that the user cancelled.
 #pragma once
 
+#include "builder_factors/grid/GridModel.h"
 #include "platform/windows/Window.h"
 #include "script/read/EntryRefs.h"
 
@@ -15,3 +16,8 @@ void DeleteSelectedLevels(WindowPtr wind);
 void DeleteCurrentSet(WindowPtr wind);
 // 1 when a set was created (its name into `name` when given), 0 cancelled.
 short GetNewSetName(EntryRef* templ, char* name);
+// The renames a double click starts and the factor-name drag's move;
+// `pos` indexes the data's titles, `hit` and `drag_to` the chain from `top`.
+void RenameSelectedFactor(WindowPtr wind, GridItem* grid, GridData* rec);
+void RenameSelectedLevel(GridRec* wrec, short pos);
+void RearrangeFactorOrder(WindowPtr wind, GridRec* wrec, short hit, short drag_to);
