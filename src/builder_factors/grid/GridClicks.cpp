@@ -378,7 +378,6 @@ short DoGridClick(WindowPtr wind, Point mouse, short modifiers, UInt32 when) {
     if (rec->vscroll) ScrollGridForDrag(wind, now);
   };
   while (StillDown()) track();
-  track();
   return finish();
 }
 
@@ -416,7 +415,6 @@ short CheckFactorClick(WindowPtr wind, GridRec* wrec, Point mouse, UInt32 when) 
     Redraw(wind, wrec);
   };
   while (StillDown()) track();
-  track();
   Touch(wrec);
   if (target) {
     target->on = 0;
@@ -462,7 +460,6 @@ void DoTitleDrag(WindowPtr wind, GridRec* wrec, Point start) {
     if (wrec->vscroll) ScrollGridForDrag(wind, now);
   };
   while (StillDown()) track();
-  track();
   if (target < 0) return;
   const SInt32 to = (*g->boxes)[static_cast<size_t>(target)].col;
   (*g->boxes)[static_cast<size_t>(target)].selected = 0;
