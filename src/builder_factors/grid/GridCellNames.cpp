@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_set>
+#include <utility>
 
 #include "builder_core/hierarchy/TableRedirection.h"
 #include "builder_layout/trial/TrialObjects.h"
@@ -23,6 +25,7 @@ namespace {
 
 constexpr SInt32 kWild = -1;
 constexpr long long kCellLimit = 0x3FFFFFFF;
+constexpr size_t kMaxGeneralised = 15;
 
 bool Selected(int counter) { return counter > 0 && counter % 3 != 0; }
 
@@ -97,38 +100,42 @@ std::vector<size_t> FixedTriples(const std::vector<SInt32>& mask) {
 void AddGroup(ZYMList crossings, ZYMList names, const std::string& prefix, const std::vector<SInt32>& accepted,
               const GridNames& strings) {
   std::vector<std::string> group;
-  auto add = [&](const std::string& n) {
-    if (std::find(group.begin(), group.end(), n) == group.end()) group.push_back(n);
+  std::unordered_set<std::string> seen;
+  auto add = [&](std::string n) {
+    if (seen.insert(n).second) group.push_back(std::move(n));
   };
   const std::string head = CreateCrossingName(prefix, accepted, strings);
   add(head);
   const std::vector<size_t> fixed = FixedTriples(accepted);
   const size_t k = fixed.size();
-  // Every nonempty proper subset, by mask; patterns that say the same are named once.
-  if (k > 1 && k < 8 * sizeof(unsigned long long)) {
-    const unsigned long long all = (1ULL << k) - 1;
-    // More fixed levels first; of equal counts, the earlier factors kept first.
-    std::vector<unsigned long long> keeps;
-    for (unsigned long long keep = all - 1; keep > 0; keep--) keeps.push_back(keep);
-    auto positions = [k](unsigned long long m) {
-      std::vector<size_t> p;
+  // Every nonempty proper subset, more fixed levels first and of equal
+  // counts the earlier factors kept first; patterns that say the same are
+  // named once. Past 15 fixed levels the subsets would overflow the lists.
+  if (k > 1 && k <= kMaxGeneralised) {
+    std::vector<std::pair<std::vector<size_t>, unsigned>> keeps;
+    for (unsigned keep = (1u << k) - 2; keep > 0; keep--) {
+      std::vector<size_t> kept;
       for (size_t b = 0; b < k; b++)
-        if (m & (1ULL << b)) p.push_back(b);
-      return p;
-    };
-    std::stable_sort(keeps.begin(), keeps.end(), [&](unsigned long long a, unsigned long long b) {
-      const auto pa = positions(a), pb = positions(b);
-      return pa.size() != pb.size() ? pa.size() > pb.size() : pa < pb;
+        if (keep & (1u << b)) kept.push_back(b);
+      keeps.emplace_back(std::move(kept), keep);
+    }
+    std::sort(keeps.begin(), keeps.end(), [](const auto& a, const auto& b) {
+      return a.first.size() != b.first.size() ? a.first.size() > b.first.size() : a.first < b.first;
     });
-    for (unsigned long long keep : keeps) {
-      std::vector<SInt32> pat = accepted;
+    std::vector<SInt32> pat;
+    for (const auto& [kept, keep] : keeps) {
+      pat = accepted;
       for (size_t b = 0; b < k; b++)
-        if (!(keep & (1ULL << b))) pat[fixed[b] + 1] = kWild;
+        if (!(keep & (1u << b))) pat[fixed[b] + 1] = kWild;
       if (Canonical(pat)) add(CreateCrossingName(prefix, pat, strings));
     }
   }
   std::stable_sort(group.begin(), group.end(),
                    [](const std::string& a, const std::string& b) { return SortByGenerality(a.c_str(), b.c_str()); });
+  // The lists count in 16 bits: past that a group keeps only its head, the
+  // name written into.
+  if (names->count + static_cast<SInt32>(group.size()) > 32767) group.assign(1, head);
+  if (names->count >= 32767 || crossings->count >= 32767) return;
   CrossingDestRec rec{};
   rec.start = static_cast<short>(names->count);
   rec.count = static_cast<short>(group.size());
@@ -140,9 +147,12 @@ void AddGroup(ZYMList crossings, ZYMList names, const std::string& prefix, const
   AddToZYMList(crossings, &rec, 0);
 }
 
-// The patterns of u fixed levels of `spec` that cover only selected cells.
+// The patterns of u fixed levels of `spec` that cover only selected cells:
+// as many table cells as selected ones match, and no unselected cell (the
+// first one met that matches rejects, which is what makes the search fast).
 std::vector<std::vector<SInt32>> AcceptedPatterns(GridData* g, const GridNames& strings,
                                                   const std::vector<std::vector<SInt32>>& arrays,
+                                                  const std::vector<std::vector<SInt32>>& others,
                                                   const std::vector<SInt32>& spec, const std::vector<size_t>& fixable,
                                                   size_t u) {
   std::vector<std::vector<SInt32>> accepted;
@@ -156,8 +166,10 @@ std::vector<std::vector<SInt32>> AcceptedPatterns(GridData* g, const GridNames& 
     if (Canonical(pat)) {
       size_t k = 0;
       const SInt32 possible = CalcWildPossibles(g->top, strings, pat, &k);
-      if (possible <= static_cast<SInt32>(arrays.size()) && CheckAllMatches(pat, arrays, nullptr, 0) == possible)
-        accepted.push_back(std::move(pat));
+      const bool covered =
+          possible <= static_cast<SInt32>(arrays.size()) &&
+          std::none_of(others.begin(), others.end(), [&](const std::vector<SInt32>& o) { return Matches(pat, o); });
+      if (covered) accepted.push_back(std::move(pat));
     }
     // The next set of u positions in order.
     size_t i = u;
@@ -227,6 +239,12 @@ SInt32 CalcWildPossibles(GridItem* grid, const GridNames& strings, const std::ve
 void FindMinimalNameSet(GridRec* rec, ZYMList crossings, ZYMList names, GridNames* strings,
                         const std::vector<std::vector<SInt32>>& arrays, std::vector<short>* flags) {
   GridData* g = rec->grid;
+  // The specs of the cells not selected, with the same names: the selection
+  // turned over for the reading and back.
+  std::vector<std::vector<SInt32>> others;
+  for (unsigned char& b : g->selected) b = Selected(b) ? 0 : 1;
+  BuildSelectionList(rec, strings, &others);
+  for (unsigned char& b : g->selected) b = b ? 0 : 1;
   const std::string prefix = g->setName;
   for (size_t cell = 0; cell < arrays.size(); cell++) {
     if ((*flags)[cell] != 0) continue;
@@ -234,7 +252,7 @@ void FindMinimalNameSet(GridRec* rec, ZYMList crossings, ZYMList names, GridName
     const std::vector<size_t> fixable = FixedTriples(spec);
     std::vector<std::vector<SInt32>> accepted;
     for (size_t u = 1; u <= fixable.size() && accepted.empty(); u++)
-      accepted = AcceptedPatterns(g, *strings, arrays, spec, fixable, u);
+      accepted = AcceptedPatterns(g, *strings, arrays, others, spec, fixable, u);
     if (accepted.empty()) {
       // Only pseudo-levels: nothing names this cell apart from the table.
       (*flags)[cell] = 1;
@@ -262,8 +280,9 @@ void GetGridCellSelection(GridRec* wrec, EntryRef** attrib, ZYMList* names, ZYML
   std::vector<std::vector<SInt32>> arrays;
   BuildSelectionList(wrec, &strings, &arrays);
   std::vector<short> flags(arrays.size(), 0);
-  *names = InitZYMList(0, Cstring, 4);
-  *crossings = InitZYMList(sizeof(CrossingDestRec), structure, 4);
+  // Grown in large steps: a selection may take thousands of names.
+  *names = InitZYMList(0, Cstring, 256);
+  *crossings = InitZYMList(sizeof(CrossingDestRec), structure, 64);
   FindMinimalNameSet(wrec, *crossings, *names, &strings, arrays, &flags);
 }
 
