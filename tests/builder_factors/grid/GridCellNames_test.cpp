@@ -8,6 +8,8 @@
 #include "GridFixture.h"
 #include "builder_core/hierarchy/TableRedirection.h"
 #include "builder_factors/grid/GridCellNames.h"
+#include "builder_layout/trial/TrialWindow.h"
+#include "platform/dialogs/ItemPoints.h"
 
 namespace {
 
@@ -116,6 +118,22 @@ TEST_F(GridCellNamesTest, TheServerAnswersTheCurrentSelectionAndAChangeWaitsForT
   rec->grid->newSelection = TickCount();
   ReadSelectedGridCells(rec->wind, 1);
   EXPECT_EQ(rec->grid->newSelection, 0u) << "at once when forced";
+}
+
+TEST_F(GridCellNamesTest, OpeningTheSelectedCellsGivesTheTrialWindowTheirNames) {
+  OpenLines(TwoFactors(2, 2));
+  GridRec* rec = Shown("T");
+  ASSERT_NE(rec, nullptr);
+  rec->grid->selected = {0, 0, 0, 1};
+  input->Click(ItemCentre(rec->wind, kGridOpen));
+  Drain();
+  WindowPtr trial = GetRefWindow(Ref("T"), kTrialWindowCode, 0);
+  ASSERT_NE(trial, nullptr);
+  HierRec* hrec = GetTrialWindow(trial)->hrec;
+  ASSERT_NE(hrec, nullptr);
+  EXPECT_EQ(Read(DuplicateList(hrec->outputNameList), DuplicateList(hrec->outputs)),
+            (Groups{{"1_a2_b2_", "1_a2___", "1___b2_"}}));
+  EXPECT_NE(hrec->outputDest, nullptr);
 }
 
 }  // namespace
