@@ -11,6 +11,7 @@
 #include "builder_factors/forms/TableAttributes.h"
 #include "builder_factors/grid/GridClicks.h"
 #include "platform/dialogs/ItemPoints.h"
+#include "platform/screen/GoldenImage.h"
 
 namespace {
 
@@ -252,6 +253,19 @@ TEST_F(GridClicksTest, ArrowKeysMoveOrExtendTheCellSelection) {
     EXPECT_EQ(rec->grid->selected, c.after) << c.what;
     CloseGridDialog(rec->wind);
   }
+}
+
+TEST_F(GridClicksTest, DragTargetsAreDrawnDotted) {
+  OpenLines({"T::", " FactorTable: A B C", "  A:> a1 a2 a3", "  B:> b1 b2", "  C:> c1 c2"});
+  GridRec* rec = Shown("T");
+  ASSERT_NE(rec, nullptr);
+  // What the drags mark while the mouse is over a target: level a3 and factor C.
+  for (TitleRec& t : *rec->grid->boxes)
+    if (grid_test::Text(t.grid->name) == "A" && t.col == 2) t.selected = -2;
+  for (GridItem* i = rec->grid->top; i; i = i->next)
+    if (grid_test::Text(i->name) == "C") i->on = -2;
+  PlotGrid(rec->wind, rec);
+  ExpectGoldenWindow(rec->wind, MENTOVA_TEST_FIXTURES, "grid-drag-targets.png");
 }
 
 }  // namespace
