@@ -1,8 +1,9 @@
 // The grid's edits of factors, levels and sets that its buttons, Edit menu
 // and set pop-up start.
 //
-// Minimal form until the grid-edits work: every edit does nothing, and
-// asking for a new set's name answers that the user cancelled.
+// Moving a factor is real. The other edits keep their minimal forms until
+// the rest of the grid-edits work: they do nothing, and asking for a new
+// set's name answers that the user cancelled.
 #pragma once
 
 #include "builder_factors/grid/GridModel.h"
@@ -17,7 +18,11 @@ void DeleteCurrentSet(WindowPtr wind);
 // 1 when a set was created (its name into `name` when given), 0 cancelled.
 short GetNewSetName(EntryRef* templ, char* name);
 // The renames a double click starts and the factor-name drag's move;
-// `pos` indexes the data's titles, `hit` and `drag_to` the chain from `top`.
+// `pos` indexes the data's titles, `hit` and `drag_to` the chain from `top`
+// (pseudo-factors included). The move is one undoable step "Move Factor":
+// the factor's token (and "FactTypes" token) goes next to the target's,
+// the set's cell names follow, and "TopCount" changes when the factor
+// crosses between top and left.
 void RenameSelectedFactor(WindowPtr wind, GridItem* grid, GridData* rec);
 void RenameSelectedLevel(GridRec* wrec, short pos);
 void RearrangeFactorOrder(WindowPtr wind, GridRec* wrec, short hit, short drag_to);

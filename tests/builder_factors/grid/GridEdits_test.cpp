@@ -1,0 +1,120 @@
+// Moving a factor by dragging its name onto another, through the input
+// driver: the tokens of the set (and "FactTypes") change places, the cell
+// names follow, "TopCount" changes when the factor crosses between top and
+// left, and it is one undoable step "Move Factor".
+#include <set>
+#include <string>
+
+#include "GridFixture.h"
+#include "builder_core/entry/BuilderUndo.h"
+#include "builder_factors/forms/TableAttributes.h"
+#include "builder_factors/grid/GridEdits.h"
+#include "script/values/AttribLocation.h"
+
+namespace {
+
+using grid_test::GridTest;
+using grid_test::Strings;
+using CellSet = std::set<std::string>;
+
+class GridEditsTest : public GridTest {
+ protected:
+  static Point NameOf(GridRec* rec, const std::string& factor) {
+    for (GridItem* i = rec->grid->top; i; i = i->next)
+      if ((i->ref ? grid_test::Text(i->name) : "") == factor) {
+        const GridBox& b = (*rec->graph->gridBoxes)[static_cast<size_t>(i->boxid)];
+        Point p{static_cast<short>((b.top + b.bottom) / 2), static_cast<short>((b.left + b.right) / 2)};
+        return Global(rec->wind, p);
+      }
+    ADD_FAILURE() << "no factor " << factor;
+    return {};
+  }
+  void Drag(Point from, Point to) {
+    const UInt32 now = TickCount();
+    input->MouseDown(from, 0, now + 1);
+    input->MoveMouse(to, now + 3);
+    input->MouseUp(to, now + 5);
+    Drain();
+  }
+  static CellSet Cells() {
+    CellSet out;
+    EntryRef* dur = Ref("T>>CrossingValues>>E>>Dur");
+    for (SInt16 i = 0; EntryRef* c = dur ? LocateIndexedAttrib(dur, i) : nullptr; i++) out.insert(c->entry->name);
+    return out;
+  }
+};
+
+TEST_F(GridEditsTest, DraggingAFactorNameOntoAnotherMovesTheFactorAsOneStep) {
+  struct Case {
+    const char* what;
+    Strings factors;
+    short topCount;
+    const char* moved;
+    const char* onto;  // "" the pseudo-factor "Trials:"
+    Strings after;
+    short topAfter;
+    std::string cellBefore, cellAfter;
+  };
+  const Case cases[] = {
+      {"the last of three top factors onto the first left one", {"A", "B", "C", "D"}, 3, "C", "D",
+       {"A", "B", "D", "C"}, 2, "1_a1_b1_c2_d1_", "1_a1_b1_d1_c2_"},
+      {"a left factor in front of the top one", {"A", "B"}, 1, "B", "A", {"B", "A"}, 2, "1_a1_b2_", "1_b2_a1_"},
+      {"within the top", {"A", "B", "C"}, 2, "A", "B", {"B", "A", "C"}, 2, "1_a2___c1_", "1___a2_c1_"},
+      {"onto the pseudo-factor across the top", {"A", "B"}, 0, "B", "", {"B", "A"}, 1, "1_a1_b2_", "1_b2_a1_"},
+  };
+  for (const Case& c : cases) {
+    std::string list = " FactorTable:", types = "  FactTypes:>";
+    for (const std::string& f : c.factors) {
+      list += " " + f;
+      types += " N" + f;
+    }
+    Strings lines = {"T::", list, types};
+    std::string lower;
+    for (const std::string& f : c.factors) {
+      lower = f;
+      lower[0] = static_cast<char>(lower[0] - 'A' + 'a');
+      lines.push_back("  " + f + ":> " + lower + "1 " + lower + "2");
+    }
+    lines.insert(lines.end(), {" CrossingValues:", "  E:>", "   Dur:>> ", "    " + c.cellBefore + ":>>> 5",
+                               "    _:>>> 7"});
+    OpenLines(lines);
+    SetTopCount(Ref("T"), 0, c.topCount);
+    GridRec* rec = OpenGrid("T");
+    ASSERT_NE(rec, nullptr);
+    Show(rec->wind);
+    PlotGrid(rec->wind, rec);
+    const std::string before = Definition("T");
+    ClearScriptUndo();
+    Drag(NameOf(rec, c.moved), NameOf(rec, c.onto));
+    EXPECT_EQ(Values("T>>FactorTable"), c.after) << c.what;
+    Strings typesAfter;
+    for (const std::string& f : c.after) typesAfter.push_back("N" + f);
+    EXPECT_EQ(Values("T>>FactorTable>>FactTypes"), typesAfter) << c.what;
+    EXPECT_EQ(GetTopCount(Ref("T"), 0, nullptr), c.topAfter) << c.what;
+    EXPECT_EQ(Cells(), (CellSet{c.cellAfter, "_"})) << c.what;
+    std::string problem;
+    EXPECT_TRUE(CheckTableInvariants(Ref("T"), &problem)) << c.what << ": " << problem;
+    EXPECT_STREQ(undo_action, "Move Factor") << c.what;
+    DoScriptUndo(rec->wind);
+    EXPECT_EQ(Values("T>>FactorTable"), c.factors) << c.what << ": undone";
+    EXPECT_EQ(GetTopCount(Ref("T"), 0, nullptr), c.topCount) << c.what << ": undone";
+    EXPECT_EQ(Cells(), (CellSet{c.cellBefore, "_"})) << c.what << ": undone";
+    CloseGridDialog(rec->wind);
+  }
+}
+
+TEST_F(GridEditsTest, AFactorDroppedOnItselfOrEmptySpaceStaysWhereItIs) {
+  OpenLines(TwoFactors(2, 2));
+  GridRec* rec = OpenGrid("T");
+  ASSERT_NE(rec, nullptr);
+  Show(rec->wind);
+  PlotGrid(rec->wind, rec);
+  ClearScriptUndo();
+  Drag(NameOf(rec, "A"), NameOf(rec, "A"));
+  Drag(NameOf(rec, "B"), Global(rec->wind, Point{static_cast<short>(rec->graph->view.bottom - 3),
+                                                 static_cast<short>(rec->graph->view.right - 3)}));
+  EXPECT_EQ(Values("T>>FactorTable"), (Strings{"A", "B"}));
+  EXPECT_EQ(CanScriptUndo(rec->wind, nullptr), 0);
+}
+
+}  // namespace
