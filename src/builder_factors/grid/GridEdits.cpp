@@ -1,5 +1,5 @@
-// The grid's edits (see the header): moving a factor is real; the other
-// edits keep their minimal forms.
+// The grid's edits (see the header): moving a factor and deleting levels
+// are real; the other edits keep their minimal forms.
 #include "builder_factors/grid/GridEdits.h"
 
 #include <algorithm>
@@ -10,6 +10,8 @@
 #include "builder_factors/forms/TableAttributes.h"
 #include "builder_factors/grid/GridCellUpkeep.h"
 #include "builder_factors/grid/GridWindow.h"
+#include "builder_core/entry/SBxStrings.h"
+#include "script/model/ListInfo.h"
 #include "script/values/AttribLocation.h"
 
 namespace {
@@ -36,12 +38,68 @@ void MoveComponent(EntryRef* ref, char* name, short start, short end, LogicalAdd
   RearrangeValueName(ref, name, start, end, static_cast<RearrangeRec*>(data));
 }
 
+void DeleteCell(EntryRef* ref, char* name, short, short, LogicalAddress) { DeleteValueAttributeInSet(ref, name); }
+
+// The cells that name a marked level go first, while the grid still holds
+// the structure their names were made from.
+void RemoveCellsOfMarkedLevels(GridData* g, GridItem* grid) {
+  for (GridItem* x = grid; x; x = x->next)
+    for (ColumnRec& c : x->columns) {
+      if (c.not_here) continue;
+      if (c.flag)
+        ForAllMatchingAttribsDo(g, &c, nullptr, DeleteCell, nullptr);
+      else
+        RemoveCellsOfMarkedLevels(g, c.subs);
+    }
+}
+
 }  // namespace
+
+void TrashSelectedColumns(GridItem* grid) {
+  for (GridItem* x = grid; x; x = x->next) {
+    EntryRef* factor = x->ref;
+    if (!factor || x->external || !ValidRef(factor)) continue;
+    EntryRef* weights = forms::Sub(factor, BuilderString(_str_WEIGHTS));
+    short removed = 0;
+    for (ColumnRec& c : x->columns) {
+      if (c.not_here) continue;
+      if (!c.flag) {
+        TrashSelectedColumns(c.subs);
+        continue;
+      }
+      const auto at = static_cast<short>(c.position - removed);
+      const std::string level(reinterpret_cast<const char*>(c.name + 1), c.name[0]);
+      if (at < forms::TokenCount(factor)) forms::KillToken(factor, at);
+      if (weights && at < forms::TokenCount(weights)) forms::KillToken(weights, at);
+      // The level's nested structure goes with it.
+      if (!level.empty() && forms::Sub(factor, level.c_str())) KillAttribType(factor, level.c_str());
+      removed++;
+    }
+  }
+}
+
+void DeleteSelectedLevels(WindowPtr wind) {
+  GridRec* rec = wind ? reinterpret_cast<GridRec*>(GetWRefCon(wind)) : nullptr;
+  if (!rec || !rec->grid || !rec->grid->boxes) return;
+  GridData* g = rec->grid;
+  ZeroGridFlags(g->top);
+  g_sLeastSize = 3000;
+  bool any = false;
+  for (const TitleRec& t : *g->boxes)
+    if (t.grid && t.selected > 0 && t.selected % 3 != 0 && static_cast<size_t>(t.col) < t.grid->columns.size()) {
+      t.grid->columns[static_cast<size_t>(t.col)].flag = 1;
+      any = true;
+    }
+  if (!any) return;
+  RemoveCellsOfMarkedLevels(g, g->top);
+  TrashSelectedColumns(g->top);
+  ZeroGridFlags(g->top);
+  if (GetGridWindowRec(wind)) GridBackground(wind);
+}
 
 void AddGridFactor(WindowPtr, short) {}
 void AddFactorLevel(WindowPtr) {}
 void DeleteGridFactor(WindowPtr) {}
-void DeleteSelectedLevels(WindowPtr) {}
 void DeleteCurrentSet(WindowPtr) {}
 short GetNewSetName(EntryRef*, char*) { return 0; }
 void RenameSelectedFactor(WindowPtr, GridItem*, GridData*) {}

@@ -1,9 +1,9 @@
 // The grid's edits of factors, levels and sets that its buttons, Edit menu
 // and set pop-up start.
 //
-// Moving a factor is real. The other edits keep their minimal forms until
-// the rest of the grid-edits work: they do nothing, and asking for a new
-// set's name answers that the user cancelled.
+// Moving a factor and deleting levels are real. The other edits keep their
+// minimal forms until the rest of the grid-edits work: they do nothing, and
+// asking for a new set's name answers that the user cancelled.
 #pragma once
 
 #include "builder_factors/grid/GridModel.h"
@@ -13,7 +13,10 @@
 void AddGridFactor(WindowPtr wind, short import);
 void AddFactorLevel(WindowPtr wind);
 void DeleteGridFactor(WindowPtr wind);
+// Deletes the levels of the selected titles: their tokens, weights, nested
+// structures and the cells that name them.
 void DeleteSelectedLevels(WindowPtr wind);
+void TrashSelectedColumns(GridItem* grid);
 void DeleteCurrentSet(WindowPtr wind);
 // 1 when a set was created (its name into `name` when given), 0 cancelled.
 short GetNewSetName(EntryRef* templ, char* name);

@@ -1,7 +1,8 @@
 // Moving a factor by dragging its name onto another, through the input
 // driver: the tokens of the set (and "FactTypes") change places, the cell
 // names follow, "TopCount" changes when the factor crosses between top and
-// left, and it is one undoable step "Move Factor".
+// left, and it is one undoable step "Move Factor". Deleting the selected
+// levels takes their tokens, weights, nested structures and cells.
 #include <set>
 #include <string>
 
@@ -9,7 +10,10 @@
 #include "builder_core/entry/BuilderUndo.h"
 #include "builder_factors/forms/TableAttributes.h"
 #include "builder_factors/grid/GridEdits.h"
+#include "builder_core/entry/SBxStrings.h"
+#include "platform/dialogs/ItemPoints.h"
 #include "script/values/AttribLocation.h"
+#include "toolkit/dialogs/DialogItems.h"
 
 namespace {
 
@@ -115,6 +119,46 @@ TEST_F(GridEditsTest, AFactorDroppedOnItselfOrEmptySpaceStaysWhereItIs) {
                                                  static_cast<short>(rec->graph->view.right - 3)}));
   EXPECT_EQ(Values("T>>FactorTable"), (Strings{"A", "B"}));
   EXPECT_EQ(CanScriptUndo(rec->wind, nullptr), 0);
+}
+
+TEST_F(GridEditsTest, DeleteLevelsTakesTheSelectedLevelsWithTheirWeightsNestingAndCells) {
+  const std::string weights = BuilderString(_str_WEIGHTS);
+  OpenLines({"T::", " FactorTable: A B", "  A:> a b c d e", "   " + weights + ":>> 1 2 3 4 5", "   d:>> C",
+             "    C:>>> c1 c2", "  B:> b1 b2", " CrossingValues:", "  E:>", "   Dur:>> ", "    1_b_b1_:>>> 5",
+             "    1_d_c1_b2_:>>> 5", "    1_c_b1_:>>> 5", "    1___b1_:>>> 5", "    _:>>> 5"});
+  GridRec* rec = OpenGrid("T");
+  ASSERT_NE(rec, nullptr);
+  Show(rec->wind);
+  PlotGrid(rec->wind, rec);
+  ClearScriptUndo();
+  auto title = [&](SInt32 col) {
+    const std::vector<TitleRec>& titles = *rec->grid->boxes;
+    for (size_t i = 0; i < titles.size(); i++)
+      if (grid_test::Text(titles[i].grid->name) == "A" && titles[i].col == col) {
+        const GridBox& b = (*rec->graph->boxesPos)[i];
+        return Global(rec->wind, Point{static_cast<short>((b.top + b.bottom) / 2), static_cast<short>((b.left + b.right) / 2)});
+      }
+    ADD_FAILURE() << "no title " << col;
+    return Point{};
+  };
+  input->Click(title(1));
+  Drain();
+  clock_test::AdvanceTicks(GetDblTime() + 1);
+  input->Click(title(3), cmdKey);
+  Drain();
+  ASSERT_TRUE(IsEnabledDItem(rec->wind, kGridDeleteLevels));
+  input->Click(ItemCentre(rec->wind, kGridDeleteLevels));
+  Drain();
+  EXPECT_EQ(Values("T>>FactorTable>>A"), (Strings{"a", "c", "e"}));
+  EXPECT_EQ(Values("T>>FactorTable>>A>>" + weights), (Strings{"1", "3", "5"}));
+  EXPECT_EQ(Ref("T>>FactorTable>>A>>d"), nullptr) << "the nesting under d went with it";
+  EXPECT_EQ(Cells(), (CellSet{"1_c_b1_", "1___b1_", "_"})) << "no cell names a deleted level";
+  std::string problem;
+  EXPECT_TRUE(CheckTableInvariants(Ref("T"), &problem)) << problem;
+  EXPECT_STREQ(undo_action, "Delete Levels");
+  DoScriptUndo(rec->wind);
+  EXPECT_EQ(Values("T>>FactorTable>>A"), (Strings{"a", "b", "c", "d", "e"}));
+  EXPECT_EQ(Cells().size(), 5u);
 }
 
 }  // namespace
