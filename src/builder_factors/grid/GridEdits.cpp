@@ -1,5 +1,5 @@
-// The grid's edits (see the header): moving a factor and deleting levels
-// are real; the other edits keep their minimal forms.
+// The grid's edits (see the header): moving a factor, deleting a factor
+// and deleting levels are real; the other edits keep their minimal forms.
 #include "builder_factors/grid/GridEdits.h"
 
 #include <algorithm>
@@ -12,6 +12,8 @@
 #include "builder_factors/grid/GridWindow.h"
 #include "builder_core/entry/SBxStrings.h"
 #include "script/model/ListInfo.h"
+#include "builder_core/tree/ObjectLinks.h"
+#include "builder_factors/forms/CrossingInfo.h"
 #include "script/values/AttribLocation.h"
 
 namespace {
@@ -39,6 +41,26 @@ void MoveComponent(EntryRef* ref, char* name, short start, short end, LogicalAdd
 }
 
 void DeleteCell(EntryRef* ref, char* name, short, short, LogicalAddress) { DeleteValueAttributeInSet(ref, name); }
+void RemoveComponent(EntryRef* ref, char* name, short start, short end, LogicalAddress) {
+  RemoveValuesForFactor(ref, name, start, end);
+}
+
+bool Selected(int counter) { return counter > 0 && counter % 3 != 0; }
+
+// The factor Delete Factor takes: that of the first selected title of a
+// level or pseudo-level, else the first selected factor name.
+GridItem* FactorToDelete(GridData* g) {
+  if ((g->column_selected || g->non_selected) && g->boxes)
+    for (const TitleRec& t : *g->boxes) {
+      if (!t.grid || !t.grid->ref || !Selected(t.selected) || static_cast<size_t>(t.col) >= t.grid->columns.size())
+        continue;
+      if (t.grid->columns[static_cast<size_t>(t.col)].not_here == grid_fake_no_levels) continue;
+      return t.grid;
+    }
+  for (GridItem* i = g->top; i; i = i->next)
+    if (i->ref && i->on > 0) return i;
+  return nullptr;
+}
 
 // The cells that name a marked level go first, while the grid still holds
 // the structure their names were made from.
@@ -99,7 +121,51 @@ void DeleteSelectedLevels(WindowPtr wind) {
 
 void AddGridFactor(WindowPtr, short) {}
 void AddFactorLevel(WindowPtr) {}
-void DeleteGridFactor(WindowPtr) {}
+
+void DeleteGridFactor(WindowPtr wind) {
+  GridRec* rec = wind ? reinterpret_cast<GridRec*>(GetWRefCon(wind)) : nullptr;
+  if (!rec || !rec->grid || !rec->grid->ref) return;
+  GridData* g = rec->grid;
+  GridItem* item = FactorToDelete(g);
+  if (!item || !item->owner || !ValidRef(item->owner)) return;
+  EntryRef* owner = item->owner;
+  const std::string name(reinterpret_cast<const char*>(item->name + 1), item->name[0]);
+  const auto pos = static_cast<short>(item->pos);
+  const bool byTitle = g->column_selected != 0;
+  // The cells first, while the grid still holds the names' structure.
+  ForAllMatchingAttribsDo(g, nullptr, item, RemoveComponent, nullptr);
+  if (pos < forms::TokenCount(owner) && forms::TokenText(owner, pos) == name) forms::KillToken(owner, pos);
+  bool external = item->external != 0;
+  if (EntryRef* types = forms::Sub(owner, "FactTypes"); types && pos < forms::TokenCount(types)) {
+    const std::string type = forms::TokenText(types, pos);
+    external = type.size() >= 3 && (type[0] == 'E' || type[0] == 'e') && (type[1] == 'x' || type[1] == 'X') &&
+               (type[2] == 't' || type[2] == 'T');
+    forms::KillToken(types, pos);
+  }
+  if (external) {
+    char templName[kEntryNameBufferSize];
+    if (EntryRef* entry = forms::Entry(name.c_str()); entry && GetEntryName(templName, g->ref))
+      DismissObject(entry, templName);
+    // Its one-factor "Omit" set in the template's factor list goes with it.
+    EntryRef* factors = forms::Sub(g->ref, BuilderString(_str_FACTORS));
+    const short at = factors ? forms::FindToken(factors, name.c_str()) : -1;
+    if (at >= 0) {
+      DecrementSetFor(factors, at);
+      forms::KillToken(factors, at);
+    }
+  } else if (forms::Sub(owner, name.c_str())) {
+    KillAttribType(owner, name.c_str());
+  }
+  EntryRef* table = GetFactorTable(g->ref);
+  if (table && ReferenceSameEntry(owner, table)) {
+    if (EntryRef* sets = forms::Sub(table, "Sets"); sets && g->crossing_set < forms::TokenCount(sets)) {
+      g->real_count = std::max<SInt32>(g->real_count - 1, 0);
+      forms::SetToken(sets, g->crossing_set, forms::NumberText(g->real_count));
+    }
+  }
+  if (!byTitle) UpdateCrossingInfo(owner, 0);
+  if (GetGridWindowRec(wind)) GridBackground(wind);
+}
 void DeleteCurrentSet(WindowPtr) {}
 short GetNewSetName(EntryRef*, char*) { return 0; }
 void RenameSelectedFactor(WindowPtr, GridItem*, GridData*) {}

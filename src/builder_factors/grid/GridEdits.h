@@ -1,9 +1,10 @@
 // The grid's edits of factors, levels and sets that its buttons, Edit menu
 // and set pop-up start.
 //
-// Moving a factor and deleting levels are real. The other edits keep their
-// minimal forms until the rest of the grid-edits work: they do nothing, and
-// asking for a new set's name answers that the user cancelled.
+// Moving a factor, deleting a factor and deleting levels are real. The
+// other edits keep their minimal forms until the rest of the grid-edits
+// work: they do nothing, and asking for a new set's name answers that the
+// user cancelled.
 #pragma once
 
 #include "builder_factors/grid/GridModel.h"
@@ -12,6 +13,10 @@
 
 void AddGridFactor(WindowPtr wind, short import);
 void AddFactorLevel(WindowPtr wind);
+// Deletes the factor of the first selected title, else the selected
+// factor: its token and type, its levels (or, for an external factor, its
+// link and its one-factor set in the template's factor list) and its cell
+// components.
 void DeleteGridFactor(WindowPtr wind);
 // Deletes the levels of the selected titles: their tokens, weights, nested
 // structures and the cells that name them.

@@ -2,7 +2,9 @@
 // driver: the tokens of the set (and "FactTypes") change places, the cell
 // names follow, "TopCount" changes when the factor crosses between top and
 // left, and it is one undoable step "Move Factor". Deleting the selected
-// levels takes their tokens, weights, nested structures and cells.
+// levels takes their tokens, weights, nested structures and cells; deleting
+// a factor takes its token, levels, cell components and, for an external
+// one, its link and its one-factor set in the template's factor list.
 #include <set>
 #include <string>
 
@@ -159,6 +161,72 @@ TEST_F(GridEditsTest, DeleteLevelsTakesTheSelectedLevelsWithTheirWeightsNestingA
   DoScriptUndo(rec->wind);
   EXPECT_EQ(Values("T>>FactorTable>>A"), (Strings{"a", "b", "c", "d", "e"}));
   EXPECT_EQ(Cells().size(), 5u);
+}
+
+TEST_F(GridEditsTest, DeleteFactorTakesTheSelectedFactorAndItsCellComponents) {
+  struct Case {
+    const char* what;
+    bool byTitle;  // a title of B selected, else the name of A
+    Strings left;
+    CellSet cells;
+  };
+  const Case cases[] = {
+      {"by its name", false, {"B"}, {"1_b1_", "_"}},
+      {"by a selected level title", true, {"A"}, {"1_a1_", "_"}},
+  };
+  for (const Case& c : cases) {
+    OpenLines({"T::", " FactorTable: A B", "  Sets:> 2", "  A:> a1 a2", "  B:> b1 b2", " CrossingValues:", "  E:>",
+               "   Dur:>> ", "    1_a1_b1_:>>> 5", "    1___b1_:>>> 5", "    1_a1___:>>> 5", "    _:>>> 5"});
+    GridRec* rec = OpenGrid("T");
+    ASSERT_NE(rec, nullptr);
+    Show(rec->wind);
+    PlotGrid(rec->wind, rec);
+    if (c.byTitle) {
+      for (size_t i = 0; i < rec->grid->boxes->size(); i++)
+        if (grid_test::Text((*rec->grid->boxes)[i].grid->name) == "B") {
+          const GridBox& b = (*rec->graph->boxesPos)[i];
+          input->Click(Global(rec->wind, Point{static_cast<short>((b.top + b.bottom) / 2),
+                                               static_cast<short>((b.left + b.right) / 2)}));
+          break;
+        }
+    } else {
+      input->Click(NameOf(rec, "A"));
+    }
+    Drain();
+    clock_test::AdvanceTicks(GetDblTime() + 1);
+    ASSERT_TRUE(IsEnabledDItem(rec->wind, kGridDeleteFactor)) << c.what;
+    input->Click(ItemCentre(rec->wind, kGridDeleteFactor));
+    Drain();
+    EXPECT_EQ(Values("T>>FactorTable"), c.left) << c.what;
+    EXPECT_EQ(Values("T>>FactorTable>>Sets"), (Strings{"1"})) << c.what;
+    EXPECT_EQ(Cells(), c.cells) << c.what;
+    EXPECT_STREQ(undo_action, "Delete Factor") << c.what;
+    std::string problem;
+    EXPECT_TRUE(CheckTableInvariants(Ref("T"), &problem)) << c.what << ": " << problem;
+    CloseGridDialog(rec->wind);
+  }
+}
+
+TEST_F(GridEditsTest, DeletingAnExternalFactorAlsoRemovesItsOmitSet) {
+  const std::string factors = BuilderString(_str_FACTORS);
+  OpenLines({"T::", " " + factors + ": X", "  Sets:> 1", "  Types:> Omit", " FactorTable: A X", "  Sets:> 2",
+             "  FactTypes:> Normal External", "  A:> a1 a2", "X::", " Levels: x1 x2", "BuilderData::", " X:",
+             "  ObjectType:> Factor", "  Links:> T"});
+  GridRec* rec = OpenGrid("T");
+  ASSERT_NE(rec, nullptr);
+  Show(rec->wind);
+  PlotGrid(rec->wind, rec);
+  input->Click(NameOf(rec, "X"));
+  Drain();
+  input->Click(ItemCentre(rec->wind, kGridDeleteFactor));
+  Drain();
+  EXPECT_EQ(Values("T>>FactorTable"), (Strings{"A"}));
+  EXPECT_EQ(Values("T>>FactorTable>>FactTypes"), (Strings{"Normal"}));
+  EXPECT_EQ(Values("T>>" + factors), Strings{});
+  EXPECT_TRUE(Values("T>>" + factors + ">>Sets").empty() || Values("T>>" + factors + ">>Sets") == Strings{"<no entry>"})
+      << "the one-factor set went with its factor";
+  EXPECT_TRUE(Values("T>>" + factors + ">>Types").empty() || Values("T>>" + factors + ">>Types") == Strings{"<no entry>"});
+  EXPECT_EQ(Values("BuilderData>>X>>Links"), Strings{}) << "the template is no longer its owner";
 }
 
 }  // namespace
