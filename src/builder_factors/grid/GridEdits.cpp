@@ -1,5 +1,6 @@
-// The grid's edits (see the header): moving a factor, deleting a factor
-// and deleting levels are real; the other edits keep their minimal forms.
+// The grid's edits (see the header): moving a factor, deleting a factor,
+// deleting levels and deleting the set shown are real; the other edits keep
+// their minimal forms.
 #include "builder_factors/grid/GridEdits.h"
 
 #include <algorithm>
@@ -166,7 +167,22 @@ void DeleteGridFactor(WindowPtr wind) {
   if (!byTitle) UpdateCrossingInfo(owner, 0);
   if (GetGridWindowRec(wind)) GridBackground(wind);
 }
-void DeleteCurrentSet(WindowPtr) {}
+void DeleteCurrentSet(WindowPtr wind) {
+  GridRec* rec = wind ? reinterpret_cast<GridRec*>(GetWRefCon(wind)) : nullptr;
+  if (!rec || !rec->grid || !rec->grid->ref) return;
+  GridData* g = rec->grid;
+  EntryRef* table = LocateOrCreateAttrib(g->ref, "FactorTable");
+  if (!table) return;
+  // The set's internal factors with their levels and nesting.
+  for (GridItem* i = g->top; i; i = i->next) {
+    if (!i->ref || i->external) continue;
+    const std::string name(reinterpret_cast<const char*>(i->name + 1), i->name[0]);
+    if (forms::Sub(table, name.c_str())) KillAttribType(table, name.c_str());
+  }
+  DeleteFactorSet(table, g->crossing_set, 1);
+  ForAllMatchingAttribsDo(g, nullptr, nullptr, DeleteCell, nullptr);
+  if (GetGridWindowRec(wind)) GridBackground(wind);
+}
 short GetNewSetName(EntryRef*, char*) { return 0; }
 void RenameSelectedFactor(WindowPtr, GridItem*, GridData*) {}
 void RenameSelectedLevel(GridRec*, short) {}

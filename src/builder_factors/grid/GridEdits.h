@@ -1,10 +1,10 @@
 // The grid's edits of factors, levels and sets that its buttons, Edit menu
 // and set pop-up start.
 //
-// Moving a factor, deleting a factor and deleting levels are real. The
-// other edits keep their minimal forms until the rest of the grid-edits
-// work: they do nothing, and asking for a new set's name answers that the
-// user cancelled.
+// Moving a factor, deleting a factor, deleting levels and deleting the set
+// shown are real. The other edits keep their minimal forms until the rest
+// of the grid-edits work: they do nothing, and asking for a new set's name
+// answers that the user cancelled.
 #pragma once
 
 #include "builder_factors/grid/GridModel.h"
@@ -22,6 +22,8 @@ void DeleteGridFactor(WindowPtr wind);
 // structures and the cells that name them.
 void DeleteSelectedLevels(WindowPtr wind);
 void TrashSelectedColumns(GridItem* grid);
+// Deletes the set shown: its factors with their levels, its tokens in the
+// per-set lists, its Latin attribute and its cells.
 void DeleteCurrentSet(WindowPtr wind);
 // 1 when a set was created (its name into `name` when given), 0 cancelled.
 short GetNewSetName(EntryRef* templ, char* name);

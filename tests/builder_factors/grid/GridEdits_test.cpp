@@ -229,4 +229,33 @@ TEST_F(GridEditsTest, DeletingAnExternalFactorAlsoRemovesItsOmitSet) {
   EXPECT_EQ(Values("BuilderData>>X>>Links"), Strings{}) << "the template is no longer its owner";
 }
 
+TEST_F(GridEditsTest, DeleteSetTakesTheSetShownWithItsFactorsListsAndCells) {
+  OpenLines({"T::", " FactorTable: A B C", "  Sets:> 2 1", "  SetNames:> One Two", "  Types:> Latin Norm",
+             "  FactTypes:> Normal Normal Normal", "  One_LatinSets:> A B", "  A:> a1 a2", "  B:> b1 b2", "  C:> c1 c2",
+             " CrossingValues:", "  E:>", "   Dur:>> ", "    One_a1_b1_:>>> 5", "    one___b2_:>>> 5", "    Two_c1_:>>> 5",
+             "    _:>>> 5"});
+  GridRec* rec = OpenGrid("T");
+  ASSERT_NE(rec, nullptr);
+  Show(rec->wind);
+  PlotGrid(rec->wind, rec);
+  ASSERT_STREQ(rec->grid->setName, "One");
+  ASSERT_TRUE(IsEnabledDItem(rec->wind, kGridDeleteSet));
+  input->Click(ItemCentre(rec->wind, kGridDeleteSet));
+  Drain();
+  EXPECT_EQ(Values("T>>FactorTable"), (Strings{"C"}));
+  EXPECT_EQ(Values("T>>FactorTable>>Sets"), (Strings{"1"}));
+  EXPECT_EQ(Values("T>>FactorTable>>SetNames"), (Strings{"Two"}));
+  EXPECT_EQ(Values("T>>FactorTable>>Types"), (Strings{"Norm"}));
+  EXPECT_EQ(Values("T>>FactorTable>>FactTypes"), (Strings{"Normal"}));
+  for (const char* gone : {"A", "B", "One_LatinSets"})
+    EXPECT_EQ(Ref(std::string("T>>FactorTable>>") + gone), nullptr) << gone;
+  EXPECT_EQ(Cells(), (CellSet{"Two_c1_", "_"}));
+  EXPECT_STREQ(undo_action, "Delete Set");
+  std::string problem;
+  EXPECT_TRUE(CheckTableInvariants(Ref("T"), &problem)) << problem;
+  DoScriptUndo(rec->wind);
+  EXPECT_EQ(Values("T>>FactorTable"), (Strings{"A", "B", "C"}));
+  EXPECT_EQ(Cells().size(), 4u);
+}
+
 }  // namespace
