@@ -162,4 +162,7 @@ resource 'STR#' 70 "Builder strings"
   "%s Position"  # 211 _tem_POSITION
   "\"%s\" counts from the end of an event that lasts until the trial ends, so it never starts."  # 212 _msg_LINKED_TO_TRIAL_END
   "This trial type is not in the current experiment, so it cannot be previewed."  # 213 _msg_NO_PREVIEW_TEMPLATE
+  "The name \"%s\" is already used here."  # 214 _msg_GRID_NAME_USED
+  "A level or set name cannot contain \"_\": it separates the parts of cell names."  # 215 _msg_GRID_BAD_SYM
+  "A set name can have at most 48 characters: the trials find its cells by no more of it."  # 216 _msg_GRID_SET_NAME_LONG
 end

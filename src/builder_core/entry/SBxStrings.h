@@ -149,6 +149,9 @@ enum : short {
   _tem_POSITION = 211,
   _msg_LINKED_TO_TRIAL_END = 212,
   _msg_NO_PREVIEW_TEMPLATE = 213,
+  _msg_GRID_NAME_USED = 214,
+  _msg_GRID_BAD_SYM = 215,
+  _msg_GRID_SET_NAME_LONG = 216,
 };
 
 constexpr short kBuilderStringsID = 70;

@@ -1,6 +1,6 @@
 // The grid's edits (see the header): moving a factor, deleting a factor,
-// deleting levels and deleting the set shown are real; the other edits keep
-// their minimal forms.
+// deleting levels, creating a set and deleting the set shown are real; the
+// other edits keep their minimal forms.
 #include "builder_factors/grid/GridEdits.h"
 
 #include <algorithm>
@@ -15,6 +15,12 @@
 #include "script/model/ListInfo.h"
 #include "builder_core/tree/ObjectLinks.h"
 #include "builder_factors/forms/CrossingInfo.h"
+#include "builder_core/entry/ObjectCreation.h"
+#include "foundations/messages/Messages.h"
+#include "shell/startup/ShellGlobals.h"
+#include "script/values/TokenRead.h"
+#include <cstdio>
+#include <cstring>
 #include "script/values/AttribLocation.h"
 
 namespace {
@@ -47,6 +53,32 @@ void RemoveComponent(EntryRef* ref, char* name, short start, short end, LogicalA
 }
 
 bool Selected(int counter) { return counter > 0 && counter % 3 != 0; }
+
+void GridMessage(short slot, const char* arg) {
+  char text[600];
+  std::snprintf(text, sizeof text, BuilderString(slot), arg ? arg : "");
+  MsgPrint(BuilderString(_SB_ERROR), 0, text, ALLOW_OK | OK_DEFAULT, nullptr);
+}
+
+bool SameIgnoringCase(const char* a, const char* b) {
+  for (; *a && *b; a++, b++) {
+    const auto fa = static_cast<unsigned char>(*a >= 'A' && *a <= 'Z' ? *a - 'A' + 'a' : *a);
+    const auto fb = static_cast<unsigned char>(*b >= 'A' && *b <= 'Z' ? *b - 'A' + 'a' : *b);
+    if (fa != fb) return false;
+  }
+  return *a == *b;
+}
+
+// A set name is also checked for its length: the trials take only 48
+// characters of it for the prefix of its cells.
+short SetNameCheck(char* text, LogicalAddress data, SInt32* check) {
+  if (!AlreadyToken(text, data, check)) return 0;
+  if (std::strlen(text) > kMaxSetNameChars) {
+    GridMessage(_msg_GRID_SET_NAME_LONG, nullptr);
+    return 0;
+  }
+  return 1;
+}
 
 // The factor Delete Factor takes: that of the first selected title of a
 // level or pseudo-level, else the first selected factor name.
@@ -183,7 +215,53 @@ void DeleteCurrentSet(WindowPtr wind) {
   ForAllMatchingAttribsDo(g, nullptr, nullptr, DeleteCell, nullptr);
   if (GetGridWindowRec(wind)) GridBackground(wind);
 }
-short GetNewSetName(EntryRef*, char*) { return 0; }
+short AlreadyToken(char* name, LogicalAddress data, SInt32*) {
+  auto* pair = static_cast<TokCountPair*>(data);
+  if (!name || !pair) return 1;
+  if (pair->oldname && SameIgnoringCase(name, pair->oldname)) return 1;
+  if (pair->no_underscore && std::strchr(name, '_')) {
+    GridMessage(_msg_GRID_BAD_SYM, nullptr);
+    return 0;
+  }
+  // Cell components match ignoring case, so names differing only in case
+  // would name the same cells.
+  for (short i = 0; i < pair->count; i++) {
+    const char* tok = pair->toks ? pair->toks[i].result.string : nullptr;
+    if (tok && SameIgnoringCase(tok, name)) {
+      GridMessage(_msg_GRID_NAME_USED, name);
+      return 0;
+    }
+  }
+  return 1;
+}
+
+short GetNewSetName(EntryRef* templ, char* name) {
+  EntryRef* table = templ ? LocateOrCreateAttrib(templ, "FactorTable") : nullptr;
+  if (!table) return 0;
+  UpdateCrossingInfo(table, ci_Types | ci_SetNames);
+  EntryRef* names = forms::SubOrCreate(table, "SetNames");
+  if (!names) return 0;
+  const std::vector<std::string> taken = forms::TokenTexts(names);
+  char proposal[256];
+  for (long n = 1;; n++) {
+    std::snprintf(proposal, sizeof proposal, "%s", forms::NumberText(n).c_str());
+    if (std::find(taken.begin(), taken.end(), proposal) == taken.end()) break;
+  }
+  if (options.askObjName) {
+    TokCountPair pair;
+    pair.toks = GetToksWithVersions(names, &pair.count, nullptr);
+    pair.no_underscore = 1;
+    const short ok = GetAString(proposal, "New Set Name:", SetNameCheck, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                &pair);
+    if (pair.toks) FreeToks(pair.toks, pair.count);
+    if (!ok) return 0;
+  }
+  forms::AppendToken(names, proposal);
+  forms::AppendToken(forms::SubOrCreate(table, "Sets"), "0");
+  if (EntryRef* types = forms::Sub(table, "Types")) forms::AppendToken(types, "Norm");
+  if (name) std::strcpy(name, proposal);
+  return 1;
+}
 void RenameSelectedFactor(WindowPtr, GridItem*, GridData*) {}
 void RenameSelectedLevel(GridRec*, short) {}
 

@@ -1,12 +1,13 @@
 // The grid's edits of factors, levels and sets that its buttons, Edit menu
 // and set pop-up start.
 //
-// Moving a factor, deleting a factor, deleting levels and deleting the set
-// shown are real. The other edits keep their minimal forms until the rest
+// Moving a factor, deleting a factor, deleting levels, creating a set and
+// deleting the set shown are real. The other edits keep their minimal forms until the rest
 // of the grid-edits work: they do nothing, and asking for a new set's name
 // answers that the user cancelled.
 #pragma once
 
+#include "builder_factors/grid/GridCellUpkeep.h"
 #include "builder_factors/grid/GridModel.h"
 #include "platform/windows/Window.h"
 #include "script/read/EntryRefs.h"
@@ -25,8 +26,15 @@ void TrashSelectedColumns(GridItem* grid);
 // Deletes the set shown: its factors with their levels, its tokens in the
 // per-set lists, its Latin attribute and its cells.
 void DeleteCurrentSet(WindowPtr wind);
-// 1 when a set was created (its name into `name` when given), 0 cancelled.
+// Creates a set (the first free number, asked for when names are asked):
+// 1 when created (its name into `name` when given), 0 cancelled.
 short GetNewSetName(EntryRef* templ, char* name);
+// The longest set name whose cells the trials find.
+constexpr size_t kMaxSetNameChars = 48;
+// The check of a level or set name (`data` a TokCountPair): its old name
+// in any case, else no "_" when refused and none of the names ignoring
+// case; a refusal is reported.
+short AlreadyToken(char* name, LogicalAddress data, SInt32* check_value);
 // The renames a double click starts and the factor-name drag's move;
 // `pos` indexes the data's titles, `hit` and `drag_to` the chain from `top`
 // (pseudo-factors included). The move is one undoable step "Move Factor":

@@ -4,7 +4,8 @@
 // left, and it is one undoable step "Move Factor". Deleting the selected
 // levels takes their tokens, weights, nested structures and cells; deleting
 // a factor takes its token, levels, cell components and, for an external
-// one, its link and its one-factor set in the template's factor list.
+// one, its link and its one-factor set in the template's factor list; a
+// new set takes the first free number; the name checks of levels and sets.
 #include <set>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "platform/dialogs/ItemPoints.h"
 #include "script/values/AttribLocation.h"
 #include "toolkit/dialogs/DialogItems.h"
+#include "shell/startup/ShellGlobals.h"
 
 namespace {
 
@@ -256,6 +258,58 @@ TEST_F(GridEditsTest, DeleteSetTakesTheSetShownWithItsFactorsListsAndCells) {
   DoScriptUndo(rec->wind);
   EXPECT_EQ(Values("T>>FactorTable"), (Strings{"A", "B", "C"}));
   EXPECT_EQ(Cells().size(), 4u);
+}
+
+TEST_F(GridEditsTest, ANewSetTakesTheFirstFreeNumberWithNoFactorsAndNormalCrossing) {
+  struct Case {
+    Strings table;
+    Strings sets, names, types;
+  };
+  const Case cases[] = {
+      {{"  Sets:> 1 1", "  SetNames:> 1 2", "  Types:> Norm Norm"}, {"1", "1", "0"}, {"1", "2", "3"},
+       {"Norm", "Norm", "Norm"}},
+      {{"  Sets:> 2", "  SetNames:> 2"}, {"2", "0"}, {"2", "1"}, {"Norm", "Norm"}},
+  };
+  options.askObjName = 0;
+  for (const Case& c : cases) {
+    Strings lines = {"T::", " FactorTable: A B"};
+    lines.insert(lines.end(), c.table.begin(), c.table.end());
+    lines.insert(lines.end(), {"  A:> a1", "  B:> b1"});
+    OpenLines(lines);
+    char name[256] = {0};
+    EXPECT_EQ(GetNewSetName(Ref("T"), name), 1);
+    EXPECT_EQ(std::string(name), c.names.back());
+    EXPECT_EQ(Values("T>>FactorTable>>Sets"), c.sets);
+    EXPECT_EQ(Values("T>>FactorTable>>SetNames"), c.names);
+    EXPECT_EQ(Values("T>>FactorTable>>Types"), c.types);
+  }
+}
+
+TEST_F(GridEditsTest, LevelAndSetNamesAreCheckedIgnoringCase) {
+  OpenLines({"T::", " FactorTable: A", "  A:> a1 a2"});
+  struct Case {
+    const char* name;
+    const char* oldname;
+    short accepted;
+  };
+  const Case cases[] = {
+      {"a3", nullptr, 1},
+      {"x_1", nullptr, 0},  // "_" separates cell components
+      {"A1", nullptr, 0},   // matches the cells of a1
+      {"A1", "a1", 1},      // its own name in another case
+  };
+  for (const Case& c : cases) {
+    TokCountPair pair;
+    pair.toks = GetToksWithVersions(Ref("T>>FactorTable>>A"), &pair.count, nullptr);
+    pair.no_underscore = 1;
+    std::string old = c.oldname ? c.oldname : "";
+    pair.oldname = c.oldname ? old.data() : nullptr;
+    std::string name = c.name;
+    const size_t before = Messages().size();
+    EXPECT_EQ(AlreadyToken(name.data(), &pair, nullptr), c.accepted) << c.name;
+    EXPECT_EQ(Messages().size() > before, c.accepted == 0) << c.name << ": a refusal is reported";
+    FreeToks(pair.toks, pair.count);
+  }
 }
 
 }  // namespace
