@@ -312,4 +312,27 @@ TEST_F(GridEditsTest, LevelAndSetNamesAreCheckedIgnoringCase) {
   }
 }
 
+TEST_F(GridEditsTest, ASetNameTooLongForTheTrialsIsRefusedWhenAsked) {
+  constexpr UInt8 kReturnKey = 36, kPeriodKey = 47;
+  struct Case {
+    size_t length;
+    short made;
+  };
+  for (const Case& c : {Case{49, 0}, Case{48, 1}}) {
+    OpenLines({"T::", " FactorTable: A", "  Sets:> 1", "  SetNames:> 1", "  A:> a1"});
+    options.askObjName = 1;
+    const UInt32 now = TickCount();
+    input->TypeString(std::string(c.length, 'x'), 0, now + 2);
+    input->PressKey(kReturnKey, 0, now + 6);
+    input->PressKey(kPeriodKey, cmdKey, now + 12);  // cancels a refused name
+    const size_t before = Messages().size();
+    char name[256] = {0};
+    EXPECT_EQ(GetNewSetName(Ref("T"), name), c.made) << c.length;
+    options.askObjName = 0;
+    EXPECT_EQ(Values("T>>FactorTable>>SetNames").size(), c.made ? 2u : 1u) << c.length;
+    EXPECT_EQ(Messages().size() > before, c.made == 0) << c.length;
+    Drain();
+  }
+}
+
 }  // namespace
