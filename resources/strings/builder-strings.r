@@ -170,4 +170,7 @@ resource 'STR#' 70 "Builder strings"
   "undefined"  # 219 _pstr_UNDEFINED
   "The factor \"%s\" has %ld levels; the window shows the first %ld."  # 220 _msg_TOO_MANY_LEVELS
   "This item's type has no set-up editor to run again."  # 221 _msg_CANT_DEFINED
+  "The name \"%s\" is already used here."  # 222 _msg_GRID_NAME_USED
+  "A level or set name cannot contain \"_\": it separates the parts of cell names."  # 223 _msg_GRID_BAD_SYM
+  "A set name can have at most 48 characters: the trials find its cells by no more of it."  # 224 _msg_GRID_SET_NAME_LONG
 end

@@ -157,6 +157,9 @@ enum : short {
   _pstr_UNDEFINED = 219,
   _msg_TOO_MANY_LEVELS = 220,
   _msg_CANT_DEFINED = 221,
+  _msg_GRID_NAME_USED = 222,
+  _msg_GRID_BAD_SYM = 223,
+  _msg_GRID_SET_NAME_LONG = 224,
 };
 
 constexpr short kBuilderStringsID = 70;
