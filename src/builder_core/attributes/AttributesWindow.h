@@ -162,3 +162,6 @@ WindowPtr OpenEventAttribsWindow(EntryRef* ref, short type, short isStim, ObjCha
 // direct edit ended first; the place and size go into the object's
 // display data. 1.
 short CloseAttribsWindow(WindowPtr wind);
+// The window's row list (item aw_List, one column of kAttribRowHeight rows)
+// drawn by `proc`; rows can be dragged when `moveable` is 1.
+void MakeAttribsRowList(AttribWindow* aw, DialogPtr dial, ListDefProcPtr proc, short moveable);

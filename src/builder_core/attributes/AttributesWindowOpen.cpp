@@ -142,19 +142,6 @@ void ShowItemsForKind(AttribWindow* aw, DialogPtr dial) {
   }
 }
 
-void MakeRowList(AttribWindow* aw, DialogPtr dial) {
-  Rect box{};
-  GetDItemRect(dial, aw_List, &box);
-  const short width = static_cast<short>(box.right - box.left - kListScrollStrip);
-  aw->list = CreateList(dial, &box, aw->itemCount, 1, width, kAttribRowHeight, AttribsListProc, 0);
-  if (!aw->list) return;
-  InitListRecord(&aw->def, aw->list, nullptr);
-  aw->def.moveable = 0;
-  aw->def.data = aw;
-  SetListSelectionFlags(aw->list, static_cast<uint8_t>(GetListSelectionFlags(aw->list) | lOnlyOne));
-  LinkListInDialog(dial, aw_List, aw->list);
-}
-
 WindowPtr MakeAttribsDialog(EntryRef* ref, short type, SInt32 objType, short isStim, short isAction, short actionLike,
                             ObjChangeNameProc nameProc, short canAddAttribs, short addAttribToAll,
                             EntryRef* attribList, TypeDesc* types, short typeCount, short startPos,
@@ -260,7 +247,7 @@ WindowPtr MakeAttribsDialog(EntryRef* ref, short type, SInt32 objType, short isS
   aw->rec.EditProc = AttribsEdit;
   if (!aw->rec.icon) aw->rec.icon = (static_cast<SInt32>(ApplicationResource) << 16) | (objType & 0xFFFF);
 
-  MakeRowList(aw, dial);
+  MakeAttribsRowList(aw, dial, AttribsListProc, 0);
   char name[256] = "";
   GetEntryName(name, ref);
   nstrcpy(aw->oldName, name, sizeof aw->oldName);
@@ -281,6 +268,19 @@ WindowPtr MakeAttribsDialog(EntryRef* ref, short type, SInt32 objType, short isS
 }
 
 }  // namespace
+
+void MakeAttribsRowList(AttribWindow* aw, DialogPtr dial, ListDefProcPtr proc, short moveable) {
+  Rect box{};
+  GetDItemRect(dial, aw_List, &box);
+  const short width = static_cast<short>(box.right - box.left - kListScrollStrip);
+  aw->list = CreateList(dial, &box, aw->itemCount, 1, width, kAttribRowHeight, proc, 0);
+  if (!aw->list) return;
+  InitListRecord(&aw->def, aw->list, nullptr);
+  aw->def.moveable = moveable;
+  aw->def.data = aw;
+  SetListSelectionFlags(aw->list, static_cast<uint8_t>(GetListSelectionFlags(aw->list) | lOnlyOne));
+  LinkListInDialog(dial, aw_List, aw->list);
+}
 
 WindowPtr OpenGeneralAttribsWindow(EntryRef* ref, short icon, ObjChangeNameProc nameProc, short canAddAttribs,
                                    EntryRef* attribList, const char* setList, HierRec* hrec) {

@@ -24,6 +24,7 @@
 #include "builder_core/values/ValueChanges.h"
 #include "builder_core/window/BuilderClipboard.h"
 #include "builder_core/window/ObjectWindowFrame.h"
+#include "builder_factors/factor/FactorTokens.h"
 #include "builder_factors/factor/FactorWindowLists.h"
 #include "builder_factors/factorlist/FactorListWindow.h"
 #include "builder_factors/factorlist/FactorNaming.h"
@@ -105,22 +106,6 @@ EntryRef* InlineAt(EntryRef* attr, short row) {
   EntryRef* entry = GetAReferenceWithInfoAndVersions(attr, row, nullptr, nullptr);
   callByValueInline = saved;
   return entry;
-}
-
-// Expression `which` as written, whatever its length.
-std::string ExpressionText(EntryRef* ref, short which) {
-  infstr inf = newinfstr(256);
-  if (!inf) return "";
-  std::string text;
-  if (ReadExpressionText(ref, which, inf)) text.assign(inftext(inf), static_cast<size_t>(inflength(inf)));
-  tossinfstr(inf);
-  return text;
-}
-
-void WriteExpression(EntryRef* ref, short which, const std::string& text) {
-  std::string buffer = text;
-  GetOrSetExpression(ref, which, buffer.data(), static_cast<SInt16>(std::min<size_t>(buffer.size() + 1, 32767)),
-                     expr_WRITE_EXPR);
 }
 
 // Inserts `text` as an expression before value `at` (appended past the end).

@@ -1,9 +1,12 @@
 // Reading and releasing an attribute's values for the factor windows.
 #include "builder_factors/factor/FactorTokens.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include "foundations/memory/InfiniteString.h"
+#include "script/edit/EditInterface.h"
 #include "script/values/TokenRead.h"
 #include "script/values/ValuePools.h"
 
@@ -50,6 +53,21 @@ std::string FactorTokens::Text(short i) const {
   }
   if (v.flags != string_tok_info || !v.result.string) return "";
   return v.result.string;
+}
+
+std::string ExpressionText(EntryRef* ref, short which) {
+  infstr inf = newinfstr(256);
+  if (!inf) return "";
+  std::string text;
+  if (ReadExpressionText(ref, which, inf)) text.assign(inftext(inf), static_cast<size_t>(inflength(inf)));
+  tossinfstr(inf);
+  return text;
+}
+
+void WriteExpression(EntryRef* ref, short which, const std::string& text) {
+  std::string buffer = text;
+  GetOrSetExpression(ref, which, buffer.data(), static_cast<SInt16>(std::min<size_t>(buffer.size() + 1, 32767)),
+                     expr_WRITE_EXPR);
 }
 
 }  // namespace factor_window

@@ -34,4 +34,9 @@ class FactorTokens {
   bool heap_ = false;  // from the general heap rather than the pool
 };
 
+// Expression `which` of `ref` as written, whatever its length; writing one
+// puts the whole text back as that expression.
+std::string ExpressionText(EntryRef* ref, short which);
+void WriteExpression(EntryRef* ref, short which, const std::string& text);
+
 }  // namespace factor_window

@@ -23,6 +23,7 @@
 #include "builder_core/window/BuilderClipboard.h"
 #include "builder_core/window/ObjectWindowFrame.h"
 #include "builder_factors/factor/FactorEditing.h"
+#include "builder_factors/factor/FactorTokens.h"
 #include "builder_factors/factor/FactorWindow.h"
 #include "builder_factors/factor/ReadRepairs.h"
 #include "builder_factors/factorlist/FactorNaming.h"
@@ -66,6 +67,9 @@
 
 namespace {
 
+using factor_window::ExpressionText;
+using factor_window::WriteExpression;
+
 constexpr short kFieldRowHeight = 20;
 constexpr const char* kListFile = "ListFile";
 constexpr const char* kColumns = "NumberOfColumnsInFile";
@@ -89,21 +93,6 @@ Rect ItemRect(DialogPtr dial, short item) {
   Rect box{};
   GetDItemRect(dial, item, &box);
   return box;
-}
-
-std::string ExpressionText(EntryRef* ref, short which) {
-  infstr inf = newinfstr(256);
-  if (!inf) return "";
-  std::string text;
-  if (ReadExpressionText(ref, which, inf)) text.assign(inftext(inf), static_cast<size_t>(inflength(inf)));
-  tossinfstr(inf);
-  return text;
-}
-
-void WriteExpression(EntryRef* ref, short which, const std::string& text) {
-  std::string buffer = text;
-  GetOrSetExpression(ref, which, buffer.data(), static_cast<SInt16>(std::min<size_t>(buffer.size() + 1, 32767)),
-                     expr_WRITE_EXPR);
 }
 
 // Token 0 set to a placeholder and then to `expression`, unless it

@@ -115,19 +115,6 @@ void DrawLabels(DialogPtr dial, int16_t item) {
   TextSize(0);
 }
 
-void MakeRowList(AttribWindow* aw, DialogPtr dial) {
-  Rect box{};
-  GetDItemRect(dial, aw_List, &box);
-  const short width = static_cast<short>(box.right - box.left - kListScrollStrip);
-  aw->list = CreateList(dial, &box, aw->itemCount, 1, width, kAttribRowHeight, SubInfoListProc, 0);
-  if (!aw->list) return;
-  InitListRecord(&aw->def, aw->list, nullptr);
-  aw->def.moveable = 1;
-  aw->def.data = aw;
-  SetListSelectionFlags(aw->list, static_cast<uint8_t>(GetListSelectionFlags(aw->list) | lOnlyOne));
-  LinkListInDialog(dial, aw_List, aw->list);
-}
-
 bool Undeletable(const char* prompt) {
   for (const char* name : {"Name", "Subject Num", "Run Num"})
     if (stricmp_2(prompt, name) == 0) return true;
@@ -230,7 +217,7 @@ WindowPtr MakeSubInfoDialog(EntryRef* ref, short icon, EntryRef* attribList) {
 
   SetDItemProc(dial, aw_Icon, PlotSmallIconInDialog);
   for (short item = 24; item <= 29; ++item) SetDItemProc(dial, item, DrawLabels);
-  MakeRowList(aw, dial);
+  MakeAttribsRowList(aw, dial, SubInfoListProc, 1);
   char name[256] = "";
   GetEntryName(name, ref);
   nstrcpy(aw->oldName, name, sizeof aw->oldName);

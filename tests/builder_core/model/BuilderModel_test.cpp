@@ -588,12 +588,13 @@ void CloseFieldsWindows(World& w) {
 InputDriver* modelInput = nullptr;
 LaterSteps* modelLater = nullptr;
 
+// Plays the queued input on the virtual clock, then serves what it queued.
 void PumpInput() {
-  for (int i = 0; i < 40 && modelInput->Pending(); ++i) {
+  for (int i = 0; i < 80 && modelInput->Pending(); ++i) {
     clock_test::AdvanceTicks(1);
     for (int k = 0; k < 3; ++k) RealMainEvent(1, 0, 0);
   }
-  for (int k = 0; k < 3; ++k) RealMainEvent(1, 0, 0);
+  for (int k = 0; k < 5 || (k < 40 && EventQueueLength() > 0); ++k) RealMainEvent(1, 0, 0);
 }
 void CloseEditorWindows(World& w) {
   for (WindowPtr wind = GetWindowList(); wind;) {
@@ -779,7 +780,6 @@ void UpdateKindRename(World& w, const Choice& c) {
 // open as the world's window through the step's undo and redo; the next
 // action closes it, since reading again after another action's change
 // repairs links as the link check does, which the model does not follow.
-InputDriver* driver = nullptr;
 
 // The tokens at `path`, none when it is missing.
 Strings TokensAt(const std::string& path) {
@@ -977,13 +977,6 @@ bool ClearClickedCall(World& w, const Choice& c, short code) {
 bool ApplyClearCall(World& w, const Choice& c) { return ClearClickedCall(w, c, edit_Clear); }
 bool ApplyCutCall(World& w, const Choice& c) { return ClearClickedCall(w, c, edit_Cut); }
 
-void Pump() {
-  for (int i = 0; i < 80 && driver->Pending(); ++i) {
-    clock_test::AdvanceTicks(1);
-    for (int k = 0; k < 3; ++k) RealMainEvent(1, 0, 0);
-  }
-  for (int k = 0; k < 5 || (k < 40 && EventQueueLength() > 0); ++k) RealMainEvent(1, 0, 0);
-}
 // One at a time: closing one may close others (the hierarchy window).
 void CloseStructureWindows(World& w) {
   for (;;) {
@@ -1002,7 +995,7 @@ DialogPtr Front(WindowPtr wind) {
   if (!wind) return nullptr;
   ShowWindow(wind);
   SelectWindow(wind);
-  Pump();
+  PumpInput();
   return GetDialogFromWindow(wind);
 }
 // Reading a window checks the objects of its rows (and the block-list
@@ -1036,13 +1029,13 @@ DialogPtr StructureWindow(const std::string& name, SInt32 kind) {
 // Types `text` over the whole of text item `item`, then lets the commit
 // pause pass.
 void TypeOver(DialogPtr dial, short item, const std::string& text) {
-  driver->Click(ItemCentre(dial, item), 0, TickCount() + 2, 1);
-  Pump();
+  modelInput->Click(ItemCentre(dial, item), 0, TickCount() + 2, 1);
+  PumpInput();
   SelectDialogItemText(dial, item, 0, 32767);
-  driver->TypeString(text, 0, TickCount() + 2, 1);
-  Pump();
+  modelInput->TypeString(text, 0, TickCount() + 2, 1);
+  PumpInput();
   clock_test::AdvanceTicks(60 * (options.nameChangePause + 5));
-  Pump();
+  PumpInput();
 }
 // Groups whose block-list window opens (they have a blocks attribute) and
 // blocks whose block window opens (no blocks attribute, and trial types or
@@ -1130,11 +1123,11 @@ bool ApplyMoveBlocks(World& w, const Choice& c) {
   // Dropped on the upper half of a row, the dragged row goes before it.
   const UInt32 t = TickCount() + 2;
   const short dir = c.to > c.at ? 1 : -1;
-  driver->MouseDown(BlockRow(dial, c.at), 0, t);
-  driver->MoveMouse(BlockRow(dial, static_cast<short>(c.at + dir)), t + 4);
-  driver->MoveMouse(BlockRow(dial, c.to), t + 8);
-  driver->MouseUp(BlockRow(dial, c.to), t + 12);
-  Pump();
+  modelInput->MouseDown(BlockRow(dial, c.at), 0, t);
+  modelInput->MoveMouse(BlockRow(dial, static_cast<short>(c.at + dir)), t + 4);
+  modelInput->MoveMouse(BlockRow(dial, c.to), t + 8);
+  modelInput->MouseUp(BlockRow(dial, c.to), t + 12);
+  PumpInput();
   w.window = dial;
   return true;
 }
@@ -1185,8 +1178,8 @@ bool ApplyDurationSwitch(World& w, const Choice& c) {
   if (!dial) return false;
   const bool byDuration = GetBlockWindowData(dial)->info.duration >= 0;
   const std::string before = w.saved();
-  driver->Click(ItemCentre(dial, byDuration ? blk_ByCount : blk_ByDuration), 0, TickCount() + 2, 1);
-  Pump();
+  modelInput->Click(ItemCentre(dial, byDuration ? blk_ByCount : blk_ByDuration), 0, TickCount() + 2, 1);
+  PumpInput();
   EXPECT_NE(w.saved(), before) << "the switch changed nothing";
   EXPECT_EQ(CanScriptUndo(dial, nullptr), 0) << "an older step outlived the switch";
   w.window = dial;
@@ -1219,13 +1212,13 @@ bool ApplyEditWeight(World& w, const Choice& c) {
   if (!dial) return false;
   ListHandle list = GetBlockWindowData(dial)->list;
   for (short r = 0; r < (**list).dataBounds.bottom; r++) LSetSelect(r == c.at, Cell{r, 0}, list);
-  driver->PressKey(124, cmdKey, TickCount() + 2, 1);
-  Pump();
+  modelInput->PressKey(124, cmdKey, TickCount() + 2, 1);
+  PumpInput();
   EXPECT_EQ(GetBlockWindowData(dial)->portEdit, c.at + 1);
   SelectDialogItemText(dial, blk_Weight, 0, 32767);
-  driver->TypeString(c.name, 0, TickCount() + 2, 1);
-  driver->PressKey(36, 0, TickCount() + 6, 1);
-  Pump();
+  modelInput->TypeString(c.name, 0, TickCount() + 2, 1);
+  modelInput->PressKey(36, 0, TickCount() + 6, 1);
+  PumpInput();
   const Strings weights = TokensAt(c.object + ">>" + BuilderString(_str_TRIAL_TYPES) + ">>" + BuilderString(_str_WEIGHTS));
   EXPECT_EQ(weights.size(), w.model.below[c.object][BuilderString(_str_TRIAL_TYPES)].size()) << "one weight a row";
   if (static_cast<size_t>(c.at) < weights.size()) {
@@ -1249,8 +1242,8 @@ bool ApplyModeToggle(World& w, const Choice&) {
   if (!wind) return false;
   DialogPtr dial = GetDialogFromWindow(wind);
   const short was = GroupMode();
-  driver->Click(ItemCentre(dial, was ? grp_Automatic : grp_Manual), 0, TickCount() + 2, 1);
-  Pump();
+  modelInput->Click(ItemCentre(dial, was ? grp_Automatic : grp_Manual), 0, TickCount() + 2, 1);
+  PumpInput();
   EXPECT_EQ(GroupMode(), was ? 0 : 1);
   EXPECT_EQ(TokensAt("SubjectNumAndGroup>>AutoGroup"), (Strings{GlobalString(was ? sc_TRUE_WORD : sc_FALSE_WORD)}));
   w.window = dial;
@@ -1274,8 +1267,8 @@ Choice ChooseBlockNew(World& w) {
 bool PressNew(World& w, const Choice& c, SInt32 kind, short item) {
   DialogPtr dial = StructureWindow(c.object, kind);
   if (!dial) return false;
-  driver->Click(ItemCentre(dial, item), 0, TickCount() + 2, 1);
-  Pump();
+  modelInput->Click(ItemCentre(dial, item), 0, TickCount() + 2, 1);
+  PumpInput();
   const Strings rows = TokensAt(c.object + ">>" + c.attr);
   EXPECT_FALSE(rows.empty());
   w.made = rows.empty() ? "" : rows.back();
@@ -1907,7 +1900,6 @@ TEST_F(BuilderModelTest, RandomActionsAgreeWithTheModelAndUndoExactly) {
   ReadDesignerConfiguration();
   orphansToDesk = 0;
   OpenLines({"Experiments:: Exp", "Exp:: 1", "SubjectNumAndGroup:: x"});
-  driver = input.get();
   CurrentInChange = 1;
   std::strcpy(currentExperimentName, "Exp");
   modelInput = input.get();
