@@ -50,6 +50,8 @@ bool IsByValueInline(EntryRef* ref) {
 
 bool IsFileList(EntryRef* ref) { return ref && ref->b.type == FILE_LIST_REFERENCE; }
 
+constexpr SInt16 kMostTokens = 32767;
+
 SInt16 TokenCount(EntryType* entry) { return entry && entry->types ? contentlen(entry->types) : 0; }
 
 void CantSetTokenError(const char* msg_tmpl, EntryRef* ref) {
@@ -230,6 +232,12 @@ void SpecAddATok(TokAddrRec* addr, char* newtok, SInt16 newtype, TokenProc proc)
   EntryRef* ref = addr->from;
   if (RefusedTarget(ref, __cfs_EATI, "Can't add a token to a file reference: %200s")) return;
   SInt16 count = TokenCount(entry);
+  // Token positions are 16-bit wherever tokens are read: one more would
+  // be read at a negative position.
+  if (count >= kMostTokens) {
+    CantSetTokenError("Can't add a token to %200s: it holds the most tokens an attribute can.", ref);
+    return;
+  }
   SInt16 pos = addr->index;
   if (pos > count || pos < 0) pos = count;
   // New tokens go in front of trailing modifiers.

@@ -99,6 +99,17 @@ TEST_F(EditTest, AddingGoesInFrontOfTrailingModifiersAndBeforeAValue) {
   EXPECT_EQ(Values("F"), (Strings{"a", "x", "b", "c", "0", "0"}));
 }
 
+TEST_F(EditTest, AnAttributeHoldingTheMostTokensRefusesOneMore) {
+  std::string line = "E::";
+  for (int i = 0; i < 32767; ++i) line += " x";
+  OpenLines({line});
+  ASSERT_EQ(CountTokens(Ref("E")), 32767);
+  AddATok(Ref("E"), -1, 0, const_cast<char*>("y"));
+  EXPECT_EQ(ConfigErr, CantSetTok);
+  EXPECT_EQ(CountTokens(Ref("E")), 32767);
+  EXPECT_NE(Messages().find("the most tokens"), std::string::npos);
+}
+
 TEST_F(EditTest, DeletingAnExpressionNeedsKillAll) {
   OpenLines({"F:: q 1 + 2 r"});
   KillATok(Ref("F"), 1, 0);
