@@ -16,7 +16,7 @@ TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/usbbbox_race"
 TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/screen_presenter_race"
 
 cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DMENTOVA_SANITIZE=ON -DMENTOVA_WERROR=ON -DMENTOVA_TESTING=ON >/dev/null
+  -DMENTOVA_SANITIZE=ON -DMENTOVA_WERROR=ON -DMENTOVA_TESTING=ON -DMENTOVA_SHARED_LIBS=ON >/dev/null
 cmake --build "$root/build/test" --parallel
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
