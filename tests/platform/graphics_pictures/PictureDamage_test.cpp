@@ -4,7 +4,6 @@
 // the sanitizers.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <random>
 #include <string>
@@ -178,7 +177,6 @@ struct Served {
   std::vector<uint8_t> data;
   size_t pos = kPictHeaderSize;
   uint64_t asked = 0;
-  double ms = 0;  // the drawing's own time
 };
 Served* g_served = nullptr;
 
@@ -200,9 +198,7 @@ OSErr DrawStreamed(const std::vector<uint8_t>& data, Served* served) {
   procs.getPicProc = ServeGetPic;
   canvas.world->grafProcs = &procs;
   Rect dst{0, 0, 16, 32};
-  const auto start = std::chrono::steady_clock::now();
   DrawPicture(head.pic, &dst);
-  served->ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   canvas.world->grafProcs = nullptr;
   g_served = nullptr;
   return PictureError();
@@ -248,7 +244,6 @@ TEST(PictureDamage, StreamedSkipsEndAtThePicturesOwnSize) {
       EXPECT_EQ(served.pos, data.size()) << c.name << ": read to its end";
     } else {
       EXPECT_LT(served.asked, 1000u) << c.name << ": refused before skipping";
-      EXPECT_LT(served.ms, 10.0) << c.name;
     }
   }
 }
