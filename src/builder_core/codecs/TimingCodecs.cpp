@@ -34,6 +34,9 @@ namespace {
 const char kOmit[] = "OMIT";
 const char kNever[] = "Never";
 const char kSchedEnd[] = "Sched_End";
+// The run-time reads these in any case; the builder writes them so.
+const char kTrialEnd[] = "Trial_End";
+const char kSelfTerminate[] = "Self_Terminate";
 const char kFactorDefault[] = "FACTOR_FORMAT_DEFAULT";
 const char kAlways[] = "Always";
 const char kIndep[] = "Indep";
@@ -240,11 +243,11 @@ SInt32 ReadEvtDuration(short get_attr, EntryRef* event, char* string, short* men
           result = ReadNumber(first);
         else if (stricmp_2(first, kNever) == 0)
           code = d_input_mask;
-        else if (stricmp_2(first, RunKeyword(EMTEK, "TRIAL_END")) == 0)
+        else if (stricmp_2(first, kTrialEnd) == 0)
           code = d_trial_end;
         else if (stricmp_2(first, kSchedEnd) == 0)
           code = d_sched_end;
-        else if (stricmp_2(first, RunKeyword(EMSTK, "SELF_TERMINATE")) == 0)
+        else if (stricmp_2(first, kSelfTerminate) == 0)
           code = d_self_terminate;
       } else if (toks && n > 0) {
         code = d_input_mask;
@@ -335,13 +338,13 @@ void WriteEvtDuration(short get_attr, EntryRef* event, SInt32 dur, short menuID,
         if (inputCount == 0) SetSingleToken(attr, kNever);
         break;
       case d_trial_end:
-        SetSingleToken(attr, RunKeyword(EMTEK, "TRIAL_END"));
+        SetSingleToken(attr, kTrialEnd);
         break;
       case d_sched_end:
         SetSingleToken(attr, kSchedEnd);
         break;
       case d_self_terminate:
-        SetSingleToken(attr, RunKeyword(EMSTK, "SELF_TERMINATE"));
+        SetSingleToken(attr, kSelfTerminate);
         break;
       default:
         SetSingleToken(attr, NumberText(dur));

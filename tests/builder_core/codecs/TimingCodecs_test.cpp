@@ -150,6 +150,21 @@ TEST_F(CodecTest, DurationsWithInputConditions) {
   EXPECT_EQ(maxDur, -1);
 }
 
+// Scripts hold these words in whatever case their writer chose.
+TEST_F(CodecTest, DurationWordsReadInAnyCase) {
+  const struct {
+    const char* word;
+    short type;
+  } cases[] = {{"TRIAL_END", d_trial_end}, {"trial_end", d_trial_end}, {"SELF_TERMINATE", d_self_terminate},
+               {"SCHED_END", d_sched_end}, {"never", d_input_mask}};
+  for (const auto& c : cases) {
+    OpenLines({"Ev::", std::string("\tDuration: ") + c.word});
+    short menuID = 0, type = 0;
+    ReadEvtDuration(1, Ref("Ev"), nullptr, &menuID, &type, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+    EXPECT_EQ(type, c.type) << c.word;
+  }
+}
+
 TEST_F(CodecTest, DurationCodesWrittenReadBack) {
   OpenLines({"Ev::", "\tDuration: 1 2 3"});
   struct Case {
@@ -160,9 +175,9 @@ TEST_F(CodecTest, DurationCodesWrittenReadBack) {
   };
   const Case cases[] = {
       {d_msecs, "300", 300, d_msecs},
-      {d_trial_end, "TRIAL_END", 1200, d_trial_end},
+      {d_trial_end, "Trial_End", 1200, d_trial_end},
       {d_sched_end, "Sched_End", 1300, d_sched_end},
-      {d_self_terminate, "SELF_TERMINATE", 1400, d_self_terminate},
+      {d_self_terminate, "Self_Terminate", 1400, d_self_terminate},
       {d_input_mask, "Never", 1500, d_input_mask},
       {d_linked, "1600", 1600, d_msecs},
   };
