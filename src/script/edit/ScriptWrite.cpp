@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <string>
 #include <vector>
@@ -362,8 +363,9 @@ char* WriteTokens(EntryType* entry, char* data, infstr out) {
   bool isTarget = target && target == entry;
   SInt16 inComment = 0;
   SInt16 expression = 0;
-  char* deletedBegin = nullptr;  // the old text of the placeholder just passed
-  char* deletedEnd = nullptr;
+  // The old texts of the undone deletions just passed, in order: the
+  // literals added back behind a run of them take them in the same order.
+  std::deque<std::pair<char*, char*>> deleted;
   TokenScratch(std::strlen(data));
   Raised run(tokenRunDepth);
   for (SInt16 i = 0; entry->types && entry->types[i]; i++) {
@@ -384,15 +386,23 @@ char* WriteTokens(EntryType* entry, char* data, infstr out) {
     SInt16 word = entry->types[i];
     SInt16 code = BaseCode(word);
     bool literal = code == tLit || code == tBrackLit;
-    if (literal && (word & kTokenAddedMark) && !act && !writeUnmatched && deletedBegin &&
-        OldTextSpells(code, entry->tokens[i], deletedBegin, deletedEnd)) {
-      respellBegin = deletedBegin;
-      respellEnd = deletedEnd;
+    bool placeholder = code == tNull && (word & kTokenReplacedMark) && !(word & kTokenAddedMark);
+    if (literal && (word & kTokenAddedMark) && !act && !writeUnmatched && !deleted.empty()) {
+      auto [begin, end] = deleted.front();
+      deleted.pop_front();
+      if (OldTextSpells(code, entry->tokens[i], begin, end)) {
+        respellBegin = begin;
+        respellEnd = end;
+      }
+    } else if (!placeholder) {
+      deleted.clear();
     }
-    deletedBegin = deletedEnd = nullptr;
-    if (code == tNull && entry->tokens[i] == undoneDeletionMark && (word & kTokenReplacedMark) &&
-        !(word & kTokenAddedMark) && !writeUnmatched)
-      FindOldToken(data, &deletedBegin, &deletedEnd);
+    if (placeholder && entry->tokens[i] == undoneDeletionMark && !writeUnmatched) {
+      char* begin = nullptr;
+      char* end = nullptr;
+      FindOldToken(data, &begin, &end);
+      deleted.emplace_back(begin, end);
+    }
     {
       // Cleared however the token's write ends, a cancel included.
       struct Respelled {

@@ -304,12 +304,21 @@ void UndoOne(ChangeRecord rec) {
       SpecAddATok(&rec.addr, rec.data, tLit, nullptr);
       SInt16 after = ref && ref->entry ? contentlen(ref->entry->types) : 0;
       if (after == before && rec.data) ReleaseTokenType(rec.data, rec.info);
-      // Its placeholder, just in front, still has the text the literal was
-      // written as: the writer takes that spelling again.
+      // Its placeholder, in the run just in front, still has the text the
+      // literal was written as: the writer takes that spelling again. Kills
+      // at one place leave a run of placeholders and are undone last first,
+      // each literal going in before the ones undone already: each marks
+      // the nearest placeholder not yet marked.
       SInt16 at = rec.addr.index;
-      if (after != before && at > 0 && (ref->entry->types[at - 1] & kTokenCodeMask) == tNull &&
-          !ref->entry->tokens[at - 1])
-        ref->entry->tokens[at - 1] = undoneDeletionMark;
+      if (after != before && at > 0) {
+        for (SInt16 p = static_cast<SInt16>(at - 1); p >= 0 && (ref->entry->types[p] & kTokenCodeMask) == tNull; p--) {
+          if (!ref->entry->tokens[p]) {
+            ref->entry->tokens[p] = undoneDeletionMark;
+            break;
+          }
+          if (ref->entry->tokens[p] != undoneDeletionMark) break;
+        }
+      }
       break;
     }
     case changeRenameEntry:

@@ -266,5 +266,29 @@ TEST_F(UndoTokenTextTest, SettingAllExpressionsIsUndoneToTheTextAsWritten) {
   }
 }
 
+// Kills at one place leave a run of placeholders; undone, each literal
+// takes back its own spelling (the quotes of "=>" included). Once the text
+// was rewritten in between, the values come back.
+TEST_F(UndoTokenTextTest, KillsAtOnePlaceAreUndoneToTheirOwnSpellings) {
+  for (bool rewrite : {false, true}) {
+    for (int at : {0, 1, 3}) {
+      SCOPED_TRACE(std::to_string(at) + (rewrite ? ", rewritten" : ""));
+      OpenLines({"E:: C0 C1 \"=>\" A1 C2 \"=>\" A2", "\tOther: \"x y\""});
+      const std::string before = Definition("E");
+      const Strings values = Values("E");
+      ChangesRecord changes = Begin();
+      for (int k = 0; k < 3; ++k) KillATok(Ref("E"), static_cast<SInt16>(at), 0);
+      StopRememberingChanges(changes);
+      if (rewrite) Definition("E");
+      UndoChanges(changes);
+      EXPECT_EQ(Values("E"), values);
+      if (!rewrite) {
+        EXPECT_EQ(Definition("E"), before);
+      }
+      Close(opened.back());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace edit_test
