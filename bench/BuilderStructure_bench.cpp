@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "BenchDesktop.h"
 #include "BenchSupport.h"
 #include "builder_layout/structure/BlockListWindow.h"
 #include "builder_layout/structure/BlockWindow.h"
@@ -20,17 +21,6 @@
 namespace {
 
 constexpr int kRows = 1000;
-
-void Desktop() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  StartScreen(ScreenBackendChoice::kHeadless);
-  SetVirtualScreens(DefaultVirtualScreens());
-  InitWindows();
-  InitDialogs(nullptr);
-  FillVelmarEnvFromSystem();
-}
 
 // An owner of `kRows` objects named `prefix` + i under `attrib`, each with
 // its bookkeeping.
@@ -50,7 +40,7 @@ void Fill(bench::BenchScript& script, const std::string& owner, const std::strin
 void BM_BlockListReread(benchmark::State& state) {
   bench::BenchScript script(kRows + 20);
   ApplicationResource = CurResFile();
-  Desktop();
+  bench::HeadlessDesktop();
   Fill(script, "G", "Group", "Blocks", "B", "Block", "TrialTypes:\rFixedCycles: 2");
   char name[] = "G";
   EntryRef* group = LocateEntry(name);
@@ -74,7 +64,7 @@ BENCHMARK(BM_BlockListReread)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void BM_BlockReread(benchmark::State& state) {
   bench::BenchScript script(kRows + 20);
   ApplicationResource = CurResFile();
-  Desktop();
+  bench::HeadlessDesktop();
   Fill(script, "B", "Block", "TrialTypes", "T", "TrialType", "Events:");
   char name[] = "B";
   EntryRef* block = LocateEntry(name);

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "BenchDesktop.h"
 #include "BenchSupport.h"
 #include "builder_core/config/DesignerConfiguration.h"
 #include "builder_factors/factor/FactorWindow.h"
@@ -23,21 +24,10 @@ namespace {
 constexpr int kLevels = 32767;
 constexpr int kAttributes = 10;
 
-void Desktop() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  StartScreen(ScreenBackendChoice::kHeadless);
-  SetVirtualScreens(DefaultVirtualScreens());
-  InitWindows();
-  InitDialogs(nullptr);
-  FillVelmarEnvFromSystem();
-}
-
 void BM_FactorReread(benchmark::State& state) {
   bench::BenchScript script(40, 64000000);
   ApplicationResource = CurResFile();
-  Desktop();
+  bench::HeadlessDesktop();
   ReadAvailableQorExtensions();
   ReadDesignerConfiguration();
   std::string levels = "x\rIsList: 1\rLevels:", defs;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "BenchDesktop.h"
 #include "BenchSupport.h"
 #include "builder_core/hierarchy/Hierarchy.h"
 #include "builder_factors/forms/TableAttributes.h"
@@ -23,21 +24,10 @@ namespace {
 
 constexpr int kFactors = 8;
 
-void Desktop() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  StartScreen(ScreenBackendChoice::kHeadless);
-  SetVirtualScreens({VirtualScreen{Rect{0, 0, 1200, 2000}, 32}});
-  InitWindows();
-  InitDialogs(nullptr);
-  FillVelmarEnvFromSystem();
-}
-
 void BM_NameCheckerboard(benchmark::State& state) {
   bench::BenchScript script(40, 2000000);
   ApplicationResource = CurResFile();
-  Desktop();
+  bench::HeadlessDesktop({VirtualScreen{Rect{0, 0, 1200, 2000}, 32}});
   std::string text = "x\r FactorTable:";
   for (int f = 0; f < kFactors; f++) text += " F" + std::to_string(f);
   for (int f = 0; f < kFactors; f++) text += "\r  F" + std::to_string(f) + ":> l" + std::to_string(f) + "a l" +

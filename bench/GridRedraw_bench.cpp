@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "BenchDesktop.h"
 #include "BenchSupport.h"
 #include "builder_factors/grid/GridDrawing.h"
 #include "builder_factors/grid/GridObjects.h"
@@ -23,21 +24,10 @@ namespace {
 
 constexpr int kLevels = 181;
 
-void Desktop() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  StartScreen(ScreenBackendChoice::kHeadless);
-  SetVirtualScreens({VirtualScreen{Rect{0, 0, 1200, 2000}, 32}});
-  InitWindows();
-  InitDialogs(nullptr);
-  FillVelmarEnvFromSystem();
-}
-
 // The grid window of a 181 by 181 table, sized to 1920 x 1080.
 GridRec* OpenLargest(bench::BenchScript& script) {
   ApplicationResource = CurResFile();
-  Desktop();
+  bench::HeadlessDesktop({VirtualScreen{Rect{0, 0, 1200, 2000}, 32}});
   std::string a = "x\r FactorTable: A B\r  A:>", b = "\r  B:>";
   for (int i = 1; i <= kLevels; i++) {
     a += " a" + std::to_string(i);
