@@ -9,3 +9,8 @@
 // Runs the dialog for the subject-information window `wind`: 1 after OK,
 // 0 after Cancel.
 short DoDatafileDialog(WindowPtr wind);
+
+struct EntryRef;
+
+// The entry "AutoDatafile", located or created with its "Dialog" attribute.
+EntryRef* GetAutoDataFileEntry();

@@ -33,6 +33,7 @@
 #include "builder_factors/grid/GridWindow.h"
 #include "builder_factors/setup/SubjectInfo.h"
 #include "builder_factors/setup/SubjectInfoList.h"
+#include "builder_factors/setup/ExecTimesWindow.h"
 #include "builder_layout/actions/ActionListWindow.h"
 #include "builder_layout/actions/ConditionActionWindow.h"
 #include "builder_layout/choosers/ActionTypeChooser.h"
@@ -1770,6 +1771,83 @@ bool ApplySubInfoDelete(World& w, const Choice& c) {
   return true;
 }
 
+// The execution-times window. Reading writes what the set-up lacks and
+// closing writes the window's place, both outside any step: the window is
+// opened, closed and opened again while choosing, so that closing it after
+// the drag writes the place it already has.
+std::map<std::string, Strings> timesBefore;
+struct TimesDragged {
+  short type;
+  std::string name;
+  short from, to;  // sections
+  bool step;
+} timesDragged;
+Strings TimesList(const std::string& name) { return TokensAt(name); }
+const ExecSecRec* TimesSection(short seg) { return static_cast<const ExecSecRec*>(GetFromList(execSections, seg)); }
+short TimesSectionOf(short row) {
+  for (short s = 0; s < execSections->count; s++)
+    if (TimesSection(s)->start <= row && row < TimesSection(s)->end) return s;
+  return -1;
+}
+bool CanTimesDrag(const World&) { return true; }
+// A row other than a heading and a drop row in another section.
+Choice ChooseTimesDrag(World& w) {
+  if (execTimes) CloseExec(execTimes);
+  OpenExecTimes();
+  CloseExec(execTimes);
+  OpenExecTimes();
+  Choice c;
+  std::vector<short> rows;
+  for (short r = 0; r < execLines->count; r++)
+    if (static_cast<const ExecLineRec*>(GetFromList(execLines, r))->type != exec_Separator) rows.push_back(r);
+  if (rows.empty()) return c;
+  c.at = w.Pick(rows);
+  const short from = TimesSectionOf(c.at);
+  std::vector<short> drops;
+  for (short r = 0; r < execLines->count; r++)
+    if (TimesSectionOf(r) != from) drops.push_back(r);
+  c.to = w.Pick(drops);
+  c.name = w.Below(4) == 0 ? "option" : "";
+  return c;
+}
+bool ApplyTimesDrag(World& w, const Choice& c) {
+  if (!execTimes) return false;
+  timesBefore.clear();
+  for (short s = 0; s < 10; s++) {
+    timesBefore[sections[s].entry] = TimesList(sections[s].entry);
+    timesBefore[std::string("Log") + sections[s].entry] = TimesList(std::string("Log") + sections[s].entry);
+  }
+  const auto* line = static_cast<const ExecLineRec*>(GetFromList(execLines, c.at));
+  timesDragged = {line->type, line->name, TimesSectionOf(c.at), TimesSectionOf(c.to), false};
+  DialogPtr dial = GetDialogFromWindow(execTimes);
+  const void* stepBefore = undo_changes.list;
+  execListRec.itemMoved = c.at;
+  execListRec.toBefore = c.to;
+  DoExecListDrag(c.name.empty() ? 0 : 1);
+  const bool step = undo_changes.list != stepBefore && undo_dial == dial;
+  timesDragged.step = step;
+  CloseExec(execTimes);
+  if (step) w.window = dial;
+  return step;
+}
+// A prompt or execute row moved between two times leaves one list and
+// joins the other; every other list keeps its names.
+void UpdateTimesDrag(World&, const Choice& c) {
+  const TimesDragged& d = timesDragged;
+  if (!d.step || (d.type != exec_Prompt && d.type != exec_Execute) || d.name.rfind("Log", 0) == 0) return;
+  constexpr short kNever = 10;
+  auto count = [&](const Strings& list) { return std::count(list.begin(), list.end(), d.name); };
+  const bool option = !c.name.empty();
+  for (short s = 0; s < kNever; s++) {
+    const std::string time = sections[s].entry;
+    long expected = count(timesBefore[time]);
+    if (s == d.from && !option) expected--;
+    if (s == d.to) expected++;
+    EXPECT_EQ(count(TimesList(time)), expected) << d.name << " in " << time << " after a drag from section " << d.from
+                                                << " to " << d.to;
+  }
+}
+
 // Later builder areas add their actions here, one row each.
 const Action kActions[] = {
     {"create", CanCreate, ChooseCreate, ApplyCreate, UpdateCreate},
@@ -1823,6 +1901,7 @@ const Action kActions[] = {
     {"subject info add", CanSubInfo, ChooseSubInfoAdd, ApplySubInfoAdd, UpdateNothing},
     {"subject info mark", CanSubInfoRow, ChooseSubInfoMark, ApplySubInfoMark, UpdateNothing},
     {"subject info delete", CanSubInfoRow, ChooseSubInfoMark, ApplySubInfoDelete, UpdateNothing},
+    {"times drag", CanTimesDrag, ChooseTimesDrag, ApplyTimesDrag, UpdateTimesDrag},
 };
 
 struct BuilderModelTest : BuilderTest {
