@@ -18,6 +18,7 @@
 #include "builder_layout/stimuli/StimulusObjects.h"
 #include "foundations/lists/ListUtils.h"
 #include "platform/clipboard/Scrap.h"
+#include "platform/events/LaterSteps.h"
 #include "platform/dialogs/ItemPoints.h"
 #include "platform/lists/List.h"
 #include "platform/menus/Menu.h"
@@ -78,7 +79,11 @@ class StimuliTest : public TrialTest {
     }
     SetOrAddATok(LocateOrCreateDataAttrib(Ref("L"), "ObjectType"), 0, const_cast<char*>("Event"));
     // The type list, as reading the script's objects makes it.
-    LocateDataEntry("Stimuli In Script");
+    EntryRef* listed = LocateDataEntry("Stimuli In Script");
+    for (auto& [name, lines] : stimuli) {
+      std::string n = name;
+      AddATok(listed, -1, 0, n.data());
+    }
   }
   // The hierarchy of E in T, a table template writing into `cells`.
   HierRec* CellHierarchy(const std::vector<std::string>& cells) {
@@ -128,6 +133,18 @@ class StimuliTest : public TrialTest {
     input->Click(ItemCentre(GetDialogFromWindow(w), item), 0, TickCount() + 2, 1);
     Drain();
   }
+  // Chooses row `row` of the modal chooser once it is up.
+  void ChooseRowLater(short row) {
+    later.At(TickCount() + 3, [this, row] {
+      DialogPtr d = GetDialogFromWindow(FrontWindow());
+      Rect list{};
+      GetDItemRect(d, kObjectListList, &list);
+      const Point at{static_cast<short>(list.top + row * 18 + 9), static_cast<short>(list.left + 30)};
+      input->Click(GlobalPoint(d, at), 0, TickCount() + 2, 1);
+      input->Click(ItemCentre(d, kObjectListOK), 0, TickCount() + 30, 1);
+    });
+  }
+  LaterSteps later;
   static std::string Title(WindowPtr w) {
     Str255 p;
     GetWTitle(w, p);
@@ -372,6 +389,32 @@ TEST_F(StimuliTest, WithHiddenRowsDeleteRemovesTheRowShown) {
   SelectRow(w, 0);
   StimulusWindowEdit(w, edit_Clear, 0);
   EXPECT_EQ(Values("E>>Stimuli"), (Strings{"S1", "S3"}));
+}
+
+TEST_F(StimuliTest, ImportAddsOnlyAnAcceptedStimulusNotListedYet) {
+  // E takes Sound and Text; Doc is a TextFile stimulus, Red is listed.
+  OpenEvent({{"Red", {}}, {"Doc", {"StimType: TextFile"}}, {"Beep", {"StimType: Sound"}}});
+  SetOrAddATok(Ref("Doc>>StimType"), 0, const_cast<char*>("TextFile"));
+  KillATok(Ref("E>>Stimuli"), 1, 0);
+  KillATok(Ref("E>>Stimuli"), 1, 0);
+  ASSERT_EQ(Values("E>>Stimuli"), Strings{"Red"});
+  WindowPtr w = OpenWindow();
+  ASSERT_NE(w, nullptr);
+  struct Case {
+    short row;
+    Strings listed;
+    bool message;
+  };
+  // The chooser lists Red, Doc and Beep.
+  const Case cases[] = {{1, {"Red"}, true}, {0, {"Red"}, false}, {2, {"Red", "Beep"}, false}};
+  for (const Case& c : cases) {
+    seen().clear();
+    ChooseRowLater(c.row);
+    StimulusWindowEdit(w, edit_Import, 0);
+    EXPECT_EQ(Values("E>>Stimuli"), c.listed) << c.row;
+    EXPECT_EQ(Messages().find("does not take") != std::string::npos, c.message) << c.row << Messages();
+  }
+  EXPECT_EQ(Values("BuilderData>>Beep>>Links"), Strings{"E"});
 }
 
 TEST_F(StimuliTest, AStimulusListedAlreadyIsSwitchedOnAgainInTheCells) {
