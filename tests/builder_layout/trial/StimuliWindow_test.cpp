@@ -22,6 +22,8 @@
 #include "platform/dialogs/ItemPoints.h"
 #include "platform/lists/List.h"
 #include "platform/menus/Menu.h"
+#include "platform/menus/MenuBar.h"
+#include "shell/menus/Menus.h"
 #include "platform/screen/GoldenImage.h"
 #include "toolkit/dialogs/DialogItems.h"
 
@@ -425,6 +427,45 @@ TEST_F(StimuliTest, AStimulusListedAlreadyIsSwitchedOnAgainInTheCells) {
   EXPECT_EQ(CheckStimAlreadyHere(Ref("E"), Ref("S"), hrec), 0);
   EXPECT_EQ(Values("T>>CrossingValues>>S>>UseStimulus>>X"), Strings{"true"});
   TossHierarchy(hrec);
+}
+
+TEST_F(StimuliTest, ActivationNamesTheEditMenusObjectAndLeavingForgetsTheStep) {
+  OpenEvent({{"Red", {}}});
+  MenuHandle edit = NewMenu(kEditMenu, reinterpret_cast<const unsigned char*>("\004Edit"));
+  for (int i = 1; i <= 18; ++i) AppendMenu(edit, reinterpret_cast<const unsigned char*>("\001x"));
+  InsertMenu(edit, 0);
+  WindowPtr w = OpenWindow();
+  ASSERT_NE(w, nullptr);
+  auto item = [&](short n) {
+    Str255 p;
+    GetMenuItemText(edit, n, p);
+    return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
+  };
+  ActivateStimuliDialog(w, 1);
+  EXPECT_EQ(item(17), "New Stimulus\xC9");
+  EXPECT_EQ(item(18), "Get Stimulus\xC9");
+  StimulusWindowEdit(w, edit_New, 0);
+  ASSERT_EQ(CanScriptUndo(GetDialogFromWindow(w), nullptr), 1);
+  ActivateStimuliDialog(w, 0);
+  EXPECT_EQ(item(17), "New Object\xC9");
+  EXPECT_EQ(item(18), "Get Object\xC9");
+  EXPECT_EQ(CanScriptUndo(GetDialogFromWindow(w), nullptr), 0);
+  DeleteMenu(kEditMenu);
+  DisposeMenu(edit);
+}
+
+TEST_F(StimuliTest, AttributesOfADefaultHierarchyGoIntoTheTablesCells) {
+  OpenEvent({{"S", {}}}, {"FactorTable: x", "CrossingValues:"});
+  HierRec* hrec = GetHierarchy(Ref("E"), nullptr, 0, nullptr);
+  ASSERT_EQ(HierWritingToDefault(hrec), 1);
+  OpenStimulusAttribs(Ref("S"), hrec);
+  WindowPtr w = GetRefWindow(Ref("S"), kAttribsWindowCode, 0);
+  ASSERT_NE(w, nullptr);
+  AttribWindow* aw = GetAttribWindow(w);
+  ASSERT_NE(aw, nullptr);
+  ASSERT_NE(aw->hrec, nullptr);
+  EXPECT_TRUE(ReferenceSameEntry(aw->hrec->outputDest, Ref("T>>CrossingValues")));
+  CloseAttribsWindow(w);
 }
 
 TEST_F(StimuliTest, TheKindsOpenTheAttributesWindowOfTheirType) {
