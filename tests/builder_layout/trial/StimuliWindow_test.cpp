@@ -312,6 +312,18 @@ TEST_F(StimuliTest, NewAndDeleteButtonsAreOneStepEach) {
   EXPECT_EQ(Saved(), added);
 }
 
+TEST_F(StimuliTest, DeletingOneOfTwoRowsOfAStimulusKeepsItsOwner) {
+  OpenEvent({{"Red", {}}});
+  SetOrAddATok(Ref("E>>Stimuli"), 1, const_cast<char*>("Red"));
+  ASSERT_EQ(Values("E>>Stimuli"), (Strings{"Red", "Red"}));
+  WindowPtr w = OpenWindow();
+  ASSERT_NE(w, nullptr);
+  SelectRow(w, 1);
+  StimulusWindowEdit(w, edit_Clear, 0);
+  EXPECT_EQ(Values("E>>Stimuli"), Strings{"Red"});
+  EXPECT_EQ(Values("BuilderData>>Red>>Links"), Strings{"E"});
+}
+
 TEST_F(StimuliTest, AnEventThatTakesNoTypeGetsNoNewStimulus) {
   OpenEvent({});
   types[0].flags[0] = 0;
