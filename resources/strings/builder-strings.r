@@ -174,4 +174,5 @@ resource 'STR#' 70 "Builder strings"
   "A level or set name cannot contain \"_\": it separates the parts of cell names."  # 223 _msg_GRID_BAD_SYM
   "A set name can have at most 48 characters: the trials find its cells by no more of it."  # 224 _msg_GRID_SET_NAME_LONG
   "The items logged at one time are listed together: drop a log row among that time's other log rows, and other rows outside them."  # 225 _msg_ALL_LOG_TOGETHER
+  "The event \"%s\" does not take stimuli of the type \"%s\"."  # 226 _msg_EVENT_NO_ACCEPT_TYPE
 end

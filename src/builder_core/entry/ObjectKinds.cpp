@@ -56,7 +56,7 @@ EntryRef* CreateFactor(short icon, char*, char*) { return CreateFactorObject(ico
 void OpenTrial(EntryRef* ref, HierRec* hrec, SInt32) { DoTrialDialog(ref, hrec); }
 void OpenGrid(EntryRef* ref, HierRec* hrec, SInt32) { OpenGridDialog(ref, hrec); }
 void OpenLevel(EntryRef* ref, HierRec* hrec) { OpenLevelAttribs(ref, hrec, 0); }
-void OpenStimulus(EntryRef* ref, HierRec* hrec) { OpenStimulusAttribs(ref, hrec, 0); }
+void OpenStimulus(EntryRef* ref, HierRec* hrec, SInt32) { OpenStimulusAttribs(ref, hrec); }
 void OpenOnDesk(EntryRef* ref, HierRec*, SInt32) { PutObjectOnDesk(ref); }
 void OpenExperiment(EntryRef*, HierRec*, SInt32) { OpenExperimentWindow(); }
 void RemoveExperiment(EntryRef*, EntryRef*) { CantRemoveExperiment(); }
@@ -197,11 +197,11 @@ ObjectWindowRec objProcRecs[kObjProcRecCount] = {
     {otherInScript, _str_TRIAL_TYPE, _str_TABLE, _str_TRIAL_TYPES, Code("!trl"), 0, kTableTemplateIcon, nullptr,
      nullptr, InitGridTrial, OpenGrid, RemoveTrial, RenameTrial, ConnectToTrial, DoTrialAttributes, 1, 1, 1, 1, 1, 0},
     {eventsInScript, _str_EVENT, _str_EVENT, _str_EVENTS, Code("!evt"), 1, 0, nullptr, nullptr, nullptr,
-     OpenStimulusAttribs, nullptr, DoEventNameChanged, ConnectToEvent, OpenStimulus, 0, 1, 0, 1, 0, 0},
+     OpenStimulus, nullptr, DoEventNameChanged, ConnectToEvent, OpenStimulusAttribs, 0, 1, 0, 1, 0, 0},
     {trashInScript, _str_TRASH, _str_TRASH, 0, 0, 0, kTrashIcon, nullptr, nullptr, nullptr, OpenOnDesk, nullptr,
      nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0},
     {stimuliInScript, _str_STIMULUS, _str_STIMULUS, _str_STIMULI, Code("!stm"), 1, 0, nullptr, nullptr, nullptr,
-     OpenStimulusAttribs, nullptr, DoStimulusNameChanged, ConnectToStimulus, OpenStimulus, 0, 1, 0, 1, 0, 0},
+     OpenStimulus, nullptr, DoStimulusNameChanged, ConnectToStimulus, OpenStimulusAttribs, 0, 1, 0, 1, 0, 0},
     {otherInScript, _str_EXPERIMENT, _str_EXPERIMENT, 0, Code("!exp"), 0, kExperimentIcon, nullptr, nullptr, nullptr,
      OpenExperiment, RemoveExperiment, RenameExperiment, ConnectToExperiment, DoExperimentAttributes, 1, 1, 1, 0, 1,
      0},

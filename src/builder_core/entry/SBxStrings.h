@@ -161,6 +161,7 @@ enum : short {
   _msg_GRID_BAD_SYM = 223,
   _msg_GRID_SET_NAME_LONG = 224,
   _msg_ALL_LOG_TOGETHER = 225,
+  _msg_EVENT_NO_ACCEPT_TYPE = 226,
 };
 
 constexpr short kBuilderStringsID = 70;

@@ -1,16 +1,36 @@
-// The object procedures of the event and stimulus editors' object procedures that the object-kind table reaches.
+// The event and stimulus kinds' object procedures: connecting an object to
+// an event as its stimulus, adding and removing an event's stimuli, and
+// opening the attributes window of an event or stimulus.
 //
-// Minimal form until those windows are built: each call is noted in the
-// builder's record of object procedure calls and does nothing else; a
-// connect procedure answers 1, a create procedure null.
+// The rename procedures keep their minimal form until the reference
+// update lands: each call is noted in the builder's record of object
+// procedure calls and does nothing else.
 #pragma once
 
 #include "builder_core/hierarchy/Hierarchy.h"
 #include "platform/base/Types.h"
+#include "platform/windows/Window.h"
 #include "script/read/EntryRefs.h"
 
-void OpenStimulusAttribs(EntryRef* ref, HierRec* hrec, SInt32 data);
+// Opens the attributes window of an event or stimulus; `hrec` (or null) is
+// the window's.
+void OpenStimulusAttribs(EntryRef* ref, HierRec* hrec);
+// The stimuli list's open procedure: the attributes window in a copy of
+// the list's hierarchy `realHrec`.
+void DoOpenStimulusAttribs(EntryRef* ref, HierRec* ignore, HierRec* realHrec);
 void DoEventNameChanged(EntryRef* ref, char* oldName, char* newName);
+// Lists `item` among the stimuli of the event `owner`: 1, or -1 when
+// refused (nothing is changed then).
 short ConnectToEvent(EntryRef* owner, EntryRef* item, char* type);
 void DoStimulusNameChanged(EntryRef* ref, char* oldName, char* newName);
+// Nothing connects to a stimulus: -1.
 short ConnectToStimulus(EntryRef* owner, EntryRef* item, char* type);
+// A new stimulus's initialiser: its type is designer type `type` (1-based).
+void InitStimulusType(EntryRef* ref, SInt32 type);
+// Adds a new (`create` 1), pasted (-1) or imported (0) stimulus to the
+// stimuli attribute `ref` of `event`, as one step of `wind`.
+void AddNewStimulus(WindowPtr wind, EntryRef* ref, EntryRef* event, short create, HierRec* hrec);
+// Removes the stimulus of the list's selected row from the event, or in a
+// factor-table context switches it off in the edited cells and removes it
+// once every cell has it off.
+void DeleteSelectedStimulus(EntryRef* ref, EntryRef* attrib_in, DialogPtr dial, HierRec* hrec);

@@ -41,7 +41,10 @@
 #include "builder_layout/structure/BlockListWindow.h"
 #include "builder_layout/structure/BlockWindow.h"
 #include "builder_layout/structure/ExperimentWindow.h"
+#include "builder_layout/stimuli/StimuliDialog.h"
+#include "builder_layout/stimuli/StimulusObjects.h"
 #include "builder_layout/structure/StructureObjects.h"
+#include "builder_layout/trial/StimuliWindow.h"
 #include "builder_layout/trial/TrialObjects.h"
 #include "builder_layout/trial/TrialWindow.h"
 #include "builder_layout/window/LayoutWindow.h"
@@ -68,6 +71,9 @@ using builder_model::Model;
 using builder_model::World;
 
 const std::vector<std::string> kTypes = {"Group", "Block", "TrialType", "Event", "Factor"};
+// The type lists the model keeps: those kinds, and the stimuli the stimuli
+// rows make.
+const std::vector<std::string> kListedTypes = {"Group", "Block", "TrialType", "Event", "Factor", "Stimulus"};
 
 std::string ListName(const std::string& type) {
   char name[300];
@@ -295,8 +301,10 @@ struct LinkKind {
   int attrSlot;
   const char* item;
 };
-const LinkKind kLinkKinds[] = {
-    {"Group", _str_BLOCKS, "Block"}, {"Block", _str_TRIAL_TYPES, "TrialType"}, {"TrialType", _str_EVENTS, "Event"}};
+const LinkKind kLinkKinds[] = {{"Group", _str_BLOCKS, "Block"},
+                               {"Block", _str_TRIAL_TYPES, "TrialType"},
+                               {"TrialType", _str_EVENTS, "Event"},
+                               {"Event", _str_STIMULI, "Stimulus"}};
 const char* LinkAttrOf(const std::string& itemType) {
   if (itemType == "Group") return BuilderString(_str_GROUPS);
   for (const LinkKind& k : kLinkKinds)
@@ -441,6 +449,7 @@ SInt32 ScrapCode(const std::string& type) {
   if (type == "Block") return kBlockScrap;
   if (type == "TrialType") return kTrialScrap;
   if (type == "Event") return kEventScrap;
+  if (type == "Stimulus") return kStimulusScrap;
   return kFactorScrap;
 }
 std::vector<std::string> Copyable(const World& w) {
@@ -1848,6 +1857,138 @@ void UpdateTimesDrag(World&, const Choice& c) {
   }
 }
 
+// The stimuli window of an event (New and Clear) and connecting an object
+// to an event as its stimulus, as the layout's connect tool does. The
+// window opens and closes once while choosing, so that its stimuli
+// attribute and place exist before the step; the step stays the current
+// one after the window closes.
+WindowPtr OpenStimuli(const std::string& event) {
+  EntryRef* attrib = LocateOrCreateAttrib(Object(event), BuilderString(_str_STIMULI));
+  DoStimuliDialog(attrib);
+  for (WindowPtr wind = GetWindowList(); wind; wind = GetNextWindow(wind))
+    if (StimulusWindowData* d = GetStimulusWindowData(wind); d && ReferenceSameEntry(d->ref, Object(event)))
+      return wind;
+  return nullptr;
+}
+// Events out of the trash whose type takes some stimulus type.
+std::vector<std::string> StimulusTakers(const World& w) {
+  std::vector<std::string> out;
+  for (const std::string& e : Events(w)) {
+    const TypeDesc* desc = w.model.trash.contains(e) ? nullptr : GetEventTypeDescriptor(Object(e));
+    for (short i = 0; desc && i < sbOdevCount; i++)
+      if (TypeAcceptsStimulus(desc, sbOdevs[i].name)) {
+        out.push_back(e);
+        break;
+      }
+  }
+  return out;
+}
+bool CanStimulusNew(const World& w) { return !StimulusTakers(w).empty(); }
+Choice ChooseStimulusNew(World& w) {
+  ClosePairsWindows(w);
+  options.askObjName = 0;
+  Choice c;
+  c.owner = w.Pick(StimulusTakers(w));
+  c.attr = BuilderString(_str_STIMULI);
+  if (WindowPtr wind = OpenStimuli(c.owner)) CloseStimuliDialog(wind);
+  return c;
+}
+bool ApplyStimulusNew(World& w, const Choice& c) {
+  WindowPtr wind = OpenStimuli(c.owner);
+  EXPECT_NE(wind, nullptr);
+  if (!wind) return false;
+  const Strings before = TokensAt(c.owner + ">>" + c.attr);
+  StimulusWindowEdit(wind, edit_New, 0);
+  const Strings after = TokensAt(c.owner + ">>" + c.attr);
+  EXPECT_EQ(after.size(), before.size() + 1);
+  w.made = after.size() > before.size() ? after.back() : "";
+  w.window = GetDialogFromWindow(wind);
+  CloseStimuliDialog(wind);
+  return !w.made.empty();
+}
+void UpdateStimulusNew(World& w, const Choice& c) {
+  ASSERT_FALSE(w.made.empty());
+  w.model.typeOf[w.made] = "Stimulus";
+  w.model.lists["Stimulus"].push_back(w.made);
+  w.model.below[c.owner][c.attr].push_back(w.made);
+}
+std::vector<Choice> StimulusRows(const World& w) {
+  std::vector<Choice> out;
+  for (const std::string& e : Events(w)) {
+    if (w.model.trash.contains(e)) continue;
+    auto at = w.model.below.find(e);
+    if (at == w.model.below.end()) continue;
+    auto list = at->second.find(BuilderString(_str_STIMULI));
+    for (size_t i = 0; list != at->second.end() && i < list->second.size(); i++) {
+      Choice c;
+      c.owner = e, c.attr = list->first, c.object = list->second[i], c.at = static_cast<short>(i);
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+bool CanStimulusDelete(const World& w) { return !StimulusRows(w).empty(); }
+Choice ChooseStimulusDelete(World& w) {
+  ClosePairsWindows(w);
+  Choice c = w.Pick(StimulusRows(w));
+  if (WindowPtr wind = OpenStimuli(c.owner)) CloseStimuliDialog(wind);
+  return c;
+}
+bool ApplyStimulusDelete(World& w, const Choice& c) {
+  WindowPtr wind = OpenStimuli(c.owner);
+  EXPECT_NE(wind, nullptr);
+  if (!wind) return false;
+  ListHandle list = GetObjectListListHandle(wind);
+  for (short row = 0; row < (**list).dataBounds.bottom; row++) LSetSelect(row == c.at, Cell{row, 0}, list);
+  StimulusWindowEdit(wind, edit_Clear, 0);
+  w.window = GetDialogFromWindow(wind);
+  CloseStimuliDialog(wind);
+  return true;
+}
+void UpdateStimulusDelete(World& w, const Choice& c) {
+  auto& items = w.model.below[c.owner][c.attr];
+  items.erase(items.begin() + c.at);
+  if (w.model.OwnersOf(c.object).empty()) w.model.Trash(c.object);
+}
+// An event takes a loose event or a stimulus of a type it accepts, once.
+std::vector<Choice> StimulusConnectable(const World& w) {
+  std::vector<Choice> out;
+  const char* stimuli = BuilderString(_str_STIMULI);
+  for (const std::string& e : StimulusTakers(w)) {
+    EntryRef* event = Object(e);
+    if (LocateAttrib(event, BuilderString(_str_STIMULUS)) && !LocateAttrib(event, stimuli)) continue;
+    for (const auto& [item, type] : w.model.typeOf) {
+      if (item == e || w.model.trash.contains(item) || Linked(w, e, stimuli, item)) continue;
+      const bool loose = type == "Event" && w.model.OwnersOf(item).empty() && !w.model.HasEdges(item);
+      if (!loose && type != "Stimulus") continue;
+      const std::string itemType = StimulusTypeName(Object(item), loose ? _str_EVENT_TYPE : _str_STIM_TYPE);
+      if (!TypeAcceptsStimulus(GetEventTypeDescriptor(event), itemType.c_str())) continue;
+      Choice c;
+      c.owner = e, c.attr = stimuli, c.object = item, c.type = type;
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+bool CanStimulusConnect(const World& w) { return !StimulusConnectable(w).empty(); }
+Choice ChooseStimulusConnect(World& w) { return w.Pick(StimulusConnectable(w)); }
+bool ApplyStimulusConnect(World& w, const Choice& c) {
+  StartScriptUndoable(w.window, "Connect");
+  std::string kind = c.type;
+  EXPECT_EQ(objProcRecs[6].ConnectProc(Object(c.owner), Object(c.object), kind.data()), 1);
+  EndScriptUndoable();
+  return true;
+}
+void UpdateStimulusConnect(World& w, const Choice& c) {
+  if (c.type == "Event") {
+    std::erase(w.model.lists["Event"], c.object);
+    w.model.typeOf[c.object] = "Stimulus";
+  }
+  auto& list = w.model.lists["Stimulus"];
+  if (std::find(list.begin(), list.end(), c.object) == list.end()) list.push_back(c.object);
+  w.model.below[c.owner][c.attr].push_back(c.object);
+}
+
 // Later builder areas add their actions here, one row each.
 const Action kActions[] = {
     {"create", CanCreate, ChooseCreate, ApplyCreate, UpdateCreate},
@@ -1902,6 +2043,9 @@ const Action kActions[] = {
     {"subject info mark", CanSubInfoRow, ChooseSubInfoMark, ApplySubInfoMark, UpdateNothing},
     {"subject info delete", CanSubInfoRow, ChooseSubInfoMark, ApplySubInfoDelete, UpdateNothing},
     {"times drag", CanTimesDrag, ChooseTimesDrag, ApplyTimesDrag, UpdateTimesDrag},
+    {"stimulus new", CanStimulusNew, ChooseStimulusNew, ApplyStimulusNew, UpdateStimulusNew},
+    {"stimulus delete", CanStimulusDelete, ChooseStimulusDelete, ApplyStimulusDelete, UpdateStimulusDelete},
+    {"stimulus connect", CanStimulusConnect, ChooseStimulusConnect, ApplyStimulusConnect, UpdateStimulusConnect},
 };
 
 struct BuilderModelTest : BuilderTest {
@@ -1917,7 +2061,7 @@ struct BuilderModelTest : BuilderTest {
   // The builder data and the objects' links as the model sees them.
   static Model Read(const Model& like) {
     Model m;
-    for (const std::string& type : kTypes) {
+    for (const std::string& type : kListedTypes) {
       for (const std::string& n : Present("BuilderData>>" + ListName(type))) m.lists[type].push_back(n);
       if (m.lists[type].empty()) m.lists.erase(type);
     }
@@ -2002,7 +2146,7 @@ TEST_F(BuilderModelTest, RandomActionsAgreeWithTheModelAndUndoExactly) {
     ASSERT_EQ(StandardConnectObject(Object(owner), Object(item), attr.data()), 1);
     w.model.below[owner][attr].push_back(item);
   }
-  for (const std::string& type : kTypes) LocateDataEntry(ListName(type).c_str());
+  for (const std::string& type : kListedTypes) LocateDataEntry(ListName(type).c_str());
   for (const std::string& name : w.Objects()) GetIconNumber(Object(name), nullptr);
   LocateDataEntry(BuilderString(_str_TRASH));
   LocateDataEntry("Desk");

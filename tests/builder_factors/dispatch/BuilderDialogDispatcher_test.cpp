@@ -7,6 +7,7 @@
 #include "DispatchTestSupport.h"
 #include "builder_layout/actions/ActionListWindow.h"
 #include "builder_layout/events/EventDurationDialog.h"
+#include "builder_layout/trial/StimuliWindow.h"
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/QORX.h"
 #include "runtime/extensions/RegistrationTables.h"
@@ -71,9 +72,11 @@ TEST_F(DispatcherTest, WhatEachCodeReports) {
     SInt16 returnValue;
   } cases[] = {
       {'SEQP', 0}, {'SofC', 0}, {'DSII', 0}, {'XXXX', 0},  // no editor
-      {'STMI', 1}, {'GACT', 1},                            // editors without a result
+      {'GACT', 1},                                         // an editor without a result
       {'ACTS', 0},                                         // "A" is no condition => action triple: refused
       {'ACTL', -1}, {'EDUR', -1},                          // modeless windows opened
+      // Last: the stimuli window (no result) drops "A", which names no entry.
+      {'STMI', 1},
   };
   for (const Case& c : cases) {
     const char code[5] = {static_cast<char>(c.who >> 24), static_cast<char>(c.who >> 16),
@@ -86,6 +89,7 @@ TEST_F(DispatcherTest, WhatEachCodeReports) {
   for (WindowPtr w : opened) {
     if (GetActionListWindow(w)) CloseActionsListDialog(w);
     if (GetDurationWindow(w)) DurationClose(w);
+    if (GetStimulusWindowData(w)) CloseStimuliDialog(w);
   }
 }
 
