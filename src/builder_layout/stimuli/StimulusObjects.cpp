@@ -6,7 +6,5 @@
 using builder_test::NoteObjectProc;
 
 void OpenStimulusAttribs(EntryRef* ref, HierRec*, SInt32) { NoteObjectProc("OpenStimulusAttribs", ref); }
-void DoEventNameChanged(EntryRef* ref, char*, char*) { NoteObjectProc("DoEventNameChanged", ref); }
 short ConnectToEvent(EntryRef* owner, EntryRef*, char*) { NoteObjectProc("ConnectToEvent", owner); return 1; }
-void DoStimulusNameChanged(EntryRef* ref, char*, char*) { NoteObjectProc("DoStimulusNameChanged", ref); }
 short ConnectToStimulus(EntryRef* owner, EntryRef*, char*) { NoteObjectProc("ConnectToStimulus", owner); return 1; }
