@@ -9,7 +9,12 @@
 #include <vector>
 
 #include "TrialFixture.h"
+#include "builder_core/config/DefinedAttribs.h"
+#include "builder_core/entry/DataEntry.h"
 #include "builder_layout/stimuli/StimulusObjects.h"
+#include "script/edit/EditInterface.h"
+#include "script/values/Evaluator.h"
+#include "script/values/TokenRead.h"
 #include "shell/services/ShellServices.h"
 
 namespace {
@@ -63,7 +68,8 @@ class EventReferencesTest : public TrialTest {
     return out;
   }
 
-  std::vector<TypeAttribDesc> actionAttribs;
+  std::vector<TypeAttribDesc> actionAttribs, markerAttribs;
+  std::vector<TypeDesc> odevs;
   std::vector<TypeDesc> actions;
   TypeDesc* savedActions = nullptr;
   short savedActionCount = 0;
@@ -98,6 +104,128 @@ TEST_F(EventReferencesTest, OnsetsNamingTheEventFollowItsNewName) {
   ASSERT_NE(Ref("Cue"), nullptr);
   EXPECT_NE(Ref("BuilderData>>Cue"), nullptr);
   EXPECT_EQ(Ref("BuilderData>>A"), nullptr);
+}
+
+TEST_F(EventReferencesTest, EventTypedActionParametersFollowAndOthersStay) {
+  OpenTrial({{"A", {"EventType: Text"}},
+             {"B", {"EventType: Text", "EventActions: C1 \"=>\" L1 C1 \"=>\" L2"}},
+             {"C", {"EventType: Text", "TrialActions: C1 \"=>\" L2"}}},
+            {"C1:: Never", "L1:: Jump[ \"A\" 3 ] Say[ \"A\" \"A\" ]", "L2:: Other[ \"A\" ] Jump[ \"a\" 1 ]"});
+  RenameEvent("A", "Cue");
+  const std::string saved = Saved();
+  EXPECT_NE(saved.find("Jump[ Cue 3 ]"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("Jump[ Cue 1 ]"), std::string::npos) << "case is ignored; " << saved;
+  EXPECT_NE(saved.find("Say[ \"A\" \"A\" ]"), std::string::npos) << "a text parameter stays; " << saved;
+  EXPECT_NE(saved.find("Other[ \"A\" ]"), std::string::npos) << "an unknown action stays; " << saved;
+  // The parameter reads as the event's name, not as the entry it names.
+  const SInt16 inlineCalls = callByValueInline;
+  callByValueInline = 1;
+  SInt16 n = 0;
+  TokenValue* calls = GetRefsWithVersions(Ref("L1"), &n, nullptr);
+  callByValueInline = inlineCalls;
+  ASSERT_EQ(n, 2);
+  const char* target = GetATokWithInfoAndVersions(calls[0].result.ref, 0, nullptr, nullptr);
+  EXPECT_STREQ(target ? target : "", "Cue");
+  FreeToks(calls, n);
+}
+
+TEST_F(EventReferencesTest, UserAttributesAreCheckedByTheirEditorCode) {
+  // A designer type whose attributes edit an event name, an onset, an
+  // action definition and an action list.
+  markerAttribs.assign(4, TypeAttribDesc{});
+  const char* prompts[] = {"Pick", "Start", "Do", "Steps"};
+  const char* codes[] = {"Events", "Onset", "Actions", "ActionList"};
+  for (int i = 0; i < 4; i++) {
+    std::snprintf(markerAttribs[i].cprompt, sizeof markerAttribs[i].cprompt, "%s", prompts[i]);
+    std::snprintf(markerAttribs[i].dcod, sizeof markerAttribs[i].dcod, "%s", codes[i]);
+  }
+  odevs = types;
+  odevs.push_back(TypeDesc{});
+  std::snprintf(odevs[2].name, sizeof odevs[2].name, "Marker");
+  odevs[2].attribCount = 4;
+  odevs[2].attribs = markerAttribs.data();
+  sbOdevs = odevs.data();
+  sbOdevCount = 3;
+  OpenTrial({{"A", {"EventType: Text"}}, {"B", {"EventType: Text"}}},
+            {"F::", "\tLevels: L1 L2", "L1::", "\tWho: A", "L2::", "\tWho: B", "C1:: Never"}, "T",
+            {"Factors: F", "Target: A", "Other: A", "When: 20 after start of A", "Acts: C1 \"=>\" C1 \"=>\" L9",
+             "Steps: Jump[ \"A\" 2 ]"});
+  for (const char* def : {"Target Pick", "Other ", "When Start", "Steps Steps"}) {
+    const std::string d = def;
+    const std::string name = d.substr(0, d.find(' ')), prompt = d.substr(d.find(' ') + 1);
+    AddObjAttributeType(Ref("T"), "TrialTypeAttribs", name.c_str(), prompt.empty() ? "Text" : "Marker",
+                        prompt.empty() ? nullptr : prompt.c_str());
+  }
+  AddObjAttributeType(Ref("F"), "FactorAttribs", "Who", "Marker", "Pick");
+  RenameEvent("A", "Cue");
+  EXPECT_EQ(Text("T>>Target"), "Cue");
+  EXPECT_EQ(Text("T>>Other"), "A") << "no event-typed definition";
+  EXPECT_EQ(Text("T>>When"), "20 after start of Cue");
+  EXPECT_NE(Saved().find("Steps: Jump[ Cue 2 ]"), std::string::npos) << Saved();
+  EXPECT_EQ(Text("L1>>Who"), "Cue");
+  EXPECT_EQ(Text("L2>>Who"), "B");
+}
+
+TEST_F(EventReferencesTest, TheEventsCellsMoveAndOnsetCellsFollow) {
+  OpenTrial({{"A", {"EventType: Text"}}, {"B", {"EventType: Text", "Onset: 5 after end of A"}}}, {}, "T",
+            {"FactorTable: x", "CrossingValues: x", "\tA:>", "\t\tOnset:>> ", "\t\t\t_:>>> OMIT",
+             "\t\t\tX:>>> 30 after start of B", "\tB:>", "\t\tOnset:>> ", "\t\t\tY:>>> 5 after start of A",
+             "\t\t\tZ:>>> OMIT"});
+  RenameEvent("A", "Cue");
+  EXPECT_EQ(Ref("T>>CrossingValues>>A"), nullptr);
+  EXPECT_EQ(Text("T>>CrossingValues>>Cue>>Onset>>_"), "OMIT");
+  EXPECT_EQ(Text("T>>CrossingValues>>Cue>>Onset>>X"), "30 after start of B");
+  EXPECT_EQ(Text("T>>CrossingValues>>B>>Onset>>Y"), "5 after start of Cue");
+  EXPECT_EQ(Text("T>>CrossingValues>>B>>Onset>>Z"), "OMIT");
+  EXPECT_EQ(Text("B>>Onset"), "5 after end of Cue");
+}
+
+TEST_F(EventReferencesTest, ARefusedNameLeavesTheScriptAndACaseChangeSkipsTheCheck) {
+  OpenTrial({{"A", {"EventType: Text"}}, {"B", {"EventType: Text", "Onset: 5 after end of A"}}});
+  const std::string before = Saved();
+  RenameEvent("A", "B");  // taken
+  EXPECT_EQ(Saved(), before);
+  ASSERT_EQ(seen().size(), 1u);
+  EXPECT_NE(seen()[0].text.find("Event"), std::string::npos) << seen()[0].text;
+  char oldName[] = "A", newName[] = "A";
+  EXPECT_EQ(ChangeEventOrStimulusName(Ref("A"), oldName, newName, 1), 1);
+  EXPECT_EQ(Saved(), before) << "the same name is nothing to do";
+  RenameEvent("A", "a");
+  EXPECT_EQ(seen().size(), 1u) << "a change of case only is no new name";
+  EXPECT_EQ(Values("T>>Events"), (Strings{"a", "B"}));
+  EXPECT_EQ(Text("B>>Onset"), "5 after end of a");
+}
+
+TEST_F(EventReferencesTest, AStimulusRenameChangesOnlyItsEventsListsAndItsEntry) {
+  OpenTrial({{"A", {"EventType: Text", "Stimuli: S"}},
+             {"B", {"EventType: Text", "Onset: 10 after start of S", "EventActions: C1 \"=>\" L1"}}},
+            {"S::", "\tEventType: Text", "C1:: Never", "L1:: Jump[ \"S\" 1 ]"});
+  EntryRef* links = LocateOrCreateDataAttrib(Ref("S"), BuilderString(_str_LINKS));
+  ASSERT_NE(links, nullptr);
+  char owner[] = "A";
+  AddATok(links, -1, 0, owner);
+  char oldName[] = "S", newName[] = "Picture";
+  DoStimulusNameChanged(Ref("S"), oldName, newName);
+  EXPECT_EQ(Values("A>>Stimuli"), Strings{"Picture"});
+  EXPECT_NE(Ref("Picture"), nullptr);
+  EXPECT_EQ(Ref("S"), nullptr);
+  EXPECT_EQ(Text("B>>Onset"), "10 after start of S");
+  EXPECT_NE(Saved().find("Jump[ \"S\" 1 ]"), std::string::npos);
+}
+
+TEST_F(EventReferencesTest, APastedTreeIsRewrittenBelowItsTopOnly) {
+  OpenTrial({{"A", {"EventType: Text"}}, {"B", {"EventType: Text", "Onset: 5 after end of A"}}}, {},
+            "T");
+  // U is no object the builder knows yet: only U itself is examined.
+  OpenLines({"Experiments:: Exp", "Exp::", "\tTrialTypes: T", "T::", "\tEvents: A B", "A::", "\tEventType: Text",
+             "B::", "\tEventType: Text", "\tOnset: 5 after end of A", "U::", "\tEvents: B", "\tOnset: 1 after end of A",
+             "BuilderData::", "\tExp:", "\t\tObjectType:> Experiment", "\tT:", "\t\tObjectType:> TrialType",
+             "\tA:", "\t\tObjectType:> Event", "\tB:", "\t\tObjectType:> Event"});
+  UpdateEventnameReferences(Ref("U"), "A", "A2");
+  EXPECT_EQ(Text("U>>Onset"), "1 after end of A2");
+  EXPECT_EQ(Text("B>>Onset"), "5 after end of A") << "the experiment is not walked";
+  UpdateEventnameReferences(Ref("T"), "A", "A2");
+  EXPECT_EQ(Text("B>>Onset"), "5 after end of A2");
 }
 
 }  // namespace
