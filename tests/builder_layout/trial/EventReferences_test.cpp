@@ -132,23 +132,26 @@ TEST_F(EventReferencesTest, EventTypedActionParametersFollowAndOthersStay) {
 TEST_F(EventReferencesTest, UserAttributesAreCheckedByTheirEditorCode) {
   // A designer type whose attributes edit an event name, an onset, an
   // action definition and an action list.
-  markerAttribs.assign(4, TypeAttribDesc{});
-  const char* prompts[] = {"Pick", "Start", "Do", "Steps"};
-  const char* codes[] = {"Events", "Onset", "Actions", "ActionList"};
-  for (int i = 0; i < 4; i++) {
+  markerAttribs.assign(5, TypeAttribDesc{});
+  const char* prompts[] = {"Pick", "Start", "Do", "Steps", "Picks"};
+  const char* codes[] = {"Events", "Onset", "Actions", "ActionList", "Events"};
+  markerAttribs[4].multiple = 1;
+  for (int i = 0; i < 5; i++) {
     std::snprintf(markerAttribs[i].cprompt, sizeof markerAttribs[i].cprompt, "%s", prompts[i]);
     std::snprintf(markerAttribs[i].dcod, sizeof markerAttribs[i].dcod, "%s", codes[i]);
   }
   odevs = types;
   odevs.push_back(TypeDesc{});
   std::snprintf(odevs[2].name, sizeof odevs[2].name, "Marker");
-  odevs[2].attribCount = 4;
+  odevs[2].attribCount = 5;
   odevs[2].attribs = markerAttribs.data();
   sbOdevs = odevs.data();
   sbOdevCount = 3;
   OpenTrial({{"A", {"EventType: Text"}}, {"B", {"EventType: Text"}}},
-            {"F::", "\tLevels: L1 L2", "L1::", "\tWho: A", "L2::", "\tWho: B", "C1:: Never"}, "T",
-            {"Factors: F", "Target: A", "Other: A", "When: 20 after start of A", "Acts: C1 \"=>\" C1 \"=>\" L9",
+            {"F::", "\tLevels: L1 L2", "L1::", "\tWho: A", "L2::", "\tWho: B", "C1:: Never", "G::", "\tIsList: true",
+             "\tWho: A B a", "\tMany: M1 M2", "M1:: A B", "M2:: B"},
+            "T",
+            {"Factors: F G", "Target: A", "Other: A", "When: 20 after start of A", "Acts: C1 \"=>\" C1 \"=>\" L9",
              "Steps: Jump[ \"A\" 2 ]"});
   for (const char* def : {"Target Pick", "Other ", "When Start", "Steps Steps"}) {
     const std::string d = def;
@@ -157,6 +160,10 @@ TEST_F(EventReferencesTest, UserAttributesAreCheckedByTheirEditorCode) {
                         prompt.empty() ? nullptr : prompt.c_str());
   }
   AddObjAttributeType(Ref("F"), "FactorAttribs", "Who", "Marker", "Pick");
+  // A list factor holds one value per level; a multiple-valued one names
+  // an entry of values per level.
+  AddObjAttributeType(Ref("G"), "FactorAttribs", "Who", "Marker", "Pick");
+  AddObjAttributeType(Ref("G"), "FactorAttribs", "Many", "Marker", "Picks");
   RenameEvent("A", "Cue");
   EXPECT_EQ(Text("T>>Target"), "Cue");
   EXPECT_EQ(Text("T>>Other"), "A") << "no event-typed definition";
@@ -164,6 +171,9 @@ TEST_F(EventReferencesTest, UserAttributesAreCheckedByTheirEditorCode) {
   EXPECT_NE(Saved().find("Steps: Jump[ Cue 2 ]"), std::string::npos) << Saved();
   EXPECT_EQ(Text("L1>>Who"), "Cue");
   EXPECT_EQ(Text("L2>>Who"), "B");
+  EXPECT_EQ(Text("G>>Who"), "Cue B Cue");
+  EXPECT_EQ(Text("M1"), "Cue B");
+  EXPECT_EQ(Text("M2"), "B");
 }
 
 TEST_F(EventReferencesTest, TheEventsCellsMoveAndOnsetCellsFollow) {
