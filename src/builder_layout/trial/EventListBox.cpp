@@ -678,7 +678,10 @@ void DoDurationPopUp(DialogPtr dial, EntryRef* ref, EventItem* evt, Point* mouse
 void DoEventDurationDialog(EntryRef* event, EntryRef* trial, HierRec* hrec) {
   HierRec* path = ExtendHier(trial, hrec);
   AttribItemDef def{};
-  FillInAttribDef(&def, scriptBuilderStrings[_str_DURATION], scriptBuilderStrings[_str_EVENT], nullptr);
+  // Named by its prompt too: the default prompt is no attribute of the
+  // events' own set, and the editor would never open.
+  FillInAttribDef(&def, scriptBuilderStrings[_str_DURATION], scriptBuilderStrings[_str_EVENT],
+                  scriptBuilderStrings[_str_DURATION]);
   ChangeAttributeValue(event, nullptr, &def, path, 0, nullptr, nullptr);
   TossHierarchy(path);
 }
