@@ -45,6 +45,14 @@ bool Searched(const char* text) { return text && stricmp_2(text, searchForEventN
 bool IsWordOf(const char* text, short slot) { return text && stricmp_2(text, BuilderString(slot)) == 0; }
 bool IsTableTemplate(EntryRef* ref) { return LocateAttrib(ref, kFactorTable) != nullptr; }
 
+// A value of the editor `slot`; the application's catalogue gives event
+// and onset values a general editor and tells them by the definition's name.
+bool EditsAs(const TypeAttribDesc* desc, short slot) {
+  if (!desc) return false;
+  if (IsWordOf(desc->dcod, slot) || IsWordOf(desc->defName, slot)) return true;
+  return slot == _str_EVENTS && IsWordOf(desc->defName, _str_EVENT);
+}
+
 // Token `pos` as an owned text: onsets and names are not cut at any length.
 bool TokenText(EntryRef* attr, SInt16 pos, std::vector<char>* text) {
   if (!attr || pos < 0 || pos >= CountTokens(attr)) return false;
@@ -111,7 +119,7 @@ void CheckSingleAction(EntryRef* call) {
   if (!type) return;
   const SInt16 n = CountTokens(call);
   for (short i = 0; i < type->attribCount && i < n; i++)
-    if (IsWordOf(type->attribs[i].dcod, _str_EVENTS)) CheckEventNameToken(call, i);
+    if (EditsAs(&type->attribs[i], _str_EVENTS)) CheckEventNameToken(call, i);
 }
 
 // Calls are inline entries; they are read as such so that their tokens are
@@ -170,11 +178,11 @@ void ActualStandardAttribCheck(EntryRef* attr, const AttribItemDef& def, SInt16 
   if (!attr || !def.desc) return;
   const char* dcod = def.desc->dcod;
   const SInt16 n = CountTokens(attr);
-  if (IsWordOf(dcod, _str_EVENTS)) {
+  if (EditsAs(def.desc, _str_EVENTS)) {
     if (pos >= 0) CheckEventNameToken(attr, pos);
     else
       for (SInt16 i = 0; i < n; i++) CheckEventNameToken(attr, i);
-  } else if (IsWordOf(dcod, _str_START_REF)) {
+  } else if (EditsAs(def.desc, _str_START_REF)) {
     if (pos >= 0) CheckStartRefDefinition(attr);
     else
       for (SInt16 i = 0; i < n; i++) CheckStartRefToken(attr, i);

@@ -10,6 +10,8 @@
 
 #include "TrialFixture.h"
 #include "builder_core/config/DefinedAttribs.h"
+#include "builder_core/config/DesignerConfiguration.h"
+#include "builder_layout/actions/ActionListWindow.h"
 #include "builder_core/entry/DataEntry.h"
 #include "builder_layout/stimuli/StimulusObjects.h"
 #include "script/edit/EditInterface.h"
@@ -127,6 +129,29 @@ TEST_F(EventReferencesTest, EventTypedActionParametersFollowAndOthersStay) {
   const char* target = GetATokWithInfoAndVersions(calls[0].result.ref, 0, nullptr, nullptr);
   EXPECT_STREQ(target ? target : "", "Cue");
   FreeToks(calls, n);
+}
+
+TEST_F(EventReferencesTest, TheApplicationsActionsNameEventsByTheirDefinition) {
+  sbActions = nullptr;
+  sbActionCount = 0;
+  TypeDesc* events = sbOdevs;
+  const short eventCount = sbOdevCount;
+  sbOdevs = nullptr;
+  sbOdevCount = 0;
+  ReadDesignerConfiguration();
+  ASSERT_NE(GetActionRecord(const_cast<char*>("ShowStim")), nullptr);
+  TypeDesc* configured = sbOdevs;
+  const short configuredCount = sbOdevCount;
+  sbOdevs = events;
+  sbOdevCount = eventCount;
+  OpenTrial({{"A", {"EventType: Text"}}, {"B", {"EventType: Text", "EventActions: C1 \"=>\" L1"}}},
+            {"C1:: Never", "L1:: RunEvent[ A ] ShowStim[ A \"A\" ]"});
+  RenameEvent("A", "Cue");
+  const std::string saved = Saved();
+  EXPECT_NE(saved.find("RunEvent[ Cue ] ShowStim[ Cue \"A\" ]"), std::string::npos) << saved;
+  sbOdevs = configured;
+  sbOdevCount = configuredCount;
+  ForgetDesignerConfiguration();
 }
 
 TEST_F(EventReferencesTest, UserAttributesAreCheckedByTheirEditorCode) {
