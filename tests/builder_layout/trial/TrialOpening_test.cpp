@@ -6,6 +6,7 @@
 
 #include "TrialFixture.h"
 #include "builder_core/attributes/AttributesWindow.h"
+#include "builder_core/attributes/AttributesWindowValues.h"
 #include "builder_core/codecs/TimingCodecs.h"
 #include "builder_core/config/DesignerConfiguration.h"
 #include "builder_layout/events/EventDurationDialog.h"
@@ -15,6 +16,7 @@
 #include "platform/graphics/shapes/Geometry.h"
 #include "platform/events/Events.h"
 #include "runtime/extensions/ExtensionRegistry.h"
+#include "shell/services/ShellServices.h"
 
 namespace {
 
@@ -28,6 +30,11 @@ constexpr short kMenuItemHeight = 16;
 
 class TrialOpeningTest : public TrialTest {
  protected:
+  void TearDown() override {
+    CurrentInChange = 0;
+    currentExperimentName[0] = 0;
+    TrialTest::TearDown();
+  }
   WindowPtr Shown() {
     WindowPtr w = Open();
     if (!w) return nullptr;
@@ -84,6 +91,31 @@ TEST_F(TrialOpeningTest, ADoubleClickOnABarOpensTheEventAndASingleOneDoesNot) {
   Drain();
   EXPECT_EQ(AttribWindowsOn("B"), 1);
   EXPECT_EQ(AttribWindowsOn("A"), 0);
+}
+
+TEST_F(TrialOpeningTest, TheOpenedEventsNameFieldRenamesItAndWhatNamesIt) {
+  // References are followed through the current experiment.
+  std::snprintf(currentExperimentName, sizeof currentExperimentName, "Exp");
+  CurrentInChange = 1;
+  OpenTrial(kTwo);
+  WindowPtr w = Shown();
+  ASSERT_NE(w, nullptr);
+  const Point bar = Global(w, BarMiddle(w, "A"));
+  const UInt32 t = TickCount() + 2;
+  input->Click(bar, 0, t, 1);
+  input->Click(bar, 0, t + 4, 1);
+  Drain();
+  AttribWindow* aw = nullptr;
+  for (WindowPtr x = GetWindowList(); x && !aw; x = GetNextWindow(x)) aw = GetAttribWindow(x);
+  ASSERT_NE(aw, nullptr);
+  DialogPtr dial = GetDialogFromWindow(aw->wind);
+  ASSERT_TRUE(IsShownDItem(dial, aw_Name));
+  SetDItemText(dial, aw_Name, reinterpret_cast<const unsigned char*>("\003Cue"));
+  aw->nameChanged = 1;
+  ActivateAttribs(aw->wind, 0);
+  EXPECT_EQ(Values("T>>Events"), (Strings{"Cue", "B"}));
+  EXPECT_EQ(Text("B>>Onset"), "50 after start of Cue");
+  EXPECT_STREQ(aw->oldName, "Cue");
 }
 
 TEST_F(TrialOpeningTest, TheInputConditionsItemWritesTheKindAndOpensTheDurationEditor) {
