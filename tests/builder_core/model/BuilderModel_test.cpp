@@ -1889,6 +1889,59 @@ bool ApplyTrialDrag(World& w, const Choice& c) {
   return false;
 }
 
+// Link mode: the selected event is linked to the start or the end of
+// another event of the trial type by a click on that event's bar.
+std::vector<std::string> TrialsWithTwoEvents(const World& w) {
+  std::vector<std::string> out;
+  for (const std::string& t : TrialTypes(w))
+    if (auto at = w.model.below.find(t); at != w.model.below.end())
+      if (auto ev = at->second.find(BuilderString(_str_EVENTS)); ev != at->second.end()) {
+        const std::set<std::string> distinct(ev->second.begin(), ev->second.end());
+        if (distinct.size() >= 2) out.push_back(t);
+      }
+  return out;
+}
+bool CanTrialLink(const World& w) { return !TrialsWithTwoEvents(w).empty(); }
+Choice ChooseTrialLink(World& w) {
+  ClosePairsWindows(w);
+  Choice c;
+  c.owner = w.Pick(TrialsWithTwoEvents(w));
+  c.attr = BuilderString(_str_EVENTS);
+  const std::vector<std::string>& events = w.model.below[c.owner][c.attr];
+  c.object = w.Pick(events);
+  do c.name = w.Pick(events);
+  while (c.name == c.object);
+  c.at = static_cast<short>(w.Below(2));
+  return c;
+}
+bool ApplyTrialLink(World& w, const Choice& c) {
+  DialogPtr dial = TrialWithEvent(c);
+  if (!dial) return false;
+  TrialWindow* t = GetTrialWindow(dial);
+  short target = -1;
+  for (short i = 0; t && i < t->count && target < 0; i++)
+    if (tree::NameOf(t->event[i].e.ref) == c.name) target = i;
+  if (target >= 0 && t->p) {
+    t->p->palette_active = 2;
+    t->p->use_special_cursor = 1;
+    t->p->special_cursor_on = 1;
+    Rect area{};
+    GetDItemRect(dial, trl_Timelines, &area);
+    InsetRect(&area, 1, 1);
+    Rect bar{};
+    GetTimelineBox(t, target, &area, &bar, nullptr, 1);
+    const short quarter = static_cast<short>((bar.right - bar.left) / 4);
+    const Point at{static_cast<short>(bar.top + 2), static_cast<short>(c.at ? bar.left + quarter : bar.right - quarter)};
+    if (PtInRect(at, &area)) {
+      const std::string before = w.saved();
+      ClickThrough(GlobalOf(dial, at));
+      UndoRedoInWindow(w, dial, before);
+    }
+  }
+  TrialClose(dial);
+  return false;
+}
+
 const Action kActions[] = {
     {"create", CanCreate, ChooseCreate, ApplyCreate, UpdateCreate},
     {"rename", CanRename, ChooseRename, ApplyRename, UpdateRename},
@@ -1944,6 +1997,7 @@ const Action kActions[] = {
     {"event rename", CanEventRename, ChooseEventRename, ApplyEventRename, UpdateEventRename},
     {"trial info field", CanTrialClear, ChooseTrialEventEdit, ApplyInfoField, OpenedTrial},
     {"trial bar drag", CanTrialClear, ChooseTrialEventEdit, ApplyTrialDrag, OpenedTrial},
+    {"trial link", CanTrialLink, ChooseTrialLink, ApplyTrialLink, OpenedTrial},
 };
 
 struct BuilderModelTest : BuilderTest {
