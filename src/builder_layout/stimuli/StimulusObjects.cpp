@@ -1,6 +1,6 @@
 // The event and stimulus kinds' object procedures: connecting, adding and
 // removing an event's stimuli, and opening the attributes window of an
-// event or stimulus. The rename procedures are still minimal forms.
+// event or stimulus.
 #include "builder_layout/stimuli/StimulusObjects.h"
 
 #include <string>
@@ -13,7 +13,6 @@
 #include "builder_core/entry/DataEntry.h"
 #include "builder_core/entry/ObjectCreation.h"
 #include "builder_core/entry/ObjectKinds.h"
-#include "builder_core/entry/ObjectProcCalls.h"
 #include "builder_core/entry/SBxStrings.h"
 #include "builder_core/hierarchy/TableRedirection.h"
 #include "builder_core/tree/LinkCheck.h"
@@ -29,8 +28,6 @@
 #include "script/edit/EditInterface.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
-
-using builder_test::NoteObjectProc;
 
 namespace {
 
@@ -73,9 +70,6 @@ bool OffEverywhere(EntryRef* stim, HierRec* hrec) {
 }
 
 }  // namespace
-
-void DoEventNameChanged(EntryRef* ref, char*, char*) { NoteObjectProc("DoEventNameChanged", ref); }
-void DoStimulusNameChanged(EntryRef* ref, char*, char*) { NoteObjectProc("DoStimulusNameChanged", ref); }
 
 short ConnectToEvent(EntryRef* ref, EntryRef* connect, char* type) {
   if (!ref || !connect || !type || ReferenceSameEntry(ref, connect)) return -1;

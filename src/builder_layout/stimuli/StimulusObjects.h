@@ -1,10 +1,8 @@
 // The event and stimulus kinds' object procedures: connecting an object to
 // an event as its stimulus, adding and removing an event's stimuli, and
-// opening the attributes window of an event or stimulus.
-//
-// The rename procedures keep their minimal form until the reference
-// update lands: each call is noted in the builder's record of object
-// procedure calls and does nothing else.
+// opening the attributes window of an event or stimulus. The rename
+// procedures are declared here, where the object-kind table finds them, and
+// defined with the reference walk they run (trial/EventReferences.cpp).
 #pragma once
 
 #include "builder_core/hierarchy/Hierarchy.h"

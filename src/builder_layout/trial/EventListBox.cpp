@@ -28,6 +28,7 @@
 #include "platform/graphics/shapes/Pattern.h"
 #include "platform/graphics/shapes/Region.h"
 #include "platform/graphics/text/TextDrawing.h"
+#include "platform/textedit/TextEdit.h"
 #include "platform/menus/MenuBar.h"
 #include "platform/time/Clock.h"
 #include "toolkit/dialogs/DialogItems.h"
@@ -211,7 +212,25 @@ short InfoBoxItemAt(DialogPtr dial, Point global) {
     const Rect r = ItemBox(dial, item);
     if (IsShownDItem(dial, item) && PtInRect(where, &r)) return item;
   }
+  for (short item : {trl_StartField, trl_DurationField}) {
+    const Rect r = ItemBox(dial, item);
+    if (IsShownDItem(dial, item) && IsEnabledDItem(dial, item) && PtInRect(where, &r)) return item;
+  }
   return 0;
+}
+
+void ClickInInfoField(DialogPtr dial, short item, Point global, short extend) {
+  if (item != trl_StartField && item != trl_DurationField) return;
+  if (GetDialogKeyboardFocusItem(dial) != item) SelectDialogItemText(dial, item, 0, 0);
+  TEHandle te = GetDialogTextEditHandle(dial);
+  if (!te || GetDialogKeyboardFocusItem(dial) != item) return;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPortWindowPort(dial);
+  Point where = global;
+  GlobalToLocal(&where);
+  TEClick(where, extend ? true : false, te);
+  SetPort(saved);
 }
 
 void HideInfoBox(DialogPtr dial) {
@@ -659,7 +678,10 @@ void DoDurationPopUp(DialogPtr dial, EntryRef* ref, EventItem* evt, Point* mouse
 void DoEventDurationDialog(EntryRef* event, EntryRef* trial, HierRec* hrec) {
   HierRec* path = ExtendHier(trial, hrec);
   AttribItemDef def{};
-  FillInAttribDef(&def, scriptBuilderStrings[_str_DURATION], scriptBuilderStrings[_str_EVENT], nullptr);
+  // Named by its prompt too: the default prompt is no attribute of the
+  // events' own set, and the editor would never open.
+  FillInAttribDef(&def, scriptBuilderStrings[_str_DURATION], scriptBuilderStrings[_str_EVENT],
+                  scriptBuilderStrings[_str_DURATION]);
   ChangeAttributeValue(event, nullptr, &def, path, 0, nullptr, nullptr);
   TossHierarchy(path);
 }

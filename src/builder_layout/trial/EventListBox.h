@@ -28,8 +28,12 @@ void DoEventDurationDialog(EntryRef* event, EntryRef* trial, HierRec* hrec);
 void SetUpDuration();
 void RestoreDuration();
 void ChangeLastChar(MenuHandle menu, short position, short newChar);
-// The info box's pop-up or duration text under the global point, 0 when
-// none shows there.
+// The info box's pop-up, duration text or enabled field under the global
+// point, 0 when none shows there: the box's frame lies over them all and
+// would take their clicks.
 short InfoBoxItemAt(DialogPtr dial, Point global);
+// A click at the global point in the start or duration field: the caret
+// goes there (`extend`: the selection grows to it).
+void ClickInInfoField(DialogPtr dial, short item, Point global, short extend);
 // Hides every item of the info box.
 void HideInfoBox(DialogPtr dial);

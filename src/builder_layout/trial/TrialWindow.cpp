@@ -408,6 +408,7 @@ short TrialEvent(WindowPtr wind, EventRecord* event) {
   // and would take their clicks.
   const bool onInfoBox = event->what == mouseDown && (item = InfoBoxItemAt(dial, event->where)) != 0;
   if (!onInfoBox && (!SuperKeyFilter(wind, event, &item) || item == 0)) return 1;
+  if (onInfoBox) ClickInInfoField(dial, item, event->where, (event->modifiers & shiftKey) != 0);
   if (item != trl_Name && temp->hasNameChanged) PerfromTrialNameChanged(dial);
   if (!(temp = GetTrialWindow(wind))) return 1;
   if (item == trl_FakeList && event->what == mouseDown) FixUpHit(wind, event->where, &item);

@@ -45,13 +45,19 @@
 #include "builder_layout/stimuli/StimulusObjects.h"
 #include "builder_layout/structure/StructureObjects.h"
 #include "builder_layout/trial/StimuliWindow.h"
+}
+#include "builder_layout/stimuli/StimulusObjects.h"
+#include "builder_layout/trial/EventListBox.h"
+#include "builder_layout/trial/TimelineDrawing.h"
 #include "builder_layout/trial/TrialObjects.h"
+#include "builder_layout/trial/TrialTiming.h"
 #include "builder_layout/trial/TrialWindow.h"
 #include "builder_layout/window/LayoutWindow.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/StringConstants.h"
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/clipboard/Scrap.h"
+#include "platform/graphics/shapes/Geometry.h"
 #include "platform/text/PascalStrings.h"
 #include "runtime/extensions/ExtensionRegistry.h"
 #include "script/read/EntryRefs.h"
@@ -1990,6 +1996,172 @@ void UpdateStimulusConnect(World& w, const Choice& c) {
 }
 
 // Later builder areas add their actions here, one row each.
+// Events: a rename through the kind's procedure, which walks the
+// experiment for references and so repairs links as the link check does;
+// and the trial-type window's info-box fields and bar drags. The window's
+// steps are its own and closing it forgets them, so a window row undoes and
+// redoes its step itself before closing and is no step of the harness.
+std::vector<std::string> RenamableEvents(const World& w) {
+  std::vector<std::string> out;
+  for (const std::string& n : Events(w)) {
+    bool trashedOwner = false;
+    for (const auto& [owner, attrs] : w.model.below)
+      for (const auto& [attr, items] : attrs)
+        if (w.model.trash.contains(owner) && std::find(items.begin(), items.end(), n) != items.end())
+          trashedOwner = true;
+    if (!w.model.trash.contains(n) && !trashedOwner) out.push_back(n);
+  }
+  return out;
+}
+bool CanEventRename(const World& w) { return !RenamableEvents(w).empty(); }
+Choice ChooseEventRename(World& w) {
+  Choice c;
+  c.object = w.Pick(RenamableEvents(w));
+  c.name = "Cue" + std::to_string(++w.counter);
+  return c;
+}
+bool ApplyEventRename(World& w, const Choice& c) {
+  std::string oldName = c.object, newName = c.name;
+  StartScriptUndoable(w.window, "Rename");
+  DoEventNameChanged(Object(c.object), oldName.data(), newName.data());
+  EndScriptUndoable();
+  return true;
+}
+void UpdateEventRename(World& w, const Choice& c) {
+  UpdateKindRename(w, c);
+  w.model.Check(kExperiment);
+}
+// The trial window on the chosen event's owner, in front, the event alone
+// selected with its info box shown; null when it does not open.
+DialogPtr TrialWithEvent(const Choice& c) {
+  WindowPtr wind = OpenTrialWindow(c.owner);
+  EXPECT_NE(wind, nullptr);
+  if (!wind) return nullptr;
+  DialogPtr dial = Front(wind);
+  TrialWindow* t = GetTrialWindow(wind);
+  bool found = false;
+  for (short i = 0; t && i < t->count; i++) {
+    t->event[i].selected = !found && tree::NameOf(t->event[i].e.ref) == c.object;
+    found = found || t->event[i].selected;
+  }
+  DrawIconList(1, 1, dial, 2, nullptr);
+  return dial;
+}
+// Undoes and redoes the window's step, if it made one, byte for byte.
+void UndoRedoInWindow(World& w, DialogPtr dial, const std::string& before) {
+  const std::string after = w.saved();
+  if (after == before) return;
+  ASSERT_EQ(CanScriptUndo(dial, nullptr), 1);
+  DoScriptUndo(dial);
+  EXPECT_EQ(w.saved(), before) << "the window's undo gives the text before its step";
+  DoScriptUndo(dial);
+  EXPECT_EQ(w.saved(), after) << "its redo gives the text after it";
+}
+Choice ChooseTrialEventEdit(World& w) {
+  Choice c = ChooseTrialClear(w);
+  c.at = static_cast<short>(w.Below(2));
+  c.to = static_cast<short>(10 * (1 + w.Below(60)));
+  return c;
+}
+bool ApplyInfoField(World& w, const Choice& c) {
+  DialogPtr dial = TrialWithEvent(c);
+  if (!dial) return false;
+  const short item = c.at ? trl_DurationField : trl_StartField;
+  if (IsShownDItem(dial, item) && IsEnabledDItem(dial, item)) {
+    const std::string before = w.saved();
+    Str255 p;
+    CopyCStringToPascal(std::to_string(c.to).c_str(), p);
+    SetDItemText(dial, item, p);
+    HandleInfoBox(dial, item);
+    UndoRedoInWindow(w, dial, before);
+  }
+  TrialClose(dial);
+  return false;
+}
+bool ApplyTrialDrag(World& w, const Choice& c) {
+  DialogPtr dial = TrialWithEvent(c);
+  if (!dial) return false;
+  TrialWindow* t = GetTrialWindow(dial);
+  short index = -1;
+  for (short i = 0; t && i < t->count; i++)
+    if (t->event[i].selected) index = i;
+  if (index >= 0) {
+    Rect area{};
+    GetDItemRect(dial, trl_Timelines, &area);
+    InsetRect(&area, 1, 1);
+    Rect bar{};
+    GetTimelineBox(t, index, &area, &bar, nullptr, 1);
+    const Point from{static_cast<short>((bar.top + bar.bottom) / 2), static_cast<short>((bar.left + bar.right) / 2)};
+    if (PtInRect(from, &area)) {
+      const std::string before = w.saved();
+      const short dh = static_cast<short>(c.at ? c.to / 2 : -c.to / 4);
+      clock_test::AdvanceTicks(90);
+      const UInt32 t0 = TickCount() + 2;
+      modelInput->MouseDown(GlobalOf(dial, from), 0, t0);
+      for (short k = 1; k <= 3; k++)
+        modelInput->MoveMouse(GlobalOf(dial, Point{from.v, static_cast<short>(from.h + dh * k / 3)}), t0 + k);
+      modelInput->MouseUp(GlobalOf(dial, Point{from.v, static_cast<short>(from.h + dh)}), t0 + 5);
+      PumpInput();
+      UndoRedoInWindow(w, dial, before);
+    }
+  }
+  TrialClose(dial);
+  return false;
+}
+
+// Link mode: the selected event is linked to the start or the end of
+// another event of the trial type by a click on that event's bar.
+std::vector<std::string> TrialsWithTwoEvents(const World& w) {
+  std::vector<std::string> out;
+  for (const std::string& t : TrialTypes(w))
+    if (auto at = w.model.below.find(t); at != w.model.below.end())
+      if (auto ev = at->second.find(BuilderString(_str_EVENTS)); ev != at->second.end()) {
+        const std::set<std::string> distinct(ev->second.begin(), ev->second.end());
+        if (distinct.size() >= 2) out.push_back(t);
+      }
+  return out;
+}
+bool CanTrialLink(const World& w) { return !TrialsWithTwoEvents(w).empty(); }
+Choice ChooseTrialLink(World& w) {
+  ClosePairsWindows(w);
+  Choice c;
+  c.owner = w.Pick(TrialsWithTwoEvents(w));
+  c.attr = BuilderString(_str_EVENTS);
+  const std::vector<std::string>& events = w.model.below[c.owner][c.attr];
+  c.object = w.Pick(events);
+  do c.name = w.Pick(events);
+  while (c.name == c.object);
+  c.at = static_cast<short>(w.Below(2));
+  return c;
+}
+bool ApplyTrialLink(World& w, const Choice& c) {
+  DialogPtr dial = TrialWithEvent(c);
+  if (!dial) return false;
+  TrialWindow* t = GetTrialWindow(dial);
+  short target = -1;
+  for (short i = 0; t && i < t->count && target < 0; i++)
+    if (tree::NameOf(t->event[i].e.ref) == c.name) target = i;
+  if (target >= 0 && t->p) {
+    t->p->palette_active = 2;
+    t->p->use_special_cursor = 1;
+    t->p->special_cursor_on = 1;
+    Rect area{};
+    GetDItemRect(dial, trl_Timelines, &area);
+    InsetRect(&area, 1, 1);
+    Rect bar{};
+    GetTimelineBox(t, target, &area, &bar, nullptr, 1);
+    const short quarter = static_cast<short>((bar.right - bar.left) / 4);
+    const Point at{static_cast<short>(bar.top + 2), static_cast<short>(c.at ? bar.left + quarter : bar.right - quarter)};
+    if (PtInRect(at, &area)) {
+      const std::string before = w.saved();
+      ClickThrough(GlobalOf(dial, at));
+      UndoRedoInWindow(w, dial, before);
+    }
+  }
+  TrialClose(dial);
+  return false;
+}
+
 const Action kActions[] = {
     {"create", CanCreate, ChooseCreate, ApplyCreate, UpdateCreate},
     {"rename", CanRename, ChooseRename, ApplyRename, UpdateRename},
@@ -2046,6 +2218,10 @@ const Action kActions[] = {
     {"stimulus new", CanStimulusNew, ChooseStimulusNew, ApplyStimulusNew, UpdateStimulusNew},
     {"stimulus delete", CanStimulusDelete, ChooseStimulusDelete, ApplyStimulusDelete, UpdateStimulusDelete},
     {"stimulus connect", CanStimulusConnect, ChooseStimulusConnect, ApplyStimulusConnect, UpdateStimulusConnect},
+    {"event rename", CanEventRename, ChooseEventRename, ApplyEventRename, UpdateEventRename},
+    {"trial info field", CanTrialClear, ChooseTrialEventEdit, ApplyInfoField, OpenedTrial},
+    {"trial bar drag", CanTrialClear, ChooseTrialEventEdit, ApplyTrialDrag, OpenedTrial},
+    {"trial link", CanTrialLink, ChooseTrialLink, ApplyTrialLink, OpenedTrial},
 };
 
 struct BuilderModelTest : BuilderTest {
