@@ -314,6 +314,10 @@ short ChangeEventOrStimulusName(EntryRef* aref, char* oldName, char* newName, sh
   }
   if (EntryRef* links = tree::ExistingDataAttrib(aref, BuilderString(_str_LINKS)))
     MatchAndChangeInEntries(links, BuilderString(isEvent ? _str_EVENTS : _str_STIMULI), oldName, newName, 0);
+  // An event's stimuli link back to it by name.
+  if (isEvent)
+    if (EntryRef* stimuli = LocateAttrib(aref, BuilderString(_str_STIMULI)))
+      MatchAndChangeInEntries(stimuli, BuilderString(_str_LINKS), oldName, newName, 1);
   ChangeObjectName(aref, BuilderString(word), oldName, newName);
   return 1;
 }

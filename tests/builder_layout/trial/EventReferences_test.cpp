@@ -248,6 +248,18 @@ TEST_F(EventReferencesTest, AStimulusRenameChangesOnlyItsEventsListsAndItsEntry)
   EXPECT_NE(Saved().find("Jump[ \"S\" 1 ]"), std::string::npos);
 }
 
+// A connected stimulus links back to its event by name.
+TEST_F(EventReferencesTest, AnEventsStimuliLinkBackToItsNewName) {
+  OpenTrial({{"A", {"EventType: Text", "Stimuli: S"}}}, {"S::", "\tEventType: Text"});
+  EntryRef* links = LocateOrCreateDataAttrib(Ref("S"), BuilderString(_str_LINKS));
+  ASSERT_NE(links, nullptr);
+  char owner[] = "A";
+  AddATok(links, -1, 0, owner);
+  RenameEvent("A", "Cue");
+  EXPECT_EQ(Values("Cue>>Stimuli"), Strings{"S"});
+  EXPECT_EQ(Values(std::string("BuilderData>>S>>") + BuilderString(_str_LINKS)), Strings{"Cue"});
+}
+
 TEST_F(EventReferencesTest, APastedTreeIsRewrittenBelowItsTopOnly) {
   OpenTrial({{"A", {"EventType: Text"}}, {"B", {"EventType: Text", "Onset: 5 after end of A"}}}, {},
             "T");
