@@ -173,4 +173,7 @@ resource 'STR#' 70 "Builder strings"
   "The name \"%s\" is already used here."  # 222 _msg_GRID_NAME_USED
   "A level or set name cannot contain \"_\": it separates the parts of cell names."  # 223 _msg_GRID_BAD_SYM
   "A set name can have at most 48 characters: the trials find its cells by no more of it."  # 224 _msg_GRID_SET_NAME_LONG
+  "The factor \"%s\" is already a factor here."  # 225 _msg_GRID_FNAME_USED
+  "\"%s\" is already one of this template's factors."  # 226 _msg_CONNECT_AS_REG
+  "Put the new factor under the selected level?"  # 227 _msg_QUES_CREATE_NESTED
 end

@@ -160,6 +160,9 @@ enum : short {
   _msg_GRID_NAME_USED = 222,
   _msg_GRID_BAD_SYM = 223,
   _msg_GRID_SET_NAME_LONG = 224,
+  _msg_GRID_FNAME_USED = 225,
+  _msg_CONNECT_AS_REG = 226,
+  _msg_QUES_CREATE_NESTED = 227,
 };
 
 constexpr short kBuilderStringsID = 70;
