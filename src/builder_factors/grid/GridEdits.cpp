@@ -159,6 +159,20 @@ void MessageWithName(short slot, const char* name) {
   MsgPrint(BuilderString(_SB_ERROR), 0, text, ALLOW_OK | OK_DEFAULT, nullptr);
 }
 
+// Keeps the grid's reading while a question or prompt runs: the edit
+// holds titles and columns of it.
+class HoldReading {
+ public:
+  explicit HoldReading(GridData* g) : g_(g), was_(g->dont_update) { g_->dont_update = 1; }
+  ~HoldReading() { g_->dont_update = was_; }
+  HoldReading(const HoldReading&) = delete;
+  HoldReading& operator=(const HoldReading&) = delete;
+
+ private:
+  GridData* g_;
+  short was_;
+};
+
 // The set `name` of the table: its index, start and length; -1 when none.
 short SetIndex(EntryRef* table, char* name, short* start, short* length) {
   return GetSetPosition(table, name, start, length, nullptr);
@@ -282,10 +296,11 @@ short AnotherFactorButton(char* name, LogicalAddress data, short* access, short*
   return -1;
 }
 
-void AddGridFactor(WindowPtr wind, short import) {
-  GridRec* wrec = GetGridWindowRec(wind);
-  GridData* g = wrec ? wrec->grid : DataOf(wind);
-  if (!g || !g->ref) return;
+namespace {
+
+// AddGridFactor with the reading held; true when the idle pass is due.
+bool AddGridFactorHeld(WindowPtr wind, GridData* g, short import) {
+  HoldReading hold(g);
   short access = 2, isList = 0;
   AARec aa;
   aa.dial = wind;
@@ -306,23 +321,21 @@ void AddGridFactor(WindowPtr wind, short import) {
     aa.ref = LocateOrCreateAttrib(g->ref, "FactorTable");
     aa.position = static_cast<short>(g->start_position + g->real_count);
   }
-  if (!aa.ref) return;
+  if (!aa.ref) return false;
   char name[kEntryNameBufferSize] = {0};
   if (import) {
     EntryRef* picked = ImportObject(BuilderString(_str_FACTOR));
-    if (!picked || !GetEntryName(name, picked)) return;
+    if (!picked || !GetEntryName(name, picked)) return false;
     if (forms::Sub(aa.ref, name)) {
       MessageWithName(_msg_GRID_FNAME_USED, name);
-      return;
+      return false;
     }
   } else {
     GenerateValidFactorName(aa.ref, name);
     const bool option = OptionHeld();
     if (options.askObjName || option) {
-      // The grid keeps its reading while the prompt runs: `aa.col` points
-      // into it.
+      // What Another writes is recorded apart, so that Cancel takes it back.
       UntrashRef(aa.ref);
-      g->dont_update = 1;
       ChangesRecord changes = NewChangesRecord();
       StartRememberingChanges(changes);
       const short flags = option ? nif_NO_WEIGHT : nif_NO_WEIGHT | nif_NO_LIST;
@@ -333,23 +346,19 @@ void AddGridFactor(WindowPtr wind, short import) {
       } catch (...) {
         StopRememberingChanges(changes);
         ForgetChanges(changes);
-        g->dont_update = 0;
         TrashRef(aa.ref);
         throw;
       }
       StopRememberingChanges(changes);
-      g->dont_update = 0;
       TrashRef(aa.ref);
       if (result == 0) {
         UndoChanges(changes);
-        if (GetGridWindowRec(wind)) GridBackground(wind);
-        return;
+        return true;
       }
       ForgetChanges(changes);
       if (result == -1) {
         UpdateCrossingInfo(aa.ref, 0);
-        if (GetGridWindowRec(wind)) GridBackground(wind);
-        return;
+        return true;
       }
     }
   }
@@ -357,7 +366,16 @@ void AddGridFactor(WindowPtr wind, short import) {
   AddTheFactor(g, aa.ref, aa.position, aa.col, name, static_cast<short>(import || isList), isList, access);
   EndWatchCursor();
   UpdateCrossingInfo(aa.ref, 0);
-  if (GetGridWindowRec(wind)) GridBackground(wind);
+  return true;
+}
+
+}  // namespace
+
+void AddGridFactor(WindowPtr wind, short import) {
+  GridRec* wrec = GetGridWindowRec(wind);
+  GridData* g = wrec ? wrec->grid : DataOf(wind);
+  if (!g || !g->ref) return;
+  if (AddGridFactorHeld(wind, g, import) && GetGridWindowRec(wind)) GridBackground(wind);
 }
 
 short OutsiderAddFactorToTable(EntryRef* ref, EntryRef* factor, char* setName) {
@@ -453,15 +471,11 @@ void AddFactorLevel(WindowPtr wind) {
   if (!g) return;
   GridItem* item = FactorForNewLevel(g);
   if (!item || !item->ref || !ValidRef(item->ref)) return;
-  // The prompt's idle passes must not re-read the grid under the item.
-  g->dont_update = 1;
-  try {
+  {
+    // The prompt's idle passes must not read the grid again under the item.
+    HoldReading hold(g);
     AddLevelToThisList(item->ref, nullptr);
-  } catch (...) {
-    g->dont_update = 0;
-    throw;
   }
-  g->dont_update = 0;
   if (GetGridWindowRec(wind)) GridBackground(wind);
 }
 
