@@ -37,3 +37,32 @@ end
 
 # The grid's zoom icons are the trial-type window's, 'ics#' 142 to 144 in
 # resources/icons/builder-trial-icons.r.
+
+# The grid's name prompt (src/builder_factors/grid/GridNaming.cpp): 1 OK, 2
+# Cancel, 3 the name, 4 the prompt, 5 the default ring, 6/7 the access
+# pop-up's label and pop-up, 8 the list factor box, 9 Another, 10 Done,
+# 11/12 the weight's label and field. The pop-up and the weight share a
+# row: a prompt shows one of them at most.
+resource 'DLOG' 742 "Grid Name"
+  bounds 80 80 226 460
+  proc 1
+  visible false
+  items 742
+  title ""
+end
+
+resource 'DITL' 742 "Grid Name"
+  #  kind      top left bottom right
+  1  button    116 290 136 366  "OK"
+  2  button    116 204 136 280  "Cancel"
+  3  edit      34  14  50  366  ""
+  4  static    8   12  26  366  ""  disabled
+  5  user      112 286 140 370  disabled
+  6  static    62  12  80  80   "Access:"  disabled
+  7  user      60  82  80  260
+  8  checkbox  86  12  104 200  "List factor"
+  9  button    116 14  136 94   "Another"
+  10 button    116 104 136 180  "Done"
+  11 static    62  12  80  80   "Weight:"  disabled
+  12 edit      64  84  80  140  ""
+end

@@ -175,4 +175,7 @@ resource 'STR#' 70 "Builder strings"
   "A set name can have at most 48 characters: the trials find its cells by no more of it."  # 224 _msg_GRID_SET_NAME_LONG
   "The items logged at one time are listed together: drop a log row among that time's other log rows, and other rows outside them."  # 225 _msg_ALL_LOG_TOGETHER
   "The event \"%s\" does not take stimuli of the type \"%s\"."  # 226 _msg_EVENT_NO_ACCEPT_TYPE
+  "The factor \"%s\" is already a factor here."  # 227 _msg_GRID_FNAME_USED
+  "\"%s\" is already one of this template's factors."  # 228 _msg_CONNECT_AS_REG
+  "Put the new factor under the selected level?"  # 229 _msg_QUES_CREATE_NESTED
 end

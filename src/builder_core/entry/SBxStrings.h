@@ -162,6 +162,9 @@ enum : short {
   _msg_GRID_SET_NAME_LONG = 224,
   _msg_ALL_LOG_TOGETHER = 225,
   _msg_EVENT_NO_ACCEPT_TYPE = 226,
+  _msg_GRID_FNAME_USED = 227,
+  _msg_CONNECT_AS_REG = 228,
+  _msg_QUES_CREATE_NESTED = 229,
 };
 
 constexpr short kBuilderStringsID = 70;

@@ -1,6 +1,4 @@
-// The grid's edits (see the header): moving a factor, deleting a factor,
-// deleting levels, creating a set and deleting the set shown are real; the
-// other edits keep their minimal forms.
+// The grid's edits of factors, levels and sets (see the header).
 #include "builder_factors/grid/GridEdits.h"
 
 #include <algorithm>
@@ -22,6 +20,12 @@
 #include <cstdio>
 #include <cstring>
 #include "script/values/AttribLocation.h"
+#include "builder_core/codecs/TimingCodecs.h"
+#include "builder_factors/factorlist/FactorNaming.h"
+#include "foundations/messages/Cursors.h"
+#include "platform/events/Events.h"
+#include "script/read/ChangeRecording.h"
+#include "script/edit/ChangeRecords.h"
 
 namespace {
 
@@ -108,6 +112,72 @@ void RemoveCellsOfMarkedLevels(GridData* g, GridItem* grid) {
     }
 }
 
+void AddWildCard(EntryRef* ref, char* name, short start, short end, LogicalAddress) {
+  AddWildCardForFactor(ref, name, start, end);
+}
+void RenameLevelInCell(EntryRef* ref, char* name, short start, short end, LogicalAddress data) {
+  ChangeLevelNameInAttribs(ref, name, start, end, static_cast<TokCountPair*>(data));
+}
+
+// AlreadyToken as the grid prompt's check.
+short LevelNameCheck(char* name, LogicalAddress data, short*, short*) { return AlreadyToken(name, data, nullptr); }
+
+bool OptionHeld() { return (GetCurrentKeyModifiers() & optionKey) != 0; }
+
+GridData* DataOf(WindowPtr wind) {
+  GridRec* rec = wind ? reinterpret_cast<GridRec*>(GetWRefCon(wind)) : nullptr;
+  return rec ? rec->grid : nullptr;
+}
+
+// The first selected title whose column is a real level (with
+// `no_levels`, "<No Levels>" too).
+const TitleRec* FirstSelectedTitle(GridData* g, bool no_levels) {
+  if (!g->boxes) return nullptr;
+  for (const TitleRec& t : *g->boxes) {
+    if (!t.grid || !t.grid->ref || !Selected(t.selected) || static_cast<size_t>(t.col) >= t.grid->columns.size())
+      continue;
+    const char kind = t.grid->columns[static_cast<size_t>(t.col)].not_here;
+    if (kind == grid_real_level || (no_levels && kind == grid_no_levels)) return &t;
+  }
+  return nullptr;
+}
+
+// The factor New Level adds to: that of the first selected title of a
+// level or "<No Levels>", else the first selected name. An external
+// factor's levels are its own entry's business.
+GridItem* FactorForNewLevel(GridData* g) {
+  if (g->column_selected || g->non_selected)
+    if (const TitleRec* t = FirstSelectedTitle(g, true)) return t->grid->external ? nullptr : t->grid;
+  for (GridItem* i = g->top; i; i = i->next)
+    if (i->ref && i->on > 0) return i->external ? nullptr : i;
+  return nullptr;
+}
+
+void MessageWithName(short slot, const char* name) {
+  char text[600];
+  std::snprintf(text, sizeof text, BuilderString(slot), name ? name : "");
+  MsgPrint(BuilderString(_SB_ERROR), 0, text, ALLOW_OK | OK_DEFAULT, nullptr);
+}
+
+// Keeps the grid's reading while a question or prompt runs: the edit
+// holds titles and columns of it.
+class HoldReading {
+ public:
+  explicit HoldReading(GridData* g) : g_(g), was_(g->dont_update) { g_->dont_update = 1; }
+  ~HoldReading() { g_->dont_update = was_; }
+  HoldReading(const HoldReading&) = delete;
+  HoldReading& operator=(const HoldReading&) = delete;
+
+ private:
+  GridData* g_;
+  short was_;
+};
+
+// The set `name` of the table: its index, start and length; -1 when none.
+short SetIndex(EntryRef* table, char* name, short* start, short* length) {
+  return GetSetPosition(table, name, start, length, nullptr);
+}
+
 }  // namespace
 
 void TrashSelectedColumns(GridItem* grid) {
@@ -152,8 +222,262 @@ void DeleteSelectedLevels(WindowPtr wind) {
   if (GetGridWindowRec(wind)) GridBackground(wind);
 }
 
-void AddGridFactor(WindowPtr, short) {}
-void AddFactorLevel(WindowPtr) {}
+short AddTheFactor(GridData* rec, EntryRef* ref, short position, ColumnRec* col, char* name, short import,
+                   short create, short accessType) {
+  if (!rec || !ref || !name || !*name) return 0;
+  EntryRef* entry = nullptr;
+  if (import && create) {
+    char buffer[kEntryNameBufferSize];
+    std::snprintf(buffer, sizeof buffer, "%s", name);
+    entry = CreateNewNamedObject(buffer, BuilderString(_str_FACTOR), nullptr, 0);
+    if (!entry) return 0;
+    InitListFactor(entry);
+  }
+  if (import) {
+    if (!entry) entry = forms::Entry(name);
+    if (!entry || !rec->ref) return 0;
+    EntryRef* factors = forms::SubOrCreate(rec->ref, BuilderString(_str_FACTORS));
+    if (!factors) return 0;
+    if (forms::FindToken(factors, name) >= 0) {
+      MessageWithName(_msg_CONNECT_AS_REG, name);
+      return 0;
+    }
+    UpdateCrossingInfo(factors, ci_Types);
+    forms::AppendToken(forms::SubOrCreate(factors, "Sets"), "1");
+    if (EntryRef* types = forms::SubOrCreate(factors, "Types")) forms::AppendToken(types, "Omit");
+    std::string link = BuilderString(_str_FACTORS);
+    StandardConnectObject(rec->ref, entry, link.data());
+  }
+  UpdateCrossingInfo(ref, import ? ci_FactTypes : 0);
+  if (position < 0 || position >= forms::TokenCount(ref))
+    forms::AppendToken(ref, name);
+  else
+    forms::InsertToken(ref, position, name);
+  if (!import) {
+    EntryRef* levels = forms::SubOrCreate(ref, name);
+    if (levels && !col) {
+      if (rec->selected_factor) TrashRef(rec->selected_factor);
+      rec->selected_factor = levels;
+      UntrashRef(levels);
+    }
+    if (levels) WriteAccessType(levels, accessType);
+  }
+  // Every cell of the set gets the new factor's wildcard: after the level's
+  // components when nested, at the end otherwise.
+  ForAllMatchingAttribsDo(rec, col, nullptr, AddWildCard, nullptr);
+  if (position >= 0) {
+    rec->real_count++;
+    if (EntryRef* sets = forms::Sub(ref, "Sets"))
+      forms::SetToken(sets, rec->crossing_set, forms::NumberText(rec->real_count));
+  }
+  EntryRef* types = import ? forms::SubOrCreate(ref, "FactTypes") : forms::Sub(ref, "FactTypes");
+  if (types) {
+    const char* word = import ? "External" : "Normal";
+    if (position < 0 || position >= forms::TokenCount(types))
+      forms::AppendToken(types, word);
+    else
+      forms::InsertToken(types, position, word);
+  }
+  return 1;
+}
+
+short AnotherFactorButton(char* name, LogicalAddress data, short* access, short* isList) {
+  auto* aa = static_cast<AARec*>(data);
+  if (!aa || !AttribOrEntryAlready(name, data, access, isList)) return 0;
+  GridRec* wrec = GetGridWindowRec(aa->dial);
+  if (!wrec) return 0;
+  GridData* g = wrec->grid;
+  const short list = isList ? *isList : 0;
+  SetUpWatchCursor();
+  AddTheFactor(g, aa->ref, aa->position, aa->col, name, list, list, access ? *access : 2);
+  EndWatchCursor();
+  if (aa->position != -1) aa->position = static_cast<short>(g->start_position + g->real_count);
+  GenerateValidFactorName(aa->ref, name);
+  return -1;
+}
+
+namespace {
+
+// AddGridFactor with the reading held; true when the idle pass is due.
+bool AddGridFactorHeld(WindowPtr wind, GridData* g, short import) {
+  HoldReading hold(g);
+  short access = 2, isList = 0;
+  AARec aa;
+  aa.dial = wind;
+  const TitleRec* level = g->column_selected ? FirstSelectedTitle(g, false) : nullptr;
+  if (level) {
+    std::string word = BuilderString(_str_FACTOR);
+    const short answer = MsgPrint(word.c_str(), 1, BuilderString(_msg_QUES_CREATE_NESTED),
+                                  ALLOW_OK | OK_DEFAULT | RENAME_OK | ALLOW_EXTRA | RENAME_EXTRA, nullptr, "No", "Yes");
+    if (answer != MSG_OK) level = nullptr;
+  }
+  if (level) {
+    ColumnRec& c = level->grid->columns[static_cast<size_t>(level->col)];
+    const std::string levelName(reinterpret_cast<const char*>(c.name + 1), c.name[0]);
+    aa.ref = forms::SubOrCreate(level->grid->ref, levelName.c_str());
+    aa.position = -1;
+    aa.col = &c;
+  } else {
+    aa.ref = LocateOrCreateAttrib(g->ref, "FactorTable");
+    aa.position = static_cast<short>(g->start_position + g->real_count);
+  }
+  if (!aa.ref) return false;
+  char name[kEntryNameBufferSize] = {0};
+  if (import) {
+    EntryRef* picked = ImportObject(BuilderString(_str_FACTOR));
+    if (!picked || !GetEntryName(name, picked)) return false;
+    if (forms::Sub(aa.ref, name)) {
+      MessageWithName(_msg_GRID_FNAME_USED, name);
+      return false;
+    }
+  } else {
+    GenerateValidFactorName(aa.ref, name);
+    const bool option = OptionHeld();
+    if (options.askObjName || option) {
+      // What Another writes is recorded apart, so that Cancel takes it back.
+      UntrashRef(aa.ref);
+      ChangesRecord changes = NewChangesRecord();
+      StartRememberingChanges(changes);
+      const short flags = option ? nif_NO_WEIGHT : nif_NO_WEIGHT | nif_NO_LIST;
+      short result = 0;
+      try {
+        result = GetAGridString(name, "New Factor Name:", AttribOrEntryAlready, AnotherFactorButton, flags,
+                                GetAccessTypeMenu(), &access, &isList, &aa);
+      } catch (...) {
+        StopRememberingChanges(changes);
+        ForgetChanges(changes);
+        TrashRef(aa.ref);
+        throw;
+      }
+      StopRememberingChanges(changes);
+      TrashRef(aa.ref);
+      if (result == 0) {
+        UndoChanges(changes);
+        return true;
+      }
+      ForgetChanges(changes);
+      if (result == -1) {
+        UpdateCrossingInfo(aa.ref, 0);
+        return true;
+      }
+    }
+  }
+  SetUpWatchCursor();
+  AddTheFactor(g, aa.ref, aa.position, aa.col, name, static_cast<short>(import || isList), isList, access);
+  EndWatchCursor();
+  UpdateCrossingInfo(aa.ref, 0);
+  return true;
+}
+
+}  // namespace
+
+void AddGridFactor(WindowPtr wind, short import) {
+  GridRec* wrec = GetGridWindowRec(wind);
+  GridData* g = wrec ? wrec->grid : DataOf(wind);
+  if (!g || !g->ref) return;
+  if (AddGridFactorHeld(wind, g, import) && GetGridWindowRec(wind)) GridBackground(wind);
+}
+
+short OutsiderAddFactorToTable(EntryRef* ref, EntryRef* factor, char* setName) {
+  if (!ref || !factor) return 0;
+  char name[256] = {0};
+  if (setName && *setName)
+    std::snprintf(name, sizeof name, "%s", setName);
+  else if (!GetNewSetName(ref, name))
+    return 0;
+  char factorName[kEntryNameBufferSize];
+  if (!GetEntryName(factorName, factor)) return 0;
+  GridRec wrec;
+  wrec.grid = new GridData;
+  wrec.grid->ref = ref;
+  short length = 0;
+  short result = 0;
+  if (MiniReadFactorStruct(&wrec, ref, name, &length)) {
+    GridData* g = wrec.grid;
+    EntryRef* table = LocateOrCreateAttrib(ref, "FactorTable");
+    short start = 0, setLength = 0;
+    const short index = table ? SetIndex(table, name, &start, &setLength) : -1;
+    if (index >= 0) {
+      std::snprintf(g->setName, sizeof g->setName, "%s", name);
+      g->crossing_set = index;
+      g->real_count = setLength;
+      g->start_position = start;
+      result = AddTheFactor(g, table, static_cast<short>(start + setLength), nullptr, factorName, 1, 0, 2) ? 1 : 0;
+    }
+  }
+  FreeMiniReadFactorStruct(&wrec);
+  ClearGridData(wrec.grid);
+  delete wrec.grid;
+  return result;
+}
+
+void AddALevel(EntryRef* factor, char* name, short weight) {
+  if (!factor || !name) return;
+  g_sLeastSize = 3000;
+  const short n = forms::TokenCount(factor);
+  EntryRef* weights = forms::SubOrCreate(factor, BuilderString(_str_WEIGHTS));
+  forms::FillTokens(weights, n, "1");
+  forms::AppendToken(factor, name);
+  if (weights) forms::SetToken(weights, n, forms::NumberText(weight));
+}
+
+short AnotherLevelButton(char* name, LogicalAddress data, short* weight, short*) {
+  auto* pair = static_cast<TokCountPair*>(data);
+  if (!pair || !pair->factor || !AlreadyToken(name, data, nullptr)) return 0;
+  AddALevel(pair->factor, name, weight ? *weight : 1);
+  if (pair->toks) FreeToks(pair->toks, pair->count);
+  pair->toks = GetToksWithVersions(pair->factor, &pair->count, nullptr);
+  GenerateLevelName(pair->toks, pair->count, name);
+  return -1;
+}
+
+void AddLevelToThisList(EntryRef* factor, char*) {
+  if (!factor) return;
+  TokCountPair pair;
+  pair.toks = GetToksWithVersions(factor, &pair.count, nullptr);
+  pair.no_underscore = 1;
+  pair.factor = factor;
+  char name[256] = {0};
+  GenerateLevelName(pair.toks, pair.count, name);
+  short weight = 1;
+  short result = 1;
+  if (options.askObjName || OptionHeld()) {
+    UntrashRef(factor);
+    ChangesRecord changes = NewChangesRecord();
+    StartRememberingChanges(changes);
+    try {
+      result = GetAGridString(name, "New Level Name:", LevelNameCheck, AnotherLevelButton, nif_NO_MENU | nif_NO_LIST,
+                              nullptr, &weight, nullptr, &pair);
+    } catch (...) {
+      StopRememberingChanges(changes);
+      ForgetChanges(changes);
+      if (pair.toks) FreeToks(pair.toks, pair.count);
+      TrashRef(factor);
+      throw;
+    }
+    StopRememberingChanges(changes);
+    TrashRef(factor);
+    if (result == 0)
+      UndoChanges(changes);
+    else
+      ForgetChanges(changes);
+  }
+  if (pair.toks) FreeToks(pair.toks, pair.count);
+  if (result == 1) AddALevel(factor, name, weight);
+}
+
+void AddFactorLevel(WindowPtr wind) {
+  GridData* g = DataOf(wind);
+  if (!g) return;
+  GridItem* item = FactorForNewLevel(g);
+  if (!item || !item->ref || !ValidRef(item->ref)) return;
+  {
+    // The prompt's idle passes must not read the grid again under the item.
+    HoldReading hold(g);
+    AddLevelToThisList(item->ref, nullptr);
+  }
+  if (GetGridWindowRec(wind)) GridBackground(wind);
+}
 
 void DeleteGridFactor(WindowPtr wind) {
   GridRec* rec = wind ? reinterpret_cast<GridRec*>(GetWRefCon(wind)) : nullptr;
@@ -262,8 +586,99 @@ short GetNewSetName(EntryRef* templ, char* name) {
   if (name) std::strcpy(name, proposal);
   return 1;
 }
-void RenameSelectedFactor(WindowPtr, GridItem*, GridData*) {}
-void RenameSelectedLevel(GridRec*, short) {}
+void RenameSelectedFactor(WindowPtr wind, GridItem* grid, GridData* rec) {
+  if (!grid || !rec || grid->external || !grid->ref || !grid->owner || !ValidRef(grid->owner)) return;
+  EntryRef* owner = grid->owner;
+  UntrashRef(owner);
+  char old[256], name[256];
+  std::snprintf(old, sizeof old, "%.*s", grid->name[0], reinterpret_cast<const char*>(grid->name + 1));
+  const auto pos = static_cast<short>(grid->pos);
+  short access = ValidRef(grid->ref) ? ReadAccessType(grid->ref, 0, nullptr) : grid->accessType;
+  const short oldAccess = access;
+  AARec aa;
+  aa.ref = owner;
+  aa.curName = old;
+  aa.dial = wind;
+  StartScriptUndoable(wind, "Rename");
+  short changed = 0;
+  try {
+    changed = RenameSomething(name, old, owner, pos, "Factor", AttribAlready, nif_NO_LIST | nif_NO_WEIGHT, &aa,
+                              GetAccessTypeMenu(), &access, nullptr);
+    if (changed) {
+      const char* now = changed == 1 ? name : old;
+      if (access != oldAccess)
+        if (EntryRef* levels = forms::Sub(owner, now)) WriteAccessType(levels, access);
+      if (changed == 1 && rec->crossType == 3) {
+        char latinName[300];
+        std::snprintf(latinName, sizeof latinName, "%s_LatinSets", rec->setName);
+        EntryRef* latin = forms::Sub(owner, latinName);
+        if (const SInt16 at = latin ? IsInListOfToksWithVersions(latin, old, nullptr) : 0; at > 0)
+          forms::SetToken(latin, static_cast<short>(at - 1), name);
+      }
+    }
+  } catch (...) {
+    CancelScriptUndoable();
+    TrashRef(owner);
+    throw;
+  }
+  EndScriptUndoable();
+  TrashRef(owner);
+  if (changed && GetGridWindowRec(wind)) GridBackground(wind);
+}
+
+void RenameSelectedLevel(GridRec* wrec, short pos) {
+  if (!wrec || !wrec->grid || !wrec->grid->boxes || pos < 0 ||
+      static_cast<size_t>(pos) >= wrec->grid->boxes->size())
+    return;
+  GridData* g = wrec->grid;
+  const TitleRec title = (*g->boxes)[static_cast<size_t>(pos)];
+  if (!title.grid || title.grid->external || !title.grid->ref || !ValidRef(title.grid->ref) ||
+      static_cast<size_t>(title.col) >= title.grid->columns.size())
+    return;
+  ColumnRec* col = &title.grid->columns[static_cast<size_t>(title.col)];
+  if (col->not_here) return;
+  EntryRef* factor = title.grid->ref;
+  UntrashRef(factor);
+  const auto index = static_cast<short>(col->position);
+  char old[256], name[256];
+  std::snprintf(old, sizeof old, "%.*s", col->name[0], reinterpret_cast<const char*>(col->name + 1));
+  short weight = 1;
+  if (EntryRef* weights = forms::Sub(factor, BuilderString(_str_WEIGHTS)))
+    if (short read = 0; index < forms::TokenCount(weights) && forms::ReadShortNumber(forms::TokenText(weights, index), &read))
+      weight = read;
+  const short oldWeight = weight;
+  TokCountPair pair;
+  pair.toks = GetToksWithVersions(factor, &pair.count, nullptr);
+  pair.oldname = old;
+  pair.no_underscore = 1;
+  pair.name = name;
+  pair.factor = factor;
+  g->dont_update = 1;
+  StartScriptUndoable(wrec->wind, "Rename");
+  short changed = 0;
+  try {
+    changed = RenameSomething(name, old, factor, index, "Level", LevelNameCheck, nif_NO_LIST, &pair, nullptr, &weight,
+                              nullptr);
+    if (changed == 1) ForAllMatchingAttribsDo(g, col, nullptr, RenameLevelInCell, &pair);
+    if (changed && weight != oldWeight) {
+      EntryRef* weights = forms::SubOrCreate(factor, BuilderString(_str_WEIGHTS));
+      forms::FillTokens(weights, forms::TokenCount(factor), "1");
+      if (weights) forms::SetToken(weights, index, forms::NumberText(weight));
+    }
+  } catch (...) {
+    CancelScriptUndoable();
+    g->dont_update = 0;
+    if (pair.toks) FreeToks(pair.toks, pair.count);
+    TrashRef(factor);
+    throw;
+  }
+  EndScriptUndoable();
+  g->dont_update = 0;
+  if (pair.toks) FreeToks(pair.toks, pair.count);
+  TrashRef(factor);
+  // The idle pass comes after `dont_update` is cleared, or it would not read.
+  if (changed && wrec->wind && GetGridWindowRec(wrec->wind)) GridBackground(wrec->wind);
+}
 
 void RearrangeFactorOrder(WindowPtr wind, GridRec* wrec, short hit, short drag_to) {
   if (!wrec || !wrec->grid || !wrec->grid->ref || hit < 0 || drag_to < 0) return;
