@@ -91,6 +91,26 @@ void SetRow(ListHandle list, short row, const std::string& text) {
 
 short Rows(ListHandle list) { return list ? (**list).dataBounds.bottom : 0; }
 
+// Token 0 of `ref` (dependency in `vm`), null without the attribute.
+const char* FirstToken(EntryRef* ref, VersionMarker** vm) {
+  return ref ? GetATokWithInfoAndVersions(ref, 0, nullptr, vm) : nullptr;
+}
+
+// The value's text as shown: the values without the blank written after each.
+std::string ValueTextOf(EntryRef* attr, VersionMarker** vm) {
+  char text[256] = "";
+  EntriesToBufferWithVersions(attr, text, 0, sizeof text, vm);
+  std::string value = text;
+  while (!value.empty() && value.back() == ' ') value.pop_back();
+  return value;
+}
+
+// The place of the window is kept in an attribute of the data entry itself.
+EntryRef* DisplayDataOwner() {
+  LocateDataEntry(kDisplayData);
+  return Entry(BuilderString(_str_BUILDER_DATA));
+}
+
 std::vector<std::string> SelectedNames(ListHandle list) {
   std::vector<std::string> out;
   for (short r = 0; r < Rows(list); ++r) {
@@ -279,7 +299,7 @@ void OpenGroupInfo() {
     return;
   }
   groupInfo = dial;
-  ReadInDisplayData(dial, LocateDataEntry(kDisplayData), "", 1, 0);
+  ReadInDisplayData(dial, DisplayDataOwner(), kDisplayData, 1, 0);
   giProcs = WindowProcRec{};
   giProcs.verify = 42;
   giProcs.closeWithConfig = 1;
@@ -331,9 +351,9 @@ void ReadGroupInfo(short update) {
   groupInfoNotify = 0;
   groupInfoNoWarn = giw_AlwaysWarn;
   if (sng) {
-    const char* notify = GetATokWithInfoAndVersions(Sub(sng, "Notify"), 0, nullptr, &giVm);
+    const char* notify = FirstToken(Sub(sng, "Notify"), &giVm);
     groupInfoNotify = notify && !IsFalseWord(notify) ? 1 : 0;
-    groupInfoNoWarn = WarnSettingOfToken(GetATokWithInfoAndVersions(Sub(sng, "RestrictAlert"), 0, nullptr, &giVm));
+    groupInfoNoWarn = WarnSettingOfToken(FirstToken(Sub(sng, "RestrictAlert"), &giVm));
     // Also when "Notify" or "RestrictAlert" is added later.
     DoAppendOneVersion(&giVm, sng);
     specs = Sub(sng, "GroupSpecs");
@@ -389,7 +409,7 @@ void ReadGroupInfoValues(short update) {
     CountTokensWithVersions(list, &valuesVm);
     groups = TokenTexts(list);
     short n = 0;
-    const char* cur = GetATokWithInfoAndVersions(Sub(list, "Current"), 0, nullptr, &valuesVm);
+    const char* cur = FirstToken(Sub(list, "Current"), &valuesVm);
     if (cur && ReadShortNumber(cur, &n)) current = n;
   } else if (exp) {
     DoAppendOneVersion(&valuesVm, exp);
@@ -412,9 +432,7 @@ void ReadGroupInfoValues(short update) {
       EntryRef* group = Entry(groups[static_cast<size_t>(row)].c_str());
       EntryRef* criteria = Sub(group, "Criteria");
       if (EntryRef* attr = Sub(criteria, criterion.c_str())) {
-        char text[256] = "";
-        EntriesToBufferWithVersions(attr, text, 0, sizeof text, &valuesVm);
-        StringToPString(text, item.value);
+        StringToPString(ValueTextOf(attr, &valuesVm).c_str(), item.value);
         item.vstyle = 0;
       } else {
         StringToPString(kUndefined, item.value);
@@ -640,7 +658,7 @@ void GroupInfoBackground(WindowPtr wind) {
 
 short CloseGroupInfo(WindowPtr wind) {
   if (!wind || wind != groupInfo) return 1;
-  WriteOutDisplayData(wind, LocateDataEntry(kDisplayData), "", 1, 0);
+  WriteOutDisplayData(wind, DisplayDataOwner(), kDisplayData, 1, 0);
   ActivateDialog(wind, 0);
   DisposeLinkedList(&criteriaList);
   DisposeLinkedList(&subInfoList);
