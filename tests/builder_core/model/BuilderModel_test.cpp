@@ -1831,6 +1831,12 @@ Choice ChooseGroupingItem(World& w) {
   c.at = static_cast<short>(w.Below(static_cast<size_t>((**subInfoList).dataBounds.bottom)));
   return c;
 }
+// Opening writes the window's place holder (outside any step), so the
+// window is opened while choosing.
+Choice ChooseGrouping(World&) {
+  OpenGrouping();
+  return {};
+}
 Choice ChooseGroupingWarning(World& w) {
   OpenGrouping();
   Choice c;
@@ -1975,7 +1981,7 @@ const Action kActions[] = {
     {"grouping add criterion", CanGroupingItem, ChooseGroupingItem, ApplyGroupingAdd, UpdateGrouping},
     {"grouping remove criterion", CanGroupingCriterion, ChooseGroupingCriterion, ApplyGroupingRemove, UpdateGrouping},
     {"grouping modulo", CanGroupingCriterion, ChooseGroupingCriterion, ApplyGroupingModulo, UpdateGrouping},
-    {"grouping notify", CanGrouping, ChooseNothing, ApplyGroupingNotify, UpdateGrouping},
+    {"grouping notify", CanGrouping, ChooseGrouping, ApplyGroupingNotify, UpdateGrouping},
     {"grouping warning", CanGrouping, ChooseGroupingWarning, ApplyGroupingWarning, UpdateGrouping},
 };
 
