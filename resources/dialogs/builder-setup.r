@@ -112,3 +112,64 @@ resource 'DITL' 745 "Criteria"
   8  user      8   30  24  46   disabled
   9  user      8   50  24  66   disabled
 end
+
+# The grouping window of the script (src/builder_factors/setup/GroupingWindow):
+# 1 the icons and the warning pop-up (user item), 3 the criteria, 4 the
+# other items, 5 add, 6 remove, 8 the value rows, 9 modulo, 11 the
+# warning pop-up (menu 418), 12 Notify, 14 to 16 the column guides of the
+# value rows (icon, name, value box), 17 to 19 further icons. The rest are
+# labels.
+resource 'DLOG' 752 "Grouping"
+  bounds 60 60 430 480
+  proc 4
+  visible false
+  goAway true
+  items 752
+  title "Grouping"
+end
+
+resource 'DITL' 752 "Grouping"
+  #  kind      top left bottom right
+  1  user      8   8   24  24   disabled
+  2  static    8   32  24  410  "Subjects are put into groups by these items."  disabled
+  3  user      52  8   152 200
+  4  user      52  228 152 412
+  5  button    160 228 180 308  "Add"
+  6  button    160 8   180 96   "Remove"
+  7  static    32  28  48  200  "Criteria:"  disabled
+  8  user      214 8   304 412
+  9  button    160 104 180 200  "Modulo…"
+  10 static    314 8   330 168  "Warn of a name run:"  disabled
+  11 user      312 172 332 372
+  12 checkbox  342 8   360 400  "Notify: tell the experimenter the group"
+  13 static    32  248 48  410  "Other items:"  disabled
+  14 user      0   8   16  24   disabled
+  15 user      0   30  18  200  disabled
+  16 user      0   206 14  392  disabled
+  17 user      32  228 48  244  disabled
+  18 user      192 8   208 24   disabled
+  19 user      192 392 208 408  disabled
+  20 static    192 28  208 380  "Each group's value of the selected criterion:"  disabled
+end
+
+# The modulo of a grouping criterion: 1 OK, 2 Cancel, 3 no modulo, 4 the
+# number of groups, 6 a number, 7 that number. 5 is a label.
+resource 'DLOG' 746 "Modulo"
+  bounds 100 100 260 420
+  proc 5
+  visible false
+  items 746
+  title "Modulo"
+  position alertPositionMainScreen
+end
+
+resource 'DITL' 746 "Modulo"
+  #  kind      top left bottom right
+  1  button    124 232 144 308  "OK"
+  2  button    124 144 144 220  "Cancel"
+  3  radio     40  20  58  300  "No modulo"
+  4  radio     62  20  80  300  "Modulo the number of groups"
+  5  static    12  14  30  310  "Compare the values as whole numbers:"  disabled
+  6  radio     84  20  102 110  "Modulo"
+  7  edit      85  116 101 170  ""
+end

@@ -178,4 +178,5 @@ resource 'STR#' 70 "Builder strings"
   "The factor \"%s\" is already a factor here."  # 227 _msg_GRID_FNAME_USED
   "\"%s\" is already one of this template's factors."  # 228 _msg_CONNECT_AS_REG
   "Put the new factor under the selected level?"  # 229 _msg_QUES_CREATE_NESTED
+  "This item is not a whole number, so a modulo may not compare its values as meant. Set a modulo anyway?"  # 230 _msg_MODULO_WARNING
 end

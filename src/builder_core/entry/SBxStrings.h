@@ -165,6 +165,7 @@ enum : short {
   _msg_GRID_FNAME_USED = 227,
   _msg_CONNECT_AS_REG = 228,
   _msg_QUES_CREATE_NESTED = 229,
+  _msg_MODULO_WARNING = 230,
 };
 
 constexpr short kBuilderStringsID = 70;

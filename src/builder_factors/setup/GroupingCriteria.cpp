@@ -135,8 +135,8 @@ void RedrawAll(WindowPtr wind) {
   EndWindowRedraw(1);
 }
 
-// The criterion attribute of the group, made complete for its dialog: "@"
-// names the item, and a value without tokens gets the unknown word.
+}  // namespace
+
 EntryRef* CompleteCriterion(EntryRef* criteria, const std::string& name) {
   EntryRef* attr = SubOrCreate(criteria, name.c_str());
   if (!attr) return nullptr;
@@ -144,8 +144,6 @@ EntryRef* CompleteCriterion(EntryRef* criteria, const std::string& name) {
   if (TokenCount(attr) == 0) AppendToken(attr, BuilderString(_str_UNKNOWN));
   return attr;
 }
-
-}  // namespace
 
 CriteriaData* GetCriteriaData(WindowPtr wind) {
   if (!wind) return nullptr;

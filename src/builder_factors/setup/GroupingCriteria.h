@@ -3,6 +3,8 @@
 // one asked through its dialog on a double-click or a click on its value.
 #pragma once
 
+#include <string>
+
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/events/Events.h"
 #include "platform/lists/List.h"
@@ -32,6 +34,10 @@ void DoSelectedCriterion(WindowPtr wind);
 void TrackClickInCriteriaList(WindowPtr wind);
 void CriteriaListProc(int16_t lMessage, Boolean lSelect, Rect* lRect, Cell lCell, int32_t lDataOffset,
                       int16_t lDataLen, ListHandle lHandle);
+// The criterion attribute `name` of a group's "Criteria", made complete
+// for its dialog: "@" names the item, and a value without tokens gets the
+// unknown word.
+EntryRef* CompleteCriterion(EntryRef* criteria, const std::string& name);
 // Moves `box` vertically so that its middle is `inside`'s (halves toward zero).
 void VertCenterBox(Rect* box, Rect* inside);
 

@@ -244,9 +244,11 @@ void SB_UpdateWindowName(WindowPtr wind, short first, short) {
   if (!first) ChangeWindowMenuName(wind);
 }
 
-void AddNewSubInfoEntry(AttribWindow* aw, short how) {
-  // Pasting items is not offered: an item is made only through its dialog.
-  if (!aw || how <= 0 || !aw->alistRef) return;
+void AddNewSubInfoEntry(AttribWindow* aw, short) {
+  // A paste (a negative `how`) makes its item through the dialog too: an
+  // item needs its entry, times and log listings, which a bare definition
+  // lacks.
+  if (!aw || !aw->alistRef) return;
   StartScriptUndoable(Dial(aw), "Add");
   ChangesRecord changes = NewChangesRecord();
   StartRememberingChanges(changes);
@@ -264,8 +266,13 @@ void AddNewSubInfoEntry(AttribWindow* aw, short how) {
   }
   if (done) {
     ForgetChanges(changes);
-    EndScriptUndoable();
+    WindowPtr wind = aw->wind;
     UpdateSubInfoStuff(aw, aw->hrec);
+    // The new item's value is asked at once, within the same step, so that
+    // one Undo takes back the item with its value.
+    aw = GetAttribWindow(wind);
+    if (aw && aw->itemCount > 0) HandleAttribChangeValue(aw, static_cast<short>(aw->itemCount - 1), 0);
+    EndScriptUndoable();
   } else {
     UndoChanges(changes);
     CancelScriptUndoable();

@@ -32,6 +32,7 @@
 #include "builder_factors/grid/GridObjects.h"
 #include "builder_factors/grid/GridWindow.h"
 #include "builder_factors/setup/ExecTimesWindow.h"
+#include "builder_factors/setup/GroupingWindow.h"
 #include "builder_factors/setup/SubjectInfo.h"
 #include "builder_factors/setup/SubjectInfoList.h"
 #include "builder_layout/actions/ActionListWindow.h"
@@ -1748,7 +1749,13 @@ bool ApplySubInfoAdd(World& w, const Choice& c) {
   std::memcpy(attrib, dataTypes.attribs[0].attrib, sizeof attrib);
   std::strcpy(dataTypes.attribs[0].attrib, "NONE");
   builder_test::subjectInfoDialogHook = AnswerSubInfoDialog;
+  // Nor the new item's value editor, which follows the item dialog: an
+  // empty editor name accepts the value as it is.
+  char dcod[sizeof dataTypes.attribs[0].dcod];
+  std::memcpy(dcod, dataTypes.attribs[0].dcod, sizeof dcod);
+  dataTypes.attribs[0].dcod[0] = 0;
   AddNewSubInfoEntry(aw, 1);
+  std::memcpy(dataTypes.attribs[0].dcod, dcod, sizeof dcod);
   builder_test::subjectInfoDialogHook = nullptr;
   std::memcpy(dataTypes.attribs[0].attrib, attrib, sizeof attrib);
   w.window = GetDialogFromWindow(aw->wind);
@@ -1993,6 +2000,154 @@ void UpdateStimulusConnect(World& w, const Choice& c) {
   w.model.below[c.owner][c.attr].push_back(c.object);
 }
 
+// The grouping window of the script. Its steps are its own, so it becomes
+// the world's window; it stays open to the end, following the other
+// actions' changes at each idle pass.
+DialogPtr OpenGrouping() {
+  OpenGroupInfo();
+  return groupInfo ? GetDialogFromWindow(groupInfo) : nullptr;
+}
+Strings GroupingRows(ListHandle list) {
+  Strings out;
+  for (short r = 0; list && r < (**list).dataBounds.bottom; ++r) {
+    char cell[256];
+    int16_t len = sizeof cell;
+    LGetCell(cell, &len, Cell{r, 0}, list);
+    out.emplace_back(cell, static_cast<size_t>(len));
+  }
+  return out;
+}
+// The two item lists split the item definitions, in their order, by
+// whether "GroupSpecs" names them.
+void CheckGroupingLists() {
+  Strings names;
+  bool first = true;
+  for (const std::string& t : Tokens(Object("BuilderData>>SubjectInfo"))) {
+    if (t == ";") first = true;
+    else if (first) names.push_back(t), first = false;
+  }
+  const Strings specs = Tokens(Object("SubjectNumAndGroup>>GroupSpecs"));
+  Strings criteria, others;
+  for (const std::string& n : names)
+    (std::find(specs.begin(), specs.end(), n) != specs.end() ? criteria : others).push_back(n);
+  EXPECT_EQ(GroupingRows(criteriaList), criteria);
+  EXPECT_EQ(GroupingRows(subInfoList), others);
+}
+void SelectGroupingRow(ListHandle list, short row) {
+  for (short r = 0; r < (**list).dataBounds.bottom; ++r) LSetSelect(r == row, Cell{r, 0}, list);
+  ActivateButtons();
+}
+bool CanGrouping(const World&) { return true; }
+bool CanGroupingCriterion(const World&) { return groupInfo && criteriaList && (**criteriaList).dataBounds.bottom > 0; }
+bool CanGroupingItem(const World&) { return groupInfo && subInfoList && (**subInfoList).dataBounds.bottom > 0; }
+Choice ChooseGroupingCriterion(World& w) {
+  OpenGrouping();
+  Choice c;
+  c.at = static_cast<short>(w.Below(static_cast<size_t>((**criteriaList).dataBounds.bottom)));
+  // The modulo to give it: none, the number of groups, or a number.
+  c.to = w.Pick(std::vector<short>{0, -1, 2, 3, 7});
+  return c;
+}
+Choice ChooseGroupingItem(World& w) {
+  OpenGrouping();
+  Choice c;
+  c.at = static_cast<short>(w.Below(static_cast<size_t>((**subInfoList).dataBounds.bottom)));
+  return c;
+}
+// Opening writes the window's place holder (outside any step), so the
+// window is opened while choosing.
+Choice ChooseGrouping(World&) {
+  OpenGrouping();
+  return {};
+}
+Choice ChooseGroupingWarning(World& w) {
+  OpenGrouping();
+  Choice c;
+  c.to = static_cast<short>(1 + w.Below(giw_Never));
+  return c;
+}
+bool ApplyGroupingAdd(World& w, const Choice& c) {
+  DialogPtr dial = OpenGrouping();
+  SelectGroupingRow(subInfoList, c.at);
+  modelInput->Click(ItemCentre(dial, gi_Add), 0, TickCount() + 2, 1);
+  PumpInput();
+  w.window = dial;
+  return true;
+}
+bool ApplyGroupingRemove(World& w, const Choice& c) {
+  DialogPtr dial = OpenGrouping();
+  SelectGroupingRow(criteriaList, c.at);
+  modelInput->Click(ItemCentre(dial, gi_Remove), 0, TickCount() + 2, 1);
+  PumpInput();
+  w.window = dial;
+  return true;
+}
+// The modulo dialog answered by the harness; the warning about an item
+// that is not a whole number is answered "yes".
+bool ApplyGroupingModulo(World& w, const Choice& c) {
+  DialogPtr dial = OpenGrouping();
+  SelectGroupingRow(criteriaList, c.at);
+  std::string name = GroupingRows(criteriaList)[static_cast<size_t>(c.at)];
+  const short was = GetCriteriaModulo(name.data());
+  const short radio = c.to == 0 ? md_None : c.to < 0 ? md_Groups : md_Number;
+  modelLater->At(TickCount() + 3, [radio] {
+    modelInput->Click(ItemCentre(GetDialogFromWindow(FrontWindow()), radio), 0, TickCount() + 2, 1);
+  });
+  modelLater->At(TickCount() + 12, [c] {
+    DialogPtr d = GetDialogFromWindow(FrontWindow());
+    if (c.to > 0) {
+      Str255 p;
+      StringToPString(std::to_string(c.to).c_str(), p);
+      SetDItemText(d, md_Value, p);
+    }
+    modelInput->Click(ItemCentre(d, md_OK), 0, TickCount() + 2, 1);
+  });
+  MsgPrintHook hook = MsgPrintStartHook;
+  MsgPrintStartHook = [](short* result, char*, short, char*) -> short {
+    if (result) *result = MSG_OK;
+    return 1;
+  };
+  EXPECT_EQ(DoModuloDialog(), 1);
+  MsgPrintStartHook = hook;
+  EXPECT_EQ(GetCriteriaModulo(name.data()), c.to);
+  w.window = dial;
+  return was != c.to;
+}
+bool ApplyGroupingNotify(World& w, const Choice&) {
+  DialogPtr dial = OpenGrouping();
+  const short was = groupInfoNotify;
+  modelInput->Click(ItemCentre(dial, gi_Notify), 0, TickCount() + 2, 1);
+  PumpInput();
+  EXPECT_EQ(groupInfoNotify, was ? 0 : 1);
+  EXPECT_EQ(TokensAt("SubjectNumAndGroup>>Notify"), (Strings{GlobalString(was ? sc_FALSE_WORD : sc_TRUE_WORD)}));
+  w.window = dial;
+  return true;
+}
+// The warning pop-up chosen with the mouse: pressed on the item, let go
+// over the choice (the menu opens with the current item under the mouse).
+bool ApplyGroupingWarning(World& w, const Choice& c) {
+  DialogPtr dial = OpenGrouping();
+  const short was = groupInfoNoWarn;
+  Rect r{};
+  GetDItemRect(dial, gi_Warn, &r);
+  const Point press = ItemCentre(dial, gi_Warn);
+  Point top{static_cast<short>(r.top + 1), static_cast<short>(r.left + 1)};
+  {
+    PortSwitch port(dial);
+    LocalToGlobal(&top);
+  }
+  const Point over{static_cast<short>(top.v + (c.to - was) * 16 + 8), static_cast<short>(top.h + 10)};
+  const UInt32 now = TickCount();
+  modelInput->MouseDown(press, 0, now + 2);
+  modelInput->MoveMouse(over, now + 6);
+  modelInput->MouseUp(over, now + 10);
+  PumpInput();
+  EXPECT_EQ(groupInfoNoWarn, c.to);
+  w.window = dial;
+  return was != c.to;
+}
+void UpdateGrouping(World&, const Choice&) { CheckGroupingLists(); }
+
 // Later builder areas add their actions here, one row each.
 // Events: a rename through the kind's procedure, which walks the
 // experiment for references and so repairs links as the link check does;
@@ -2220,6 +2375,11 @@ const Action kActions[] = {
     {"trial info field", CanTrialClear, ChooseTrialEventEdit, ApplyInfoField, OpenedTrial},
     {"trial bar drag", CanTrialClear, ChooseTrialEventEdit, ApplyTrialDrag, OpenedTrial},
     {"trial link", CanTrialLink, ChooseTrialLink, ApplyTrialLink, OpenedTrial},
+    {"grouping add criterion", CanGroupingItem, ChooseGroupingItem, ApplyGroupingAdd, UpdateGrouping},
+    {"grouping remove criterion", CanGroupingCriterion, ChooseGroupingCriterion, ApplyGroupingRemove, UpdateGrouping},
+    {"grouping modulo", CanGroupingCriterion, ChooseGroupingCriterion, ApplyGroupingModulo, UpdateGrouping},
+    {"grouping notify", CanGrouping, ChooseGrouping, ApplyGroupingNotify, UpdateGrouping},
+    {"grouping warning", CanGrouping, ChooseGroupingWarning, ApplyGroupingWarning, UpdateGrouping},
 };
 
 struct BuilderModelTest : BuilderTest {
@@ -2382,6 +2542,7 @@ TEST_F(BuilderModelTest, RandomActionsAgreeWithTheModelAndUndoExactly) {
   CloseFieldsWindows(w);
   CloseEditorWindows(w);
   CloseStructureWindows(w);
+  if (groupInfo) CloseGroupInfo(groupInfo);
   ClearScriptUndo();
   EXPECT_EQ(Shares(), sharesAtStart) << "every share taken was given back";
   CurrentInChange = 0;

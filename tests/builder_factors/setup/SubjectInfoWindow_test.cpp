@@ -415,6 +415,65 @@ TEST_F(SubjectInfoWindowTest, AddingAnItemIsOneStepAndACancelWritesNothing) {
   EXPECT_EQ(Ref("Score"), nullptr);
 }
 
+TEST_F(SubjectInfoWindowTest, TheNewItemsValueIsAskedInTheAddsStep) {
+  ResetExtensionCalls();
+  Edits() = EditsModule{};
+  qorx_test::AddTestingQORX("Edits(EDTS)", EditsMain);
+  ReadAvailableQorExtensions();
+  std::strcpy(types[0].dcod, "Edits");  // the value editor of "Text"
+  AttribWindow* aw = Open();
+  ASSERT_NE(aw, nullptr);
+  DialogPtr dial = GetDialogFromWindow(aw->wind);
+  const std::string script = Definition("BuilderData"), runStart = Definition("RunStart");
+  static std::string asked;
+  asked.clear();
+  Edits().onDCOD = [](DCODParams* p) {
+    char name[256] = "";
+    asked = GetEntryName(name, p->entry) ? name : "";
+    char ann[] = "Ann";
+    SetOrAddATok(p->entry, 0, ann);
+    p->returnValue = 1;
+  };
+  steps = {Hit(1, "Score")};
+  AddNewSubInfoEntry(aw, 1);
+  EXPECT_EQ(Edits().calls, 1);
+  EXPECT_EQ(asked, "Score");
+  EXPECT_EQ(Values("Score"), (Strings{"Ann"}));
+  ASSERT_TRUE(CanScriptUndo(dial, nullptr));
+  DoScriptUndo(dial);
+  EXPECT_EQ(Ref("Score"), nullptr) << "one step takes the item and its value";
+  EXPECT_EQ(Definition("BuilderData"), script);
+  EXPECT_EQ(Definition("RunStart"), runStart);
+
+  // A cancelled add asks nothing.
+  steps = {Hit(2)};
+  aw = GetAttribWindow(GetRefWindow(Ref("Exp"), kSubInfoWindowCode, 0));
+  AddNewSubInfoEntry(aw, 1);
+  EXPECT_EQ(Edits().calls, 1);
+  ResetExtensionCalls();
+}
+
+TEST_F(SubjectInfoWindowTest, PastingMakesTheItemThroughItsDialog) {
+  AttribWindow* aw = Open();
+  ASSERT_NE(aw, nullptr);
+  DialogPtr dial = GetDialogFromWindow(aw->wind);
+  const std::string script = Definition("BuilderData");
+  for (short msg : {edit_Paste, edit_Duplicate}) {
+    steps = {Hit(1, msg == edit_Paste ? "Pasted" : "Twin")};
+    SelectListItem(RowOf(aw, "Age"), aw->list);
+    AttribsEdit(aw->wind, msg, 0);
+    EXPECT_TRUE(steps.empty()) << "the item dialog ran for " << msg;
+    aw = GetAttribWindow(GetRefWindow(Ref("Exp"), kSubInfoWindowCode, 0));
+    ASSERT_NE(aw, nullptr);
+    EXPECT_STREQ(aw->items[aw->itemCount - 1].name, msg == edit_Paste ? "Pasted" : "Twin");
+    EXPECT_NE(Ref(msg == edit_Paste ? "Pasted" : "Twin"), nullptr) << "with its entry";
+    ASSERT_TRUE(CanScriptUndo(dial, nullptr));
+    DoScriptUndo(dial);
+    EXPECT_EQ(Definition("BuilderData"), script);
+    aw = GetAttribWindow(GetRefWindow(Ref("Exp"), kSubInfoWindowCode, 0));
+  }
+}
+
 TEST_F(SubjectInfoWindowTest, AnItemsSetUpEditorRunsAsOneStep) {
   ResetExtensionCalls();
   Edits() = EditsModule{};
