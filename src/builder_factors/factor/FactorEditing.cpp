@@ -174,6 +174,17 @@ void PutTrueMultiple(EntryRef* attr) {
 void CreateNewFactorLevel(WindowPtr wind, short how) {
   FactorWindowData* d = GetFactorWindowData(wind);
   if (!d || d->fileSing) return;
+  // A full level list would refuse the level, and then each attribute and
+  // the weights their value, one message each; a level entry would be made
+  // and left unconnected. Said once, before anything is written.
+  if (EntryRef* full = LocateAttrib(d->ref, BuilderString(_str_LEVELS));
+      full && CountTokens(full) >= kMaxShownLevels) {
+    char message[512];
+    std::snprintf(message, sizeof message, BuilderString(_msg_MOST_LEVELS), tree::NameOf(d->ref).c_str(),
+                  static_cast<long>(CountTokens(full)));
+    MsgPrint(BuilderString(_SB_ERROR), 0, message, ALLOW_OK | OK_DEFAULT, nullptr);
+    return;
+  }
   StartScriptUndoable(Dial(wind), "Create");
   EntryRef* levels = LocateOrCreateAttrib(d->ref, BuilderString(_str_LEVELS));
   if (!levels) {

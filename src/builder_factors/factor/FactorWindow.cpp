@@ -65,6 +65,7 @@
 
 static short standard_height = 0;
 short standard_width = 0;
+SInt32 shownLevelsLimit = kMaxShownLevels;
 
 namespace {
 
@@ -131,7 +132,7 @@ void TooManyLevels(FactorWindowData* d) {
   d->toldTooMany = 1;
   char message[256];
   std::snprintf(message, sizeof message, BuilderString(_msg_TOO_MANY_LEVELS), tree::NameOf(d->ref).c_str(),
-                static_cast<long>(d->levelCount), static_cast<long>(kMaxShownLevels));
+                static_cast<long>(d->levelCount), static_cast<long>(shownLevelsLimit));
   MsgPrint(BuilderString(_SB_ERROR), 0, message, ALLOW_OK | OK_DEFAULT, nullptr);
 }
 
@@ -209,8 +210,8 @@ void ReadLevelsAndWeights(FactorWindowData* d, LevelRows* rows) {
     }
   }
   d->levelCount = count;
-  if (count > kMaxShownLevels) {
-    count = kMaxShownLevels;
+  if (count > shownLevelsLimit) {
+    count = shownLevelsLimit;
     rows->names.resize(static_cast<size_t>(count));
     if (rows->entries.size() > static_cast<size_t>(count)) rows->entries.resize(static_cast<size_t>(count));
   }
@@ -623,7 +624,7 @@ short RereadFactorData(WindowPtr wind, short draw) {
   ReadAttributes(d);
   ReadMatrix(d, rows);
   dontUpdateValuesList = 0;
-  if (d->levelCount > kMaxShownLevels) TooManyLevels(d);
+  if (d->levelCount > shownLevelsLimit) TooManyLevels(d);
   if (draw) {
     DrawDialog(Dial(wind));
     EndWindowRedraw(0);

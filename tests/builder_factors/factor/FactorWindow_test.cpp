@@ -117,6 +117,33 @@ TEST_F(FactorTest, ANewLevelGetsWeightOneAndUnknownValues) {
   EXPECT_EQ(factor_window::RowCount(D(w)->levels), 3) << "the idle pass reads the new level";
 }
 
+// A factor holding the most levels an attribute's tokens allow refuses one
+// more with one message, the script untouched and no step recorded.
+TEST_F(FactorTest, ANewLevelPastTheMostLevelsIsRefusedOnceAndWritesNothing) {
+  std::string levels = "\tLevels:", weights = "\t\tWeights:>", color = "\tColor:", size = "\tSize:";
+  for (int i = 1; i <= 32767; i++) {
+    levels += " Item" + std::to_string(i);
+    weights += " 1";
+    color += " c" + std::to_string(i % 10);
+    size += " 1";
+  }
+  OpenLines(Join({{"F::", "\tIsList: 1", levels, weights, color, size, "BuilderData::"}, FactorData("F", "Color ; Size ;")}));
+  WindowPtr w = Open("F");
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(factor_window::RowCount(D(w)->levels), 32767);
+  EXPECT_EQ(ValueText(w, 32766, 0), "c7");
+  const std::string before = Definition("F");
+  seen().clear();
+  CreateNewFactorLevel(w, 1);
+  ASSERT_EQ(seen().size(), 1u) << Messages();
+  EXPECT_NE(Messages().find("32767 levels, the most a factor can hold"), std::string::npos) << Messages();
+  EXPECT_EQ(Definition("F"), before);
+  EXPECT_FALSE(CanScriptUndo(GetDialogFromWindow(w), nullptr));
+  Idle(w);
+  EXPECT_EQ(factor_window::RowCount(D(w)->levels), 32767);
+  EXPECT_EQ(seen().size(), 1u) << "the full factor is shown whole: no cut to report";
+}
+
 TEST_F(FactorTest, AMovedLevelTakesItsValuesAndWeightAndStaysSelected) {
   OpenLines(Join({{"F::", "\tIsList: 1", "\tLevels: A B C D", "\t\tWeights:> 1 2 3 4", "\tColor: a b c d",
                    "BuilderData::"},
@@ -211,6 +238,45 @@ TEST_F(FactorTest, ATypedWeightWritesTheWholeList) {
   EXPECT_TRUE(CanScriptUndo(GetDialogFromWindow(w), nullptr));
   DoScriptUndo(GetDialogFromWindow(w));
   EXPECT_EQ(Text("F>>Levels>>Weights"), "1 2 3");
+}
+
+// More levels than the lists' rows: the first rows show, the cut is said
+// once however often the factor is read, and a weight written from the
+// window keeps the weights of the levels not shown.
+TEST_F(FactorTest, AFactorLongerThanTheRowsShowsTheFirstAndSaysSoOnce) {
+  struct Limit {
+    Limit() { shownLevelsLimit = 2; }
+    ~Limit() { shownLevelsLimit = kMaxShownLevels; }
+  } limit;
+  OpenLines(Join({{"F::", "\tIsList: 1", "\tLevels: A B C", "\t\tWeights:> 1 2 3", "\tColor: a b c",
+                   "BuilderData::"},
+                  FactorData("F", "Color ;")}));
+  seen().clear();
+  WindowPtr w = Open("F");
+  ASSERT_NE(w, nullptr);
+  FactorWindowData* d = D(w);
+  EXPECT_EQ(factor_window::RowCount(d->levels), 2);
+  EXPECT_EQ(d->levelCount, 3);
+  EXPECT_EQ(ValueText(w, 1, 0), "b");
+  ASSERT_EQ(seen().size(), 1u) << Messages();
+  EXPECT_NE(Messages().find("has 3 levels; the window shows the first 2"), std::string::npos) << Messages();
+  SetATok(Ref("F>>Color"), 0, const_cast<char*>("z"));
+  Idle(w);
+  EXPECT_EQ(ValueText(w, 0, 0), "z") << "read again";
+  Select(w, {1}, 0);
+  EventRecord e{};
+  CheckForFactorPortEdit(w, d, &e, 0, 1);
+  ASSERT_EQ(d->portEdit, 2);
+  Str255 typed = "\x01" "7";
+  SetDItemText(GetDialogFromWindow(w), fw_Weight, typed);
+  EventRecord tab{};
+  tab.what = keyDown;
+  tab.message = 9 | (48 << 8);
+  FactorEvent(w, &tab);
+  Idle(w);
+  EXPECT_EQ(Text("F>>Levels>>Weights"), "1 7 3");
+  EXPECT_EQ(Text("F>>Color"), "z b c");
+  EXPECT_EQ(seen().size(), 1u) << Messages();
 }
 
 TEST_F(FactorTest, ATrashedFactorClosesItsWindowAtTheNextIdle) {
