@@ -25,6 +25,7 @@
 #include "builder_core/window/ObjectWindowFrame.h"
 #include "builder_factors/factor/FactorEditing.h"
 #include "builder_factors/factor/FactorTokens.h"
+#include "builder_factors/factor/FactorWindowFrame.h"
 #include "builder_factors/factor/FactorWindowLists.h"
 #include "builder_factors/factor/ReadRepairs.h"
 #include "builder_factors/factorlist/FactorNaming.h"
@@ -993,22 +994,9 @@ void CheckFactorMenuEnables(FactorWindowData* data, MenuHandle) {
 }
 
 void FactorZoom(WindowPtr wind, short part, Point where) {
-  FactorWindowData* d = GetFactorWindowData(wind);
-  if (!d) return;
-  PortSwitch port(wind);
-  if (part == inZoomIn || part == inZoomOut) {
-    EraseRect(&wind->portRect);
-    ZoomWindow(wind, part, false);
-  } else {
-    Rect limits{standard_height, standard_width, 32767, 32767};
-    const int32_t size = GrowWindow(wind, where, &limits);
-    if (!size) return;
-    SizeWindow(wind, static_cast<int16_t>(size & 0xFFFF), static_cast<int16_t>(size >> 16), true);
-  }
-  BeginWindowRedraw(&wind->portRect, 0);
-  ResizeFactorWindow(wind, 0);
-  DrawDialog(Dial(wind));
-  EndWindowRedraw(0);
+  if (!GetFactorWindowData(wind)) return;
+  factor_window::GrowOrZoom(wind, part, where, standard_height, standard_width,
+                            [](WindowPtr w) { ResizeFactorWindow(w, 0); });
 }
 
 void ChangeFactorName(WindowPtr wind) {
