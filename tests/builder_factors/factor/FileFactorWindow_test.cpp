@@ -172,3 +172,53 @@ TEST(FileRefPaths, EveryPathReadsBackAsWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace factor_test;
+
+class FileFactorAccessTest : public FileFactorTest {
+ protected:
+  // Presses the access pop-up and lets go over item `choice` of the menu
+  // that drops below it, 16 pixels an item.
+  void ChooseAccess(WindowPtr w, short choice) {
+    DialogPtr dial = GetDialogFromWindow(w);
+    int16_t type = 0;
+    Handle h = nullptr;
+    Rect r{};
+    GetDialogItem(dial, ff_Access, &type, &h, &r);
+    const Point press = ItemCentre(dial, ff_Access);
+    const Point over = GlobalPoint(dial, Point{static_cast<short>(r.bottom + 16 * (choice - 1) + 8),
+                                               static_cast<short>(r.left + 20)});
+    const UInt32 now = TickCount();
+    input->MouseDown(press, 0, now + 2);
+    input->MoveMouse(over, now + 6);
+    input->MouseUp(over, now + 10);
+    Drain();
+  }
+};
+
+// The access pop-up writes the chosen order into the levels as one step,
+// and choosing the order already set writes nothing.
+TEST_F(FileFactorAccessTest, TheAccessPopUpWritesTheOrderAsOneStep) {
+  OpenLines(FileFactor("FileRef(\"list.txt\")", {{"Word", "1"}}));
+  WindowPtr w = OpenFile();
+  ASSERT_NE(w, nullptr);
+  Show(w);
+  const std::string before = Definition("FF");
+  ChooseAccess(w, 1);
+  EXPECT_EQ(Definition("FF"), before) << "the current order again";
+  EXPECT_FALSE(CanScriptUndo(GetDialogFromWindow(w), nullptr));
+  ChooseAccess(w, 2);
+  EXPECT_EQ(Text("FF>>Levels>>Access"), "Random");
+  EXPECT_EQ(GetFileFactorWindowData(w)->levelAccessOrder, 2);
+  unsigned char text[40] = {0};
+  ASSERT_TRUE(CanScriptUndo(GetDialogFromWindow(w), text));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]), "Undo AccessType");
+  DoScriptUndo(GetDialogFromWindow(w));
+  EXPECT_EQ(Definition("FF"), before);
+  FileFactorBackground(w);
+  EXPECT_EQ(GetFileFactorWindowData(w)->levelAccessOrder, 1) << "read back after the undo";
+}
+
+}  // namespace
