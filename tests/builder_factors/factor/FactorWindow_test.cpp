@@ -5,7 +5,10 @@
 
 #include "builder_factors/factor/FactorEditing.h"
 #include "builder_factors/factor/FactorFixture.h"
+#include "platform/dialogs/ItemPoints.h"
+#include "platform/events/LaterSteps.h"
 #include "platform/screen/GoldenImage.h"
+#include "builder_core/attributes/AttributesWindow.h"
 #include "script/edit/EditInterface.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/Evaluator.h"
@@ -277,6 +280,72 @@ TEST_F(FactorTest, AFactorLongerThanTheRowsShowsTheFirstAndSaysSoOnce) {
   EXPECT_EQ(Text("F>>Levels>>Weights"), "1 7 3");
   EXPECT_EQ(Text("F>>Color"), "z b c");
   EXPECT_EQ(seen().size(), 1u) << Messages();
+}
+
+// Opening a list factor's level offers its name in the naming dialog: a
+// confirmed name replaces the level's token as one step, a cancel writes
+// nothing.
+TEST_F(FactorTest, OpeningAListLevelRenamesItThroughTheNamingDialog) {
+  struct Case {
+    const char* typed;
+    short button;  // 1 OK, 2 Cancel
+    const char* levels;
+  } cases[] = {{"Fast", 1, "Item1 Fast Item3"}, {"Slow", 2, "Item1 Item2 Item3"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    OpenLines(Join({{"F::", "\tIsList: 1", "\tLevels: Item1 Item2 Item3", "\t\tWeights:> 1 2 3", "\tColor: a b c",
+                     "BuilderData::"},
+                    FactorData("F", "Color ;")}));
+    WindowPtr w = Open("F");
+    ASSERT_NE(w, nullptr);
+    Select(w, {1}, -1);
+    LaterSteps later;
+    later.At(TickCount() + 3, [&] {
+      DialogPtr naming = GetDialogFromWindow(FrontWindow());
+      Str255 offered{};
+      GetDItemText(naming, 3, offered);
+      EXPECT_EQ(std::string(reinterpret_cast<char*>(offered + 1), offered[0]), "Item2")
+          << "the level's own name is offered";
+      input->TypeString(c.typed, 0, TickCount() + 2, 2);
+      input->Click(ItemCentre(naming, c.button), 0, TickCount() + 14, 1);
+    });
+    EXPECT_EQ(DoSelectedLevel(w), 1);
+    EXPECT_EQ(Text("F>>Levels"), c.levels);
+    EXPECT_EQ(Text("F>>Color"), "a b c");
+    EXPECT_EQ(CanScriptUndo(GetDialogFromWindow(w), nullptr), c.button == 1);
+    if (c.button == 1) {
+      DoScriptUndo(GetDialogFromWindow(w));
+      EXPECT_EQ(Text("F>>Levels"), "Item1 Item2 Item3");
+    }
+    CloseFactorWindow(w);
+    ClearScriptUndo();
+  }
+}
+
+// Opening a level entry opens its attributes window with the factor's
+// level attributes; with a modifier held the factor window closes.
+TEST_F(FactorTest, OpeningALevelEntryOpensItsAttributesWindow) {
+  const Strings script = Join({{"Shape::", "\tLevels: Round Square", "Round::", "\tColor: red", "Square::",
+                                "\tColor: blue", "BuilderData::"},
+                               FactorData("Shape", "Color ;"),
+                               {"\tRound:", "\t\tObjectType:> Level", "\t\tLinks:> Shape", "\tSquare:",
+                                "\t\tObjectType:> Level", "\t\tLinks:> Shape",
+                                "\t\"Levels In Script\": Round Square"}});
+  OpenLines(script);
+  WindowPtr w = Open("Shape");
+  ASSERT_NE(w, nullptr);
+  Select(w, {1}, -1);
+  EXPECT_EQ(DoSelectedLevel(w), 1);
+  EXPECT_NE(GetRefWindow(Ref("Square"), kAttribsWindowCode, 0), nullptr);
+  EXPECT_EQ(GetRefWindow(Ref("Shape"), kFactorWindowCode, 0), w);
+  Select(w, {0}, -1);
+  input->KeyDown(58, optionKey);
+  Drain();
+  EXPECT_EQ(DoSelectedLevel(w), 0) << "the window closed";
+  input->KeyUp(58, 0);
+  Drain();
+  EXPECT_NE(GetRefWindow(Ref("Round"), kAttribsWindowCode, 0), nullptr);
+  EXPECT_EQ(GetRefWindow(Ref("Shape"), kFactorWindowCode, 0), nullptr);
 }
 
 TEST_F(FactorTest, ATrashedFactorClosesItsWindowAtTheNextIdle) {
