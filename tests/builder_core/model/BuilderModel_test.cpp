@@ -1770,6 +1770,110 @@ bool ApplySubInfoDelete(World& w, const Choice& c) {
   return true;
 }
 
+// The single list factor's window: its levels counted, not named, and its
+// one column the "List" attribute. An entry of its own outside the
+// builder's lists with a model of its own, taken from the script while
+// choosing, as the list factor's above.
+struct SingleValues {
+  std::string factor;
+  std::vector<std::string> levels, list;
+};
+SingleValues singleModel;
+
+EntryRef* SingleList(EntryRef* ref) { return ref ? LocateAttrib(ref, BuilderString(_str_LIST)) : nullptr; }
+
+bool SingleUsable(const std::string& name) {
+  EntryRef* ref = name.empty() ? nullptr : Object(name);
+  return ref && IsListFactor(ref) && GetListFactorType(ref) == kListFactorWithListIcon &&
+         LocateAttrib(ref, BuilderString(_str_LEVELS));
+}
+
+bool PrepareSingle(World& w) {
+  if (!SingleUsable(singleModel.factor)) {
+    std::string name = "SingleF" + std::to_string(++w.counter), block = "ListFactors";
+    EntryRef* ref = AllocNewEntryInBlock(name.data(), 1, block.data());
+    if (!ref) return false;
+    tree::SetFlag(LocateOrCreateAttrib(ref, "IsList"), true);
+    EntryRef* levels = LocateOrCreateAttrib(ref, BuilderString(_str_LEVELS));
+    EntryRef* list = LocateOrCreateAttrib(ref, BuilderString(_str_LIST));
+    for (const char* t : {"x", "x", "x"}) forms::AppendToken(levels, t);
+    for (const char* t : {"alpha", "beta", "gamma"}) forms::AppendToken(list, t);
+    AddObjAttributeType(ref, FieldList(), BuilderString(_str_LIST), BuilderString(_str_DEFAULT_TYPE),
+                        BuilderString(_str_DEFAULT_ATTRIB));
+    singleModel.factor = name;
+  }
+  WindowPtr wind = OpenFactorWindowOf(singleModel.factor);
+  if (!wind) return false;
+  EXPECT_TRUE(GetFactorWindowData(wind)->single);
+  CloseFactorWindow(wind);
+  EntryRef* ref = Object(singleModel.factor);
+  singleModel.levels = Tokens(LocateAttrib(ref, BuilderString(_str_LEVELS)));
+  singleModel.list = Tokens(SingleList(ref));
+  return true;
+}
+
+bool CanEditSingle(const World&) { return true; }
+bool CanDeleteSingle(const World&) { return SingleUsable(singleModel.factor) && singleModel.levels.size() > 1; }
+Choice ChooseSingleEdit(World& w) {
+  Choice c;
+  if (!PrepareSingle(w)) return c;
+  c.object = singleModel.factor;
+  const short n = static_cast<short>(singleModel.levels.size());
+  c.at = n ? static_cast<short>(w.Below(n)) : 0;
+  c.type = "s" + std::to_string(++w.counter);
+  return c;
+}
+
+void CheckSingleModel() {
+  EntryRef* ref = Object(singleModel.factor);
+  ASSERT_NE(ref, nullptr);
+  EXPECT_EQ(Tokens(LocateAttrib(ref, BuilderString(_str_LEVELS))), singleModel.levels);
+  EXPECT_EQ(Tokens(SingleList(ref)), singleModel.list);
+}
+
+bool ApplySingleNewLevel(World& w, const Choice& c) {
+  return InFactorWindow(w, c, "Create", [](WindowPtr wind, FactorWindowData*) { CreateNewFactorLevel(wind, 1); });
+}
+void UpdateSingleNewLevel(World&, const Choice& c) {
+  if (c.object.empty()) return;
+  const size_t n = singleModel.levels.size();
+  singleModel.levels.push_back("Item" + std::to_string(n + 1));
+  if (singleModel.list.size() <= n) singleModel.list.push_back("???");
+  CheckSingleModel();
+}
+
+bool ApplySingleDeleteLevel(World& w, const Choice& c) {
+  return InFactorWindow(w, c, "Clear", [&](WindowPtr wind, FactorWindowData* d) {
+    SelectRow(d, c.at, -1);
+    DeleteSelectedLevel(wind);
+  });
+}
+void UpdateSingleDeleteLevel(World&, const Choice& c) {
+  if (c.object.empty()) return;
+  const size_t at = static_cast<size_t>(c.at);
+  bool automatic = true;
+  for (size_t i = 0; i < singleModel.levels.size(); i++)
+    automatic &= stricmp_2(singleModel.levels[i].c_str(), ("Item" + std::to_string(i + 1)).c_str()) == 0;
+  if (automatic) singleModel.levels.pop_back();
+  else singleModel.levels.erase(singleModel.levels.begin() + static_cast<long>(at));
+  if (at < singleModel.list.size()) singleModel.list.erase(singleModel.list.begin() + static_cast<long>(at));
+  CheckSingleModel();
+}
+
+bool ApplySinglePasteValue(World& w, const Choice& c) {
+  return InFactorWindow(w, c, "Paste", [&](WindowPtr wind, FactorWindowData* d) {
+    SelectRow(d, c.at, 0);
+    ZeroScrap();
+    PutScrap(static_cast<int32_t>(c.type.size()), 'TEXT', c.type.data());
+    PasteValues(wind);
+  });
+}
+void UpdateSinglePasteValue(World&, const Choice& c) {
+  if (c.object.empty()) return;
+  if (static_cast<size_t>(c.at) < singleModel.list.size()) singleModel.list[static_cast<size_t>(c.at)] = c.type;
+  CheckSingleModel();
+}
+
 // Later builder areas add their actions here, one row each.
 const Action kActions[] = {
     {"create", CanCreate, ChooseCreate, ApplyCreate, UpdateCreate},
@@ -1823,6 +1927,10 @@ const Action kActions[] = {
     {"subject info add", CanSubInfo, ChooseSubInfoAdd, ApplySubInfoAdd, UpdateNothing},
     {"subject info mark", CanSubInfoRow, ChooseSubInfoMark, ApplySubInfoMark, UpdateNothing},
     {"subject info delete", CanSubInfoRow, ChooseSubInfoMark, ApplySubInfoDelete, UpdateNothing},
+    {"single factor new level", CanEditSingle, ChooseSingleEdit, ApplySingleNewLevel, UpdateSingleNewLevel},
+    {"single factor delete level", CanDeleteSingle, ChooseSingleEdit, ApplySingleDeleteLevel,
+     UpdateSingleDeleteLevel},
+    {"single factor paste value", CanDeleteSingle, ChooseSingleEdit, ApplySinglePasteValue, UpdateSinglePasteValue},
 };
 
 struct BuilderModelTest : BuilderTest {
