@@ -1874,6 +1874,103 @@ void UpdateSinglePasteValue(World&, const Choice& c) {
   CheckSingleModel();
 }
 
+// The plain factor's window: its levels are entries of their own, each
+// holding its value of "Color". The factor and its levels are entries
+// outside the builder's object lists, with a model of their own (the level
+// names in order and each level's value), taken from the script while
+// choosing.
+struct PlainValues {
+  std::string factor;
+  std::vector<std::string> levels;
+  std::map<std::string, std::string> color;
+};
+PlainValues plainModel;
+
+bool PlainUsable(const std::string& name) {
+  EntryRef* ref = name.empty() ? nullptr : Object(name);
+  return ref && !IsListFactor(ref) && LocateAttrib(ref, BuilderString(_str_LEVELS));
+}
+
+std::string PlainColor(const std::string& level) {
+  EntryRef* ref = Object(level);
+  EntryRef* color = ref ? LocateAttrib(ref, "Color") : nullptr;
+  std::string all;
+  for (const std::string& t : Tokens(color)) all += (all.empty() ? "" : " ") + t;
+  return all;
+}
+
+bool PreparePlain(World& w) {
+  if (!PlainUsable(plainModel.factor)) {
+    std::string name = "PlainF" + std::to_string(++w.counter), block = "PlainFactors";
+    EntryRef* ref = AllocNewEntryInBlock(name.data(), 1, block.data());
+    if (!ref) return false;
+    EntryRef* levels = LocateOrCreateAttrib(ref, BuilderString(_str_LEVELS));
+    for (const char* color : {"red", "green", "blue"}) {
+      std::string level = name + color;
+      EntryRef* entry = AllocNewEntryInBlock(level.data(), 1, block.data());
+      if (!entry) return false;
+      forms::AppendToken(LocateOrCreateAttrib(entry, "Color"), color);
+      forms::AppendToken(levels, level);
+    }
+    AddObjAttributeType(ref, FieldList(), "Color", BuilderString(_str_DEFAULT_TYPE), BuilderString(_str_DEFAULT_ATTRIB));
+    plainModel.factor = name;
+  }
+  WindowPtr wind = OpenFactorWindowOf(plainModel.factor);
+  if (!wind) return false;
+  EXPECT_TRUE(GetFactorWindowData(wind)->noncompact);
+  CloseFactorWindow(wind);
+  plainModel.levels = Tokens(LocateAttrib(Object(plainModel.factor), BuilderString(_str_LEVELS)));
+  plainModel.color.clear();
+  for (const std::string& l : plainModel.levels) plainModel.color[l] = PlainColor(l);
+  return true;
+}
+
+bool CanEditPlain(const World&) { return true; }
+bool CanChangePlain(const World&) { return PlainUsable(plainModel.factor) && plainModel.levels.size() > 1; }
+Choice ChoosePlainEdit(World& w) {
+  Choice c;
+  if (!PreparePlain(w)) return c;
+  c.object = plainModel.factor;
+  const short n = static_cast<short>(plainModel.levels.size());
+  c.at = n ? static_cast<short>(w.Below(n)) : 0;
+  c.to = n ? static_cast<short>(w.Below(n)) : 0;
+  c.type = "p" + std::to_string(++w.counter);
+  return c;
+}
+
+void CheckPlainModel() {
+  EntryRef* ref = Object(plainModel.factor);
+  ASSERT_NE(ref, nullptr);
+  EXPECT_EQ(Tokens(LocateAttrib(ref, BuilderString(_str_LEVELS))), plainModel.levels);
+  for (const std::string& l : plainModel.levels) EXPECT_EQ(PlainColor(l), plainModel.color[l]) << l;
+}
+
+bool ApplyPlainMoveLevel(World& w, const Choice& c) {
+  return InFactorWindow(w, c, "Move", [&](WindowPtr wind, FactorWindowData* d) {
+    SelectRow(d, c.at, -1);
+    RearrangeLevels(wind, c.at, c.to);
+  });
+}
+void UpdatePlainMoveLevel(World&, const Choice& c) {
+  if (c.object.empty()) return;
+  MoveItem(plainModel.levels, static_cast<size_t>(c.at), static_cast<size_t>(c.to));
+  CheckPlainModel();
+}
+
+bool ApplyPlainPasteValue(World& w, const Choice& c) {
+  return InFactorWindow(w, c, "Paste", [&](WindowPtr wind, FactorWindowData* d) {
+    SelectRow(d, c.at, ColumnOf(d, "Color"));
+    ZeroScrap();
+    PutScrap(static_cast<int32_t>(c.type.size()), 'TEXT', c.type.data());
+    PasteValues(wind);
+  });
+}
+void UpdatePlainPasteValue(World&, const Choice& c) {
+  if (c.object.empty()) return;
+  if (static_cast<size_t>(c.at) < plainModel.levels.size()) plainModel.color[plainModel.levels[static_cast<size_t>(c.at)]] = c.type;
+  CheckPlainModel();
+}
+
 // Later builder areas add their actions here, one row each.
 const Action kActions[] = {
     {"create", CanCreate, ChooseCreate, ApplyCreate, UpdateCreate},
@@ -1931,6 +2028,8 @@ const Action kActions[] = {
     {"single factor delete level", CanDeleteSingle, ChooseSingleEdit, ApplySingleDeleteLevel,
      UpdateSingleDeleteLevel},
     {"single factor paste value", CanDeleteSingle, ChooseSingleEdit, ApplySinglePasteValue, UpdateSinglePasteValue},
+    {"plain factor move level", CanChangePlain, ChoosePlainEdit, ApplyPlainMoveLevel, UpdatePlainMoveLevel},
+    {"plain factor paste value", CanEditPlain, ChoosePlainEdit, ApplyPlainPasteValue, UpdatePlainPasteValue},
 };
 
 struct BuilderModelTest : BuilderTest {
