@@ -1971,6 +1971,21 @@ void UpdatePlainPasteValue(World&, const Choice& c) {
   CheckPlainModel();
 }
 
+// A new level entry joins the end, a level of its own.
+bool ApplyPlainNewLevel(World& w, const Choice& c) {
+  return InFactorWindow(w, c, "Create", [](WindowPtr wind, FactorWindowData*) { CreateNewFactorLevel(wind, 1); });
+}
+void UpdatePlainNewLevel(World&, const Choice& c) {
+  if (c.object.empty()) return;
+  const std::vector<std::string> now = Tokens(LocateAttrib(Object(plainModel.factor), BuilderString(_str_LEVELS)));
+  ASSERT_EQ(now.size(), plainModel.levels.size() + 1);
+  EXPECT_EQ(std::find(plainModel.levels.begin(), plainModel.levels.end(), now.back()), plainModel.levels.end())
+      << "a level of its own";
+  plainModel.levels.push_back(now.back());
+  plainModel.color[now.back()] = "";
+  CheckPlainModel();
+}
+
 // Later builder areas add their actions here, one row each.
 const Action kActions[] = {
     {"create", CanCreate, ChooseCreate, ApplyCreate, UpdateCreate},
@@ -2030,6 +2045,7 @@ const Action kActions[] = {
     {"single factor paste value", CanDeleteSingle, ChooseSingleEdit, ApplySinglePasteValue, UpdateSinglePasteValue},
     {"plain factor move level", CanChangePlain, ChoosePlainEdit, ApplyPlainMoveLevel, UpdatePlainMoveLevel},
     {"plain factor paste value", CanEditPlain, ChoosePlainEdit, ApplyPlainPasteValue, UpdatePlainPasteValue},
+    {"plain factor new level", CanEditPlain, ChoosePlainEdit, ApplyPlainNewLevel, UpdatePlainNewLevel},
 };
 
 struct BuilderModelTest : BuilderTest {
