@@ -115,7 +115,9 @@ void OpenTableSummary(EntryRef* ref) {
   file.parID = 1;  // a text without a file: nothing is read
   WindowPtr wind = OpenEditor(&file, E_DISPLAY, 1, kTableSummaryPosition);
   EditorRec* editor = EditorOf(wind);
-  if (!editor) {
+  // The editor brings forward a text of the same title instead: that
+  // window is someone else's and stays as it is.
+  if (!editor || editor->type != E_DISPLAY || editor->ref) {
     TrashRef(ref);
     DisposePtr(reinterpret_cast<Ptr>(summary));
     return;

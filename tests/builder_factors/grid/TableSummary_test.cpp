@@ -151,6 +151,9 @@ TEST_F(TableSummaryTest, TheGridsSummaryButtonOpensItAsDrawn) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(FrontWindow(), w);
   Drain();
+  // Drawn inactive: the blinking insertion point would make the picture
+  // depend on the clock.
+  EditorActivate(w, 0);
   ExpectGoldenWindow(w, MENTOVA_TEST_FIXTURES, "table-summary.png");
 }
 
