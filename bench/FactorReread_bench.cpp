@@ -1,6 +1,7 @@
 // The factor window reading a list factor of 32,767 levels (the lists'
 // 16-bit row limit) and 10 level attributes again, as its idle pass does
 // after a change, on a headless screen. Milliseconds per read; goal 200.
+// Then one more level, which the full factor refuses with one message.
 //   build/release/bench/factor_reread_bench
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 #include "BenchDesktop.h"
 #include "BenchSupport.h"
 #include "builder_core/config/DesignerConfiguration.h"
+#include "builder_factors/factor/FactorEditing.h"
 #include "builder_factors/factor/FactorWindow.h"
 #include "builder_factors/factor/FactorWindowLists.h"
 #include "platform/graphics/pixels/GDevice.h"
@@ -17,6 +19,7 @@
 #include "runtime/extensions/ExtensionRegistry.h"
 #include "script/edit/EditInterface.h"
 #include "script/values/AttribLocation.h"
+#include "script/values/TokenRead.h"
 #include "shell/startup/ShellGlobals.h"
 
 namespace {
@@ -26,6 +29,7 @@ constexpr int kAttributes = 10;
 
 void BM_FactorReread(benchmark::State& state) {
   bench::BenchScript script(40, 64000000);
+  bench::messageCount = 0;  // the library runs this more than once
   ApplicationResource = CurResFile();
   bench::HeadlessDesktop();
   ReadAvailableQorExtensions();
@@ -60,6 +64,11 @@ void BM_FactorReread(benchmark::State& state) {
   state.counters["rows"] = factor_window::RowCount(d->levels);
   state.counters["columns"] = d->acount;
   state.counters["messages"] = bench::messageCount;
+  const int before = bench::messageCount;
+  CreateNewFactorLevel(w, 1);
+  RereadFactorData(w, 1);
+  state.counters["one more: messages"] = bench::messageCount - before;
+  state.counters["one more: levels"] = CountTokens(LocateAttrib(factor, "Levels"));
   CloseFactorWindow(w);
   ForgetDesignerConfiguration();
 }

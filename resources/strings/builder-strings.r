@@ -179,4 +179,5 @@ resource 'STR#' 70 "Builder strings"
   "\"%s\" is already one of this template's factors."  # 228 _msg_CONNECT_AS_REG
   "Put the new factor under the selected level?"  # 229 _msg_QUES_CREATE_NESTED
   "This item is not a whole number, so a modulo may not compare its values as meant. Set a modulo anyway?"  # 230 _msg_MODULO_WARNING
+  "The factor \"%s\" has %ld levels, the most a factor can hold: no level was added."  # 231 _msg_MOST_LEVELS
 end

@@ -166,6 +166,7 @@ enum : short {
   _msg_CONNECT_AS_REG = 228,
   _msg_QUES_CREATE_NESTED = 229,
   _msg_MODULO_WARNING = 230,
+  _msg_MOST_LEVELS = 231,
 };
 
 constexpr short kBuilderStringsID = 70;

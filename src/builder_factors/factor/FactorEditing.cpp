@@ -25,6 +25,7 @@
 #include "builder_core/window/BuilderClipboard.h"
 #include "builder_core/window/ObjectWindowFrame.h"
 #include "builder_factors/factor/FactorTokens.h"
+#include "builder_factors/factor/FactorWindowFrame.h"
 #include "builder_factors/factor/FactorWindowLists.h"
 #include "builder_factors/factorlist/FactorListWindow.h"
 #include "builder_factors/factorlist/FactorNaming.h"
@@ -174,6 +175,17 @@ void PutTrueMultiple(EntryRef* attr) {
 void CreateNewFactorLevel(WindowPtr wind, short how) {
   FactorWindowData* d = GetFactorWindowData(wind);
   if (!d || d->fileSing) return;
+  // A full level list would refuse the level, and then each attribute and
+  // the weights their value, one message each; a level entry would be made
+  // and left unconnected. Said once, before anything is written.
+  if (EntryRef* full = LocateAttrib(d->ref, BuilderString(_str_LEVELS));
+      full && CountTokens(full) >= kMaxShownLevels) {
+    char message[512];
+    std::snprintf(message, sizeof message, BuilderString(_msg_MOST_LEVELS), tree::NameOf(d->ref).c_str(),
+                  static_cast<long>(CountTokens(full)));
+    MsgPrint(BuilderString(_SB_ERROR), 0, message, ALLOW_OK | OK_DEFAULT, nullptr);
+    return;
+  }
   StartScriptUndoable(Dial(wind), "Create");
   EntryRef* levels = LocateOrCreateAttrib(d->ref, BuilderString(_str_LEVELS));
   if (!levels) {
@@ -499,17 +511,7 @@ short DoStatusMenuChange(WindowPtr wind, Point, short item) {
 
 void DoLevelPopUpMenu(WindowPtr wind) {
   FactorWindowData* d = GetFactorWindowData(wind);
-  MenuHandle menu = GetAccessTypeMenu();
-  if (!d || !menu) return;
-  InsertMenu(menu, -1);
-  for (short i = 1; i <= CountMenuItems(menu); i++) CheckItem(menu, i, i == d->levelAccessOrder);
-  const short choice = DoPullDownMenu(Dial(wind), menu, fw_Access);
-  DeleteMenu(GetMenuID(menu));
-  if (choice <= 0 || choice == d->levelAccessOrder) return;
-  d->levelAccessOrder = choice;
-  InvalDItem(Dial(wind), fw_Access);
-  if (EntryRef* levels = LocateOrCreateAttrib(d->ref, BuilderString(_str_LEVELS))) WriteAccessType(levels, choice);
-  RereadFactorData(wind, 0);
+  if (d && factor_window::ChooseLevelAccess(wind, d->ref, fw_Access, &d->levelAccessOrder)) RereadFactorData(wind, 0);
 }
 
 void CopySelectedValues(WindowPtr wind) {

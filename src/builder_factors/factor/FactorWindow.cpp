@@ -25,6 +25,7 @@
 #include "builder_core/window/ObjectWindowFrame.h"
 #include "builder_factors/factor/FactorEditing.h"
 #include "builder_factors/factor/FactorTokens.h"
+#include "builder_factors/factor/FactorWindowFrame.h"
 #include "builder_factors/factor/FactorWindowLists.h"
 #include "builder_factors/factor/ReadRepairs.h"
 #include "builder_factors/factorlist/FactorNaming.h"
@@ -65,6 +66,7 @@
 
 static short standard_height = 0;
 short standard_width = 0;
+SInt32 shownLevelsLimit = kMaxShownLevels;
 
 namespace {
 
@@ -131,7 +133,7 @@ void TooManyLevels(FactorWindowData* d) {
   d->toldTooMany = 1;
   char message[256];
   std::snprintf(message, sizeof message, BuilderString(_msg_TOO_MANY_LEVELS), tree::NameOf(d->ref).c_str(),
-                static_cast<long>(d->levelCount), static_cast<long>(kMaxShownLevels));
+                static_cast<long>(d->levelCount), static_cast<long>(shownLevelsLimit));
   MsgPrint(BuilderString(_SB_ERROR), 0, message, ALLOW_OK | OK_DEFAULT, nullptr);
 }
 
@@ -209,8 +211,8 @@ void ReadLevelsAndWeights(FactorWindowData* d, LevelRows* rows) {
     }
   }
   d->levelCount = count;
-  if (count > kMaxShownLevels) {
-    count = kMaxShownLevels;
+  if (count > shownLevelsLimit) {
+    count = shownLevelsLimit;
     rows->names.resize(static_cast<size_t>(count));
     if (rows->entries.size() > static_cast<size_t>(count)) rows->entries.resize(static_cast<size_t>(count));
   }
@@ -623,7 +625,7 @@ short RereadFactorData(WindowPtr wind, short draw) {
   ReadAttributes(d);
   ReadMatrix(d, rows);
   dontUpdateValuesList = 0;
-  if (d->levelCount > kMaxShownLevels) TooManyLevels(d);
+  if (d->levelCount > shownLevelsLimit) TooManyLevels(d);
   if (draw) {
     DrawDialog(Dial(wind));
     EndWindowRedraw(0);
@@ -992,22 +994,9 @@ void CheckFactorMenuEnables(FactorWindowData* data, MenuHandle) {
 }
 
 void FactorZoom(WindowPtr wind, short part, Point where) {
-  FactorWindowData* d = GetFactorWindowData(wind);
-  if (!d) return;
-  PortSwitch port(wind);
-  if (part == inZoomIn || part == inZoomOut) {
-    EraseRect(&wind->portRect);
-    ZoomWindow(wind, part, false);
-  } else {
-    Rect limits{standard_height, standard_width, 32767, 32767};
-    const int32_t size = GrowWindow(wind, where, &limits);
-    if (!size) return;
-    SizeWindow(wind, static_cast<int16_t>(size & 0xFFFF), static_cast<int16_t>(size >> 16), true);
-  }
-  BeginWindowRedraw(&wind->portRect, 0);
-  ResizeFactorWindow(wind, 0);
-  DrawDialog(Dial(wind));
-  EndWindowRedraw(0);
+  if (!GetFactorWindowData(wind)) return;
+  factor_window::GrowOrZoom(wind, part, where, standard_height, standard_width,
+                            [](WindowPtr w) { ResizeFactorWindow(w, 0); });
 }
 
 void ChangeFactorName(WindowPtr wind) {

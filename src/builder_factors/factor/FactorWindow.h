@@ -73,6 +73,9 @@ constexpr short kDefaultCellSize = 132;
 constexpr short kValueCellBytes = 50;
 // The lists' rows are 16-bit: a longer factor shows this many levels.
 constexpr SInt32 kMaxShownLevels = 32767;
+// The levels the window shows at most, kMaxShownLevels; no script holds
+// more levels than that, so a test lowers it to reach the cut.
+extern SInt32 shownLevelsLimit;
 
 struct FactorWindowData {
   WindowProcRec rec;
@@ -95,7 +98,7 @@ struct FactorWindowData {
   short acount;
   ListDialogItemStruct levelsRec, attribsRec, valuesRec;
   char oldName[256];
-  SInt32 levelCount;     // levels in the script, the shown ones at most kMaxShownLevels
+  SInt32 levelCount;     // levels in the script, the shown ones at most shownLevelsLimit
   short toldTooMany;     // the too-many-levels message was given
   short weightRow;       // the row whose weight field is open (-1 none)
 };

@@ -25,6 +25,7 @@
 #include "builder_factors/factor/FactorEditing.h"
 #include "builder_factors/factor/FactorTokens.h"
 #include "builder_factors/factor/FactorWindow.h"
+#include "builder_factors/factor/FactorWindowFrame.h"
 #include "builder_factors/factor/ReadRepairs.h"
 #include "builder_factors/factorlist/FactorNaming.h"
 #include "builder_factors/forms/FormTokens.h"
@@ -234,17 +235,8 @@ short SelectedField(FileFactorWindowData* d) {
 
 void DoFileAccessPopUp(WindowPtr wind) {
   FileFactorWindowData* d = GetFileFactorWindowData(wind);
-  MenuHandle menu = GetAccessTypeMenu();
-  if (!d || !menu) return;
-  InsertMenu(menu, -1);
-  for (short i = 1; i <= CountMenuItems(menu); i++) CheckItem(menu, i, i == d->levelAccessOrder);
-  const short choice = DoPullDownMenu(Dial(wind), menu, ff_Access);
-  DeleteMenu(GetMenuID(menu));
-  if (choice <= 0 || choice == d->levelAccessOrder) return;
-  d->levelAccessOrder = choice;
-  InvalDItem(Dial(wind), ff_Access);
-  if (EntryRef* levels = LocateOrCreateAttrib(d->ref, BuilderString(_str_LEVELS))) WriteAccessType(levels, choice);
-  RereadFileFactorData(Dial(wind), 0);
+  if (d && factor_window::ChooseLevelAccess(wind, d->ref, ff_Access, &d->levelAccessOrder))
+    RereadFileFactorData(Dial(wind), 0);
 }
 
 void EnableIf(MenuHandle menu, short item, bool on) {
@@ -605,20 +597,7 @@ void ResizeFileFactorWindow(WindowPtr wind) {
 }
 
 void FileFactorZoom(WindowPtr wind, short part, Point where) {
-  PortSwitch port(wind);
-  if (part == inZoomIn || part == inZoomOut) {
-    EraseRect(&wind->portRect);
-    ZoomWindow(wind, part, false);
-  } else {
-    Rect limits{fileStandardHeight, fileStandardWidth, 32767, 32767};
-    const int32_t size = GrowWindow(wind, where, &limits);
-    if (!size) return;
-    SizeWindow(wind, static_cast<int16_t>(size & 0xFFFF), static_cast<int16_t>(size >> 16), true);
-  }
-  ResizeFileFactorWindow(wind);
-  BeginWindowRedraw(&wind->portRect, 0);
-  DrawDialog(Dial(wind));
-  EndWindowRedraw(0);
+  factor_window::GrowOrZoom(wind, part, where, fileStandardHeight, fileStandardWidth, ResizeFileFactorWindow);
 }
 
 void ChangeFileFactorName(DialogPtr dialog) {

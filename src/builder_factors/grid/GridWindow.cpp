@@ -17,6 +17,7 @@
 #include "builder_factors/grid/GridDrawing.h"
 #include "builder_factors/grid/GridEdits.h"
 #include "builder_factors/grid/GridObjects.h"
+#include "builder_factors/grid/TableSummary.h"
 #include "builder_factors/grid/TableViews.h"
 #include "foundations/lists/StringUtils.h"
 #include "platform/controls/Control.h"
@@ -277,7 +278,8 @@ short GridEvent(WindowPtr wind, EventRecord* event) {
     case kGridOpen: OpenSelectedGridCells(wind); break;
     case kGridSetInfoLine: DoSetInfoClick(wind, 0); break;
     case kGridSetInfo: DoSetInfoClick(wind, 1); break;
-    default: break;  // the summary opens nothing until its window exists
+    case kGridSummary: OpenTableSummary(Rec(wind)->grid->ref); break;
+    default: break;
   }
   if (Rec(wind)) CheckGridEnables(wind);
   return 1;

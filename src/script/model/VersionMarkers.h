@@ -29,7 +29,10 @@ struct VersionMarker {
 struct InheritRec {
   EntryRef* ref;         // leaf: the entry; join: the second subtree (an InheritRec*)
   InheritRec* next;      // leaf: next record; join: the first subtree
-  SInt16 keep;
+  // Shares, > 0 leaf, < 0 join: every value read from one entry shares its
+  // chain's tail, one share a value, so 16 bits would wrap at an
+  // attribute's most tokens and turn a leaf into a join.
+  SInt32 keep;
 };
 
 // The second subtree of a join.

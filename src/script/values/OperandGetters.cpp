@@ -106,6 +106,7 @@ class CollectList {
     if (!slot) return nullptr;
     std::memset(static_cast<void*>(slot), 0, sizeof *slot);
     scratch->value = list_;
+    scratch_ = scratch;
     scratch->info = nullptr;
     if (getInfo) {
       scratch->info = &slot->info;
@@ -118,7 +119,8 @@ class CollectList {
   }
   // Releases the unfinished last slot and removes it.
   void DropSlot() {
-    if (list_->count == 0) return;
+    // A full list's last item holds a value: no slot is left open.
+    if (list_->count == 0 || (scratch_ && !scratch_->value)) return;
     auto* slot = static_cast<TokenValue*>(GetFromList(list_, static_cast<SInt16>(list_->count - 1)));
     if (slot->info.refs) FreeInherit(slot->info.refs);
     slot->info.refs = nullptr;
@@ -132,6 +134,7 @@ class CollectList {
     ZeroList(list_);
   }
   ZYMList list_;
+  GrabRec* scratch_ = nullptr;
   int unwinding_;
 };
 

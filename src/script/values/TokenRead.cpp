@@ -261,8 +261,6 @@ bool CompleteValue(GrabRec* theRec, TokenValue* v) {
   return true;
 }
 
-// A value list holds at most this many values and the unfinished one.
-constexpr SInt16 kMaxCollected = 32766;
 
 }  // namespace
 
@@ -278,9 +276,23 @@ SInt16 PushOneResult(GrabRec* theRec, TokenValue* buf, InheritRec* prevRef) {
     return 1;
   }
   ZYMList list = theRec->value;
-  if (!list || list->count == 0 || list->count >= kMaxCollected) return 0;
+  if (!list || list->count == 0) return 0;
   auto at = static_cast<SInt16>(list->count - 1);
   bool infoInItem = theRec->info == &static_cast<TokenValue*>(GetFromList(list, at))->info;
+  if (list->count >= kListMaxCount) {
+    // A full list has no room for a next item: the unfinished one takes
+    // the last value and the collection ends, its `value` cleared to tell
+    // the collector that no unfinished item is left. An attribute's most
+    // tokens then still read whole.
+    auto* v = static_cast<TokenValue*>(GetFromList(list, at));
+    InheritRec* head = theRec->info ? theRec->info->refs : nullptr;
+    bool done = CompleteValue(theRec, v);
+    if (theRec->info) v->info.refs = head;
+    if (!done) return 0;
+    theRec->value = nullptr;
+    theRec->info = nullptr;
+    return 1;
+  }
   // The next item is made first, so that a value is only completed when
   // there is room behind it; the list may move.
   if (!NewItem(list)) return 0;
@@ -517,7 +529,7 @@ TokenValue* GetToksOrRefsWithVersions(EntryRef* ref, SInt16* size, VersionMarker
   try {
     if (first) RunProtected(RunAll, &run, &ignored);
   } catch (...) {
-    SInt16 n = EndCollection(list);
+    SInt16 n = rec.value ? EndCollection(list) : list->count;
     FreezeList(list);
     FreeTokItems(static_cast<TokenValue*>(n ? GetFromList(list, 0) : nullptr), n);
     ThawList(list);
@@ -529,7 +541,7 @@ TokenValue* GetToksOrRefsWithVersions(EntryRef* ref, SInt16* size, VersionMarker
     g_bSkipTvAlloc = skip;
     throw;
   }
-  SInt16 count = EndCollection(list);
+  SInt16 count = rec.value ? EndCollection(list) : list->count;
   FinishCollection(saved, verPtr);
   ssf->specFlag = 0;
   ssf->getAllFlag = 0;

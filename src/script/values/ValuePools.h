@@ -22,9 +22,10 @@ struct InlineEntryType;
 
 constexpr SInt32 kRootWordSize = 8;
 
-// The root word of a pooled record or array.
-inline SInt16& RootWord(void* rec) {
-  return *reinterpret_cast<SInt16*>(static_cast<char*>(rec) - kRootWordSize);
+// The root word of a pooled record or array; as wide as the widest share
+// count it is set from.
+inline SInt32& RootWord(void* rec) {
+  return *reinterpret_cast<SInt32*>(static_cast<char*>(rec) - kRootWordSize);
 }
 // The pool block that holds a rooted record.
 inline void* RootWordBlock(void* rec) { return static_cast<char*>(rec) - kRootWordSize; }

@@ -2148,6 +2148,222 @@ bool ApplyGroupingWarning(World& w, const Choice& c) {
 }
 void UpdateGrouping(World&, const Choice&) { CheckGroupingLists(); }
 
+// The single list factor's window: its levels counted, not named, and its
+// one column the "List" attribute. An entry of its own outside the
+// builder's lists with a model of its own, taken from the script while
+// choosing, as the list factor's above.
+struct SingleValues {
+  std::string factor;
+  std::vector<std::string> levels, list;
+};
+SingleValues singleModel;
+
+EntryRef* SingleList(EntryRef* ref) { return ref ? LocateAttrib(ref, BuilderString(_str_LIST)) : nullptr; }
+
+bool SingleUsable(const std::string& name) {
+  EntryRef* ref = name.empty() ? nullptr : Object(name);
+  return ref && IsListFactor(ref) && GetListFactorType(ref) == kListFactorWithListIcon &&
+         LocateAttrib(ref, BuilderString(_str_LEVELS));
+}
+
+bool PrepareSingle(World& w) {
+  if (!SingleUsable(singleModel.factor)) {
+    std::string name = "SingleF" + std::to_string(++w.counter), block = "ListFactors";
+    EntryRef* ref = AllocNewEntryInBlock(name.data(), 1, block.data());
+    if (!ref) return false;
+    tree::SetFlag(LocateOrCreateAttrib(ref, "IsList"), true);
+    EntryRef* levels = LocateOrCreateAttrib(ref, BuilderString(_str_LEVELS));
+    EntryRef* list = LocateOrCreateAttrib(ref, BuilderString(_str_LIST));
+    for (const char* t : {"x", "x", "x"}) forms::AppendToken(levels, t);
+    for (const char* t : {"alpha", "beta", "gamma"}) forms::AppendToken(list, t);
+    AddObjAttributeType(ref, FieldList(), BuilderString(_str_LIST), BuilderString(_str_DEFAULT_TYPE),
+                        BuilderString(_str_DEFAULT_ATTRIB));
+    singleModel.factor = name;
+  }
+  WindowPtr wind = OpenFactorWindowOf(singleModel.factor);
+  if (!wind) return false;
+  EXPECT_TRUE(GetFactorWindowData(wind)->single);
+  CloseFactorWindow(wind);
+  EntryRef* ref = Object(singleModel.factor);
+  singleModel.levels = Tokens(LocateAttrib(ref, BuilderString(_str_LEVELS)));
+  singleModel.list = Tokens(SingleList(ref));
+  return true;
+}
+
+bool CanEditSingle(const World&) { return true; }
+bool CanDeleteSingle(const World&) { return SingleUsable(singleModel.factor) && singleModel.levels.size() > 1; }
+Choice ChooseSingleEdit(World& w) {
+  Choice c;
+  if (!PrepareSingle(w)) return c;
+  c.object = singleModel.factor;
+  const short n = static_cast<short>(singleModel.levels.size());
+  c.at = n ? static_cast<short>(w.Below(n)) : 0;
+  c.type = "s" + std::to_string(++w.counter);
+  return c;
+}
+
+void CheckSingleModel() {
+  EntryRef* ref = Object(singleModel.factor);
+  ASSERT_NE(ref, nullptr);
+  EXPECT_EQ(Tokens(LocateAttrib(ref, BuilderString(_str_LEVELS))), singleModel.levels);
+  EXPECT_EQ(Tokens(SingleList(ref)), singleModel.list);
+}
+
+bool ApplySingleNewLevel(World& w, const Choice& c) {
+  return InFactorWindow(w, c, "Create", [](WindowPtr wind, FactorWindowData*) { CreateNewFactorLevel(wind, 1); });
+}
+void UpdateSingleNewLevel(World&, const Choice& c) {
+  if (c.object.empty()) return;
+  const size_t n = singleModel.levels.size();
+  singleModel.levels.push_back("Item" + std::to_string(n + 1));
+  if (singleModel.list.size() <= n) singleModel.list.push_back("???");
+  CheckSingleModel();
+}
+
+bool ApplySingleDeleteLevel(World& w, const Choice& c) {
+  return InFactorWindow(w, c, "Clear", [&](WindowPtr wind, FactorWindowData* d) {
+    SelectRow(d, c.at, -1);
+    DeleteSelectedLevel(wind);
+  });
+}
+void UpdateSingleDeleteLevel(World&, const Choice& c) {
+  if (c.object.empty()) return;
+  const size_t at = static_cast<size_t>(c.at);
+  bool automatic = true;
+  for (size_t i = 0; i < singleModel.levels.size(); i++)
+    automatic &= stricmp_2(singleModel.levels[i].c_str(), ("Item" + std::to_string(i + 1)).c_str()) == 0;
+  if (automatic) singleModel.levels.pop_back();
+  else singleModel.levels.erase(singleModel.levels.begin() + static_cast<long>(at));
+  if (at < singleModel.list.size()) singleModel.list.erase(singleModel.list.begin() + static_cast<long>(at));
+  CheckSingleModel();
+}
+
+bool ApplySinglePasteValue(World& w, const Choice& c) {
+  return InFactorWindow(w, c, "Paste", [&](WindowPtr wind, FactorWindowData* d) {
+    SelectRow(d, c.at, 0);
+    ZeroScrap();
+    PutScrap(static_cast<int32_t>(c.type.size()), 'TEXT', c.type.data());
+    PasteValues(wind);
+  });
+}
+void UpdateSinglePasteValue(World&, const Choice& c) {
+  if (c.object.empty()) return;
+  if (static_cast<size_t>(c.at) < singleModel.list.size()) singleModel.list[static_cast<size_t>(c.at)] = c.type;
+  CheckSingleModel();
+}
+
+// The plain factor's window: its levels are entries of their own, each
+// holding its value of "Color". The factor and its levels are entries
+// outside the builder's object lists, with a model of their own (the level
+// names in order and each level's value), taken from the script while
+// choosing.
+struct PlainValues {
+  std::string factor;
+  std::vector<std::string> levels;
+  std::map<std::string, std::string> color;
+};
+PlainValues plainModel;
+
+bool PlainUsable(const std::string& name) {
+  EntryRef* ref = name.empty() ? nullptr : Object(name);
+  return ref && !IsListFactor(ref) && LocateAttrib(ref, BuilderString(_str_LEVELS));
+}
+
+std::string PlainColor(const std::string& level) {
+  EntryRef* ref = Object(level);
+  EntryRef* color = ref ? LocateAttrib(ref, "Color") : nullptr;
+  std::string all;
+  for (const std::string& t : Tokens(color)) all += (all.empty() ? "" : " ") + t;
+  return all;
+}
+
+bool PreparePlain(World& w) {
+  if (!PlainUsable(plainModel.factor)) {
+    std::string name = "PlainF" + std::to_string(++w.counter), block = "PlainFactors";
+    EntryRef* ref = AllocNewEntryInBlock(name.data(), 1, block.data());
+    if (!ref) return false;
+    EntryRef* levels = LocateOrCreateAttrib(ref, BuilderString(_str_LEVELS));
+    for (const char* color : {"red", "green", "blue"}) {
+      std::string level = name + color;
+      EntryRef* entry = AllocNewEntryInBlock(level.data(), 1, block.data());
+      if (!entry) return false;
+      forms::AppendToken(LocateOrCreateAttrib(entry, "Color"), color);
+      forms::AppendToken(levels, level);
+    }
+    AddObjAttributeType(ref, FieldList(), "Color", BuilderString(_str_DEFAULT_TYPE), BuilderString(_str_DEFAULT_ATTRIB));
+    plainModel.factor = name;
+  }
+  WindowPtr wind = OpenFactorWindowOf(plainModel.factor);
+  if (!wind) return false;
+  EXPECT_TRUE(GetFactorWindowData(wind)->noncompact);
+  CloseFactorWindow(wind);
+  plainModel.levels = Tokens(LocateAttrib(Object(plainModel.factor), BuilderString(_str_LEVELS)));
+  plainModel.color.clear();
+  for (const std::string& l : plainModel.levels) plainModel.color[l] = PlainColor(l);
+  return true;
+}
+
+bool CanEditPlain(const World&) { return true; }
+bool CanChangePlain(const World&) { return PlainUsable(plainModel.factor) && plainModel.levels.size() > 1; }
+Choice ChoosePlainEdit(World& w) {
+  Choice c;
+  if (!PreparePlain(w)) return c;
+  c.object = plainModel.factor;
+  const short n = static_cast<short>(plainModel.levels.size());
+  c.at = n ? static_cast<short>(w.Below(n)) : 0;
+  c.to = n ? static_cast<short>(w.Below(n)) : 0;
+  c.type = "p" + std::to_string(++w.counter);
+  return c;
+}
+
+void CheckPlainModel() {
+  EntryRef* ref = Object(plainModel.factor);
+  ASSERT_NE(ref, nullptr);
+  EXPECT_EQ(Tokens(LocateAttrib(ref, BuilderString(_str_LEVELS))), plainModel.levels);
+  for (const std::string& l : plainModel.levels) EXPECT_EQ(PlainColor(l), plainModel.color[l]) << l;
+}
+
+bool ApplyPlainMoveLevel(World& w, const Choice& c) {
+  return InFactorWindow(w, c, "Move", [&](WindowPtr wind, FactorWindowData* d) {
+    SelectRow(d, c.at, -1);
+    RearrangeLevels(wind, c.at, c.to);
+  });
+}
+void UpdatePlainMoveLevel(World&, const Choice& c) {
+  if (c.object.empty()) return;
+  MoveItem(plainModel.levels, static_cast<size_t>(c.at), static_cast<size_t>(c.to));
+  CheckPlainModel();
+}
+
+bool ApplyPlainPasteValue(World& w, const Choice& c) {
+  return InFactorWindow(w, c, "Paste", [&](WindowPtr wind, FactorWindowData* d) {
+    SelectRow(d, c.at, ColumnOf(d, "Color"));
+    ZeroScrap();
+    PutScrap(static_cast<int32_t>(c.type.size()), 'TEXT', c.type.data());
+    PasteValues(wind);
+  });
+}
+void UpdatePlainPasteValue(World&, const Choice& c) {
+  if (c.object.empty()) return;
+  if (static_cast<size_t>(c.at) < plainModel.levels.size()) plainModel.color[plainModel.levels[static_cast<size_t>(c.at)]] = c.type;
+  CheckPlainModel();
+}
+
+// A new level entry joins the end, a level of its own.
+bool ApplyPlainNewLevel(World& w, const Choice& c) {
+  return InFactorWindow(w, c, "Create", [](WindowPtr wind, FactorWindowData*) { CreateNewFactorLevel(wind, 1); });
+}
+void UpdatePlainNewLevel(World&, const Choice& c) {
+  if (c.object.empty()) return;
+  const std::vector<std::string> now = Tokens(LocateAttrib(Object(plainModel.factor), BuilderString(_str_LEVELS)));
+  ASSERT_EQ(now.size(), plainModel.levels.size() + 1);
+  EXPECT_EQ(std::find(plainModel.levels.begin(), plainModel.levels.end(), now.back()), plainModel.levels.end())
+      << "a level of its own";
+  plainModel.levels.push_back(now.back());
+  plainModel.color[now.back()] = "";
+  CheckPlainModel();
+}
+
 // Later builder areas add their actions here, one row each.
 // Events: a rename through the kind's procedure, which walks the
 // experiment for references and so repairs links as the link check does;
@@ -2380,6 +2596,13 @@ const Action kActions[] = {
     {"grouping modulo", CanGroupingCriterion, ChooseGroupingCriterion, ApplyGroupingModulo, UpdateGrouping},
     {"grouping notify", CanGrouping, ChooseGrouping, ApplyGroupingNotify, UpdateGrouping},
     {"grouping warning", CanGrouping, ChooseGroupingWarning, ApplyGroupingWarning, UpdateGrouping},
+    {"single factor new level", CanEditSingle, ChooseSingleEdit, ApplySingleNewLevel, UpdateSingleNewLevel},
+    {"single factor delete level", CanDeleteSingle, ChooseSingleEdit, ApplySingleDeleteLevel,
+     UpdateSingleDeleteLevel},
+    {"single factor paste value", CanDeleteSingle, ChooseSingleEdit, ApplySinglePasteValue, UpdateSinglePasteValue},
+    {"plain factor move level", CanChangePlain, ChoosePlainEdit, ApplyPlainMoveLevel, UpdatePlainMoveLevel},
+    {"plain factor paste value", CanEditPlain, ChoosePlainEdit, ApplyPlainPasteValue, UpdatePlainPasteValue},
+    {"plain factor new level", CanEditPlain, ChoosePlainEdit, ApplyPlainNewLevel, UpdatePlainNewLevel},
 };
 
 struct BuilderModelTest : BuilderTest {

@@ -5,7 +5,10 @@
 
 #include "builder_factors/factor/FactorEditing.h"
 #include "builder_factors/factor/FactorFixture.h"
+#include "platform/dialogs/ItemPoints.h"
+#include "platform/events/LaterSteps.h"
 #include "platform/screen/GoldenImage.h"
+#include "builder_core/attributes/AttributesWindow.h"
 #include "script/edit/EditInterface.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/Evaluator.h"
@@ -117,6 +120,33 @@ TEST_F(FactorTest, ANewLevelGetsWeightOneAndUnknownValues) {
   EXPECT_EQ(factor_window::RowCount(D(w)->levels), 3) << "the idle pass reads the new level";
 }
 
+// A factor holding the most levels an attribute's tokens allow refuses one
+// more with one message, the script untouched and no step recorded.
+TEST_F(FactorTest, ANewLevelPastTheMostLevelsIsRefusedOnceAndWritesNothing) {
+  std::string levels = "\tLevels:", weights = "\t\tWeights:>", color = "\tColor:", size = "\tSize:";
+  for (int i = 1; i <= 32767; i++) {
+    levels += " Item" + std::to_string(i);
+    weights += " 1";
+    color += " c" + std::to_string(i % 10);
+    size += " 1";
+  }
+  OpenLines(Join({{"F::", "\tIsList: 1", levels, weights, color, size, "BuilderData::"}, FactorData("F", "Color ; Size ;")}));
+  WindowPtr w = Open("F");
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(factor_window::RowCount(D(w)->levels), 32767);
+  EXPECT_EQ(ValueText(w, 32766, 0), "c7");
+  const std::string before = Definition("F");
+  seen().clear();
+  CreateNewFactorLevel(w, 1);
+  ASSERT_EQ(seen().size(), 1u) << Messages();
+  EXPECT_NE(Messages().find("32767 levels, the most a factor can hold"), std::string::npos) << Messages();
+  EXPECT_EQ(Definition("F"), before);
+  EXPECT_FALSE(CanScriptUndo(GetDialogFromWindow(w), nullptr));
+  Idle(w);
+  EXPECT_EQ(factor_window::RowCount(D(w)->levels), 32767);
+  EXPECT_EQ(seen().size(), 1u) << "the full factor is shown whole: no cut to report";
+}
+
 TEST_F(FactorTest, AMovedLevelTakesItsValuesAndWeightAndStaysSelected) {
   OpenLines(Join({{"F::", "\tIsList: 1", "\tLevels: A B C D", "\t\tWeights:> 1 2 3 4", "\tColor: a b c d",
                    "BuilderData::"},
@@ -211,6 +241,111 @@ TEST_F(FactorTest, ATypedWeightWritesTheWholeList) {
   EXPECT_TRUE(CanScriptUndo(GetDialogFromWindow(w), nullptr));
   DoScriptUndo(GetDialogFromWindow(w));
   EXPECT_EQ(Text("F>>Levels>>Weights"), "1 2 3");
+}
+
+// More levels than the lists' rows: the first rows show, the cut is said
+// once however often the factor is read, and a weight written from the
+// window keeps the weights of the levels not shown.
+TEST_F(FactorTest, AFactorLongerThanTheRowsShowsTheFirstAndSaysSoOnce) {
+  struct Limit {
+    Limit() { shownLevelsLimit = 2; }
+    ~Limit() { shownLevelsLimit = kMaxShownLevels; }
+  } limit;
+  OpenLines(Join({{"F::", "\tIsList: 1", "\tLevels: A B C", "\t\tWeights:> 1 2 3", "\tColor: a b c",
+                   "BuilderData::"},
+                  FactorData("F", "Color ;")}));
+  seen().clear();
+  WindowPtr w = Open("F");
+  ASSERT_NE(w, nullptr);
+  FactorWindowData* d = D(w);
+  EXPECT_EQ(factor_window::RowCount(d->levels), 2);
+  EXPECT_EQ(d->levelCount, 3);
+  EXPECT_EQ(ValueText(w, 1, 0), "b");
+  ASSERT_EQ(seen().size(), 1u) << Messages();
+  EXPECT_NE(Messages().find("has 3 levels; the window shows the first 2"), std::string::npos) << Messages();
+  SetATok(Ref("F>>Color"), 0, const_cast<char*>("z"));
+  Idle(w);
+  EXPECT_EQ(ValueText(w, 0, 0), "z") << "read again";
+  Select(w, {1}, 0);
+  EventRecord e{};
+  CheckForFactorPortEdit(w, d, &e, 0, 1);
+  ASSERT_EQ(d->portEdit, 2);
+  Str255 typed = "\x01" "7";
+  SetDItemText(GetDialogFromWindow(w), fw_Weight, typed);
+  EventRecord tab{};
+  tab.what = keyDown;
+  tab.message = 9 | (48 << 8);
+  FactorEvent(w, &tab);
+  Idle(w);
+  EXPECT_EQ(Text("F>>Levels>>Weights"), "1 7 3");
+  EXPECT_EQ(Text("F>>Color"), "z b c");
+  EXPECT_EQ(seen().size(), 1u) << Messages();
+}
+
+// Opening a list factor's level offers its name in the naming dialog: a
+// confirmed name replaces the level's token as one step, a cancel writes
+// nothing.
+TEST_F(FactorTest, OpeningAListLevelRenamesItThroughTheNamingDialog) {
+  struct Case {
+    const char* typed;
+    short button;  // 1 OK, 2 Cancel
+    const char* levels;
+  } cases[] = {{"Fast", 1, "Item1 Fast Item3"}, {"Slow", 2, "Item1 Item2 Item3"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    OpenLines(Join({{"F::", "\tIsList: 1", "\tLevels: Item1 Item2 Item3", "\t\tWeights:> 1 2 3", "\tColor: a b c",
+                     "BuilderData::"},
+                    FactorData("F", "Color ;")}));
+    WindowPtr w = Open("F");
+    ASSERT_NE(w, nullptr);
+    Select(w, {1}, -1);
+    LaterSteps later;
+    later.At(TickCount() + 3, [&] {
+      DialogPtr naming = GetDialogFromWindow(FrontWindow());
+      Str255 offered{};
+      GetDItemText(naming, 3, offered);
+      EXPECT_EQ(std::string(reinterpret_cast<char*>(offered + 1), offered[0]), "Item2")
+          << "the level's own name is offered";
+      input->TypeString(c.typed, 0, TickCount() + 2, 2);
+      input->Click(ItemCentre(naming, c.button), 0, TickCount() + 14, 1);
+    });
+    EXPECT_EQ(DoSelectedLevel(w), 1);
+    EXPECT_EQ(Text("F>>Levels"), c.levels);
+    EXPECT_EQ(Text("F>>Color"), "a b c");
+    EXPECT_EQ(CanScriptUndo(GetDialogFromWindow(w), nullptr), c.button == 1);
+    if (c.button == 1) {
+      DoScriptUndo(GetDialogFromWindow(w));
+      EXPECT_EQ(Text("F>>Levels"), "Item1 Item2 Item3");
+    }
+    CloseFactorWindow(w);
+    ClearScriptUndo();
+  }
+}
+
+// Opening a level entry opens its attributes window with the factor's
+// level attributes; with a modifier held the factor window closes.
+TEST_F(FactorTest, OpeningALevelEntryOpensItsAttributesWindow) {
+  const Strings script = Join({{"Shape::", "\tLevels: Round Square", "Round::", "\tColor: red", "Square::",
+                                "\tColor: blue", "BuilderData::"},
+                               FactorData("Shape", "Color ;"),
+                               {"\tRound:", "\t\tObjectType:> Level", "\t\tLinks:> Shape", "\tSquare:",
+                                "\t\tObjectType:> Level", "\t\tLinks:> Shape",
+                                "\t\"Levels In Script\": Round Square"}});
+  OpenLines(script);
+  WindowPtr w = Open("Shape");
+  ASSERT_NE(w, nullptr);
+  Select(w, {1}, -1);
+  EXPECT_EQ(DoSelectedLevel(w), 1);
+  EXPECT_NE(GetRefWindow(Ref("Square"), kAttribsWindowCode, 0), nullptr);
+  EXPECT_EQ(GetRefWindow(Ref("Shape"), kFactorWindowCode, 0), w);
+  Select(w, {0}, -1);
+  input->KeyDown(58, optionKey);
+  Drain();
+  EXPECT_EQ(DoSelectedLevel(w), 0) << "the window closed";
+  input->KeyUp(58, 0);
+  Drain();
+  EXPECT_NE(GetRefWindow(Ref("Round"), kAttribsWindowCode, 0), nullptr);
+  EXPECT_EQ(GetRefWindow(Ref("Shape"), kFactorWindowCode, 0), nullptr);
 }
 
 TEST_F(FactorTest, ATrashedFactorClosesItsWindowAtTheNextIdle) {

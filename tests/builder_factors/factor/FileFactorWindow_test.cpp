@@ -172,3 +172,117 @@ TEST(FileRefPaths, EveryPathReadsBackAsWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace factor_test;
+
+class FileFactorAccessTest : public FileFactorTest {
+ protected:
+  // Presses the access pop-up and lets go over item `choice` of the menu
+  // that drops below it, 16 pixels an item.
+  void ChooseAccess(WindowPtr w, short choice) {
+    DialogPtr dial = GetDialogFromWindow(w);
+    int16_t type = 0;
+    Handle h = nullptr;
+    Rect r{};
+    GetDialogItem(dial, ff_Access, &type, &h, &r);
+    const Point press = ItemCentre(dial, ff_Access);
+    const Point over = GlobalPoint(dial, Point{static_cast<short>(r.bottom + 16 * (choice - 1) + 8),
+                                               static_cast<short>(r.left + 20)});
+    const UInt32 now = TickCount();
+    input->MouseDown(press, 0, now + 2);
+    input->MoveMouse(over, now + 6);
+    input->MouseUp(over, now + 10);
+    Drain();
+  }
+};
+
+// The access pop-up writes the chosen order into the levels as one step,
+// and choosing the order already set writes nothing.
+TEST_F(FileFactorAccessTest, TheAccessPopUpWritesTheOrderAsOneStep) {
+  OpenLines(FileFactor("FileRef(\"list.txt\")", {{"Word", "1"}}));
+  WindowPtr w = OpenFile();
+  ASSERT_NE(w, nullptr);
+  Show(w);
+  const std::string before = Definition("FF");
+  ChooseAccess(w, 1);
+  EXPECT_EQ(Definition("FF"), before) << "the current order again";
+  EXPECT_FALSE(CanScriptUndo(GetDialogFromWindow(w), nullptr));
+  ChooseAccess(w, 2);
+  EXPECT_EQ(Text("FF>>Levels>>Access"), "Random");
+  EXPECT_EQ(GetFileFactorWindowData(w)->levelAccessOrder, 2);
+  unsigned char text[40] = {0};
+  ASSERT_TRUE(CanScriptUndo(GetDialogFromWindow(w), text));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]), "Undo AccessType");
+  DoScriptUndo(GetDialogFromWindow(w));
+  EXPECT_EQ(Definition("FF"), before);
+  FileFactorBackground(w);
+  EXPECT_EQ(GetFileFactorWindowData(w)->levelAccessOrder, 1) << "read back after the undo";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace factor_test;
+
+// Cut takes the field to the clipboard and closes the columns behind it, as
+// one step; Paste brings it back as the last column; Copy and Paste of a
+// field still in place adds a field of its own, the others untouched.
+TEST_F(FileFactorTest, FieldsCutCopyAndPasteKeepEveryColumnApart) {
+  OpenLines(FileFactor("FileRef(\"data.txt\")", {{"A", "1"}, {"B", "2"}, {"C", "3"}}));
+  WindowPtr w = OpenFile();
+  ASSERT_NE(w, nullptr);
+  DialogPtr dial = GetDialogFromWindow(w);
+  const std::string before = Definition("FF"), data = Definition("BuilderData");
+  SelectField(w, 1);
+  FileFactorEdit(w, edit_Cut, 0);
+  EXPECT_EQ(Names(w), "A C");
+  EXPECT_EQ(Ref("FF>>B"), nullptr);
+  EXPECT_EQ(Text("FF>>C>>Column"), "2");
+  EXPECT_EQ(Text("FF>>NumberOfColumnsInFile"), "2");
+  unsigned char text[40] = {0};
+  ASSERT_TRUE(CanScriptUndo(dial, text));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]), "Undo Clear");
+  const std::string cut = Definition("FF");
+  FileFactorEdit(w, edit_Paste, 0);
+  EXPECT_EQ(Names(w), "A C B");
+  EXPECT_EQ(Text("FF>>B>>Column"), "3");
+  EXPECT_EQ(Text("FF>>NumberOfColumnsInFile"), "3");
+  EXPECT_EQ(Expressions("FF>>B"), Expressions("FF>>A")) << "the field reads its column like the others";
+  ASSERT_TRUE(CanScriptUndo(dial, text));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]), "Undo Add Field");
+  DoScriptUndo(dial);
+  EXPECT_EQ(Definition("FF"), cut);
+  DoScriptUndo(dial);  // the redo
+  RereadFileFactorData(dial, 0);
+  EXPECT_EQ(Names(w), "A C B");
+
+  CloseFileFactorWindow(w);
+  ClearScriptUndo();
+  OpenLines(FileFactor("FileRef(\"data.txt\")", {{"A", "1"}, {"B", "2"}, {"C", "3"}}));
+  w = OpenFile();
+  ASSERT_NE(w, nullptr);
+  dial = GetDialogFromWindow(w);
+  SelectField(w, 1);
+  FileFactorEdit(w, edit_Cut, 0);
+  DoScriptUndo(dial);
+  EXPECT_EQ(Definition("FF"), before);
+  EXPECT_EQ(Definition("BuilderData"), data);
+  RereadFileFactorData(dial, 0);
+
+  SelectField(w, 0);
+  FileFactorEdit(w, edit_Copy, 0);
+  FileFactorEdit(w, edit_Paste, 0);
+  EXPECT_EQ(GetFileFactorWindowData(w)->acount, 4) << Names(w);
+  EXPECT_EQ(Text("FF>>A>>Column"), "1");
+  EXPECT_EQ(Text("FF>>B>>Column"), "2");
+  EXPECT_EQ(Text("FF>>C>>Column"), "3");
+  EXPECT_EQ(Text("FF>>NumberOfColumnsInFile"), "4");
+  const std::string added = GetFileFactorWindowData(w)->adef[3].name;
+  EXPECT_NE(added, "A");
+  EXPECT_EQ(Text("FF>>" + added + ">>Column"), "4");
+}
+
+}  // namespace

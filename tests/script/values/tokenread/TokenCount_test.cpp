@@ -85,8 +85,8 @@ TEST_F(CountTest, ManyValuesAreCountedAndCollectedUpToWhatACountHolds) {
   SInt16 n = 0;
   TokenValue* values = GetToksWithVersions(e, &n, nullptr);
   ASSERT_NE(values, nullptr);
-  ASSERT_EQ(n, 32765);
-  EXPECT_STREQ(values[n - 1].result.string, "12765");
+  ASSERT_EQ(n, 32767);
+  EXPECT_STREQ(values[n - 1].result.string, "12767");
   FreeToks(values, n);
   EXPECT_EQ(tvAlloc, 0);
 }

@@ -340,6 +340,41 @@ TEST_F(ReadValuesTest, SkipFlagLetsOnlyTheFinalArrayComeFromTheHeap) {
   std::free(TVHeapBlock(values));
 }
 
+// An attribute holds at most 32,767 tokens; every one of them reads, also
+// through a reference, and what a full read has no room for is left out.
+TEST_F(ReadValuesTest, TheMostTokensAnAttributeHoldsAllRead) {
+  std::string e = "E::";
+  for (int i = 1; i <= 32767; ++i) e += " v" + std::to_string(i);
+  Load({e + "\r", "G:: E.* z\r"});
+  for (const char* name : {"E", "G"}) {
+    SCOPED_TRACE(name);
+    SInt16 n = 0;
+    VersionMarker* vm = nullptr;
+    TokenValue* values = GetToksWithVersions(Locate(name), &n, &vm);
+    ASSERT_NE(values, nullptr);
+    ASSERT_EQ(n, 32767);
+    EXPECT_STREQ(values[0].result.string, "v1");
+    EXPECT_STREQ(values[32766].result.string, "v32767");
+    FreeToks(values, n);
+    ReleaseVersionMarkers(&vm);
+    EXPECT_EQ(tvAlloc, 0);
+  }
+}
+
+// A function's operand collects the same way.
+TEST_F(ReadValuesTest, AFunctionOperandCollectsTheMostTokens) {
+  std::string e = "E::";
+  for (int i = 1; i <= 32767; ++i) e += " 1";
+  Load({e + "\r", "S:: Sum(E.*)\r", "T:: Sum(E.* 5)\r"});
+  for (const char* name : {"S", "T"}) {
+    SCOPED_TRACE(name);
+    char* text = GetATokWithInfoAndVersions(Locate(name), 0, nullptr, nullptr);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "32767");
+  }
+  EXPECT_EQ(tvAlloc, 0);
+}
+
 TEST_F(ReadValuesTest, CancelAtTopLevelGivesNoValueOrTheValuesBeforeIt) {
   Load({"E:: a b c d\r"});
   EntryRef* e = Locate("E");
