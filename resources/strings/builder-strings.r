@@ -173,4 +173,5 @@ resource 'STR#' 70 "Builder strings"
   "The name \"%s\" is already used here."  # 222 _msg_GRID_NAME_USED
   "A level or set name cannot contain \"_\": it separates the parts of cell names."  # 223 _msg_GRID_BAD_SYM
   "A set name can have at most 48 characters: the trials find its cells by no more of it."  # 224 _msg_GRID_SET_NAME_LONG
+  "A set needs a name: its cells are found by it."  # 225 _msg_SET_NAME_EMPTY
 end

@@ -160,6 +160,7 @@ enum : short {
   _msg_GRID_NAME_USED = 222,
   _msg_GRID_BAD_SYM = 223,
   _msg_GRID_SET_NAME_LONG = 224,
+  _msg_SET_NAME_EMPTY = 225,
 };
 
 constexpr short kBuilderStringsID = 70;

@@ -44,3 +44,7 @@ short AlreadyToken(char* name, LogicalAddress data, SInt32* check_value);
 void RenameSelectedFactor(WindowPtr wind, GridItem* grid, GridData* rec);
 void RenameSelectedLevel(GridRec* wrec, short pos);
 void RearrangeFactorOrder(WindowPtr wind, GridRec* wrec, short hit, short drag_to);
+// Adds the existing factor entry `factor` to the set `setName` of the
+// template `ref` (a new set first when `setName` is null): 1, or 0 when the
+// set does not exist or no set was made.
+short OutsiderAddFactorToTable(EntryRef* ref, EntryRef* factor, char* setName);
