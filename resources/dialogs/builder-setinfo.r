@@ -4,7 +4,7 @@
 # access pop-up, 8 the crossing pop-up, 10 the base cell weight; the rest
 # are labels.
 resource 'DLOG' 748 "Set Info"
-  bounds 80 80 196 400
+  bounds 80 80 196 430
   proc 4
   visible false
   goAway true
@@ -18,13 +18,13 @@ resource 'DITL' 748 "Set Info"
   1  static    12  34  28  110  "Set Name:"  disabled
   2  static    44  34  60  110  "Crossing:"  disabled
   3  user      12  10  28  26   disabled
-  4  edit      12  114 28  306  ""
+  4  edit      12  114 28  330  ""
   5  static    68  34  84  110  "Access:"  disabled
   6  static    0   0   0   0    ""  disabled
-  7  user      66  114 86  306
-  8  user      42  114 62  306
-  9  static    94  34  110 140  "Base Cell Weight:"  disabled
-  10 edit      94  144 110 200  ""
+  7  user      66  114 86  340
+  8  user      42  114 62  340
+  9  static    94  34  110 170  "Base Cell Weight:"  disabled
+  10 edit      94  174 110 230  ""
 end
 
 # Connecting a factor to a table template
