@@ -83,8 +83,8 @@ short JoinListSet(EntryRef* ref, EntryRef* list, EntryRef* factor, short k) {
   return 1;
 }
 
-// The factor list as a set of its own: the next update of its crossing
-// information makes the factor a set.
+// The factor list as a set of its own: the factor goes after the last set,
+// whose update makes it a set.
 short JoinFactorList(EntryRef* ref, EntryRef* factor) {
   EntryRef* list = LocateOrCreateAttrib(ref, BuilderString(_str_FACTORS));
   if (!list) return 0;
@@ -93,7 +93,9 @@ short JoinFactorList(EntryRef* ref, EntryRef* factor) {
     ReportListed(factor, ref);
     return 0;
   }
-  return AddFactorToObject(ref, factor);
+  AddFactorToObject(ref, factor);
+  if ((list = LocateAttrib(ref, BuilderString(_str_FACTORS)))) UpdateCrossingInfo(list, 0);
+  return 1;
 }
 
 }  // namespace
