@@ -167,12 +167,12 @@ void CommitName(WindowPtr wind, SetInfoData* d) {
   UpdateCrossingInfo(d->ref, ci_SetNames);
   EntryRef* names = LocateAttrib(d->ref, "SetNames");
   if (!names) return;
-  const std::string text = ItemText(dial, si_Name);
+  const std::string text = ItemText(dial, tsi_Name);
   const std::string old = d->setPos < forms::TokenCount(names) ? forms::TokenText(names, d->setPos) : d->setName;
   if (text == old) return;
   if (!NameAllowed(names, text, old)) {
-    SetItemText(dial, si_Name, old);
-    SelectDialogItemText(dial, si_Name, 0, 32767);
+    SetItemText(dial, tsi_Name, old);
+    SelectDialogItemText(dial, tsi_Name, 0, 32767);
     return;
   }
   StartScriptUndoable(dial, "Rename");
@@ -186,13 +186,13 @@ void CommitWeight(WindowPtr wind, SetInfoData* d) {
   UpdateCrossingInfo(d->ref, ci_BaseCellWeights);
   EntryRef* weights = LocateAttrib(d->ref, "BaseCellWeights");
   if (!weights) return;
-  const std::string text = ItemText(dial, si_Weight);
+  const std::string text = ItemText(dial, tsi_Weight);
   const std::string old = d->setPos < forms::TokenCount(weights) ? forms::TokenText(weights, d->setPos) : "";
   if (text == old) return;
   const short weight = WeightOf(text.c_str());
   const std::string written = forms::NumberText(weight);
   d->cellWeight = weight;
-  SetItemText(dial, si_Weight, written);
+  SetItemText(dial, tsi_Weight, written);
   if (written == old) return;
   StartScriptUndoable(dial, "Weight");
   forms::SetToken(weights, d->setPos, written);
@@ -245,8 +245,8 @@ void OpenSetInfoDialog(EntryRef* ref, char* setName) {
   d->accessType = access_Factor;
   d->cellWeight = 1;
   d->iconID = GetExtendedID('ics#', "TableSet");
-  SetItemText(dial, si_Name, d->setName);
-  SelectDialogItemText(dial, si_Name, 0, 32767);
+  SetItemText(dial, tsi_Name, d->setName);
+  SelectDialogItemText(dial, tsi_Name, 0, 32767);
   if (!ReadSetInformation(dial, 0)) {
     SysBeep(1);
     FreeVersionMarkers(d->vm);
@@ -256,7 +256,7 @@ void OpenSetInfoDialog(EntryRef* ref, char* setName) {
     CloseADialog(dial, -1);
     return;
   }
-  for (short item : {si_Stuff, si_Access, si_Crossing}) SetDItemProc(dial, item, DrawSetInfoStuff);
+  for (short item : {tsi_Stuff, tsi_Access, tsi_Crossing}) SetDItemProc(dial, item, DrawSetInfoStuff);
   SetSetInfoWindName(dial, 1);
   CommonOpenWindow(dial, ref, kSetInfoWindowCode, co_UntrashRef);
 }
@@ -289,18 +289,18 @@ short ReadSetInformation(WindowPtr dial, short canDie) {
   const char* access = SetToken(d, "AccessTypes");
   d->accessType = access ? StringToTableAcessType(access) : static_cast<short>(access_Factor);
   d->cellWeight = WeightOf(SetToken(d, "BaseCellWeights"));
-  SetItemText(GetDialogFromWindow(dial), si_Weight, forms::NumberText(d->cellWeight));
+  SetItemText(GetDialogFromWindow(dial), tsi_Weight, forms::NumberText(d->cellWeight));
   return 1;
 }
 
 void DrawSetInfoStuff(DialogPtr dial, int16_t) {
   SetInfoData* d = GetSetInfoData(dial);
   if (!d) return;
-  DrawPopUpMenu(dial, setTypes, si_Crossing, d->crossingType);
-  DrawPopUpMenu(dial, GetTableAccessTypeMenu(), si_Access, d->accessType);
+  DrawPopUpMenu(dial, setTypes, tsi_Crossing, d->crossingType);
+  DrawPopUpMenu(dial, GetTableAccessTypeMenu(), tsi_Access, d->accessType);
   if (d->iconID) {
     Rect box{};
-    GetDItemRect(dial, si_Stuff, &box);
+    GetDItemRect(dial, tsi_Stuff, &box);
     PlotSmallIcon(d->iconID, &box);
   }
 }
@@ -313,7 +313,7 @@ void DoCrossingMenu(WindowPtr wind) {
   DisableMenuItem(setTypes, cross_List);
   DisableMenuItem(setTypes, cross_Static);
   InsertMenu(setTypes, -1);
-  const short choice = static_cast<short>(ClickPopUpMenu(dial, setTypes, si_Crossing, 0, d->crossingType) & 0xFFFF);
+  const short choice = static_cast<short>(ClickPopUpMenu(dial, setTypes, tsi_Crossing, 0, d->crossingType) & 0xFFFF);
   DeleteMenu(kCrossingTypesMenuID);
   EnableMenuItem(setTypes, cross_List);
   EnableMenuItem(setTypes, cross_Static);
@@ -325,7 +325,7 @@ void DoCrossingMenu(WindowPtr wind) {
     char word[64];
     StringFromCrossingType(word, choice);
     forms::SetToken(forms::Sub(d->ref, "Types"), d->setPos, word);
-    RedrawItem(dial, si_Crossing);
+    RedrawItem(dial, tsi_Crossing);
   }
   const short setPos = d->setPos;
   EntryRef* ref = d->ref;
@@ -340,7 +340,7 @@ void DoAccessMenu(WindowPtr wind) {
   if (!d || !menu) return;
   DialogPtr dial = GetDialogFromWindow(wind);
   InsertMenu(menu, -1);
-  const short choice = static_cast<short>(ClickPopUpMenu(dial, menu, si_Access, 0, d->accessType) & 0xFFFF);
+  const short choice = static_cast<short>(ClickPopUpMenu(dial, menu, tsi_Access, 0, d->accessType) & 0xFFFF);
   DeleteMenu(kTableAccessMenuID);
   if (choice <= 0 || choice == d->accessType) return;
   StartScriptUndoable(dial, "AccessType");
@@ -350,14 +350,14 @@ void DoAccessMenu(WindowPtr wind) {
   TableAcessTypeToString(word, choice);
   forms::SetToken(forms::Sub(d->ref, "AccessTypes"), d->setPos, word);
   EndScriptUndoable();
-  RedrawItem(dial, si_Access);
+  RedrawItem(dial, tsi_Access);
 }
 
 void CheckInfoEditting(WindowPtr wind, short hit, short force) {
   SetInfoData* d = GetSetInfoData(wind);
   if (!d || (!d->nameEdit && !d->weightEdit)) return;
   const bool name = d->nameEdit != 0;
-  const short field = name ? si_Name : si_Weight;
+  const short field = name ? tsi_Name : tsi_Weight;
   const UInt32 edited = name ? d->nameEdit : d->weightEdit;
   const bool paused = NowSeconds() - edited > static_cast<UInt32>(options.nameChangePause + 4);
   if (!force && !paused && !(hit > 0 && hit != field)) return;
@@ -378,10 +378,10 @@ short SetInfoEvent(WindowPtr wind, EventRecord* event) {
   SetInfoData* d = GetSetInfoData(wind);
   if (!d) return 1;
   switch (hit) {
-    case si_Access: DoAccessMenu(wind); break;
-    case si_Crossing: DoCrossingMenu(wind); break;
-    case si_Name: d->nameEdit = NowSeconds(); break;
-    case si_Weight: d->weightEdit = NowSeconds(); break;
+    case tsi_Access: DoAccessMenu(wind); break;
+    case tsi_Crossing: DoCrossingMenu(wind); break;
+    case tsi_Name: d->nameEdit = NowSeconds(); break;
+    case tsi_Weight: d->weightEdit = NowSeconds(); break;
     default: break;
   }
   return 1;
@@ -396,7 +396,7 @@ void SetInfoEdit(WindowPtr wind, short code, intptr_t) {
   if (!(d = GetSetInfoData(wind))) return;
   switch (code) {
     case edit_Changed:
-      (active == si_Name ? d->nameEdit : d->weightEdit) = NowSeconds();
+      (active == tsi_Name ? d->nameEdit : d->weightEdit) = NowSeconds();
       break;
     case edit_Undo: DoScriptUndo(dial); break;
     default: break;

@@ -19,11 +19,11 @@ constexpr const char* kSetInfoDisplayData = "SetInfoDisdlayData";
 
 // Items of dialog 748.
 enum : short {
-  si_Stuff = 3,   // draws the pop-ups and the icon
-  si_Name = 4,
-  si_Access = 7,
-  si_Crossing = 8,
-  si_Weight = 10,
+  tsi_Stuff = 3,   // draws the pop-ups and the icon
+  tsi_Name = 4,
+  tsi_Access = 7,
+  tsi_Crossing = 8,
+  tsi_Weight = 10,
 };
 
 struct SetInfoData {

@@ -121,10 +121,10 @@ TEST_F(SetInfoTest, TypingANameAndWaitingRenamesTheSetItsCellsAndItsLatinList) {
   WindowPtr w = OpenInfo("1");
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(Title(w), "Info for 1 in T");
-  EXPECT_EQ(Field(w, si_Name), "1");
-  EXPECT_EQ(Field(w, si_Weight), "1");
+  EXPECT_EQ(Field(w, tsi_Name), "1");
+  EXPECT_EQ(Field(w, tsi_Weight), "1");
   const std::string before = ScriptText();
-  Type(w, si_Name, "Fast");
+  Type(w, tsi_Name, "Fast");
   EXPECT_EQ(Values("T>>FactorTable>>SetNames"), (Strings{"1", "Two"})) << "held back until the pause";
   WaitPastPause();
   EXPECT_EQ(Values("T>>FactorTable>>SetNames"), (Strings{"Fast", "Two"}));
@@ -146,11 +146,11 @@ TEST_F(SetInfoTest, RefusedNamesLeaveTheSetAndPutTheOldNameBack) {
     ASSERT_NE(w, nullptr);
     const std::string before = ScriptText();
     const size_t messages = Messages().size();
-    Type(w, si_Name, name);
+    Type(w, tsi_Name, name);
     WaitPastPause();
     EXPECT_EQ(ScriptText(), before) << name;
     EXPECT_GT(Messages().size(), messages) << name << ": the refusal is reported";
-    EXPECT_EQ(Field(w, si_Name), "1") << name;
+    EXPECT_EQ(Field(w, tsi_Name), "1") << name;
     EXPECT_EQ(Title(w), "Info for 1 in T") << name;
     CloseSetInfoDialog(w);
   }
@@ -160,8 +160,8 @@ TEST_F(SetInfoTest, AClickOnAPopUpCommitsTheTypedNameFirst) {
   OpenLines(TwoSets());
   WindowPtr w = OpenInfo("1");
   ASSERT_NE(w, nullptr);
-  Type(w, si_Name, "Fast");
-  ChoosePopUp(w, si_Access, access_Factor, access_Factor);
+  Type(w, tsi_Name, "Fast");
+  ChoosePopUp(w, tsi_Access, access_Factor, access_Factor);
   EXPECT_EQ(Values("T>>FactorTable>>SetNames"), (Strings{"Fast", "Two"}));
   EXPECT_EQ(Values("T>>FactorTable>>AccessTypes"), (Strings{"Factor", "Factor"}));
 }
@@ -172,13 +172,13 @@ TEST_F(SetInfoTest, TheCrossingPopUpWritesTheTypeAndOpensTheSetsFollowUp) {
   ASSERT_NE(w, nullptr);
   // List (4) and Static (7) are never offered: letting go over them writes nothing.
   const std::string before = ScriptText();
-  ChoosePopUp(w, si_Crossing, cross_Norm, cross_List);
-  ChoosePopUp(w, si_Crossing, cross_Norm, cross_Static);
+  ChoosePopUp(w, tsi_Crossing, cross_Norm, cross_List);
+  ChoosePopUp(w, tsi_Crossing, cross_Norm, cross_Static);
   EXPECT_EQ(ScriptText(), before);
   ASSERT_NE(setTypes, nullptr);
   EXPECT_TRUE(IsMenuItemEnabled(setTypes, cross_List)) << "the items are enabled again for other pop-ups";
 
-  ChoosePopUp(w, si_Crossing, cross_Norm, cross_Latin);
+  ChoosePopUp(w, tsi_Crossing, cross_Norm, cross_Latin);
   EXPECT_EQ(Values("T>>FactorTable>>Types"), (Strings{"Latin", "Latin"}));
   WindowPtr latin = FrontWindow();
   ASSERT_NE(GetLatinSquarePartitionsRec(latin), nullptr) << "the partitions window opens";
@@ -187,7 +187,7 @@ TEST_F(SetInfoTest, TheCrossingPopUpWritesTheTypeAndOpensTheSetsFollowUp) {
   SelectWindow(w);
   Drain();
   const std::string latinText = ScriptText();
-  ChoosePopUp(w, si_Crossing, cross_Latin, cross_Latin);
+  ChoosePopUp(w, tsi_Crossing, cross_Latin, cross_Latin);
   EXPECT_NE(GetLatinSquarePartitionsRec(FrontWindow()), nullptr) << "Latin again opens it again";
   EXPECT_EQ(ScriptText(), latinText) << "without writing";
   CloseLatinSquarePartitions(FrontWindow());
@@ -201,7 +201,7 @@ TEST_F(SetInfoTest, TheCrossingPopUpWritesTheTypeAndOpensTheSetsFollowUp) {
     dialogs++;
     input->Click(ItemCentre(GetDialogFromWindow(front), si_Cancel), 0, TickCount() + 2);
   });
-  ChoosePopUp(w, si_Crossing, cross_Latin, cross_Between);
+  ChoosePopUp(w, tsi_Crossing, cross_Latin, cross_Between);
   Drain();
   EXPECT_EQ(dialogs, 1) << "Between opens the set-index dialog";
   EXPECT_EQ(Values("T>>FactorTable>>Types"), (Strings{"Latin", "Between"}));
@@ -211,7 +211,7 @@ TEST_F(SetInfoTest, AnAccessChoiceWritesItsWord) {
   OpenLines(TwoSets());
   WindowPtr w = OpenInfo("Two");
   ASSERT_NE(w, nullptr);
-  ChoosePopUp(w, si_Access, access_Factor, access_BlockRandom);
+  ChoosePopUp(w, tsi_Access, access_Factor, access_BlockRandom);
   EXPECT_EQ(Values("T>>FactorTable>>AccessTypes"), (Strings{"Factor", "BlockRandom"}));
   Str255 undo{};
   ASSERT_TRUE(CanScriptUndo(GetDialogFromWindow(w), undo));
@@ -225,10 +225,10 @@ TEST_F(SetInfoTest, TheWeightFieldWritesADecimalAndTheGridShowsIt) {
   Show(grid->wind);
   WindowPtr w = OpenInfo("1");
   ASSERT_NE(w, nullptr);
-  Type(w, si_Weight, "x");
+  Type(w, tsi_Weight, "x");
   WaitPastPause();
   EXPECT_EQ(Values("T>>FactorTable>>BaseCellWeights"), (Strings{"1", "1'"})) << "unreadable writes 1";
-  Type(w, si_Weight, "3");
+  Type(w, tsi_Weight, "3");
   WaitPastPause();
   EXPECT_EQ(Values("T>>FactorTable>>BaseCellWeights"), (Strings{"3", "1'"}));
   SelectWindow(grid->wind);
