@@ -1,7 +1,9 @@
 // The set information window of a factor table (dialog 748, window code
 // 'tsin'): one set's name, crossing type, access type and base cell weight,
 // each written into the table's per-set lists as it changes, names and
-// weights after a typing pause. One window per table at a time.
+// weights after a typing pause. One window per table at a time. Connecting
+// a factor to a table template is in TableConnect.h, included here for its
+// callers.
 #pragma once
 
 #include "builder_factors/grid/TableConnect.h"
