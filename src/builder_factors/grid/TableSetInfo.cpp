@@ -37,6 +37,7 @@
 #include "toolkit/dialogs/DialogItems.h"
 #include "toolkit/dialogs/KeyFilter.h"
 #include "toolkit/dialogs/OpenDialogs.h"
+#include "toolkit/dialogs/TextUndo.h"
 #include "toolkit/drawing/IconFamilies.h"
 #include "toolkit/drawing/PopUpMenus.h"
 #include "toolkit/windows/RefWindows.h"
@@ -407,6 +408,7 @@ void ActivateSetInfo(WindowPtr wind, short active) {
   if (!GetSetInfoData(wind)) return;
   CheckInfoEditting(wind, 0, 1);
   ActivateDialog(wind, active);
+  if (!active && CanScriptUndo(GetDialogFromWindow(wind), nullptr)) ForgetOldUndo();
 }
 
 void SetInfoBackground(WindowPtr wind) {

@@ -1865,6 +1865,8 @@ Choice ChooseSetInfo(World& w) {
   c.to = w.Pick(std::vector<short>{cross_Norm, cross_Latin, cross_Use, cross_UseReset});
   c.owner = std::to_string(w.Pick(std::vector<short>{access_Random, access_CycleRandom, access_BlockRandom,
                                                       access_Sequential, access_Factor}));
+  // Which of the two fields, or of the two pop-ups.
+  c.attr = w.Below(2) ? "first" : "second";
   return c;
 }
 // Runs `edit` on set `c.at`'s window, shown in front, as one step of the
@@ -1944,6 +1946,25 @@ void UpdateSetAccess(World&, const Choice& c) {
   TableAcessTypeToString(word, static_cast<short>(std::stoi(c.owner)));
   tableModel.access[static_cast<size_t>(c.at)] = word;
   CheckTableModel();
+}
+// A typed name or weight; a crossing or access choice.
+bool ApplySetCommit(World& w, const Choice& c) {
+  return c.attr == "first" ? ApplySetRename(w, c) : ApplySetWeight(w, c);
+}
+void UpdateSetCommit(World& w, const Choice& c) {
+  if (c.attr == "first")
+    UpdateSetRename(w, c);
+  else
+    UpdateSetWeight(w, c);
+}
+bool ApplySetPopUp(World& w, const Choice& c) {
+  return c.attr == "first" ? ApplySetCrossing(w, c) : ApplySetAccess(w, c);
+}
+void UpdateSetPopUp(World& w, const Choice& c) {
+  if (c.attr == "first")
+    UpdateSetCrossing(w, c);
+  else
+    UpdateSetAccess(w, c);
 }
 // Connecting a fresh factor entry: `c.to` 0 joins table set `c.at`, 1
 // joins the factor list's set.
@@ -2048,10 +2069,8 @@ const Action kActions[] = {
     {"subject info add", CanSubInfo, ChooseSubInfoAdd, ApplySubInfoAdd, UpdateNothing},
     {"subject info mark", CanSubInfoRow, ChooseSubInfoMark, ApplySubInfoMark, UpdateNothing},
     {"subject info delete", CanSubInfoRow, ChooseSubInfoMark, ApplySubInfoDelete, UpdateNothing},
-    {"set info rename", CanSetInfo, ChooseSetInfo, ApplySetRename, UpdateSetRename},
-    {"set info weight", CanSetInfo, ChooseSetInfo, ApplySetWeight, UpdateSetWeight},
-    {"set info crossing", CanSetInfo, ChooseSetInfo, ApplySetCrossing, UpdateSetCrossing},
-    {"set info access", CanSetInfo, ChooseSetInfo, ApplySetAccess, UpdateSetAccess},
+    {"set info commit", CanSetInfo, ChooseSetInfo, ApplySetCommit, UpdateSetCommit},
+    {"set info pop-up", CanSetInfo, ChooseSetInfo, ApplySetPopUp, UpdateSetPopUp},
     {"table connect", CanSetInfo, ChooseTableConnect, ApplyTableConnect, UpdateTableConnect},
 };
 
