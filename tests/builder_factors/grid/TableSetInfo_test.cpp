@@ -161,9 +161,12 @@ TEST_F(SetInfoTest, AClickOnAPopUpCommitsTheTypedNameFirst) {
   WindowPtr w = OpenInfo("1");
   ASSERT_NE(w, nullptr);
   Type(w, tsi_Name, "Fast");
-  ChoosePopUp(w, tsi_Access, access_Factor, access_Factor);
+  ChoosePopUp(w, tsi_Crossing, cross_Latin, cross_Latin);
   EXPECT_EQ(Values("T>>FactorTable>>SetNames"), (Strings{"Fast", "Two"}));
-  EXPECT_EQ(Values("T>>FactorTable>>AccessTypes"), (Strings{"Factor", "Factor"}));
+  EXPECT_EQ(Values("T>>FactorTable>>Types"), (Strings{"Latin", "Norm"}));
+  WindowPtr latin = FrontWindow();
+  ASSERT_NE(GetLatinSquarePartitionsRec(latin), nullptr) << "the pop-up ran after the rename";
+  EXPECT_EQ(Title(latin), "Latin Square: Fast");
 }
 
 TEST_F(SetInfoTest, TheCrossingPopUpWritesTheTypeAndOpensTheSetsFollowUp) {
