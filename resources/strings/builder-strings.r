@@ -180,4 +180,5 @@ resource 'STR#' 70 "Builder strings"
   "Put the new factor under the selected level?"  # 229 _msg_QUES_CREATE_NESTED
   "This item is not a whole number, so a modulo may not compare its values as meant. Set a modulo anyway?"  # 230 _msg_MODULO_WARNING
   "The factor \"%s\" has %ld levels, the most a factor can hold: no level was added."  # 231 _msg_MOST_LEVELS
+  "A set needs a name: its cells are found by it."  # 232 _msg_SET_NAME_EMPTY
 end

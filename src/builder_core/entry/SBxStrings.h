@@ -167,6 +167,7 @@ enum : short {
   _msg_QUES_CREATE_NESTED = 229,
   _msg_MODULO_WARNING = 230,
   _msg_MOST_LEVELS = 231,
+  _msg_SET_NAME_EMPTY = 232,
 };
 
 constexpr short kBuilderStringsID = 70;

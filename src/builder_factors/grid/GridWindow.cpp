@@ -46,6 +46,7 @@
 #include "toolkit/drawing/WindowRedraw.h"
 #include "toolkit/windows/RefWindows.h"
 #include "toolkit/windows/ZoomDisplay.h"
+#include "builder_factors/grid/TableSetInfo.h"
 
 namespace {
 
@@ -425,8 +426,11 @@ void DoSetInfoClick(WindowPtr wind, short force) {
     GetDItemRect(wind, kGridSetInfoLine, &box);
     if (!TrackInvertingBox(&box)) return;
   }
-  // The set information window comes with its own work; until then
-  // nothing opens and nothing is written.
+  GridRec* rec = Rec(wind);
+  EntryRef* table = rec && rec->grid ? LocateOrCreateAttrib(rec->grid->ref, "FactorTable") : nullptr;
+  if (!table) return;
+  UpdateCrossingInfo(table, ci_SetNames | ci_EmptySet);
+  OpenSetInfoDialog(table, rec->grid->setName);
 }
 
 void DrawGridIcons(DialogPtr dial, short) {

@@ -28,9 +28,12 @@
 #include "builder_factors/factor/FactorEditing.h"
 #include "builder_factors/factor/FactorWindowLists.h"
 #include "builder_factors/factor/FileFactorWindow.h"
+#include "builder_factors/factorlist/LatinSquarePartitions.h"
+#include "builder_factors/forms/CrossingInfo.h"
 #include "builder_factors/forms/FormTokens.h"
 #include "builder_factors/grid/GridObjects.h"
 #include "builder_factors/grid/GridWindow.h"
+#include "builder_factors/grid/TableSetInfo.h"
 #include "builder_factors/setup/ExecTimesWindow.h"
 #include "builder_factors/setup/GroupingWindow.h"
 #include "builder_factors/setup/SubjectInfo.h"
@@ -66,6 +69,7 @@
 #include "shell/events/EventLoop.h"
 #include "shell/services/ShellServices.h"
 #include "toolkit/dialogs/DialogItems.h"
+#include "toolkit/dialogs/DialogPopups.h"
 #include "toolkit/windows/RefWindows.h"
 
 namespace {
@@ -2530,6 +2534,247 @@ bool ApplyTrialLink(World& w, const Choice& c) {
   TrialClose(dial);
   return false;
 }
+// The set information window and the connect dialog on a table template
+// of the harness's own (an entry, not an object of the builder's lists, so
+// the other actions leave it alone): renames and weights typed, crossing
+// and access types chosen from the pop-ups, factors connected to a table
+// set or a set of the template's factor list. Each is a step of the
+// harness window; the model is the template's per-set lists, factors and
+// cells.
+struct TableModel {
+  std::string templ;
+  std::vector<std::string> table, sets, names, types, access, weights, list, listSets, cells;
+};
+TableModel tableModel;
+
+std::vector<std::string> TableTokens(const char* sub) {
+  EntryRef* table = LocateAttrib(Object(tableModel.templ), "FactorTable");
+  return Tokens(sub ? (table ? LocateAttrib(table, sub) : nullptr) : table);
+}
+std::vector<std::string> TableCells() {
+  EntryRef* dur = LocateAttrib(LocateAttrib(LocateAttrib(Object(tableModel.templ), "CrossingValues"), "Target"),
+                               "Duration");
+  std::vector<std::string> out;
+  for (SInt16 i = 0; EntryRef* c = dur ? LocateIndexedAttrib(dur, i) : nullptr; i++) out.push_back(c->entry->name);
+  return out;
+}
+void CheckTableModel() {
+  EXPECT_EQ(TableTokens(nullptr), tableModel.table);
+  EXPECT_EQ(TableTokens("Sets"), tableModel.sets);
+  EXPECT_EQ(TableTokens("SetNames"), tableModel.names);
+  EXPECT_EQ(TableTokens("Types"), tableModel.types);
+  EXPECT_EQ(TableTokens("AccessTypes"), tableModel.access);
+  EXPECT_EQ(TableTokens("BaseCellWeights"), tableModel.weights);
+  EntryRef* list = LocateAttrib(Object(tableModel.templ), BuilderString(_str_FACTORS));
+  EXPECT_EQ(Tokens(list), tableModel.list);
+  EXPECT_EQ(Tokens(list ? LocateAttrib(list, "Sets") : nullptr), tableModel.listSets);
+  EXPECT_EQ(TableCells(), tableModel.cells);
+}
+WindowPtr OpenSetInfoOf(short set) {
+  EntryRef* table = LocateAttrib(Object(tableModel.templ), "FactorTable");
+  std::string name = tableModel.names[static_cast<size_t>(set)];
+  OpenSetInfoDialog(table, name.data());
+  WindowPtr wind = GetRefWindow(table, kSetInfoWindowCode, 0);
+  EXPECT_NE(GetSetInfoData(wind), nullptr);
+  return wind;
+}
+// Makes the template when it is gone and lets each set's window write its
+// place once, outside any step.
+bool PrepareTable(World& w) {
+  if (tableModel.templ.empty() || !Object(tableModel.templ)) {
+    tableModel = TableModel{};
+    std::string name = "Table" + std::to_string(++w.counter), block = "TableTemplates";
+    std::string listed = "LF" + std::to_string(w.counter), factors = "TableFactors";
+    if (!AllocNewEntryInBlockWithDef(listed.data(), 1, factors.data(), nullptr)) return false;
+    std::string def =
+        "\r\tFactorTable: A B\r\t\tSets:> 1 1\r\t\tSetNames:> 1 2\r\t\tTypes:> Norm Norm\r"
+        "\t\tAccessTypes:> Factor Factor\r\t\tBaseCellWeights:> 1 1\r\t\tA:> a1 a2\r\t\tB:> b1\r"
+        "\tFactors: " + listed + "\r\t\tSets:> 1\r\t\tSetNames:> 1\r"
+        "\tCrossingValues:\r\t\tTarget:>\r\t\t\tDuration:>> \r\t\t\t\t1_a1_:>>> 3\r\t\t\t\t2_b1_:>>> 4";
+    if (!AllocNewEntryInBlockWithDef(name.data(), 1, block.data(), def.data())) return false;
+    tableModel.templ = name;
+  }
+  // Undo and redo rows change the template behind the model's back.
+  tableModel.table = TableTokens(nullptr);
+  tableModel.sets = TableTokens("Sets");
+  tableModel.names = TableTokens("SetNames");
+  tableModel.types = TableTokens("Types");
+  tableModel.access = TableTokens("AccessTypes");
+  tableModel.weights = TableTokens("BaseCellWeights");
+  EntryRef* list = LocateAttrib(Object(tableModel.templ), BuilderString(_str_FACTORS));
+  tableModel.list = Tokens(list);
+  tableModel.listSets = Tokens(list ? LocateAttrib(list, "Sets") : nullptr);
+  tableModel.cells = TableCells();
+  for (short s = 0; s < static_cast<short>(tableModel.names.size()); s++)
+    if (WindowPtr wind = OpenSetInfoOf(s)) CloseSetInfoDialog(wind);
+  // The partitions window's icons make the builder data of the factors
+  // that are entries, outside any step.
+  for (const std::string& f : tableModel.table)
+    if (EntryRef* ref = Object(f)) GetIconNumber(ref, nullptr);
+  return true;
+}
+bool CanSetInfo(const World&) { return true; }
+Choice ChooseSetInfo(World& w) {
+  Choice c;
+  if (!PrepareTable(w)) return c;
+  c.object = tableModel.templ;
+  c.at = static_cast<short>(w.Below(tableModel.names.size()));
+  c.name = "S" + std::to_string(++w.counter);
+  c.type = w.Pick(std::vector<std::string>{"x", "2", "3", "7"});
+  c.to = w.Pick(std::vector<short>{cross_Norm, cross_Latin, cross_Use, cross_UseReset});
+  c.owner = std::to_string(w.Pick(std::vector<short>{access_Random, access_CycleRandom, access_BlockRandom,
+                                                      access_Sequential, access_Factor}));
+  // Which of the two fields, or of the two pop-ups.
+  c.attr = w.Below(2) ? "first" : "second";
+  return c;
+}
+// Runs `edit` on set `c.at`'s window, shown in front, as one step of the
+// harness window; true when it made one.
+template <typename Edit>
+bool InSetInfo(World& w, const Choice& c, const char* step, Edit edit) {
+  if (c.object.empty()) return false;
+  const ZYMList last = undo_changes.list;
+  StartScriptUndoable(w.window, step);
+  WindowPtr wind = OpenSetInfoOf(c.at);
+  if (wind) {
+    SelectWindow(wind);
+    PumpInput();
+    edit(GetDialogFromWindow(wind));
+    SetInfoBackground(wind);
+    for (WindowPtr o = GetWindowList(); o;) {
+      WindowPtr next = GetNextWindow(o);
+      if (GetLatinSquarePartitionsRec(o)) CloseLatinSquarePartitions(o);
+      o = next;
+    }
+    if (GetSetInfoData(wind)) CloseSetInfoDialog(wind);
+  }
+  EndScriptUndoable();
+  return undo_changes.list != last && CanScriptUndo(w.window, nullptr);
+}
+// Presses pop-up `item` showing `current` and lets go over `choice`.
+void ChooseFromPopUp(DialogPtr dial, short item, short current, short choice) {
+  Rect r{};
+  GetDItemRect(dial, item, &r);
+  const Point press = GlobalPoint(dial, Point{static_cast<short>((r.top + r.bottom) / 2), static_cast<short>(r.left + 20)});
+  const Point over{static_cast<short>(press.v + (choice - current) * 16), static_cast<short>(press.h + 10)};
+  const UInt32 t = TickCount() + 2;
+  modelInput->MouseDown(press, 0, t);
+  modelInput->MoveMouse(over, t + 4);
+  modelInput->MouseUp(over, t + 8);
+  PumpInput();
+}
+bool ApplySetRename(World& w, const Choice& c) {
+  return InSetInfo(w, c, "Rename", [&](DialogPtr dial) { TypeOver(dial, tsi_Name, c.name); });
+}
+void UpdateSetRename(World&, const Choice& c) {
+  if (c.object.empty()) return;
+  std::string& name = tableModel.names[static_cast<size_t>(c.at)];
+  for (std::string& cell : tableModel.cells)
+    if (cell.compare(0, name.size() + 1, name + "_") == 0) cell = c.name + cell.substr(name.size());
+  name = c.name;
+  CheckTableModel();
+}
+bool ApplySetWeight(World& w, const Choice& c) {
+  return InSetInfo(w, c, "Weight", [&](DialogPtr dial) { TypeOver(dial, tsi_Weight, c.type); });
+}
+void UpdateSetWeight(World&, const Choice& c) {
+  if (c.object.empty()) return;
+  tableModel.weights[static_cast<size_t>(c.at)] = c.type == "x" ? "1" : c.type;
+  CheckTableModel();
+}
+bool ApplySetCrossing(World& w, const Choice& c) {
+  const short current = CrossingTypeFromString(tableModel.types[static_cast<size_t>(c.at)].c_str());
+  return InSetInfo(w, c, "Crossing", [&](DialogPtr dial) { ChooseFromPopUp(dial, tsi_Crossing, current, c.to); });
+}
+void UpdateSetCrossing(World&, const Choice& c) {
+  if (c.object.empty()) return;
+  char word[64];
+  StringFromCrossingType(word, c.to);
+  tableModel.types[static_cast<size_t>(c.at)] = word;
+  CheckTableModel();
+}
+bool ApplySetAccess(World& w, const Choice& c) {
+  const short current = StringToTableAcessType(tableModel.access[static_cast<size_t>(c.at)].c_str());
+  return InSetInfo(w, c, "AccessType", [&](DialogPtr dial) {
+    ChooseFromPopUp(dial, tsi_Access, current, static_cast<short>(std::stoi(c.owner)));
+  });
+}
+void UpdateSetAccess(World&, const Choice& c) {
+  if (c.object.empty()) return;
+  char word[64];
+  TableAcessTypeToString(word, static_cast<short>(std::stoi(c.owner)));
+  tableModel.access[static_cast<size_t>(c.at)] = word;
+  CheckTableModel();
+}
+// A typed name or weight; a crossing or access choice.
+bool ApplySetCommit(World& w, const Choice& c) {
+  return c.attr == "first" ? ApplySetRename(w, c) : ApplySetWeight(w, c);
+}
+void UpdateSetCommit(World& w, const Choice& c) {
+  if (c.attr == "first")
+    UpdateSetRename(w, c);
+  else
+    UpdateSetWeight(w, c);
+}
+bool ApplySetPopUp(World& w, const Choice& c) {
+  return c.attr == "first" ? ApplySetCrossing(w, c) : ApplySetAccess(w, c);
+}
+void UpdateSetPopUp(World& w, const Choice& c) {
+  if (c.attr == "first")
+    UpdateSetCrossing(w, c);
+  else
+    UpdateSetAccess(w, c);
+}
+// Connecting a fresh factor entry: `c.to` 0 joins table set `c.at`, 1
+// joins the factor list's set.
+Choice ChooseTableConnect(World& w) {
+  Choice c = ChooseSetInfo(w);
+  if (c.object.empty()) return c;
+  c.name = "TF" + std::to_string(++w.counter);
+  std::string block = "TableFactors";
+  AllocNewEntryInBlockWithDef(c.name.data(), 1, block.data(), nullptr);
+  c.to = static_cast<short>(w.Below(2));
+  return c;
+}
+bool ApplyTableConnect(World& w, const Choice& c) {
+  if (c.object.empty() || !Object(c.name)) return false;
+  const short sets = static_cast<short>(tableModel.names.size());
+  const short item = c.to == 0 ? static_cast<short>(4 + c.at) : static_cast<short>(4 + sets + 1);
+  modelLater->At(TickCount() + 3, [item] {
+    DialogPtr dial = GetDialogFromWindow(FrontWindow());
+    DialogPopupRec* popup = GetDialogPopupRec(dial);
+    if (!popup) return;
+    const Point press = ItemCentre(dial, tc_PopUp);
+    const Point over{static_cast<short>(press.v + (item - popup->current) * 16), press.h};
+    const UInt32 t = TickCount() + 2;
+    modelInput->MouseDown(press, 0, t);
+    modelInput->MoveMouse(over, t + 4);
+    modelInput->MouseUp(over, t + 8);
+    modelInput->Click(ItemCentre(dial, tc_OK), 0, t + 20, 1);
+  });
+  const ZYMList last = undo_changes.list;
+  StartScriptUndoable(w.window, "Connect");
+  EXPECT_EQ(ConnectFactorToTable(Object(c.object), Object(c.name)), 1);
+  EndScriptUndoable();
+  return undo_changes.list != last && CanScriptUndo(w.window, nullptr);
+}
+void UpdateTableConnect(World&, const Choice& c) {
+  if (c.object.empty()) return;
+  if (c.to == 0) {
+    short start = 0;
+    for (short s = 0; s <= c.at; s++) start = static_cast<short>(start + std::stoi(tableModel.sets[static_cast<size_t>(s)]));
+    tableModel.table.insert(tableModel.table.begin() + start, c.name);
+    std::string& count = tableModel.sets[static_cast<size_t>(c.at)];
+    count = std::to_string(std::stoi(count) + 1);
+    const std::string prefix = tableModel.names[static_cast<size_t>(c.at)] + "_";
+    for (std::string& cell : tableModel.cells)
+      if (cell.compare(0, prefix.size(), prefix) == 0) cell += "__";
+  } else {
+    tableModel.list.push_back(c.name);
+    tableModel.listSets[0] = std::to_string(std::stoi(tableModel.listSets[0]) + 1);
+  }
+  CheckTableModel();
+}
 
 const Action kActions[] = {
     {"create", CanCreate, ChooseCreate, ApplyCreate, UpdateCreate},
@@ -2603,6 +2848,9 @@ const Action kActions[] = {
     {"plain factor move level", CanChangePlain, ChoosePlainEdit, ApplyPlainMoveLevel, UpdatePlainMoveLevel},
     {"plain factor paste value", CanEditPlain, ChoosePlainEdit, ApplyPlainPasteValue, UpdatePlainPasteValue},
     {"plain factor new level", CanEditPlain, ChoosePlainEdit, ApplyPlainNewLevel, UpdatePlainNewLevel},
+    {"set info commit", CanSetInfo, ChooseSetInfo, ApplySetCommit, UpdateSetCommit},
+    {"set info pop-up", CanSetInfo, ChooseSetInfo, ApplySetPopUp, UpdateSetPopUp},
+    {"table connect", CanSetInfo, ChooseTableConnect, ApplyTableConnect, UpdateTableConnect},
 };
 
 struct BuilderModelTest : BuilderTest {

@@ -9,7 +9,11 @@
 #include "TrialFixture.h"
 #include "builder_core/codecs/TimingCodecs.h"
 #include "builder_core/window/BuilderClipboard.h"
+#include "builder_factors/grid/TableConnect.h"
 #include "builder_layout/trial/TrialObjects.h"
+#include "platform/dialogs/ItemPoints.h"
+#include "platform/events/LaterSteps.h"
+#include "toolkit/dialogs/DialogPopups.h"
 #include "builder_layout/trial/TrialTiming.h"
 #include "script/values/AttribLocation.h"
 
@@ -103,14 +107,22 @@ TEST_F(TrialTest, RemovingFromOneOwnerKeepsTheOthers) {
   EXPECT_EQ(Values("BuilderData>>T>>Links"), Strings{"Exp"});
 }
 
-TEST_F(TrialTest, ConnectingTakesEventsAndRefusesFactorsOfATableForNow) {
+TEST_F(TrialTest, ConnectingTakesEventsAndFactorsOfATableThroughItsSetDialog) {
   OpenTrial({{"A", {"EventType: Text"}}}, {"E2::", "\tEventType: Text", "F:: x"}, "T", {"FactorTable: x"});
   char event[] = "Event", factor[] = "Factor", other[] = "Block";
   EXPECT_EQ(ConnectToTrial(Ref("T"), Ref("E2"), event), 1);
   EXPECT_EQ(Values("T>>Events"), (Strings{"A", "E2"}));
-  EXPECT_EQ(ConnectToTrial(Ref("T"), Ref("F"), factor), -1) << "a table template takes factors through its set dialog";
+  LaterSteps later;
+  bool asked = false;
+  later.At(TickCount() + 20, [&] {
+    DialogPtr dial = GetDialogFromWindow(FrontWindow());
+    asked = GetDialogPopupRec(dial) != nullptr;
+    input->Click(ItemCentre(dial, tc_Cancel), 0, TickCount() + 2);
+  });
+  EXPECT_EQ(ConnectToTrial(Ref("T"), Ref("F"), factor), -2) << "a table template takes factors through its set dialog";
+  EXPECT_TRUE(asked);
   EXPECT_EQ(ConnectToTrial(Ref("T"), Ref("F"), other), -1);
-  EXPECT_EQ(Ref("T>>Factors"), nullptr);
+  EXPECT_EQ(Ref("T>>Factors"), nullptr) << "cancelled";
 }
 
 TEST_F(TrialTest, PositionNamesAreNeverCut) {
