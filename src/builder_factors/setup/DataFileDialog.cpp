@@ -4,7 +4,6 @@
 #include "builder_factors/setup/DataFileDialog.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -136,26 +135,20 @@ bool IsItemReference(EntryRef* strings, short which) {
   return !text.empty() && text[0] == '@';
 }
 
-// A separator is written as it stands only when the script would read it
-// back as the same literal; anything else is quoted, so that a typed text
-// cannot become a reference or split into several parts.
-bool PlainLiteral(const std::string& text) {
-  if (text.empty()) return false;
-  for (unsigned char c : text)
-    if (!(std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '+')) return false;
-  return true;
-}
-
 void WriteExpression(EntryRef* ref, short which, const std::string& text) {
   std::vector<char> buffer(text.begin(), text.end());
   buffer.resize(std::max<size_t>(buffer.size() + 1, 256), 0);
   GetOrSetExpression(ref, which, buffer.data(), static_cast<SInt16>(buffer.size()), expr_WRITE_EXPR);
 }
 
-// False (and reported) for a text the script cannot hold in quotes.
+// A separator is always written quoted: a bare "-" ending the line would
+// join the next line to it, and a typed text could otherwise become a
+// reference or split into several parts. False (and reported) for a text
+// the script cannot hold in quotes.
 bool WriteSeparator(EntryRef* strings, short which, const std::string& text) {
-  std::string written = text;
-  if (!PlainLiteral(text) && !QuoteName(text.c_str(), &written)) {
+  std::string written;
+  if (text.empty()) return false;  // nothing to separate with
+  if (!QuoteName(text.c_str(), &written)) {
     MsgPrint(BuilderString(_SB_ERROR), 0, BuilderString(_msg_NAME_CANT_BE_QUOTED), ALLOW_OK | OK_DEFAULT, LogFP);
     return false;
   }
@@ -164,7 +157,7 @@ bool WriteSeparator(EntryRef* strings, short which, const std::string& text) {
 }
 
 void SetRow(ListHandle list, short row, const std::string& text) {
-  if (list) LSetCell(text.data(), static_cast<int16_t>(std::min<size_t>(text.size(), 255)), Cell{0, row}, list);
+  if (list) LSetCell(text.data(), static_cast<int16_t>(std::min<size_t>(text.size(), 255)), Cell{row, 0}, list);
 }
 
 short AddRow(ListHandle list, const std::string& text) {
@@ -512,10 +505,16 @@ EntryRef* GetItemEntryFromAtThing(EntryRef* strings, short which) {
 void DealWithListClick(DialogPtr dial, short which, Point where, short notrack, ListHandle list) {
   if (!list || which < 0) return;
   Rect cell{};
-  LRect(&cell, Cell{0, which}, list);
+  LRect(&cell, Cell{which, 0}, list);
   Rect box = InitialsBox(dial, cell);
   if (!PtInRect(where, &box)) return;
-  if (!notrack && !ManualCheckMarkTracking(&box, nullptr)) return;
+  // The tracking reads the mouse in the dialog's coordinates.
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(dial);
+  const bool inside = notrack || ManualCheckMarkTracking(&box, nullptr);
+  SetPort(saved);
+  if (!inside) return;
   EntryRef* item = GetItemEntryFromAtThing(df.strings, which);
   if (!item) return;
   if (Sub(item, "UseInitials")) {
@@ -541,7 +540,7 @@ Boolean DatafileKeyFilter(DialogPtr dial, EventRecord* event, int16_t* hit) {
     if (PtInRect(local, &view)) {
       for (short row = 0; row < b.bottom; ++row) {
         Rect cell{};
-        LRect(&cell, Cell{0, row}, df.parts);
+        LRect(&cell, Cell{row, 0}, df.parts);
         Rect box = InitialsBox(dial, cell);
         if (cell.bottom <= view.top || cell.top >= view.bottom || !PtInRect(local, &box)) continue;
         df.clickedRow = row;
@@ -668,8 +667,11 @@ short DoDatafileDialog(WindowPtr wind) {
   if (df.entry) GetDatafileEntries(df.entry, &df.strings, &df.folder, &df.useDir);
   DialogPtr d = df.entry && df.strings ? OpenNamedDialog(kTemplate, 0) : nullptr;
   short hit = kCancel;
+  GrafPtr savedPort;
+  GetPort(&savedPort);
   if (d) {
     df.dial = d;
+    SetPort(d);
     EntryRef* held[] = {aw ? aw->ref : nullptr, df.entry, df.strings};
     for (EntryRef* ref : held)
       if (ref) UntrashRef(ref);
@@ -718,6 +720,7 @@ short DoDatafileDialog(WindowPtr wind) {
     for (EntryRef* ref : held)
       if (ref) TrashRef(ref);
   }
+  SetPort(savedPort);
   df = Datafile{};
   StopRememberingChanges(changes);
   if (hit == kOK) {
