@@ -266,7 +266,7 @@ void ToFixed(DialogPtr d) {
 void Refresh(DialogPtr d) {
   if (!df.fixed) RunDCODCommand(df.entry, "MakeFileName", nullptr);
   SetText(d, kComputedName, NameOnly());
-  df.folderText = EntryValue(df.folder);
+  df.folderText = ValueText(df.folder, 0);
   if (FolderUsed()) InvalDItem(d, kFolderName);
 }
 
@@ -701,7 +701,7 @@ short DoDatafileDialog(WindowPtr wind) {
     SelectDialogItemText(d, kFixedName, 0, 32767);
     ShowMode(d);
     SetText(d, kComputedName, name);
-    df.folderText = EntryValue(df.folder);
+    df.folderText = ValueText(df.folder, 0);
     MakeLists(d, aw);
     ShowWindow(d);
 

@@ -88,7 +88,7 @@ class DataFileDialogTest : public BuilderTest {
   AttribWindow* Open(const Strings& extra = {}) {
     Strings lines = {"Experiments:: Exp", "Exp::", "Name:: \"ann marie\"", "Subject Name:: \"bo cole\"", "Age:: 30",
                      "BuilderData::",
-                     "\tSubjectInfo: Name DataTypes Text ; Subject Name DataTypes Text ; Age DataTypes Number",
+                     "\tSubjectInfo: Name DataTypes Text ; \"Subject Name\" DataTypes Text ; Age DataTypes Number",
                      "SubjectNumAndGroup:: 1", "\tDialog: SubjectNumAndGroup", "\tSubjectCount: 1", "\tRunCount: 1",
                      "\tGroupRunCount: 1", "\tGroupSpecs:"};
     lines.insert(lines.end(), extra.begin(), extra.end());
@@ -323,11 +323,19 @@ TEST_F(DataFileDialogTest, ACancelledFolderChooserLeavesTheBoxOff) {
 }
 
 TEST_F(DataFileDialogTest, PartsMoveAndSeparatorsAreEditedAndQuoted) {
-  AttribWindow* aw = Open({"AutoDatafile:: x", "\tStrings: @\"Name\" - @\"Age\""});
+  AttribWindow* aw = Open({"AutoDatafile:: x", "\tStrings: @\"Name\" \"-\" @\"Age\""});
   ASSERT_NE(aw, nullptr);
   std::vector<std::string> rows;
-  steps = {[this](DialogPtr d, short) { DoubleClickRow(d, 4, 1); },  // edit "-"
+  // The first click of a double click is a hit of its own.
+  const Step none = [](DialogPtr, short) {};
+  steps = {[this](DialogPtr d, short) {  // "-" gets "_" typed over it
+             DoubleClickRow(d, 4, 1);
+             input->TypeString("_", 0, TickCount() + 20, 1);
+             input->PressKey(kSKey, cmdKey, TickCount() + 30, 1);
+           },
+           none,
            [this](DialogPtr d, short) { DoubleClickRow(d, 4, 0); },  // an item: not edited
+           none,
            AddSeparator("a b"),
            [&](DialogPtr d, short) {
              ListHandle list = GetDialogList(d, 4);
@@ -339,11 +347,6 @@ TEST_F(DataFileDialogTest, PartsMoveAndSeparatorsAreEditedAndQuoted) {
              }
              Click(d, 1);
            }};
-  // The edit of "-" gets "_" typed over it.
-  later->At(TickCount() + 75, [this] {
-    input->TypeString("_", 0, TickCount() + 2, 1);
-    input->PressKey(kSKey, cmdKey, TickCount() + 8, 1);
-  });
   EXPECT_EQ(DoDatafileDialog(aw->wind), 1);
   EXPECT_EQ(Exprs("AutoDatafile>>Strings"), (Strings{"@\"Name\"", "\"_\"", "@\"Age\"", "\"a b\""}))
       << "a separator with a blank stays one part";
@@ -355,11 +358,12 @@ TEST_F(DataFileDialogTest, PartsMoveAndSeparatorsAreEditedAndQuoted) {
     Strings expected;
   };
   const Move moves[] = {
-      {0, 3, {"@\"Age\"", "\"a b\"", "@\"Name\"", "\"_\""}},
-      {2, 0, {"@\"Name\"", "@\"Age\"", "\"a b\"", "\"_\""}},
-      {1, 2, {"@\"Name\"", "@\"Age\"", "\"a b\"", "\"_\""}},  // just below itself: no move
-      {3, 9, {"@\"Name\"", "@\"Age\"", "\"a b\"", "\"_\""}},  // past the end: stays last
+      {0, 3, {"\"_\"", "@\"Age\"", "@\"Name\"", "\"a b\""}},
+      {2, 0, {"@\"Name\"", "\"_\"", "@\"Age\"", "\"a b\""}},
+      {1, 2, {"@\"Name\"", "\"_\"", "@\"Age\"", "\"a b\""}},  // just below itself: no move
+      {3, 9, {"@\"Name\"", "\"_\"", "@\"Age\"", "\"a b\""}},  // past the end: stays last
   };
+
   for (const Move& m : moves) {
     RearrangeExpOrder(Ref("AutoDatafile>>Strings"), m.which, m.where);
     EXPECT_EQ(Exprs("AutoDatafile>>Strings"), m.expected) << m.which << " before " << m.where;
@@ -404,7 +408,7 @@ TEST_F(DataFileDialogTest, BothSpellingsNameOneEntry) {
 }
 
 TEST_F(DataFileDialogTest, TheDialogAsDrawn) {
-  AttribWindow* aw = Open({"AutoDatafile:: x", "\tStrings: @\"Name\" - @\"Age\"", "\tFolder: \":Out:\"",
+  AttribWindow* aw = Open({"AutoDatafile:: x", "\tStrings: @\"Name\" \"-\" @\"Age\"", "\tFolder: \":Out:\"",
                            "\tUseDir: TRUE", "RunStart:: AutoDatafile"});
   ASSERT_NE(aw, nullptr);
   forms::AppendToken(forms::SubOrCreate(Ref("Name"), "UseInitials"), "TRUE");
