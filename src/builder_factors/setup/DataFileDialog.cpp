@@ -335,6 +335,7 @@ void RunHook(DialogPtr d, short item) {
 
 // Runs the dialog until OK or Cancel.
 short Loop(DialogPtr d, AttribWindow* aw) {
+  DFCheckDelEnabled(d);
   RunHook(d, 0);
   for (;;) {
     DFCheckDelEnabled(d);
@@ -405,6 +406,7 @@ short Loop(DialogPtr d, AttribWindow* aw) {
     }
     if (hit) {
       Refresh(d);
+      DFCheckDelEnabled(d);
       RunHook(d, hit);
     }
   }
@@ -667,6 +669,8 @@ short DoDatafileDialog(WindowPtr wind) {
   if (df.entry) GetDatafileEntries(df.entry, &df.strings, &df.folder, &df.useDir);
   DialogPtr d = df.entry && df.strings ? OpenNamedDialog(kTemplate, 0) : nullptr;
   short hit = kCancel;
+  if (!d)
+    MsgPrint(BuilderString(_SB_ERROR), 0, "The data file name dialog cannot be opened.", ALLOW_OK | OK_DEFAULT, LogFP);
   GrafPtr savedPort;
   GetPort(&savedPort);
   if (d) {

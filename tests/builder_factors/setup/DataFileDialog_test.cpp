@@ -185,12 +185,22 @@ TEST_F(DataFileDialogTest, PartsInitialsAndFolderMakeTheNameAndOKIsOneStep) {
   DialogPtr owner = GetDialogFromWindow(aw->wind);
   const std::string before = Saved();
   chooser.QueueChoice(FolderSpec("Out"));
-  std::string shown, token0, partRows;
+  std::string shown, token0;
   bool folderShownBefore = true;
-  for (const Step& s : AddItem(0)) steps.push_back(s);
+  std::vector<short> enabled;  // Add and Delete at opening, then with rows of both lists selected
+  steps.push_back([&](DialogPtr d, short) {
+    enabled = {IsEnabledDItem(d, 6), IsEnabledDItem(d, 7)};
+    ClickRow(d, 5, 0);
+  });
+  steps.push_back([this](DialogPtr d, short) { Click(d, 6); });
   steps.push_back(AddSeparator("-"));
   for (const Step& s : AddItem(2)) steps.push_back(s);
   steps.push_back([&](DialogPtr d, short) {
+    ClickRow(d, 4, 0);
+  });
+  steps.push_back([&](DialogPtr d, short) {
+    enabled.push_back(IsEnabledDItem(d, 6));
+    enabled.push_back(IsEnabledDItem(d, 7));
     folderShownBefore = Shown(d, 19) || Shown(d, 20);
     ClickInitials(d, 0);
   });
@@ -205,7 +215,8 @@ TEST_F(DataFileDialogTest, PartsInitialsAndFolderMakeTheNameAndOKIsOneStep) {
   steps.push_back([this](DialogPtr d, short) { Click(d, 1); });
 
   EXPECT_EQ(DoDatafileDialog(aw->wind), 1);
-  EXPECT_EQ(handled, (std::vector<short>{0, 5, 6, 8, 5, 6, 16, 13, 3})) << "Return hits item 3";
+  EXPECT_EQ(handled, (std::vector<short>{0, 5, 6, 8, 5, 6, 4, 16, 13, 3})) << "Return hits item 3";
+  EXPECT_EQ(enabled, (std::vector<short>{0, 0, 1, 1}));
   EXPECT_FALSE(folderShownBefore) << "the folder items are hidden while no folder is used";
   EXPECT_EQ(shown, "AM-30") << "the initials of the name's words, a hyphen and the age";
   EXPECT_EQ(token0.substr(0, 8), "AM-30 @ ") << token0;
