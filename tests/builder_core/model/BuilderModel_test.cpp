@@ -34,6 +34,7 @@
 #include "builder_factors/grid/GridObjects.h"
 #include "builder_factors/grid/GridWindow.h"
 #include "builder_factors/grid/TableSetInfo.h"
+#include "builder_factors/setup/DataFileDialog.h"
 #include "builder_factors/setup/ExecTimesWindow.h"
 #include "builder_factors/setup/GroupingWindow.h"
 #include "builder_factors/setup/SubjectInfo.h"
@@ -2368,6 +2369,43 @@ void UpdatePlainNewLevel(World&, const Choice& c) {
   CheckPlainModel();
 }
 
+// The data-file name dialog from the subject information window: the
+// first item is added as a name part, then OK (one step) or Cancel (the
+// text as it was).
+short datafileLeaveBy = 1;
+void AnswerDatafileDialog(DialogPtr d, short item) {
+  const UInt32 at = TickCount() + 2;
+  if (item == 0) {
+    Rect cell{};
+    LRect(&cell, Cell{0, 0}, GetDialogList(d, 5));
+    modelInput->Click(GlobalPoint(d, Point{static_cast<short>(cell.top + 8), static_cast<short>(cell.left + 20)}), 0,
+                      at, 1);
+  } else if (item == 5) {
+    modelInput->Click(ItemCentre(d, 6), 0, at, 1);
+  } else if (item == 6) {
+    modelInput->Click(ItemCentre(d, datafileLeaveBy), 0, at, 1);
+  }
+}
+bool ApplyDatafile(World& w, short leaveBy) {
+  AttribWindow* aw = OpenSubInfo();
+  if (!aw) return false;
+  const std::string before = w.saved();
+  datafileLeaveBy = leaveBy;
+  builder_test::datafileDialogHook = AnswerDatafileDialog;
+  const short result = DoDatafileDialog(aw->wind);
+  builder_test::datafileDialogHook = nullptr;
+  w.window = GetDialogFromWindow(aw->wind);
+  EXPECT_EQ(result, leaveBy == 1 ? 1 : 0);
+  if (leaveBy == 1) {
+    EXPECT_EQ(forms::TokenTexts(Object(std::string(kExperiment) + ">>DataFile")), (Strings{"@AutoDataFile"}));
+    return true;
+  }
+  EXPECT_EQ(w.saved(), before) << "Cancel leaves the text byte for byte";
+  return false;
+}
+bool ApplyDatafileOK(World& w, const Choice&) { return ApplyDatafile(w, 1); }
+bool ApplyDatafileCancel(World& w, const Choice&) { return ApplyDatafile(w, 2); }
+
 // Later builder areas add their actions here, one row each.
 // Events: a rename through the kind's procedure, which walks the
 // experiment for references and so repairs links as the link check does;
@@ -2851,6 +2889,8 @@ const Action kActions[] = {
     {"set info commit", CanSetInfo, ChooseSetInfo, ApplySetCommit, UpdateSetCommit},
     {"set info pop-up", CanSetInfo, ChooseSetInfo, ApplySetPopUp, UpdateSetPopUp},
     {"table connect", CanSetInfo, ChooseTableConnect, ApplyTableConnect, UpdateTableConnect},
+    {"data file OK", CanSubInfoRow, ChooseSubInfoMark, ApplyDatafileOK, UpdateNothing},
+    {"data file cancel", CanSubInfoRow, ChooseSubInfoMark, ApplyDatafileCancel, UpdateNothing},
 };
 
 struct BuilderModelTest : BuilderTest {
