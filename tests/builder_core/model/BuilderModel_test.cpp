@@ -2977,16 +2977,22 @@ TEST_F(BuilderModelTest, RandomActionsAgreeWithTheModelAndUndoExactly) {
   w.window = kHarnessWindow;
   w.saved = [this] { return Saved(); };
   for (const auto& [name, type] : std::vector<std::pair<std::string, std::string>>{
-           {"Block1", "Block"}, {"Trial1", "TrialType"}, {"Group1", "Group"}, {"Block2", "Block"}}) {
+           {"Block1", "Block"}, {"Trial1", "TrialType"}, {"Group1", "Group"}, {"Block2", "Block"},
+           {"Cue", "Event"}, {"Target", "Event"}}) {
     std::string n = name;
     ASSERT_NE(CreateNewNamedObject(n.data(), type.c_str(), nullptr, 0), nullptr);
     w.model.typeOf[name] = type;
     w.model.lists[type].push_back(name);
   }
-  // A group holding two blocks, the first holding a trial type, so that the
-  // structure windows have rows from the start.
+  // A group holding two blocks, the first holding a trial type of two
+  // events, so that the structure and trial windows have rows from the
+  // start.
   for (const auto& [owner, slot, item] : std::vector<std::tuple<std::string, int, std::string>>{
-           {"Group1", _str_BLOCKS, "Block1"}, {"Group1", _str_BLOCKS, "Block2"}, {"Block1", _str_TRIAL_TYPES, "Trial1"}}) {
+           {"Group1", _str_BLOCKS, "Block1"},
+           {"Group1", _str_BLOCKS, "Block2"},
+           {"Block1", _str_TRIAL_TYPES, "Trial1"},
+           {"Trial1", _str_EVENTS, "Cue"},
+           {"Trial1", _str_EVENTS, "Target"}}) {
     std::string attr = BuilderString(slot);
     ASSERT_EQ(StandardConnectObject(Object(owner), Object(item), attr.data()), 1);
     w.model.below[owner][attr].push_back(item);

@@ -65,6 +65,9 @@ class DataFileDialogTest : public BuilderTest {
     currentExperimentName[0] = 0;
     CurrentInChange = 0;
     self = nullptr;
+    // The extensions read go too: other tests here run the value editors
+    // through the recording runner, which a loaded extension would replace.
+    qorx_test::ResetQORXs();
     BuilderTest::TearDown();
   }
   static void Describe(TypeAttribDesc& d, const char* prompt, const char* dcod, const char* defval) {
