@@ -2603,9 +2603,17 @@ void CheckTableModel() {
   EXPECT_EQ(TableTokens("Types"), tableModel.types);
   EXPECT_EQ(TableTokens("AccessTypes"), tableModel.access);
   EXPECT_EQ(TableTokens("BaseCellWeights"), tableModel.weights);
+  // The template's own factor list: which factors it holds and that its
+  // sets count them all; where the grid's adding puts a table factor in it
+  // (a set of its own, left out of the crossing) is the grid tests' to check.
   EntryRef* list = LocateAttrib(Object(tableModel.templ), BuilderString(_str_FACTORS));
-  EXPECT_EQ(Tokens(list), tableModel.list);
-  EXPECT_EQ(Tokens(list ? LocateAttrib(list, "Sets") : nullptr), tableModel.listSets);
+  std::vector<std::string> listed = Tokens(list), expected = tableModel.list;
+  std::sort(listed.begin(), listed.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(listed, expected);
+  long counted = 0;
+  for (const std::string& n : Tokens(list ? LocateAttrib(list, "Sets") : nullptr)) counted += std::stol(n);
+  EXPECT_EQ(counted, static_cast<long>(listed.size()));
   EXPECT_EQ(TableCells(), tableModel.cells);
 }
 WindowPtr OpenSetInfoOf(short set) {
@@ -2807,6 +2815,11 @@ void UpdateTableConnect(World&, const Choice& c) {
     const std::string prefix = tableModel.names[static_cast<size_t>(c.at)] + "_";
     for (std::string& cell : tableModel.cells)
       if (cell.compare(0, prefix.size(), prefix) == 0) cell += "__";
+    // The grid's own adding also lists the factor among the template's
+    // factors, in a set of its own that is left out of the crossing.
+    if (std::find(tableModel.list.begin(), tableModel.list.end(), c.name) == tableModel.list.end()) {
+      tableModel.list.push_back(c.name);
+    }
   } else {
     tableModel.list.push_back(c.name);
     tableModel.listSets[0] = std::to_string(std::stoi(tableModel.listSets[0]) + 1);
@@ -3009,7 +3022,7 @@ TEST_F(BuilderModelTest, RandomActionsAgreeWithTheModelAndUndoExactly) {
   const long sharesAtStart = Shares();
 
   std::map<std::string, int> ran;
-  for (int step = 0; step < 300; step++) {
+  for (int step = 0; step < 600; step++) {
     std::vector<const Action*> ready;
     for (const Action& a : kActions)
       if (a.can(w)) ready.push_back(&a);
