@@ -42,21 +42,6 @@ enum : short {
   kExtraButton = 9,
 };
 
-void SetItemText(DialogPtr dial, short item, const char* text) {
-  Str255 p = {0};
-  const size_t n = std::min<size_t>(std::strlen(text ? text : ""), 255);
-  p[0] = static_cast<unsigned char>(n);
-  if (n) std::memcpy(p + 1, text, n);
-  SetDItemText(dial, item, p);
-}
-
-void ReadItemText(DialogPtr dial, short item, char* out) {
-  Str255 p = {0};
-  GetDItemText(dial, item, p);
-  std::memcpy(out, p + 1, p[0]);
-  out[p[0]] = 0;
-}
-
 std::string Format(const char* format, const char* text) {
   char buffer[512];
   std::snprintf(buffer, sizeof buffer, format, text);
@@ -131,7 +116,7 @@ short GetAString(char* result, const char* tlabel, ValidStringProc CheckProc, Hi
   if (!check_value) check_value = &localCheck;
   DialogPopupRec popup{menu, static_cast<int16_t>(menu ? *check_value : 0)};
   if (menu) {
-    SetItemText(dial, kPopupLabel, label);
+    SetDItemCText(dial, kPopupLabel, label);
     SetDialogPopupRec(dial, &popup);
     SetDItemProc(dial, kPopup, DialogPopupDrawProc);
     VisDItem(dial, kCheckBox, 0);
@@ -139,16 +124,16 @@ short GetAString(char* result, const char* tlabel, ValidStringProc CheckProc, Hi
     VisDItem(dial, kPopupLabel, 0);
     VisDItem(dial, kPopup, 0);
     if (label) {
-      SetItemText(dial, kCheckBox, label);
+      SetDItemCText(dial, kCheckBox, label);
       SetDItemValue(dial, kCheckBox, *check_value ? 1 : 0);
     } else {
       VisDItem(dial, kCheckBox, 0);
     }
   }
   if (!ButtonProc) VisDItem(dial, kExtraButton, 0);
-  else if (blabel) SetItemText(dial, kExtraButton, blabel);
-  SetItemText(dial, kPrompt, tlabel);
-  SetItemText(dial, kText, result);
+  else if (blabel) SetDItemCText(dial, kExtraButton, blabel);
+  SetDItemCText(dial, kPrompt, tlabel);
+  SetDItemCText(dial, kText, result);
   SetActiveInDialog(dial, kText);
   FullSelection(dial, kText);
   g_bFirstTable = isint(result) && std::atoi(result) == 1 ? 1 : 0;
@@ -167,7 +152,7 @@ short GetAString(char* result, const char* tlabel, ValidStringProc CheckProc, Hi
     ZYMModalDialog(KeyFilter, &hit);
     switch (hit) {
       case kOK: {
-        ReadItemText(dial, kText, result);
+        GetDItemCText(dial, kText, result);
         if (menu) *check_value = popup.current;
         const short ok = !CheckProc                      ? 1
                          : CheckProc == kCheckNewEntryName ? CheckNewEntryName(result)
@@ -180,11 +165,11 @@ short GetAString(char* result, const char* tlabel, ValidStringProc CheckProc, Hi
         break;
       }
       case kExtraButton:
-        ReadItemText(dial, kText, result);
+        GetDItemCText(dial, kText, result);
         if (menu) *check_value = popup.current;
         hit = ButtonProc(result, data, check_value);
         if (hit == -1) {
-          SetItemText(dial, kText, result);
+          SetDItemCText(dial, kText, result);
           FullSelection(dial, kText);
         }
         break;

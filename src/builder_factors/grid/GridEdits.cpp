@@ -14,6 +14,7 @@
 #include "builder_core/tree/ObjectLinks.h"
 #include "builder_factors/forms/CrossingInfo.h"
 #include "builder_core/entry/ObjectCreation.h"
+#include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Messages.h"
 #include "shell/startup/ShellGlobals.h"
 #include "script/values/TokenRead.h"
@@ -62,15 +63,6 @@ void GridMessage(short slot, const char* arg) {
   char text[600];
   std::snprintf(text, sizeof text, BuilderString(slot), arg ? arg : "");
   MsgPrint(BuilderString(_SB_ERROR), 0, text, ALLOW_OK | OK_DEFAULT, nullptr);
-}
-
-bool SameIgnoringCase(const char* a, const char* b) {
-  for (; *a && *b; a++, b++) {
-    const auto fa = static_cast<unsigned char>(*a >= 'A' && *a <= 'Z' ? *a - 'A' + 'a' : *a);
-    const auto fb = static_cast<unsigned char>(*b >= 'A' && *b <= 'Z' ? *b - 'A' + 'a' : *b);
-    if (fa != fb) return false;
-  }
-  return *a == *b;
 }
 
 // A set name is also checked for its length: the trials take only 48
@@ -542,7 +534,7 @@ void DeleteCurrentSet(WindowPtr wind) {
 short AlreadyToken(char* name, LogicalAddress data, SInt32*) {
   auto* pair = static_cast<TokCountPair*>(data);
   if (!name || !pair) return 1;
-  if (pair->oldname && SameIgnoringCase(name, pair->oldname)) return 1;
+  if (pair->oldname && stricmp_2(name, pair->oldname) == 0) return 1;
   if (pair->no_underscore && std::strchr(name, '_')) {
     GridMessage(_msg_GRID_BAD_SYM, nullptr);
     return 0;
@@ -551,7 +543,7 @@ short AlreadyToken(char* name, LogicalAddress data, SInt32*) {
   // would name the same cells.
   for (short i = 0; i < pair->count; i++) {
     const char* tok = pair->toks ? pair->toks[i].result.string : nullptr;
-    if (tok && SameIgnoringCase(tok, name)) {
+    if (tok && stricmp_2(tok, name) == 0) {
       GridMessage(_msg_GRID_NAME_USED, name);
       return 0;
     }

@@ -13,6 +13,7 @@
 #include "foundations/messages/Messages.h"
 #include "platform/graphics/port/Port.h"
 #include "script/edit/EditInterface.h"
+#include "foundations/lists/StringUtils.h"
 #include "toolkit/dialogs/DialogFocus.h"
 #include "toolkit/dialogs/DialogItems.h"
 #include "toolkit/dialogs/DialogPopups.h"
@@ -22,36 +23,12 @@
 
 namespace {
 
-void SetItemText(DialogPtr dial, short item, const char* text) {
-  Str255 p = {0};
-  const size_t n = std::min<size_t>(std::strlen(text ? text : ""), 255);
-  p[0] = static_cast<unsigned char>(n);
-  if (n) std::memcpy(p + 1, text, n);
-  SetDItemText(dial, item, p);
-}
-
-void ReadItemText(DialogPtr dial, short item, char* out) {
-  Str255 p = {0};
-  GetDItemText(dial, item, p);
-  std::memcpy(out, p + 1, p[0]);
-  out[p[0]] = 0;
-}
-
 // The weight field as a decimal; an unreadable text keeps the value.
 void ReadWeight(DialogPtr dial, short* value) {
   char text[256];
-  ReadItemText(dial, gnd_Weight, text);
+  GetDItemCText(dial, gnd_Weight, text);
   short read = 0;
   if (forms::ReadShortNumber(text, &read)) *value = read;
-}
-
-bool SameIgnoringCase(const char* a, const char* b) {
-  for (; *a && *b; a++, b++) {
-    const auto fa = static_cast<unsigned char>(*a >= 'A' && *a <= 'Z' ? *a - 'A' + 'a' : *a);
-    const auto fb = static_cast<unsigned char>(*b >= 'A' && *b <= 'Z' ? *b - 'A' + 'a' : *b);
-    if (fa != fb) return false;
-  }
-  return *a == *b;
 }
 
 void NameUsed(const char* name) {
@@ -86,7 +63,7 @@ short GetAGridString(char* result, const char* tlabel, GridStringProc CheckProc,
   else
     VisDItem(dial, gnd_List, 0);
   if (withWeight) {
-    SetItemText(dial, gnd_Weight, forms::NumberText(*menu_value).c_str());
+    SetDItemCText(dial, gnd_Weight, forms::NumberText(*menu_value).c_str());
   } else {
     VisDItem(dial, gnd_WeightLabel, 0);
     VisDItem(dial, gnd_Weight, 0);
@@ -94,8 +71,8 @@ short GetAGridString(char* result, const char* tlabel, GridStringProc CheckProc,
   if ((flags & nif_NO_ANOTHER) || !ButtonProc) VisDItem(dial, gnd_Another, 0);
   if (flags & nif_NO_DONE) VisDItem(dial, gnd_Done, 0);
   SetDItemProc(dial, gnd_Default, OutlineDefaultItemProc);
-  SetItemText(dial, gnd_Prompt, tlabel);
-  SetItemText(dial, gnd_Name, result);
+  SetDItemCText(dial, gnd_Prompt, tlabel);
+  SetDItemCText(dial, gnd_Name, result);
   SetActiveInDialog(dial, gnd_Name);
   FullSelection(dial, gnd_Name);
 
@@ -108,7 +85,7 @@ short GetAGridString(char* result, const char* tlabel, GridStringProc CheckProc,
   if (!check_value) check_value = &localCheck;
   // The text and the menu value as they stand, before a check or a button.
   auto take = [&] {
-    ReadItemText(dial, gnd_Name, result);
+    GetDItemCText(dial, gnd_Name, result);
     if (withMenu) *menu_value = popup.current;
     if (withWeight) ReadWeight(dial, menu_value);
   };
@@ -143,8 +120,8 @@ short GetAGridString(char* result, const char* tlabel, GridStringProc CheckProc,
         if ((flags & nif_NO_ANOTHER) || !ButtonProc) break;
         take();
         if (ButtonProc(result, data, menu_value, check_value) == -1) {
-          SetItemText(dial, gnd_Name, result);
-          if (withWeight) SetItemText(dial, gnd_Weight, forms::NumberText(*menu_value).c_str());
+          SetDItemCText(dial, gnd_Name, result);
+          if (withWeight) SetDItemCText(dial, gnd_Weight, forms::NumberText(*menu_value).c_str());
           reselect();
         }
         hit = 0;
@@ -168,7 +145,7 @@ short GetAGridString(char* result, const char* tlabel, GridStringProc CheckProc,
 short AttribAlready(char* name, LogicalAddress data, short*, short*) {
   auto* aa = static_cast<AARec*>(data);
   if (!name || !aa) return 1;
-  if (aa->curName && SameIgnoringCase(name, aa->curName)) return 1;
+  if (aa->curName && stricmp_2(name, aa->curName) == 0) return 1;
   if (!aa->ref || !forms::Sub(aa->ref, name)) return 1;
   NameUsed(name);
   return 0;
@@ -187,7 +164,7 @@ short AttribOrEntryAlready(char* name, LogicalAddress data, short* access, short
 
 short IsAlreadyInTokenList(const char* name, TokenValue* toks, short count) {
   for (short i = 0; toks && i < count; i++)
-    if (toks[i].result.string && SameIgnoringCase(toks[i].result.string, name)) return 1;
+    if (toks[i].result.string && stricmp_2(toks[i].result.string, name) == 0) return 1;
   return 0;
 }
 
@@ -216,7 +193,7 @@ short RenameSomething(char* name, char* oldname, EntryRef* ref, short pos, const
     return 0;
   if (std::strcmp(name, oldname) == 0) return -1;
   if (!ref) return 1;
-  if (pos >= 0 && pos < forms::TokenCount(ref) && SameIgnoringCase(forms::TokenText(ref, pos).c_str(), oldname))
+  if (pos >= 0 && pos < forms::TokenCount(ref) && stricmp_2(forms::TokenText(ref, pos).c_str(), oldname) == 0)
     forms::SetToken(ref, pos, name);
   if (forms::Sub(ref, oldname)) ChangeAttribName(ref, oldname, name);
   return 1;

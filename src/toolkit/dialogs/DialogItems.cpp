@@ -3,6 +3,7 @@
 // the event-ownership test of modeless windows.
 #include "toolkit/dialogs/DialogItems.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundations/messages/InterfaceHelpers.h"
@@ -128,6 +129,21 @@ void GetDItemText(DialogPtr dial, short which, Str255 text) {
   if (!text) return;
   text[0] = 0;
   if (Handle h = TextHandle(dial, which)) GetDialogItemText(h, text);
+}
+
+void SetDItemCText(DialogPtr dial, short which, const char* text) {
+  Str255 p = {0};
+  const size_t n = std::min<size_t>(std::strlen(text ? text : ""), 255);
+  p[0] = static_cast<unsigned char>(n);
+  if (n) std::memcpy(p + 1, text, n);
+  SetDItemText(dial, which, p);
+}
+
+void GetDItemCText(DialogPtr dial, short which, char* out) {
+  Str255 p = {0};
+  GetDItemText(dial, which, p);
+  std::memcpy(out, p + 1, p[0]);
+  out[p[0]] = 0;
 }
 
 void SetDItemValue(DialogPtr dial, short which, short value) {

@@ -39,6 +39,10 @@ void SetDItemText(DialogPtr dial, short which, ConstStr255Param text);
 void SetDItemNewText(DialogPtr dial, short which, ConstStr255Param text);
 // `text` has room for 256 bytes.
 void GetDItemText(DialogPtr dial, short which, Str255 text);
+// The same with C strings: at most 255 characters are set; `out` has room
+// for 256 bytes.
+void SetDItemCText(DialogPtr dial, short which, const char* text);
+void GetDItemCText(DialogPtr dial, short which, char* out);
 // Values above 1 are stored as 1.
 void SetDItemValue(DialogPtr dial, short which, short value);
 void VisDItem(DialogPtr dial, short which, short show);
