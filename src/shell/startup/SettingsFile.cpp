@@ -119,13 +119,16 @@ SInt16 OpenForTheSession(FileRec* resource, MakeResourceProc MakeProc, const std
   if (!UseSessionFolder(&session)) return -1;
   const std::string copy = PathOf(&session);
   std::error_code ec;
-  if (!userFile.empty() && !copy.empty())
-    std::filesystem::copy_file(userFile, copy, std::filesystem::copy_options::overwrite_existing, ec);
+  if (!userFile.empty() && !copy.empty() &&
+      std::filesystem::copy_file(userFile, copy, std::filesystem::copy_options::overwrite_existing, ec))
+    std::filesystem::permissions(copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
   *resource = session;
   SettingsRes = session;
   FSSpec spec;
   SInt16 ref = FileRecToFSSpec(resource, &spec) == noErr ? FSpOpenResFile(&spec, fsRdWrPerm) : -1;
   if (ref == -1) {
+    // The user's file did not read either: the defaults, in a file of its own.
+    if (!copy.empty()) std::filesystem::remove(copy, ec);
     MakeProc(resource);
     if (FileRecToFSSpec(resource, &spec) == noErr) ref = FSpOpenResFile(&spec, fsRdWrPerm);
   }
@@ -207,7 +210,7 @@ SInt16 SetUpSettingsResource(FileRec* resource, MakeResourceProc MakeProc) {
       return SetUpSettingsResource(resource, MakeProc);
     }
   }
-  if (!missing && MakeProc && (err == permErr || err == wPrErr)) {
+  if (!missing && MakeProc && (err == permErr || err == wPrErr || err == vLckdErr)) {
     const std::string path = PathOf(resource);
     return OpenForTheSession(resource, MakeProc, "the file \"" + path + "\" can't be written", path);
   }

@@ -324,6 +324,12 @@ TEST_F(StartupTest, EachSettingsFaultStartsTheProgramWithOneMessage) {
   const Case cases[] = {
       {"damaged", [&] { WriteFile(prefFile, "not a resource file at all, just text"); }, prefFile, true},
       {"empty", [&] { WriteFile(prefFile, ""); }, prefFile, true},
+      {"unwritable file",
+       [&] {
+         WriteResources(prefFile, "resource 'STR ' 5\n  \"kept\"\nend\n");
+         chmod(prefFile.c_str(), 0444);
+       },
+       prefFile, false},
       {"unwritable folder", [&] { chmod(prefDir.c_str(), 0555); }, prefDir, false},
       {"XDG_CONFIG_HOME a file",
        [&] {
@@ -346,6 +352,8 @@ TEST_F(StartupTest, EachSettingsFaultStartsTheProgramWithOneMessage) {
     std::filesystem::create_directories(prefDir);
     chmod(prefDir.c_str(), 0777);
     c.make();
+    // The user's own file: the unprivileged user may write what they may.
+    if (std::filesystem::exists(prefFile) && std::string(c.what) != "unwritable file") chmod(prefFile.c_str(), 0666);
     const std::string before = ReadFile(prefFile);
     messages.clear();
     shell_test::ResetStartup();
@@ -368,6 +376,10 @@ TEST_F(StartupTest, EachSettingsFaultStartsTheProgramWithOneMessage) {
       std::string path;
       ASSERT_TRUE(GetResFilePath(SettingsResource, &path));
       EXPECT_EQ(path.rfind(tmp + "/", 0), 0u) << path << ": kept for the session only";
+      if (std::string(c.what) == "unwritable file") {
+        UseResFile(SettingsResource);
+        EXPECT_NE(Get1Resource('STR ', 5), nullptr) << "starting from the user's settings";
+      }
     }
     EXPECT_TRUE(std::filesystem::is_empty(appDir)) << "nothing in the application's folder";
     InstallAEProcs();
