@@ -1,5 +1,6 @@
-// The intro movie: finding and starting it, and the event loop of its own
-// that gives it time while the start-up events are still served.
+// The intro movie: finding and starting it, the event loop of its own that
+// gives it time (high-level events wait in the queue meanwhile), and the
+// LOG's note when there is no movie to play.
 #include "shell/about/IntroMovie.h"
 
 #include <cstdio>

@@ -4,7 +4,7 @@
 // every kind (each scalar type, the point and response records, a record
 // of fields, arrays of numbers and characters, a list with elements) and
 // evaluated, then read into each scalar type, inside a shelter, as a
-// trial evaluates its conditions.
+// trial evaluates its conditions. The USB Button Box's queries find no box.
 //
 // Checked: a result is a variable of a type the table knows with a value,
 // and a compile or evaluation either completes or cancels with a message;
@@ -17,6 +17,7 @@
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
+#include "hardware/usbbbox/BBoxUSBBundle.h"
 #include "platform/files/ForkIO.h"
 #include "platform/resources/Resources.h"
 #include "runtime/experiment/CompiledExperiment.h"
@@ -50,6 +51,13 @@ bool Ready() {
     LoadStringConstants();
     MsgPrintStartHook = &AnswerDefault;
     DoCancelProc = DoCancelStack;
+    // The USB Button Box's queries look for its driver, which is not here:
+    // its alert is answered as the user would.
+    usbbbox_test::SetDriverFolder(fuzz::ScratchDir());
+    usbbbox_test::SetAlertHook([](const char*, const char*) {
+      ++messages;
+      return true;
+    });
     return true;
   }();
   return ready;

@@ -4,11 +4,14 @@
 // AIFC file whose sound data goes through the same converter to the same
 // format, as far as 0.1 s of output.
 //
-// Checked: every sample that reaches the device is a number from -1 to 1,
-// whatever the file holds (a NaN or an infinity in a float file, say).
+// Checked: every sample that reaches the device is a number, from -1 to 1
+// whatever the file holds (a NaN or an infinity in a float file, say);
+// where the rate is converted, the resampler's band-limited interpolation
+// may ring a little past a full-scale edge, never far.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/memory/Memory.h"
@@ -26,14 +29,18 @@ constexpr UInt32 kMaxFrames = 4410;  // 0.1 s
 const AudioStreamBasicDescription kDevice{kRate, kAudioFormatLinearPCM, kAudioFormatFlagsNativeFloatPacked, 8, 1, 8,
                                           2, 32, 0};
 
-[[noreturn]] void Fault(const char* what, float sample) {
-  fprintf(stderr, "sound_play: %s sample %g reached the device\n", what, static_cast<double>(sample));
+[[noreturn]] void Fault(const std::string& what) {
+  fprintf(stderr, "sound_play: %s\n", what.c_str());
   abort();
 }
 
-void CheckSamples(const char* what, const float* samples, size_t count) {
+// The bound: 1 where nothing was resampled.
+float Bound(Float64 sourceRate) { return sourceRate == kRate ? 1.0f : 2.0f; }
+
+void CheckSamples(const char* what, const float* samples, size_t count, float bound) {
   for (size_t i = 0; i < count; ++i)
-    if (!std::isfinite(samples[i]) || samples[i] < -1.0f || samples[i] > 1.0f) Fault(what, samples[i]);
+    if (!std::isfinite(samples[i]) || samples[i] < -bound || samples[i] > bound)
+      Fault(std::string(what) + " sample " + std::to_string(samples[i]) + " reached the device");
 }
 
 SndChannelPtr Channel() {
@@ -76,7 +83,8 @@ void ConvertFile(const uint8_t* data, size_t size) {
   AudioBufferList list{1, {{2, static_cast<UInt32>(out.size() * sizeof(float)), out.data()}}};
   UInt32 frames = kMaxFrames;
   AudioConverterFillComplexBuffer(converter, Bytes::Pull, &source, &frames, &list, nullptr);
-  CheckSamples("a converted", out.data(), 2 * static_cast<size_t>(frames < kMaxFrames ? frames : kMaxFrames));
+  CheckSamples("a converted", out.data(), 2 * static_cast<size_t>(frames < kMaxFrames ? frames : kMaxFrames),
+               Bound(aiff.format.mSampleRate));
   AudioConverterDispose(converter);
 }
 
@@ -88,12 +96,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Handle h = nullptr;
   if (PtrToHand(data, &h, static_cast<Size>(size)) != noErr) return 0;
   audio_test::ClearPlayed();
+  SndSampled sound;
+  const bool parsed = SndParse(data, size, &sound) == noErr;
   if (SndPlay(channel, reinterpret_cast<SndListHandle>(h), true) == noErr) {
+    if (!parsed) Fault("a resource its reader refuses was played");
     audio_test::AdvanceAndRender(100000);
     const SndCommand quiet{quietCmd, 0, 0};
     SndDoImmediate(channel, &quiet);
     const std::vector<float> played = audio_test::PlayedSamples();
-    CheckSamples("a played", played.data(), played.size());
+    CheckSamples("a played", played.data(), played.size(), Bound(sound.format.mSampleRate));
   }
   DisposeHandle(h);
   ConvertFile(data, size);
