@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -95,6 +94,14 @@ std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind
 
 void Say(const char* text) { MsgPrint(GlobalString(sc_FILE_ERROR), 7, text, NORMAL_OPTIONS, LogFP); }
 
+// The one message of settings kept for the session only.
+void SayKeptForTheSession(const std::string& why) {
+  char text[700];
+  std::snprintf(text, sizeof text, "The settings can't be kept: %.500s. They are kept for this session only.",
+                why.c_str());
+  Say(text);
+}
+
 // Why the preferences folder cannot be had: the part of its path that is
 // in the way.
 std::string FolderFault(const std::string& folder) {
@@ -111,10 +118,7 @@ std::string FolderFault(const std::string& folder) {
 // the user's readable file, when there is one, is where they start from.
 SInt16 OpenForTheSession(FileRec* resource, MakeResourceProc MakeProc, const std::string& why,
                          const std::string& userFile) {
-  char text[600];
-  std::snprintf(text, sizeof text, "The settings can't be kept: %.180s. They are kept for this session only.",
-                why.c_str());
-  Say(text);
+  SayKeptForTheSession(why);
   FileRec session = *resource;
   if (!UseSessionFolder(&session)) return -1;
   const std::string copy = PathOf(&session);
@@ -145,10 +149,7 @@ void PreferencesFolderOrSession(FileRec* resource) {
     resource->parID = prefDirID;
     return;
   }
-  char text[600];
-  std::snprintf(text, sizeof text, "The settings can't be kept: %.180s. They are kept for this session only.",
-                FolderFault(SpecialFolderPath(kPreferencesFolderType)).c_str());
-  Say(text);
+  SayKeptForTheSession(FolderFault(SpecialFolderPath(kPreferencesFolderType)));
   // Never the application's folder: a designation that fails names no file.
   if (!UseSessionFolder(resource)) resource->vRefNum = kNoFileVRefNum;
 }
@@ -199,9 +200,9 @@ SInt16 SetUpSettingsResource(FileRec* resource, MakeResourceProc MakeProc) {
     const std::string path = PathOf(resource);
     const std::string aside = path + ".damaged";
     if (!path.empty() && std::rename(path.c_str(), aside.c_str()) == 0) {
-      char text[600];
+      char text[1100];
       std::snprintf(text, sizeof text,
-                    "The settings file \"%.200s\" is damaged. It was kept as \"%.200s\"; the program starts with the "
+                    "The settings file \"%.500s\" is damaged. It was kept as \"%.500s\"; the program starts with the "
                     "default settings.",
                     path.c_str(), aside.c_str());
       Say(text);
