@@ -213,11 +213,14 @@ void SetPendingWindowEventProc(PendingWindowEventProc proc) {
   g_windowEvents = proc;
 }
 
+bool events_detail::OnEventThread() { return std::this_thread::get_id() == g_eventThread; }
+
 void events_detail::PollEventSources() {
   // Sources are polled on the event thread only: a device thread reading
   // the key map sees what the event thread last delivered.
-  if (std::this_thread::get_id() != g_eventThread) return;
+  if (!OnEventThread()) return;
   for (EventSource* source : Sources()) source->Poll();
+  PresentWhatWasDrawn();
 }
 
 void AddEventSource(EventSource* source) {

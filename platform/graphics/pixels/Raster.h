@@ -12,6 +12,8 @@
 PixelTarget PortTarget(const GrafPort* port);
 // Where drawing lands: bits bounds, port rectangle, visible and clip regions.
 RegionShape PortDrawClip(const GrafPort* port);
+// The same on one of the targets the port's drawing lands on (DrawTargets).
+RegionShape PortDrawClip(const GrafPort* port, const PixelTarget& t);
 // Pixel values of the port's colours on its target. One-bit targets draw
 // any foreground but white as black and any background but black as white.
 uint32_t PortForeValue(const GrafPort* port, const PixelTarget& t);
