@@ -219,7 +219,17 @@ void events_detail::PollEventSources() {
   // Sources are polled on the event thread only: a device thread reading
   // the key map sees what the event thread last delivered.
   if (!OnEventThread()) return;
-  for (EventSource* source : Sources()) source->Poll();
+  // A source reading the input state while it delivers must not deliver
+  // the events behind the one it is on.
+  static bool polling = false;
+  if (polling) return;
+  {
+    struct Polling {
+      Polling() { polling = true; }
+      ~Polling() { polling = false; }
+    } scope;
+    for (EventSource* source : Sources()) source->Poll();
+  }
   PresentWhatWasDrawn();
 }
 

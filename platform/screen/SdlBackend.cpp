@@ -310,7 +310,9 @@ class SdlBackend : public ScreenBackend, public EventSource {
     // A repeat leaves the key down: no transition, its time stays the press's.
     SetKeyState(info.keyCode, down, micros);
     if (info.modifier) return;
-    const UInt8 c = SdlKeyCharacter(scancode, GetCurrentKeyModifiers());
+    // The modifiers as this event left them: a read that polls would take
+    // the later events first (a quick Ctrl-Q's releases) and lose Command.
+    const UInt8 c = SdlKeyCharacter(scancode, static_cast<EventModifiers>(CurrentEventModifiers() & ~btnState));
     const UInt32 message = (UInt32{info.keyCode} << 8) | c;
     PostEventAt(down ? (k.repeat ? autoKey : keyDown) : keyUp, message, micros);
   }
