@@ -12,7 +12,15 @@ PixelTarget PortTarget(const GrafPort* port) {
   return ResolveBits(&port->portBits);
 }
 
-RegionShape PortDrawClip(const GrafPort* port) { return PortDrawClip(port, PortTarget(port)); }
+RegionShape PortDrawClip(const GrafPort* port) {
+  const PixelTarget t = PortTarget(port);
+  const DrawTargetSet targets = DrawTargets(t);
+  if (targets.size() == 1) return PortDrawClip(port, t);
+  RegionShape all;
+  for (const PixelTarget& on : targets)
+    all = RegionShape::Combine(all, PortDrawClip(port, on), RegionShape::Op::kUnion);
+  return all;
+}
 
 RegionShape PortDrawClip(const GrafPort* port, const PixelTarget& t) {
   Rect area;

@@ -10,7 +10,8 @@
 
 // The pixels a port draws into.
 PixelTarget PortTarget(const GrafPort* port);
-// Where drawing lands: bits bounds, port rectangle, visible and clip regions.
+// Where drawing lands: bits bounds, port rectangle, visible and clip
+// regions; for a port on the screens, on any of them.
 RegionShape PortDrawClip(const GrafPort* port);
 // The same on one of the targets the port's drawing lands on (DrawTargets).
 RegionShape PortDrawClip(const GrafPort* port, const PixelTarget& t);
