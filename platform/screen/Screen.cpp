@@ -218,6 +218,12 @@ OSErr StartScreen(ScreenBackendChoice choice, const ScreenOptions& options) {
     if (choice == ScreenBackendChoice::kSdl) return -1;
     s.backend = MakeHeadlessBackend();
   }
+  // The new back end is handed every screen whole, as the devices hold
+  // them now: what waited to be shown goes with them.
+  ForgetStaleDevices();
+  for (Shown& sh : s.shown)
+    if (const PixelTarget t = ResolvePixMap((**sh.device).gdPMap); t.base == sh.base) CopyToShown(sh, t, sh.rect);
+  TakeScreenDrawn();
   MarkAllChanged();
   return noErr;
 }
@@ -399,7 +405,12 @@ UInt64 PresentScreen() {
 
 void PresentDrawn() {
   ScreenState& s = S();
-  if (!s.backend) return;
+  // With no back end there is nothing to show it on; one that starts is
+  // handed every screen whole.
+  if (!s.backend) {
+    if (ScreenDrawnPending()) TakeScreenDrawn();
+    return;
+  }
   AdvancePresentation();
   if (ScreenDrawnPending()) {
     ForgetStaleDevices();
