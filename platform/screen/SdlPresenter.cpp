@@ -363,8 +363,8 @@ ScreenImage SdlPresenter::ReadBack(size_t index) const {
   if (index >= targets.size()) return ScreenImage{};
   const Target& t = targets[index];
   if (readBack_ && !fullScreenOn_ && t.readBack.width) return t.readBack;
-  // The newest frame handed over; the presenter only reads it.
-  const std::vector<uint8_t>& newest = t.frames[t.fresh ? t.ready : t.reading];
+  // The frame the presenter took last; it only reads it.
+  const std::vector<uint8_t>& newest = t.frames[t.reading];
   ScreenImage img;
   img.width = t.place.width;
   img.height = t.place.height;

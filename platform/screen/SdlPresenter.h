@@ -80,7 +80,7 @@ class SdlPresenter {
   // The frames shown since the last call, oldest first.
   std::vector<PresentedFrame> TakePresented();
 
-  // What window `index` of the group in use was last given, or with
+  // What window `index` of the group in use took for its last frame, or with
   // read-back what its renderer held before the last present.
   ScreenImage ReadBack(size_t index) const;
 
