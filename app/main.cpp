@@ -102,7 +102,11 @@ int main(int argc, char** argv) {
   if (GetPOSIXFolderID(path.substr(0, path.rfind('/')), &vRefNum, &dirID) == noErr)
     HSetVol(nullptr, vRefNum, dirID);
 
-  StartScreen(ScreenBackendChoice::kAuto);
+  // The screens are the displays, at their sizes and places: a run covers
+  // its display unscaled, and a second display is a second screen.
+  ScreenOptions screen;
+  screen.screensFromDisplays = true;
+  StartScreen(ScreenBackendChoice::kAuto, screen);
   StartAudio(AudioBackendChoice::kAuto);
   InitWindows();
   InitDialogs(nullptr);

@@ -227,11 +227,24 @@ void SetPendingWindowEventProc(PendingWindowEventProc proc) {
   g_windowEvents = proc;
 }
 
+bool events_detail::OnEventThread() { return std::this_thread::get_id() == g_eventThread; }
+
 void events_detail::PollEventSources() {
   // Sources are polled on the event thread only: a device thread reading
   // the key map sees what the event thread last delivered.
-  if (std::this_thread::get_id() != g_eventThread) return;
-  for (EventSource* source : Sources()) source->Poll();
+  if (!OnEventThread()) return;
+  // A source reading the input state while it delivers must not deliver
+  // the events behind the one it is on.
+  static bool polling = false;
+  if (polling) return;
+  {
+    struct Polling {
+      Polling() { polling = true; }
+      ~Polling() { polling = false; }
+    } scope;
+    for (EventSource* source : Sources()) source->Poll();
+  }
+  PresentWhatWasDrawn();
 }
 
 void AddEventSource(EventSource* source) {
