@@ -9,6 +9,8 @@
 #include "platform/navigation/ChooserDialog.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -143,6 +145,8 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   DialogPtr Dialog() const { return dialog_; }
+  const std::string& Message() const { return message_; }
+  const std::string& Folder() const { return browser_.FolderName(); }
   OSErr Run(ChooserAnswer* answer);
 
   static void DrawItem(DialogPtr d, int16_t item);
@@ -658,7 +662,20 @@ OSErr Session::Run(ChooserAnswer* answer) {
 
 }  // namespace
 
+namespace navigation_test {
+std::string ShownMessage(DialogPtr dialog) {
+  const Session* s = SessionOf(dialog);
+  return s ? s->Message() : std::string();
+}
+std::string ShownFolder(DialogPtr dialog) {
+  const Session* s = SessionOf(dialog);
+  return s ? s->Folder() : std::string();
+}
+void ForgetLastFolder() { g_lastFolder = {}; }
+}  // namespace navigation_test
+
 OSErr RunChooserDialog(const ChooserSetup& setup, ChooserAnswer* answer) {
+  if (getenv("CHOOSER_TRAP")) { fprintf(stderr, "CHOOSER REACHED\n"); abort(); }
   GrafPtr saved;
   GetPort(&saved);
   OSErr err;

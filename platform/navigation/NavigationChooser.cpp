@@ -4,13 +4,18 @@
 
 #include "platform/navigation/ChooserDialog.h"
 
-namespace {
-
-// Files the save and folder dialogs cannot take are still shown, dimmed,
-// so a person sees what is in the folder.
-ItemShow FoldersOnly(const FSSpec&, const CatInfo& info) {
-  return info.isFolder ? ItemShow::kShown : ItemShow::kDimmed;
+ItemJudge OpenDialogJudge(const ChooseFileRequest& request) {
+  return [request](const FSSpec& item, const CatInfo& info) {
+    if (info.isFolder) return ItemShow::kShown;
+    return ChooserShowsFile(request, item, info.finderInfo) ? ItemShow::kShown : ItemShow::kHidden;
+  };
 }
+
+ItemJudge FolderDialogJudge() {
+  return [](const FSSpec&, const CatInfo& info) { return info.isFolder ? ItemShow::kShown : ItemShow::kDimmed; };
+}
+
+namespace {
 
 class NavigationChooser : public FileChooser {
  public:
@@ -19,10 +24,7 @@ class NavigationChooser : public FileChooser {
     setup.kind = ChooserKind::kOpen;
     setup.prompt = request.prompt;
     setup.startAt = request.defaultLocation;
-    setup.judge = [&request](const FSSpec& item, const CatInfo& info) {
-      if (info.isFolder) return ItemShow::kShown;
-      return ChooserShowsFile(request, item, info.finderInfo) ? ItemShow::kShown : ItemShow::kHidden;
-    };
+    setup.judge = OpenDialogJudge(request);
     ChooserAnswer answer;
     const OSErr err = RunChooserDialog(setup, &answer);
     if (err == noErr) *chosen = answer.chosen;
@@ -35,7 +37,7 @@ class NavigationChooser : public FileChooser {
     setup.prompt = request.prompt;
     setup.defaultName = request.defaultName;
     setup.startAt = request.defaultLocation;
-    setup.judge = FoldersOnly;
+    setup.judge = FolderDialogJudge();
     setup.confirmReplacement = request.confirmReplacement;
     ChooserAnswer answer;
     const OSErr err = RunChooserDialog(setup, &answer);
@@ -50,7 +52,7 @@ class NavigationChooser : public FileChooser {
     setup.kind = ChooserKind::kFolder;
     setup.prompt = request.prompt;
     setup.startAt = request.defaultLocation;
-    setup.judge = FoldersOnly;
+    setup.judge = FolderDialogJudge();
     ChooserAnswer answer;
     const OSErr err = RunChooserDialog(setup, &answer);
     if (err == noErr) *chosen = answer.chosen;
