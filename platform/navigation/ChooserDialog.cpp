@@ -9,8 +9,6 @@
 #include "platform/navigation/ChooserDialog.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -457,6 +455,16 @@ bool Session::Key(const EventRecord& e) {
       if (!OpenSelected()) SysBeep(1);
     } else if ((ch | 0x20) == 'd') {
       Desktop();
+    } else if (setup_.kind == ChooserKind::kSave && !listFocus_) {
+      // The modal loop leaves Command keys to its filter: the name field's
+      // editing keys are served here.
+      switch (ch | 0x20) {
+        case 'x': DialogCut(dialog_); break;
+        case 'c': DialogCopy(dialog_); break;
+        case 'v': DialogPaste(dialog_); break;
+        case 'a': SelectDialogItemText(dialog_, kChooserNameItem, 0, 32767); break;
+        default: return false;
+      }
     } else {
       return false;
     }
@@ -675,7 +683,6 @@ void ForgetLastFolder() { g_lastFolder = {}; }
 }  // namespace navigation_test
 
 OSErr RunChooserDialog(const ChooserSetup& setup, ChooserAnswer* answer) {
-  if (getenv("CHOOSER_TRAP")) { fprintf(stderr, "CHOOSER REACHED\n"); abort(); }
   GrafPtr saved;
   GetPort(&saved);
   OSErr err;

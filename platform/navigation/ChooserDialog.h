@@ -8,9 +8,11 @@
 // Keys: typing selects by name (type-ahead) wherever the list has the
 // keyboard, which in the save dialog Tab gives and takes back; the up and
 // down arrows step the selection; Return and Enter press the default
-// button (which opens a selected folder in the open dialog); Escape and
+// button, or open the folder selected in the open dialog and in the save
+// dialog's list while it has the keyboard; Escape and
 // Command-period cancel; Command-up shows the enclosing folder,
-// Command-down opens the selected one, Command-D shows the Desktop.
+// Command-down opens the selected one, Command-D shows the Desktop;
+// Command-X, C, V and A edit the name field.
 //
 // A name the save dialog cannot take is refused in the dialog with the
 // reason (SaveNameCheck.h); an existing file is replaced only after the

@@ -267,6 +267,34 @@ TEST_F(ChooserDialogTest, SavesANewNameAndAsksBeforeReplacing) {
   EXPECT_TRUE(reply.replacing);
 }
 
+TEST_F(ChooserDialogTest, TheNameFieldTakesTheEditingKeys) {
+  Drive({
+      [&](DialogPtr d) {
+        if (!IsChooser(d)) return false;
+        Type("c", cmdKey);  // the suggested name, selected, is copied
+        Type("Run ");
+        Type("v", cmdKey);
+        return true;
+      },
+      [&](DialogPtr d) {
+        EXPECT_EQ(NameField(d), "Run Subject 1");
+        Type("a", cmdKey);
+        Type("x", cmdKey);
+        return true;
+      },
+      [&](DialogPtr d) {
+        EXPECT_EQ(NameField(d), "");
+        Type("v", cmdKey);
+        Key(kKeyReturn);
+        return true;
+      },
+  });
+  SaveFileReply reply;
+  ASSERT_EQ(Save(&reply), noErr);
+  EXPECT_TRUE(AllStepsRan());
+  EXPECT_EQ(PathOf(reply.file), At("home/Data/Run Subject 1"));
+}
+
 TEST_F(ChooserDialogTest, RefusesUnwritableNamesInTheDialog) {
   std::vector<std::string> messages;
   auto typeAndSave = [&](const std::string& name) {

@@ -56,7 +56,7 @@ TEST_F(PrintQueueTest, WithAQueueThePdfGoesToItAsOneArgument) {
   queue->Set("system default destination: Office", 0, 0);
   EXPECT_TRUE(PrintQueuePresent());
   // A name a shell would split, expand and run.
-  const std::string name = "Run 1; $(touch pwned) `touch pwned` 'x'.pdf";
+  const std::string name = "Run 1; $(touch pwned) `touch pwned` \"x\".pdf";
   ASSERT_EQ(PrintOnePage(name), noErr);
   EXPECT_EQ(queue->Given(), At(name) + "\n");
   EXPECT_EQ(PageCount(At(name)), 1) << "the PDF stays where the dialog said";
