@@ -169,7 +169,13 @@ SInt16 CloseExperiment() {
 SInt16 InitTrials() {
   FlushEvents(everyEvent, 0);
   KBHit();
-  if (VelmarEnv.trialMode & MONITOR_EVENTS) MonitorManager(nullptr, initMonitor);
+  if (VelmarEnv.trialMode & MONITOR_EVENTS) {
+    // Run-time windows before the devices come up, so the experiment
+    // window opens behind them.
+    MonitorManager(nullptr, initMonitor);
+    select_monitors();
+    KeepMonitorsInFront(1);
+  }
   DecodeFlags();
   savedMillisecs = 0;
   frontBeforeTrials = FrontWindow();
@@ -199,6 +205,7 @@ SInt16 CloseTrials() {
   FlushEvents(everyEvent, 0);
   VelmarEnv.suspendSys = 1;
   MonitorManager(nullptr, updateMonitor);
+  if (VelmarEnv.trialMode & MONITOR_EVENTS) KeepMonitorsInFront(0);
   BlockStartTrialNum = BlockNumTrials = 0;
   if (frontBeforeTrials) SelectWindow(frontBeforeTrials);
   frontBeforeTrials = nullptr;
