@@ -3,6 +3,7 @@
 // and shown with the old attribute set.
 #include <cstring>
 
+#include "runtime/trials/EventActions.h"
 #include "runtime/trials/EventLookup.h"
 #include "runtime/trials/TrialAccess.h"
 #include "runtime/variables/EMVariables.h"
@@ -11,8 +12,6 @@
 #include "script/read/EntryTable.h"
 #include "script/values/AttribLocation.h"
 #include "stimuli/screen/text/TextStimulus.h"
-
-SInt16 (*TextRunningEvent)() = nullptr;
 
 namespace {
 
@@ -30,9 +29,9 @@ bool RefersToVariable(const char* expr) {
   return false;
 }
 
+// The "Stimulus" attribute of the event whose stimulus is being shown.
 EntryRef* RunningStimulusAttrib() {
-  if (!TextRunningEvent) return nullptr;
-  const SInt16 event = TextRunningEvent();
+  const SInt16 event = g_EventNum;
   TrialType* trial = event >= 0 && TrialList ? trial_access::CurrentTrial() : nullptr;
   if (!trial) return nullptr;
   char* name = EventName(trial, event);
