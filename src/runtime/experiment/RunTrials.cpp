@@ -35,6 +35,7 @@
 #include "runtime/trials/TrialPreparation.h"
 #include "runtime/variables/VarScriptAccess.h"
 #include "runtime/variables/VarTable.h"
+#include "runtime/variables/VarWriteBack.h"
 #include "shell/startup/ShellGlobals.h"
 #include "shell/services/ShellServices.h"
 #include "stimuli/screen/window/ExperimentWindow.h"
@@ -277,9 +278,11 @@ SInt16 RunTrials(SInt16 start, SInt16 num) {
     StartTimedProcedure(run, 'RUN ');
     {
       StoredDataHold hold;
+      VarWriteBackHold writeBack;
       run_trial(tr, &currentTime);
     }
     EndTimedProcedure(run, 'RUN ');
+    FlushVarWriteBack();
     // The trial's rows are in the file before the next trial starts.
     if (DataWaiting()) DeliverStoredData();
     g_VariableChangeExists = 0;

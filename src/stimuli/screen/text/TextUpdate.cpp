@@ -7,6 +7,7 @@
 #include "runtime/trials/EventLookup.h"
 #include "runtime/trials/TrialAccess.h"
 #include "runtime/variables/EMVariables.h"
+#include "runtime/variables/VarWriteBack.h"
 #include "script/edit/EditInterface.h"
 #include "script/lists/ListAccess.h"
 #include "script/read/EntryTable.h"
@@ -51,6 +52,9 @@ void UpdateEMStimulus(SInt32* in_plrefNum) {
   expr[256] = 0;
   if (!RefersToVariable(expr)) return;
   if (!EM_Variables || !VarTableInfo(EM_Variables) || !VarTableInfo(EM_Variables)->changed) return;
+  // The value comes from the script, which may not hold the last
+  // assignments yet.
+  FlushVarWriteBack();
   const char* value = GetCurrentToken(attrib);
   const TextandAttribsPair* pair = TextPair(*in_plrefNum);
   if (!value || !pair) return;
