@@ -1,7 +1,8 @@
 // The standard data file ("StandardData"): the data filter that appends
 // each real run to a text file: a header block, a line of column
 // headings, one record per response and, when asked for, timing
-// statistics. Every record is written and flushed before 'Ddat' returns.
+// statistics. Every record is written before 'Ddat' returns, whole or
+// not at all.
 #pragma once
 
 #include <cstdio>
@@ -39,6 +40,10 @@ namespace std_dfil_test {
 // The n-th write or flush of the data file from now (1 the next) fails as
 // a full disk would; 0 turns this off.
 void FailNthWrite(int n);
+// The file takes `n` more bytes, then its next write fails once as a full
+// disk would (a short write first when it falls inside one); -1 turns
+// this off.
+void FailAfterBytes(long n);
 // Opens this host path instead of the data file's designation (null: off).
 void OpenPathInstead(const char* posixPath);
 }  // namespace std_dfil_test

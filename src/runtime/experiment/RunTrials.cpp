@@ -19,6 +19,7 @@
 #include "platform/windows/Window.h"
 #include "runtime/TrialSuspension.h"
 #include "runtime/data/DFILs.h"
+#include "runtime/data/DataWriteFailure.h"
 #include "runtime/data/StoreData.h"
 #include "runtime/devices/IDEVManager.h"
 #include "runtime/devices/ODEVManager.h"
@@ -129,6 +130,7 @@ void Close_EM_ResFiles(LogicalAddress) {
 }
 
 SInt16 InitExperiment() {
+  ClearDataWriteFailure();
   FlushEvents(everyEvent, 0);
   KBHit();
   GetTime(&Experiment.StartDate);
@@ -157,7 +159,12 @@ SInt16 CloseExperiment() {
   GetTime(&Experiment.EndDate);
   CloseDataFilters();
   MonitorManager(nullptr, resetMonitor);
-  LogCountLine(EMIOMNTRL, TrialList ? TrialList->count : 0);
+  SInt16 trials = TrialList ? TrialList->count : 0;
+  // A trial whose record never reached the data file is not counted, nor
+  // is any after it.
+  const SInt16 lost = DataWriteFailureTrial();
+  if (lost > 0 && lost <= trials) trials = static_cast<SInt16>(lost - 1);
+  LogCountLine(EMIOMNTRL, trials);
   Close_EM_ResFiles();
   CloseTrialZone();
   if (EM_debrief) show_document(nullptr, Experiment.debrief_file, 0, 0);
