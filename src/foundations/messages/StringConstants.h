@@ -538,6 +538,8 @@ enum : short {
   EMFCK = 26,
   EMNCK = 27,
   RTVOK = 28,
+  EMSEK = 29,
+  EMNEVK = 30,
 };
 
 // Slots of IMS_KEYWORDS.

@@ -33,10 +33,13 @@ constexpr OSType kTextType = 'TEXT';
 // The file the program-start block was last written to in this run.
 char lastLogName[256] = "";
 SInt16 lastLogVolume = 0;
+SInt32 lastLogFolder = 0;
 bool haveLastLog = false;
 
+// A file of the same name in another folder is another LOG.
 bool IsLastLog(const FileRec* file) {
-  return haveLastLog && file->vRefNum == lastLogVolume && strcasecmp(file->name, lastLogName) == 0;
+  return haveLastLog && file->vRefNum == lastLogVolume && file->parID == lastLogFolder &&
+         strcasecmp(file->name, lastLogName) == 0;
 }
 
 void WriteProgramStart() {
@@ -108,6 +111,7 @@ void OpenLog(FileRec* logFile) {
     WriteProgramStart();
     std::snprintf(lastLogName, sizeof lastLogName, "%s", file.name);
     lastLogVolume = file.vRefNum;
+    lastLogFolder = file.parID;
     haveLastLog = true;
   }
   std::fflush(LogFP);
@@ -187,5 +191,6 @@ void ForgetLastLog() {
   haveLastLog = false;
   lastLogName[0] = 0;
   lastLogVolume = 0;
+  lastLogFolder = 0;
 }
 }  // namespace log_test

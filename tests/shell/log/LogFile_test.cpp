@@ -73,6 +73,23 @@ TEST_F(LogTest, ProgramStartBlockOnlyWhenTheFileChanges) {
   EXPECT_EQ(ReadFile(appDir + "/b.log"), tag + Block("3/07/26", "9:05:04"));
 }
 
+TEST_F(LogTest, ALogOfTheSameNameInAnotherFolderGetsItsOwnProgramStartBlock) {
+  const std::string other = appDir + "/other";
+  std::filesystem::create_directories(other);
+  SInt16 vRefNum = 0;
+  SInt32 dirID = 0;
+  ASSERT_EQ(GetPOSIXFolderID(other, &vRefNum, &dirID), noErr);
+  FileRec here = InApp("Mentova.log");
+  FileRec there = here;
+  there.vRefNum = vRefNum;
+  there.parID = dirID;
+  OpenLog(&here);
+  OpenLog(&there);
+  CloseLog();
+  const std::string tag = std::string(GlobalString(sc_LOG_TAG)) + "\r";
+  EXPECT_EQ(ReadFile(other + "/Mentova.log"), tag + Block("3/07/26", "9:05:04"));
+}
+
 TEST_F(LogTest, ExistingFileIsAppendedToWithoutATag) {
   WriteFile(appDir + "/old.log", "earlier\r");
   FileRec log = InApp("old.log");
