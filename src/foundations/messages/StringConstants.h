@@ -451,6 +451,7 @@ enum : short {
   EMGMRM = 3,
   EMGMBRM = 4,
   EMGMRE = 5,
+  EMGMCOR = 6,
 };
 
 // Slots of EM_EVENT_MESSAGES.
