@@ -506,6 +506,9 @@ enum : short {
   EMIOMBBN = 9,
   EMIOMCBN = 10,
   EMIOMSWNBS = 11,
+  EMIOMRNE = 12,
+  EMIOMRNEN = 13,
+  EMIOMRNEU = 14,
 };
 
 // Slots of EM_KEYWORDS.

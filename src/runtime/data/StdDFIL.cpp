@@ -869,6 +869,15 @@ SInt16 StdDFILMain(SInt32 msg, SInt16, void* params, SInt32) {
   }
 }
 
+std::string StdDFILString(short slot) {
+  if (StdDFILStrings[0]) return Text(slot);
+  short count = 0;
+  char** list = CountLoadStringConstantList("StdDFIL Strings", 0, &count);
+  std::string text = list && slot >= 0 && slot < count && list[slot] ? list[slot] : "";
+  if (list) FreeStringConstantList(list);
+  return text;
+}
+
 namespace std_dfil_test {
 void FailNthWrite(int n) { g_failWriteIn = n; }
 void FailAfterBytes(long n) { g_bytesBeforeFailure = n; }

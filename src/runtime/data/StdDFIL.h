@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "foundations/files/FileRec.h"
 #include "platform/base/Types.h"
@@ -32,6 +33,10 @@ void err_fflush(FILE* f);
 void dataFileError();
 void checkFreeErr(SInt16 err);
 void close_cleanup();
+
+// The text of slot `slot` of "StdDFIL Strings", also before the module
+// has loaded them.
+std::string StdDFILString(short slot);
 
 // The free bytes below which a data file's volume counts as almost full.
 constexpr uint64_t kDataVolumeLowBytes = 102400;

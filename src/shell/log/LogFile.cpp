@@ -18,6 +18,8 @@
 #include "script/model/ScriptStrings.h"
 #include "script/values/TokenRead.h"
 #include "shell/about/AboutBox.h"
+#include "shell/log/UnfinishedRun.h"
+#include "shell/run/RunWindow.h"
 #include "shell/startup/DefaultPaths.h"
 #include "platform/files/Folders.h"
 #include "shell/startup/SettingsFile.h"
@@ -108,6 +110,9 @@ void OpenLog(FileRec* logFile) {
     RecordInLogEntry(&file);
   }
   if (!IsLastLog(&file)) {
+    // The first opening of this file in this run of the program: a run it
+    // logged last that never ended was cut off, unless it is still open.
+    if (existed && !ExperimentOpened) NoteUnfinishedRun(LogFP);
     WriteProgramStart();
     std::snprintf(lastLogName, sizeof lastLogName, "%s", file.name);
     lastLogVolume = file.vRefNum;
