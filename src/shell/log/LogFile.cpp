@@ -170,11 +170,6 @@ void OpenScriptLog() {
   OpenLog(&file);
 }
 
-void OpenExperimentLog(const char* experimentName) {
-  OpenScriptLog();
-  LogExperimentLoaded(experimentName);
-}
-
 const char* LogApplicationName() {
   static char name[256] = "";
   if (!name[0]) {

@@ -201,7 +201,8 @@ TEST_F(ExperimentLogTest, LogFileIsTheNamedOneElseTheDefaultInTheScriptsFolder) 
     }
     log_test::ForgetLastLog();
     Load(c.body);
-    OpenExperimentLog("Stroop");
+    OpenScriptLog();
+    LogExperimentLoaded("Stroop");
     CloseLog();
     EXPECT_EQ(messages.count(), c.messages) << c.what << (messages.count() ? messages.last().text : "");
     const std::string bytes = ReadFile(c.file);
