@@ -7,6 +7,7 @@
 # slot 3: EMGMRM - rest text
 # slot 4: EMGMBRM - break question
 # slot 5: EMGMRE - run record allocation failed
+# slot 6: EMGMCOR - a count outside 0 to 32767; the value, the attribute
 
 resource 'STR#' 5 "Run-time general messages"
   "Experiment Error"  # 0 EMGME
@@ -15,4 +16,5 @@ resource 'STR#' 5 "Run-time general messages"
   "Take a short rest. The experiment goes on in a moment."  # 3 EMGMRM
   "The experiment was interrupted. Continue or stop it?"  # 4 EMGMBRM
   "Not enough memory for the trial's run records."  # 5 EMGMRE
+  "The count %.60s of \"%.60s\" is outside 0 to 32767; it is not used."  # 6 EMGMCOR
 end

@@ -13,6 +13,9 @@
 # slot 9: EMIOMBBN - break button: go on
 # slot 10: EMIOMCBN - break button: stop
 # slot 11: EMIOMSWNBS - stimulus never shown; trial, event
+# slot 12: EMIOMRNE - LOG line after a run that never ended; its data file, the rows it holds
+# slot 13: EMIOMRNEN - the same for a run that named no data file
+# slot 14: EMIOMRNEU - the same when its data file cannot be read; the file
 
 resource 'STR#' 9 "Run-time input and output messages"
   "\tExperimentCheck: \"%s\"\r"  # 0 EMIOMECL
@@ -27,4 +30,7 @@ resource 'STR#' 9 "Run-time input and output messages"
   "Continue"  # 9 EMIOMBBN
   "Stop"  # 10 EMIOMCBN
   "Trial %d: event %.100s has no duration and is cleared at once, so its stimulus is never shown."  # 11 EMIOMSWNBS
+  "\tRunNotEnded: the run above ended without its end (killed or crashed); rows kept in its data file \"%.200s\": %ld\r"  # 12 EMIOMRNE
+  "\tRunNotEnded: the run above ended without its end (killed or crashed); it named no data file\r"  # 13 EMIOMRNEN
+  "\tRunNotEnded: the run above ended without its end (killed or crashed); its data file \"%.200s\" cannot be read\r"  # 14 EMIOMRNEU
 end

@@ -32,6 +32,8 @@
 # slot 26: EMFCK - clear type 0x100
 # slot 27: EMNCK - clear type 0x200
 # slot 28: RTVOK - response-time option: the record goes to the variable only
+# slot 29: EMSEK - duration: lasts to the end of the trial's schedule (the builder's word)
+# slot 30: EMNEVK - duration: no time limit and no input condition (the builder's word)
 
 resource 'STR#' 10 "Run-time keywords"
   "NONE"  # 0 EMNK
@@ -63,4 +65,6 @@ resource 'STR#' 10 "Run-time keywords"
   "FORCE_CLEAR"  # 26 EMFCK
   "NO_CLEAR"  # 27 EMNCK
   "VARIABLE_ONLY"  # 28 RTVOK
+  "SCHED_END"  # 29 EMSEK
+  "NEVER"  # 30 EMNEVK
 end

@@ -32,11 +32,6 @@ SInt16 EditorFrameMain(SInt32 mssg, void* data, SInt32 ownCode, bool takesOption
   return 0;
 }
 
-SInt16 FrameOnlyRun(DCODParams* params, const char*) {
-  params->returnValue = 0;
-  return 1;
-}
-
 void nstrcpy_(char* to, const char* from, SInt32 maxlen) {
   if (maxlen <= 0) return;
   SInt32 n = 0;

@@ -13,8 +13,5 @@ using EditorRunProc = SInt16 (*)(DCODParams* params, const char* options);
 // `takesOptions` answer 'SMSG' and their saved codes.
 SInt16 EditorFrameMain(SInt32 mssg, void* data, SInt32 ownCode, bool takesOptions, EditorRunProc run);
 
-// An editor still to be built: handles 'DCOD' and reports a cancel.
-SInt16 FrameOnlyRun(DCODParams* params, const char* options);
-
 // Copies at most `maxlen` - 1 characters of `from` into `to` and ends it with a NUL.
 void nstrcpy_(char* to, const char* from, SInt32 maxlen);

@@ -5,14 +5,6 @@
 // The two views are the hierarchy window's (builder_core/preview).
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "builder_core/entry/BuilderUndo.h"
 #include "builder_core/entry/ObjectKinds.h"
 #include "builder_core/preview/HierarchyWindow.h"
-
-namespace builder_test {
-// Kept for the menu tests' set-up, which clears it; nothing records here.
-std::vector<std::string>& MenuServiceCalls();
-}  // namespace builder_test

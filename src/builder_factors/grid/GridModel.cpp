@@ -642,7 +642,3 @@ GridBox GridCellBox(GridRec* rec, SInt32 pos) {
   return box;
 }
 
-SInt32 GridCellCount(GridData* data) {
-  const long long cells = static_cast<long long>(data->top_width) * data->left_width;
-  return cells > kMaxGridCells ? 0 : static_cast<SInt32>(cells);
-}

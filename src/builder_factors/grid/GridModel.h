@@ -203,8 +203,6 @@ void DeselectEverything(GridRec* wrec);
 
 // The box of cell `pos` (row-by-row index).
 GridBox GridCellBox(GridRec* rec, SInt32 pos);
-// The cell count of a set read, 0 when it holds more than the bytes count.
-SInt32 GridCellCount(GridData* data);
 // Frees everything a reading made (chain, menu, lists, markers, saved
 // selection); the record itself stays.
 void ClearGridData(GridData* data);

@@ -92,6 +92,9 @@ short MsgPrint(const char* header, short icon_id, const char* string, unsigned s
     std::fseek(log_file, 0, SEEK_END);
     LogMessageHead(log_file);
     log_entry(log_file, text);
+    // In the file before the dialog: a process killed while it is up
+    // still leaves the message in the LOG.
+    std::fflush(log_file);
   }
 
   const short defaultItem = MessageDefaultItem(control_flags);

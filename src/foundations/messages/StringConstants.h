@@ -451,6 +451,7 @@ enum : short {
   EMGMRM = 3,
   EMGMBRM = 4,
   EMGMRE = 5,
+  EMGMCOR = 6,
 };
 
 // Slots of EM_EVENT_MESSAGES.
@@ -505,6 +506,9 @@ enum : short {
   EMIOMBBN = 9,
   EMIOMCBN = 10,
   EMIOMSWNBS = 11,
+  EMIOMRNE = 12,
+  EMIOMRNEN = 13,
+  EMIOMRNEU = 14,
 };
 
 // Slots of EM_KEYWORDS.
@@ -538,6 +542,8 @@ enum : short {
   EMFCK = 26,
   EMNCK = 27,
   RTVOK = 28,
+  EMSEK = 29,
+  EMNEVK = 30,
 };
 
 // Slots of IMS_KEYWORDS.

@@ -1,11 +1,14 @@
 // The standard data file ("StandardData"): its main and message table, the
 // three data-filter procedures, the experiment attributes it reads, and
 // the checked writing of the file. Output is appended, so successive runs
-// accumulate in one file; every line goes out in one write, every message
-// ends with a flush, and the close also syncs, so a row once reported is
-// on disk whatever happens to the run or the process afterwards.
+// accumulate in one file; every row (and every block of header or
+// statistics lines) goes to the file descriptor whole or not at all: a
+// write that fails or comes up short is cut off again at the row's start,
+// so the file never ends in a torn row. The close also syncs, so a row once
+// reported is on disk whatever happens to the run or the process after.
 #include "runtime/data/StdDFIL.h"
 
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -30,6 +33,7 @@
 #include "platform/files/VolumeSpace.h"
 #include "platform/text/PascalStrings.h"
 #include "runtime/data/DataQueries.h"
+#include "runtime/data/DataWriteFailure.h"
 #include "runtime/devices/IDEVManager.h"
 #include "runtime/devices/ODEVManager.h"
 #include "runtime/experiment/BuilderManager.h"
@@ -87,6 +91,8 @@ short stringCounts[2] = {0, 0};
 CodeFuncPair* msgTable = nullptr;
 
 int g_failWriteIn = 0;
+// Bytes the file may still take before its writes fail; -1 for no limit.
+long g_bytesBeforeFailure = -1;
 std::string g_openInstead;
 
 const char* Text(short slot) {
@@ -107,14 +113,61 @@ bool InjectedFault() {
   return true;
 }
 
-// The pending line out in one checked write.
-void WritePending() {
+OSErr HostError(int err) { return err == ENOSPC || err == EDQUOT ? dskFulErr : ioErr; }
+
+// One write(2), held to the injected byte limit.
+ssize_t WriteSome(int fd, const char* bytes, size_t count) {
+  if (g_bytesBeforeFailure >= 0) {
+    if (g_bytesBeforeFailure == 0) {
+      g_bytesBeforeFailure = -1;  // one failure, as a disk that fills once
+      errno = ENOSPC;
+      return -1;
+    }
+    if (count > static_cast<size_t>(g_bytesBeforeFailure)) count = static_cast<size_t>(g_bytesBeforeFailure);
+    const ssize_t n = ::write(fd, bytes, count);
+    if (n > 0) g_bytesBeforeFailure -= n;
+    return n;
+  }
+  return ::write(fd, bytes, count);
+}
+
+// `line` appended whole, or the file cut back to where it ended before;
+// false (with errno set) when the line could not be written.
+bool AppendWhole(const std::string& line) {
+  if (InjectedFault()) return false;
+  if (std::fflush(DataFP) != 0) return false;
+  const int fd = ::fileno(DataFP);
+  const off_t start = ::lseek(fd, 0, SEEK_END);
+  if (start < 0) return false;
+  size_t done = 0;
+  while (done < line.size()) {
+    const ssize_t n = WriteSome(fd, line.data() + done, line.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    const int err = n < 0 ? errno : ENOSPC;
+    // Taking back the part that went out needs no free space; should it
+    // fail all the same, the error reported stays the write's.
+    if (done > 0 && ::ftruncate(fd, start) != 0) {
+    }
+    errno = err;
+    return false;
+  }
+  return true;
+}
+
+// The pending line out whole; `trial` is the trial whose record it holds,
+// 0 for other lines.
+void WritePending(SInt16 trial = 0) {
   if (pending.empty()) return;
   std::string line;
   line.swap(pending);
   if (!DataFP) return;
-  if (InjectedFault() || std::fwrite(line.data(), 1, line.size(), DataFP) != line.size() || std::ferror(DataFP))
-    dataFileError();
+  if (AppendWhole(line)) return;
+  NoteDataWriteFailure(HostError(errno), trial);
+  dataFileError();
 }
 
 // A field's text made safe for the table: one holding the separator, a line
@@ -424,7 +477,7 @@ void WriteRecord(const DataRecord& r, infstr deviceText) {
     Field("N/A");
   }
   printEOR();
-  WritePending();
+  WritePending(r.Trial);
 }
 
 void EqualsLine() {
@@ -742,7 +795,9 @@ void dataFileError() { Report(SDDOE, 0, Text(SDFULL), ALLOW_CANCEL | CANCEL_DEFA
 
 void err_fflush(FILE* f) {
   if (!f) return;
-  if (InjectedFault() || std::fflush(f) != 0 || std::ferror(f)) dataFileError();
+  if (!InjectedFault() && std::fflush(f) == 0 && !std::ferror(f)) return;
+  NoteDataWriteFailure(HostError(errno), 0);
+  dataFileError();
 }
 
 void close_cleanup() {
@@ -814,7 +869,17 @@ SInt16 StdDFILMain(SInt32 msg, SInt16, void* params, SInt32) {
   }
 }
 
+std::string StdDFILString(short slot) {
+  if (StdDFILStrings[0]) return Text(slot);
+  short count = 0;
+  char** list = CountLoadStringConstantList("StdDFIL Strings", 0, &count);
+  std::string text = list && slot >= 0 && slot < count && list[slot] ? list[slot] : "";
+  if (list) FreeStringConstantList(list);
+  return text;
+}
+
 namespace std_dfil_test {
 void FailNthWrite(int n) { g_failWriteIn = n; }
+void FailAfterBytes(long n) { g_bytesBeforeFailure = n; }
 void OpenPathInstead(const char* posixPath) { g_openInstead = posixPath ? posixPath : ""; }
 }  // namespace std_dfil_test

@@ -1,10 +1,12 @@
 // The standard data file ("StandardData"): the data filter that appends
 // each real run to a text file: a header block, a line of column
 // headings, one record per response and, when asked for, timing
-// statistics. Every record is written and flushed before 'Ddat' returns.
+// statistics. Every record is written before 'Ddat' returns, whole or
+// not at all.
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "foundations/files/FileRec.h"
 #include "platform/base/Types.h"
@@ -32,6 +34,10 @@ void dataFileError();
 void checkFreeErr(SInt16 err);
 void close_cleanup();
 
+// The text of slot `slot` of "StdDFIL Strings", also before the module
+// has loaded them.
+std::string StdDFILString(short slot);
+
 // The free bytes below which a data file's volume counts as almost full.
 constexpr uint64_t kDataVolumeLowBytes = 102400;
 
@@ -39,6 +45,10 @@ namespace std_dfil_test {
 // The n-th write or flush of the data file from now (1 the next) fails as
 // a full disk would; 0 turns this off.
 void FailNthWrite(int n);
+// The file takes `n` more bytes, then its next write fails once as a full
+// disk would (a short write first when it falls inside one); -1 turns
+// this off.
+void FailAfterBytes(long n);
 // Opens this host path instead of the data file's designation (null: off).
 void OpenPathInstead(const char* posixPath);
 }  // namespace std_dfil_test

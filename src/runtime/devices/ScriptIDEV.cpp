@@ -17,6 +17,7 @@
 #include "runtime/extensions/ResidentModules.h"
 #include "runtime/timer/Timer.h"
 #include "runtime/trials/EventLookup.h"
+#include "runtime/variables/VarWriteBack.h"
 #include "script/read/EntryRefs.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
@@ -142,6 +143,9 @@ void DelScriptMaskAction(SInt32 mask, Ptr actionRef) {
 
 SInt16 ScriptPoll() {
   if (!evals) return 0;
+  // The conditions read the script, which may not hold the last
+  // assignments yet.
+  FlushVarWriteBack();
   FreezeList(evals);
   bool fired = false;
   for (SInt16 i = static_cast<SInt16>(evals->count - 1); i >= 0; --i) {
@@ -201,6 +205,7 @@ SInt16 FactGetEvalActionParams(SInt16, void* data, SInt32) {
 
 SInt16 EvaluateScriptEntryContent(SInt16, void* data, SInt32) {
   const auto* p = static_cast<const QORXActionParams*>(data);
+  FlushVarWriteBack();
   for (SInt16 i = 0; p->params && i < p->paramc; ++i) {
     const char* name = reinterpret_cast<const char*>(p->params[i]);
     EntryRef* ref = Find(name);

@@ -12,6 +12,7 @@
 #include "runtime/data/DFILs.h"
 #include "runtime/devices/IDEVManager.h"
 #include "runtime/experiment/CompiledExperiment.h"
+#include "runtime/experiment/ScriptCounts.h"
 #include "runtime/timer/Timer.h"
 #include "runtime/variables/VarDeclarations.h"
 #include "runtime/variables/VarScriptAccess.h"
@@ -87,11 +88,12 @@ void ReinstateAttribs(EntryRef* entry) {
 SInt16 RestInterval(EntryRef* entry, SInt16 trialCount) {
   MaskBits quiet(kQuietAttribNotFound, true);
   std::string text;
-  if (FirstToken(entry, Keyword(IMSNRK), &text)) return static_cast<SInt16>(std::atoi(text.c_str()));
+  SInt16 count = 0;
+  if (FirstToken(entry, Keyword(IMSNRK), &text)) return ReadScriptCount(Keyword(IMSNRK), text.c_str(), &count) ? count : 0;
   if (!FirstToken(entry, "NumRestPeriods", &text)) return 0;
-  // Only a positive count of rests divides the run; any other would divide by zero or less.
-  const int periods = std::atoi(text.c_str());
-  if (periods <= 0) return 0;
+  // Only a positive count of rests divides the run.
+  if (!ReadScriptCount("NumRestPeriods", text.c_str(), &count) || count == 0) return 0;
+  const int periods = count;
   const int between = periods + 1;
   return static_cast<SInt16>((trialCount + between - 1) / between);
 }

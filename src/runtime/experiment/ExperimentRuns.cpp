@@ -28,6 +28,7 @@
 #include "runtime/experiment/ExperimentAttribs.h"
 #include "runtime/experiment/ExperimentLifeCycle.h"
 #include "runtime/experiment/RunTrials.h"
+#include "runtime/experiment/ScriptCounts.h"
 #include "runtime/timer/Timer.h"
 #include "runtime/variables/VarScriptAccess.h"
 #include "runtime/variables/VarWriteBack.h"
@@ -126,11 +127,10 @@ SInt16 PrecompileBatch(EntryRef* entry, SInt16* oneAtATime) {
     *oneAtATime = 0;
     return 0;
   }
-  char* end = nullptr;
-  const long n = std::strtol(token.c_str(), &end, 10);
-  if (end == token.c_str()) return 0;
-  const auto n16 = static_cast<SInt16>(n);
-  return n16 != 0 ? static_cast<SInt16>(n16 + 1) : SInt16{0};
+  SInt16 n = 0;
+  if (!ReadScriptCount("Precompile", token.c_str(), &n) || n == 0) return 0;
+  // n trials ahead of the first, which no 16-bit count passes.
+  return n < 32767 ? static_cast<SInt16>(n + 1) : n;
 }
 
 // Builds `count` trials from `start` now, or defers them to the

@@ -19,6 +19,7 @@
 #include "platform/windows/Window.h"
 #include "runtime/TrialSuspension.h"
 #include "runtime/data/DFILs.h"
+#include "runtime/data/DataWriteFailure.h"
 #include "runtime/data/StoreData.h"
 #include "runtime/devices/IDEVManager.h"
 #include "runtime/devices/ODEVManager.h"
@@ -35,6 +36,7 @@
 #include "runtime/trials/TrialPreparation.h"
 #include "runtime/variables/VarScriptAccess.h"
 #include "runtime/variables/VarTable.h"
+#include "runtime/variables/VarWriteBack.h"
 #include "shell/startup/ShellGlobals.h"
 #include "shell/services/ShellServices.h"
 #include "stimuli/screen/window/ExperimentWindow.h"
@@ -128,6 +130,7 @@ void Close_EM_ResFiles(LogicalAddress) {
 }
 
 SInt16 InitExperiment() {
+  ClearDataWriteFailure();
   FlushEvents(everyEvent, 0);
   KBHit();
   GetTime(&Experiment.StartDate);
@@ -156,7 +159,12 @@ SInt16 CloseExperiment() {
   GetTime(&Experiment.EndDate);
   CloseDataFilters();
   MonitorManager(nullptr, resetMonitor);
-  LogCountLine(EMIOMNTRL, TrialList ? TrialList->count : 0);
+  SInt16 trials = TrialList ? TrialList->count : 0;
+  // A trial whose record never reached the data file is not counted, nor
+  // is any after it.
+  const SInt16 lost = DataWriteFailureTrial();
+  if (lost > 0 && lost <= trials) trials = static_cast<SInt16>(lost - 1);
+  LogCountLine(EMIOMNTRL, trials);
   Close_EM_ResFiles();
   CloseTrialZone();
   if (EM_debrief) show_document(nullptr, Experiment.debrief_file, 0, 0);
@@ -169,7 +177,13 @@ SInt16 CloseExperiment() {
 SInt16 InitTrials() {
   FlushEvents(everyEvent, 0);
   KBHit();
-  if (VelmarEnv.trialMode & MONITOR_EVENTS) MonitorManager(nullptr, initMonitor);
+  if (VelmarEnv.trialMode & MONITOR_EVENTS) {
+    // Run-time windows before the devices come up, so the experiment
+    // window opens behind them.
+    MonitorManager(nullptr, initMonitor);
+    select_monitors();
+    KeepMonitorsInFront(1);
+  }
   DecodeFlags();
   savedMillisecs = 0;
   frontBeforeTrials = FrontWindow();
@@ -199,6 +213,7 @@ SInt16 CloseTrials() {
   FlushEvents(everyEvent, 0);
   VelmarEnv.suspendSys = 1;
   MonitorManager(nullptr, updateMonitor);
+  if (VelmarEnv.trialMode & MONITOR_EVENTS) KeepMonitorsInFront(0);
   BlockStartTrialNum = BlockNumTrials = 0;
   if (frontBeforeTrials) SelectWindow(frontBeforeTrials);
   frontBeforeTrials = nullptr;
@@ -270,9 +285,11 @@ SInt16 RunTrials(SInt16 start, SInt16 num) {
     StartTimedProcedure(run, 'RUN ');
     {
       StoredDataHold hold;
+      VarWriteBackHold writeBack;
       run_trial(tr, &currentTime);
     }
     EndTimedProcedure(run, 'RUN ');
+    FlushVarWriteBack();
     // The trial's rows are in the file before the next trial starts.
     if (DataWaiting()) DeliverStoredData();
     g_VariableChangeExists = 0;

@@ -27,7 +27,6 @@ ListHandle var_monitor_list = nullptr;
 SInt16 var_monitor_active = 0;
 
 namespace {
-UInt32 updates = 0;
 
 // Handles nothing: the monitors take no input.
 short dummy_event_proc(WindowPtr, EventRecord*) { return 0; }
@@ -123,12 +122,9 @@ void SetRow(ListHandle list, SInt16 row, const char* text) {
 }  // namespace monitor_internal
 
 void MonitorManager(TrialType* t, SInt16 msg) {
-  if (msg == updateMonitor) ++updates;
   EventMonitorManager(t, msg);
   VarMonitorManager(t, msg);
 }
-
-UInt32 MonitorUpdateCount() { return updates; }
 
 short close_var_monitor(WindowPtr) {
   if (var_monitor_active) {

@@ -46,8 +46,6 @@ extern SInt16 var_monitor_active;
 void MonitorManager(TrialType* t, SInt16 msg);
 void EventMonitorManager(TrialType* t, SInt16 msg);
 void VarMonitorManager(TrialType* t, SInt16 msg);
-// How many `updateMonitor` messages arrived since the program started.
-UInt32 MonitorUpdateCount();
 
 // Open the window when it is not open; 1.
 short init_event_monitor();

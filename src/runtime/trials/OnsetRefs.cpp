@@ -174,6 +174,9 @@ SInt16 parse_onset_ref(SInt16 event_num, const char* ref_string, event_dependenc
   const SInt16 reference = ReferredEvent(name, ref_string);
   if (reference < 0) return 0;
   ep->reference = reference;
+  // The start event is running before the loop starts anything, so no
+  // start of it ever comes: its start is the trial's, as "start" reads.
+  if (reference == 0 && ep->dependency_type == kAfterStart) ep->dependency_type = kAfterEnd;
   return 1;
 }
 

@@ -50,6 +50,36 @@ bool ActionsKeepTrial() {
   return false;
 }
 
+// Whether event k lasts to the end of the schedule and is still up.
+bool WaitsForScheduleEnd(TrialType* t, SInt16 k) {
+  const Qor_EventType* e = EventOf(t, k);
+  return e && e->Duration == kDurationScheduleEnd && e->Status >= RUNNING && e->Status <= CLEARED;
+}
+
+bool HasScheduleEndEvents(TrialType* t) {
+  for (SInt16 k = 1; k < NumEvents(t); ++k) {
+    const Qor_EventType* e = EventOf(t, k);
+    if (e && e->Duration == kDurationScheduleEnd) return true;
+  }
+  return false;
+}
+
+// The schedule is over when nothing is scheduled and no queued action but
+// those of the events lasting to its end keeps the trial: those events end
+// then, before the trial does, so what hangs on their ends still runs.
+SInt16 EndScheduleEndEvents(TrialType* t) {
+  if (SchedHead) return 0;
+  for (const ActionQueueElem* a = AQueueHead; a; a = a->next)
+    if (a->act.qf.EventRef != kEventRefTrialEnd && !WaitsForScheduleEnd(t, a->act.qf.PutUpByEvent)) return 0;
+  SInt16 ended = 0;
+  for (SInt16 k = 1; k < NumEvents(t); ++k) {
+    if (!WaitsForScheduleEnd(t, k)) continue;
+    EndEvent(1, &event_num_ptrs[k], k, k);
+    ++ended;
+  }
+  return ended;
+}
+
 void LoadStimuli(TrialType* t) {
   StartTimedProcedure(0, kLoadRecord);
   for (SInt16 k = 1; k < NumEvents(t); ++k) {
@@ -155,6 +185,7 @@ SInt16 run_trial(SInt16 trial_num, SInt32* curr_time) {
   AddSchedFunc(*curr_time + minLoadTime, EndEvent, 1, event_num_ptrs, 0);
 
   const bool monitoring = (VelmarEnv.trialMode & MONITOR_EVENTS) != 0;
+  const bool scheduleEnds = HasScheduleEndEvents(t);
   SInt16 changes = 1;
   UInt32 lastBreakCheck = TickCount() - 1;
   do {
@@ -182,6 +213,7 @@ SInt16 run_trial(SInt16 trial_num, SInt32* curr_time) {
       changes = static_cast<SInt16>(changes + fire_matched_actions());
     }
     responseTime = 0;
+    if (scheduleEnds && !SchedHead) changes = static_cast<SInt16>(changes + EndScheduleEndEvents(t));
     if (!SchedHead && !ActionsKeepTrial()) QuitTrial(0, nullptr, 0, 0);
   } while (SchedHead || AQueueHead);
 
@@ -192,7 +224,7 @@ SInt16 run_trial(SInt16 trial_num, SInt32* curr_time) {
   for (SInt16 k = 0; k < NumEvents(t); ++k) {
     const Qor_EventType* e = EventOf(t, k);
     if (!e || e->Status < RUNNING || e->Status > CLEARED) continue;
-    if (e->Duration == kDurationTrialEnd) {
+    if (e->Duration == kDurationTrialEnd || e->Duration == kDurationScheduleEnd) {
       EndEvent(1, &event_num_ptrs[k], k, k);
       ++changes;
     } else if (e->Duration == kDurationTrialAbort) {

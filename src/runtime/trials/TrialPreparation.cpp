@@ -206,7 +206,9 @@ void read_duration(Qor_EventType* e, const char* string) {
     e->Flags.expr_duration = 1;
     return;
   }
-  const SInt16 codes[][2] = {{EMTEK, kDurationTrialEnd}, {EMSTK, kDurationSelfTerminate}, {EMTAK, kDurationTrialAbort}};
+  const SInt16 codes[][2] = {{EMTEK, kDurationTrialEnd},       {EMSTK, kDurationSelfTerminate},
+                             {EMTAK, kDurationTrialAbort},     {EMSEK, kDurationScheduleEnd},
+                             {EMNEVK, kDurationTrialEnd}};
   for (const auto& code : codes) {
     const char* word = Keyword(code[0]);
     if (*word && stristr(string, word)) {

@@ -32,11 +32,14 @@ enum : SInt16 {
   kClearNever = 0x200,
 };
 
-// Duration codes of the duration keywords.
+// Duration codes of the duration keywords. The builder's "Never" (no
+// time limit and no input condition yet) lasts to the trial's end, as an
+// input-ended event with no condition left would.
 enum : SInt32 {
-  kDurationTrialEnd = -3,       // EMTEK
+  kDurationTrialEnd = -3,       // EMTEK, EMNEVK
   kDurationTrialAbort = -6,     // EMTAK
   kDurationSelfTerminate = -7,  // EMSTK
+  kDurationScheduleEnd = -8,    // EMSEK: ends when the trial has nothing else to wait for
 };
 
 // Prepares item `trial_num` of `TrialList`; a trial prepared before only

@@ -210,5 +210,5 @@ void change_variable(Variable* T, Variable* dest, Variable* new_var) {
       std::memcpy(dest->value, space, static_cast<size_t>(get_type_size(to)));
   }
   NoteChange(T);
-  if (EM_Variables) WriteChangedVarsToScript(EM_Variables);
+  WriteBackAssignment(EM_Variables);
 }

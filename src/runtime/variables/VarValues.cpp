@@ -206,5 +206,5 @@ void SetVarValue(Variable* Table, const char* varname, const void* value, SInt16
   if (!value_from_string(var->value, var->type, text)) return;
   VarTableInfo(Table)->changed = 1;
   g_VariableChangeExists = 1;
-  if (var->write_back_to_script) WriteChangedVarsToScript(Table);
+  if (var->write_back_to_script) WriteBackAssignment(Table);
 }

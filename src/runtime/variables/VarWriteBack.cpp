@@ -35,6 +35,10 @@ struct WrittenValues {
 };
 std::vector<WrittenValues> written;
 
+bool held = false;
+// The table whose assignments wait for a flush, or null.
+Variable* waiting = nullptr;
+
 WrittenValues* WrittenFor(Variable* table) {
   for (WrittenValues& w : written)
     if (w.table == table) return &w;
@@ -167,6 +171,7 @@ void WriteVarToScript(Variable* var) { WriteVar(var); }
 
 void WriteVarTableToScript(Variable* table) {
   if (!table) return;
+  if (waiting == table) waiting = nullptr;
   g_VarWriteBackCalls++;
   VarTableInfoRec* info = VarTableInfo(table);
   if (!info) return;
@@ -181,6 +186,7 @@ void WriteVarTableToScript(Variable* table) {
 
 void WriteChangedVarsToScript(Variable* table) {
   if (!table) return;
+  if (waiting == table) waiting = nullptr;
   g_VarWriteBackCalls++;
   VarTableInfoRec* info = VarTableInfo(table);
   if (!info) return;
@@ -208,7 +214,25 @@ void WriteChangedVarsToScript(Variable* table) {
   }
 }
 
+void WriteBackAssignment(Variable* table) {
+  if (!table) return;
+  if (held) {
+    waiting = table;
+    return;
+  }
+  WriteChangedVarsToScript(table);
+}
+
+void FlushVarWriteBack() {
+  if (waiting) WriteChangedVarsToScript(waiting);
+}
+
+VarWriteBackHold::VarWriteBackHold() : saved_(held) { held = true; }
+
+VarWriteBackHold::~VarWriteBackHold() { held = saved_; }
+
 void ForgetWrittenVars(Variable* table) {
+  if (waiting == table) waiting = nullptr;
   written.erase(std::remove_if(written.begin(), written.end(), [table](const WrittenValues& w) { return w.table == table; }),
                 written.end());
 }

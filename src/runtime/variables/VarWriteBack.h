@@ -13,6 +13,28 @@ void WriteVarTableToScript(Variable* table);
 // A full write above, or the table's close, makes it write all again.
 void WriteChangedVarsToScript(Variable* table);
 void ForgetWrittenVars(Variable* table);
+
+// The write-back after an assignment (`change_variable`, `SetVarValue`):
+// at once, or, while a hold lasts, noted and left for `FlushVarWriteBack`.
+void WriteBackAssignment(Variable* table);
+// Writes what a hold left, if anything. The run control calls it after
+// each trial; whatever reads the script during a trial calls it first, so
+// it reads what an immediate write-back would have left there.
+void FlushVarWriteBack();
+// Keeps assignments from writing the script while a trial's timed loop
+// runs. Its end writes nothing, since it may end in an unwinding cancel;
+// what waits goes with the next flush or the experiment's full write.
+class VarWriteBackHold {
+ public:
+  VarWriteBackHold();
+  ~VarWriteBackHold();
+  VarWriteBackHold(const VarWriteBackHold&) = delete;
+  VarWriteBackHold& operator=(const VarWriteBackHold&) = delete;
+
+ private:
+  bool saved_;
+};
+
 // Writes one variable into the entry of its name; a missing entry is a
 // warning (OK goes on, Cancel abandons what wrote back).
 void WriteVarToScript(Variable* var);

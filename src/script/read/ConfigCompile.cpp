@@ -58,6 +58,13 @@ void Fail(char** token, SInt16* type) {
 
 constexpr size_t kShortText = 40;
 constexpr size_t kListedAbove = 30000;
+// A token's text and its NUL, rounded up to even, fill one list item.
+constexpr size_t kLongestToken = kListMaxCount - 2;
+
+// What a script text can ask beyond the reader's limits, as told.
+constexpr const char* kNestedTooDeeply = "The expression is nested too deeply";
+constexpr const char* kValueTooLong = "A value longer than 32765 characters";
+constexpr const char* kTooManyValues = "More than 32767 values";
 
 // No token is longer than its text and one byte (a quote it closes), and
 // all of them with their NULs no longer than twice the text and one: the
@@ -90,6 +97,8 @@ class TokenTexts {
   TokenTexts& operator=(const TokenTexts&) = delete;
 
   bool ok() const { return ok_; }
+  // Why the text was refused, when it passed a limit; null otherwise.
+  const char* limit() const { return limit_; }
   SInt16 count() const { return count_; }
   // The next token, copied into the scratch buffer.
   char* next() {
@@ -136,8 +145,17 @@ class TokenTexts {
     scratch_ = block_;
     if (!list_ || !block_) return;
     char* at = text;
-    while ((at = GetConfigTok(at, scratch_)) != nullptr)
+    while ((at = GetConfigTok(at, scratch_)) != nullptr) {
+      if (std::strlen(scratch_) > kLongestToken) {
+        limit_ = kValueTooLong;
+        return;
+      }
+      if (list_->count >= kListMaxCount) {
+        limit_ = kTooManyValues;
+        return;
+      }
       if (AddToZYMList(list_, scratch_, 0) < 0) return;
+    }
     count_ = list_->count;
     ok_ = true;
   }
@@ -159,6 +177,7 @@ class TokenTexts {
   size_t at_ = 0;
   SInt16 count_ = 0;
   bool ok_ = false;
+  const char* limit_ = nullptr;
   char local_[StoreBytes(kShortText) + kShortText + 4];
 };
 
@@ -285,13 +304,16 @@ void ParseInner(EntryType* entry, char* text) {
 
 // Kept out of `FillInToken`, so that its buffer is not on the stack of
 // every level of the recursion.
-[[gnu::noinline]] void ReportTooDeep(EntryType* owner) {
+[[gnu::noinline]] void ReportInEntry(const char* problem, EntryType* owner) {
+  char text[256];
   char path[kErrNameSize];
+  std::snprintf(text, sizeof text, "%s", problem);
   std::snprintf(path, sizeof path, "%s", BuildExtendedEntryName(owner));
-  std::snprintf(err_msg, sizeof err_msg, ScriptMessage(__cfs_INN), "The expression is nested too deeply",
-                path);
+  std::snprintf(err_msg, sizeof err_msg, ScriptMessage(__cfs_INN), text, path);
   ZYM_MsgPrint("Script Error", 2, err_msg, 0);
 }
+
+void ReportTooDeep(EntryType* owner) { ReportInEntry(kNestedTooDeeply, owner); }
 
 // "Name(...)" and "Name[...]": a built-in function call or an inline entry.
 void CompileBracket(char** token, SInt16* type, char* text, SInt32 len, const Root& root,
@@ -495,6 +517,7 @@ constexpr BalanceChars kBalanceChars;
 
 SInt16 CheckBalance(char* str, char* error_buffer) {
   int quotes = 0, parens = 0, brackets = 0, braces = 0;
+  bool tooDeep = false;
   // Closing characters expected, above a bottom mark.
   char expected[kMaxBracketDepth + 1];
   int top = 0;
@@ -515,7 +538,10 @@ SInt16 CheckBalance(char* str, char* error_buffer) {
       }
       if (c == '(' || c == '[') {
         (c == '(' ? parens : brackets)++;
-        if (top == kMaxBracketDepth) break;  // deeper than the test can follow
+        if (top == kMaxBracketDepth) {
+          tooDeep = true;
+          break;
+        }
         expected[++top] = c == '(' ? ')' : ']';
         continue;
       }
@@ -531,6 +557,10 @@ SInt16 CheckBalance(char* str, char* error_buffer) {
     }
     if (c == '{') braces++;
     else if (c == '}' && --braces < 0) break;
+  }
+  if (tooDeep) {
+    std::snprintf(error_buffer, 256, "%s", kNestedTooDeeply);
+    return 0;
   }
   short problem = quotes ? __cfs_QS : parens ? __cfs_PS : brackets ? __cfs_SB : braces ? __cfs_CB : -1;
   if (problem < 0) return 1;
@@ -616,6 +646,7 @@ void FillMores(UnaryOpType** three, char* params, EntryType* owner) {
   *three = nullptr;
   TokenTexts texts(params);
   if (!texts.ok()) {
+    if (texts.limit()) ReportInEntry(texts.limit(), owner);
     serious_error = 1;
     return;
   }
@@ -672,16 +703,14 @@ SInt16 DoTokenList(EntryType* entry, char* inBuffer) {
   serious_error = 0;
   if (!CheckBalance(inBuffer, err_msg)) {
     char balance[256];
-    char path[kErrNameSize];
     std::snprintf(balance, sizeof balance, "%s", err_msg);
-    std::snprintf(path, sizeof path, "%s", BuildExtendedEntryName(entry));
-    std::snprintf(err_msg, sizeof err_msg, ScriptMessage(__cfs_INN), balance, path);
-    ZYM_MsgPrint("Script Error", 2, err_msg, 0);
+    ReportInEntry(balance, entry);
     serious_error = 1;
     return 0;
   }
   TokenTexts texts(inBuffer);
   if (!texts.ok()) {
+    if (texts.limit()) ReportInEntry(texts.limit(), entry);
     serious_error = 1;
     return 0;
   }

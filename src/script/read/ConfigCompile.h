@@ -36,7 +36,8 @@ class LiteralKeywordScope {
 
 // 1 when quotes, parentheses, square brackets and braces balance; else 0
 // with a message in `error_buffer` (256 bytes). Parentheses and square
-// brackets nested deeper than `kMaxBracketDepth` count as unbalanced.
+// brackets nested deeper than `kMaxBracketDepth` are refused as nested too
+// deeply.
 SInt16 CheckBalance(char* str, char* error_buffer);
 constexpr int kMaxBracketDepth = 255;
 

@@ -10,6 +10,7 @@
 #include "foundations/messages/StringConstants.h"
 #include "platform/files/FileSpec.h"
 #include "platform/menus/MenuBar.h"
+#include "runtime/data/DataWriteFailure.h"
 #include "shell/about/Splash.h"
 #include "shell/events/FilesHandedIn.h"
 #include "shell/menus/Commands.h"
@@ -77,11 +78,13 @@ OSErr SetUpQuitMessage(const AppleEventRec&) {
   return noErr;
 }
 
-// True asks for a practice run; a missing Boolean runs nothing.
+// True asks for a practice run; a missing Boolean runs nothing. A run
+// that a failed data write ended answers that write's error.
 OSErr RunScriptAE(const AppleEventRec& event) {
   if (event.boolParam != 0 && event.boolParam != 1) return errAEParamMissed;
+  ClearDataWriteFailure();
   DoRunItem(event.boolParam);
-  return noErr;
+  return DataWriteFailureError();
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "script/model/ScriptStrings.h"
 #include "script/values/TokenRead.h"
 #include "shell/about/AboutBox.h"
+#include "shell/log/UnfinishedRun.h"
+#include "shell/run/RunWindow.h"
 #include "shell/startup/DefaultPaths.h"
 #include "platform/files/Folders.h"
 #include "shell/startup/SettingsFile.h"
@@ -33,10 +35,13 @@ constexpr OSType kTextType = 'TEXT';
 // The file the program-start block was last written to in this run.
 char lastLogName[256] = "";
 SInt16 lastLogVolume = 0;
+SInt32 lastLogFolder = 0;
 bool haveLastLog = false;
 
+// A file of the same name in another folder is another LOG.
 bool IsLastLog(const FileRec* file) {
-  return haveLastLog && file->vRefNum == lastLogVolume && strcasecmp(file->name, lastLogName) == 0;
+  return haveLastLog && file->vRefNum == lastLogVolume && file->parID == lastLogFolder &&
+         strcasecmp(file->name, lastLogName) == 0;
 }
 
 void WriteProgramStart() {
@@ -105,9 +110,13 @@ void OpenLog(FileRec* logFile) {
     RecordInLogEntry(&file);
   }
   if (!IsLastLog(&file)) {
+    // The first opening of this file in this run of the program: a run it
+    // logged last that never ended was cut off, unless it is still open.
+    if (existed && !ExperimentOpened) NoteUnfinishedRun(LogFP);
     WriteProgramStart();
     std::snprintf(lastLogName, sizeof lastLogName, "%s", file.name);
     lastLogVolume = file.vRefNum;
+    lastLogFolder = file.parID;
     haveLastLog = true;
   }
   std::fflush(LogFP);
@@ -161,11 +170,6 @@ void OpenScriptLog() {
   OpenLog(&file);
 }
 
-void OpenExperimentLog(const char* experimentName) {
-  OpenScriptLog();
-  LogExperimentLoaded(experimentName);
-}
-
 const char* LogApplicationName() {
   static char name[256] = "";
   if (!name[0]) {
@@ -187,5 +191,6 @@ void ForgetLastLog() {
   haveLastLog = false;
   lastLogName[0] = 0;
   lastLogVolume = 0;
+  lastLogFolder = 0;
 }
 }  // namespace log_test

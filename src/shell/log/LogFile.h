@@ -23,10 +23,7 @@ void LogExperimentLoaded(const char* name);
 // The LOG part of setting up an experiment: the file the script's
 // `__sgc_lf` entry names, else the default LOG name in the script's
 // folder; a token that names no usable file is reported (`__sgm_bdlog`)
-// and the default name in the preferences folder is taken. Opens it and
-// writes the experiment-loaded line for `experimentName`.
-void OpenExperimentLog(const char* experimentName);
-// The same without the line.
+// and the default name in the preferences folder is taken. Opens it.
 void OpenScriptLog();
 // The running program's file name, as the program-start line shows it.
 const char* LogApplicationName();

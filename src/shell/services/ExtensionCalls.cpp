@@ -143,6 +143,7 @@ SInt16 RunDialog(EntryRef* Entry, const char* protocal) {
     nstrcpy(module, ConstantString(ZYM_SHELL_KEYWORDS, __sgc_std, "Standard"), kNameBufferSize);
   if (!FirstValueOf(Entry, ConstantString(ZYM_SHELL_KEYWORDS, __sgc_dm, "DialogMessage"), message))
     message[0] = 0;
+  if (dialogCalls.size() >= kKeptCalls) dialogCalls.erase(dialogCalls.begin());
   dialogCalls.push_back({Entry, module, message});
   return RunDCODCommand(Entry, module, message);
 }

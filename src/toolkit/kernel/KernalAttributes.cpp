@@ -66,11 +66,6 @@ bool KernalAttribText(EntryRef* ref, const char* name, SInt16 which, char* out, 
   return attrib && KernalTokenText(attrib, which, out, room, vm);
 }
 
-SInt16 KernalTokenCount(EntryRef* ref, const char* name) {
-  EntryRef* attrib = KernalAttrib(ref, name);
-  return attrib ? CountTokens(attrib) : 0;
-}
-
 void EvaluateKernalAttrib(EntryRef* ref, const char* name) {
   EntryRef* attrib = KernalAttrib(ref, name);
   if (!attrib) return;

@@ -34,8 +34,6 @@ bool KernalTokenText(EntryRef* ref, SInt16 which, char* out, size_t room, Versio
 // The same for token `which` of attribute `name`.
 bool KernalAttribText(EntryRef* ref, const char* name, SInt16 which, char* out, size_t room,
                       VersionMarker** vm = nullptr);
-// The number of tokens of attribute `name`, 0 when it is missing.
-SInt16 KernalTokenCount(EntryRef* ref, const char* name);
 
 // Evaluates every token of attribute `name` and lets the values go.
 void EvaluateKernalAttrib(EntryRef* ref, const char* name);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "runtime/experiment/BuilderManager.h"
+#include "runtime/experiment/ScriptCounts.h"
 #include "script/edit/EditInterface.h"
 #include "script/values/TokenRead.h"
 #include "shell/services/ShellServices.h"
@@ -70,7 +71,7 @@ SInt16 ScriptToCon(SInt16* count, VersionMarker** vm, SInt16 practice) {
       continue;
     }
     SInt16 value = 1;
-    if (!ReadShort(token, &value)) value = 1;
+    if (!ReadScriptCount(names[i], token, &value)) value = 1;
     if (count) *count = value;
     return 1;
   }
@@ -137,7 +138,9 @@ ZYMList MakeBlockList(EntryRef* exp, VersionMarker** vm) {
     EntryRef* attr = BlockCountAttrib(block, &def.blocked, vm);
     const char* token = Token(attr, 0, vm);
     if (attr && !token) RecordRead(vm, attr, nullptr);
-    if (!ReadShort(token, &def.trialCount)) def.trialCount = 1;
+    char name[kEntryNameBufferSize] = "";
+    if (attr) GetEntryName(name, attr);
+    if (!ReadScriptCount(name, token, &def.trialCount)) def.trialCount = 1;
     if (AddToZYMList(list, &def, 0) < 0) continue;
     factor::Share(def.entry);
     UntrashInherit(def.inh);

@@ -11,7 +11,6 @@
 #include "builder_core/entry/BuilderUndo.h"
 #include "builder_core/entry/DataEntry.h"
 #include "builder_core/entry/ObjectKinds.h"
-#include "builder_core/entry/ObjectProcCalls.h"
 #include "builder_core/entry/SBxStrings.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/dialogs/ItemPoints.h"
@@ -61,7 +60,6 @@ struct BuilderTest : edit_test::EditTest {
     ClearScriptUndo();
     for (ObjectWindowRec& row : objProcRecs)
       if (row.wind) CloseBuildObject(row.wind);
-    builder_test::ObjectProcCalls().clear();
     BuilderMenuItemHandler = nullptr;
     options = OptionRecord{};
     configDirty = 0;

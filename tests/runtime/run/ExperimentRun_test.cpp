@@ -28,6 +28,20 @@ TEST_F(ExperimentRun, BuildingAheadFollowsPrecompile) {
   }
 }
 
+TEST_F(ExperimentRun, APrecompileCountOutsideTheRangeIsRefusedWithAWarning) {
+  for (const char* count : {"-2", "40000"}) {
+    messages.clear();
+    Start(std::string(" Precompile: ") + count + "\r");
+    device_test::Log().clear();
+    EXPECT_EQ(Run(1, 3), 3) << count;
+    EXPECT_EQ(BuiltAhead(), 0) << count << ": as without the attribute";
+    ASSERT_EQ(messages.count(), 1u) << count << ::testing::PrintToString(Texts());
+    EXPECT_EQ(messages.last().text,
+              std::string("The count ") + count + " of \"Precompile\" is outside 0 to 32767; it is not used.");
+    End();
+  }
+}
+
 TEST_F(ExperimentRun, AStartPastTheBuiltTrialsBuildsThemUnrunAndCountsOnlyTheRun) {
   Start("");
   EXPECT_EQ(Run(1, 5, 10), 5);

@@ -7,10 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <map>
 #include <memory>
 
 #include "RunTestSupport.h"
+#include "runtime/data/DataWriteFailure.h"
 
 namespace {
 
@@ -179,6 +181,56 @@ TEST_F(RunData, AWriteThatFailsDuringARunStopsItAndKeepsTheRowsBefore) {
   End();
   EXPECT_EQ(messages.count(), reported) << ::testing::PrintToString(Texts());
   EXPECT_EQ(RowTrials(), (std::vector<int>{1, 2}));
+}
+
+TEST_F(RunData, ARowWhoseWriteFailsAtAnyOfItsBytesIsLeftOutWholeAndUncounted) {
+  // Trial 3's row, from a run that writes it.
+  StartRecording();
+  RespondUntil(11, nullptr);
+  ASSERT_EQ(Run(1, 3), 3);
+  End();
+  const std::vector<std::string> lines = scratch.Lines("Exp/data.txt");
+  const auto row3 = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("3\t", 0) == 0; });
+  ASSERT_NE(row3, lines.end());
+  const long rowBytes = static_cast<long>(row3->size()) + 1;
+
+  char logPath[] = "/tmp/run_data_log_XXXXXX";
+  const int logFd = mkstemp(logPath);
+  ASSERT_GE(logFd, 0);
+  close(logFd);
+  for (long cut = 0; cut < rowBytes; ++cut) {
+    std::filesystem::remove(scratch.root + "/Exp/data.txt");
+    LogFP = std::fopen(logPath, "w");
+    ASSERT_NE(LogFP, nullptr);
+    StartRecording();
+    RespondUntil(11, nullptr);
+    // Nothing else is written while trial 3 runs: the next write is its row.
+    S().during = [respond = S().during, armed = false, cut]() mutable {
+      if (!armed && RunStartTrialNum + tr + 1 == 3) {
+        std_dfil_test::FailAfterBytes(cut);
+        armed = true;
+      }
+      respond();
+    };
+    EXPECT_EQ(Run(1, 10), 0) << "cut after " << cut;
+    std_dfil_test::FailAfterBytes(-1);
+    EXPECT_EQ(DataWriteFailureError(), dskFulErr) << cut;
+    ASSERT_FALSE(messages.all().empty());
+    EXPECT_EQ(messages.last().text, std::string("Error writing data file.  The disk is probably full.")) << cut;
+    const std::string text = scratch.Read("Exp/data.txt");
+    EXPECT_EQ(RowTrials(), (std::vector<int>{1, 2})) << cut;
+    EXPECT_EQ(text.back(), '\r') << cut;
+    EXPECT_EQ(text.substr(text.rfind('\r', text.size() - 2) + 1, 2), "2\t") << cut << ": the file ends with row 2";
+    End();
+    std::fclose(LogFP);
+    LogFP = nullptr;
+    EXPECT_EQ(RowTrials(), (std::vector<int>{1, 2})) << cut;
+    std::ifstream log(logPath, std::ios::binary);
+    const std::string logText(std::istreambuf_iterator<char>(log), {});
+    EXPECT_NE(logText.find("\tTrialsRun: 2\r"), std::string::npos) << cut << ": " << logText;
+    messages.clear();
+  }
+  std::filesystem::remove(logPath);
 }
 
 TEST_F(RunData, PracticeAndCheckRunsWriteNoDataFile) {

@@ -59,6 +59,8 @@ TEST_F(OnsetTest, TheFormsOfAnOnsetText) {
       {"200 start", {1, 0, kAfterEnd, 200}, false},
       {"START OF target", {1, 1, kAfterStart, 0}, false},
       {"-100 start of Target", {1, 1, kAfterStart, -100}, false},
+      {"100 after start of START", {1, 0, kAfterEnd, 100}, false},  // the trial's start, as "start" is
+      {"start of 0", {1, 0, kAfterEnd, 0}, false},
       {"end of 0", {1, 0, kAfterEnd, 0}, false},
       {"end of 2", {1, 2, kAfterEnd, 0}, false},
       {"end of 2nd Target", {1, 3, kAfterEnd, 0}, false},

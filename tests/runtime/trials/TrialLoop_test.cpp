@@ -206,6 +206,36 @@ TEST_F(LoopTest, QuittingAbortsPendingEndsDropsStartsAndKeepsOnlyTrialEndActions
   EXPECT_EQ(numTrialEndActions, 0);
 }
 
+// S lasts to the end of the schedule, F starts at its end and lasts 100
+// ms, N lasts "Never"; W starts with them, with the duration given, and a
+// key for its condition, when it has one, comes at 600 ms.
+struct ScheduleEnd : LoopTest {
+  void RunWith(const char* waiting, SInt32 scheduleEnd) {
+    const std::string w = std::string("W::\r Onset: start\r Type: Out2\r Duration: ") + waiting + "\r";
+    OpenTrial({"Trial::\r Events: ^W ^S ^F ^N\r MinLoadTime: 0\r", w.c_str(),
+               "S::\r Onset: start\r Type: Out\r Duration: Sched_End\r",
+               "F::\r Onset: end of S\r Type: Out2\r Duration: 100\r",
+               "N::\r Onset: start\r Type: Out\r Duration: Never\r"});
+    if (!Input(1).masks.empty()) Input(1).pending.push_back({FirstMask(), 600});
+    SInt32 end = 0;
+    ASSERT_TRUE(Run(0, &end)) << ::testing::PrintToString(Texts());
+    EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
+    const Qor_EventType* s = Event(0, 2);
+    const Qor_EventType* f = Event(0, 3);
+    const Qor_EventType* n = Event(0, 4);
+    EXPECT_EQ(s->Status, ENDED);
+    EXPECT_EQ(s->ActualDuration, scheduleEnd);
+    EXPECT_EQ(f->ActualOnset, scheduleEnd) << "what hangs on its end runs";
+    EXPECT_EQ(end, scheduleEnd + 100);
+    EXPECT_EQ(n->Status, ENDED);
+    EXPECT_EQ(n->ActualDuration, scheduleEnd + 100) << "\"Never\" lasts to the trial's end";
+  }
+};
+
+TEST_F(ScheduleEnd, EndsWithTheLastTimedEvent) { RunWith("300", 300); }
+
+TEST_F(ScheduleEnd, WaitsForAnEventThatInputEnds) { RunWith("Keys[a]", 600); }
+
 TEST_F(LoopTest, AKeptTrialEndActionWithoutAFunctionIsReportedAndNotCalled) {
   OpenTrial({"Trial::\r Events: ^A\r Actions: ^Fin => ^TE\r", "Fin:: END\r", "END::\r", "TE:: Feedback\r",
              "Feedback:: Correct\r", "A::\r Onset: start\r Duration: 10\r"});

@@ -33,9 +33,9 @@ TEST_F(PreparationTest, DurationTextsBecomeNumbersCodesOrExpressions) {
       {"TRIAL_ABORT", kDurationTrialAbort, false, false},
       {"TIME:250+250", 0, true, false},
       {"soon", 0, false, true},
-      // What a graphical design may write; no run-time keyword matches them.
-      {"Sched_End", 0, false, true},
-      {"Never", 0, false, true},
+      // The graphical builder's words.
+      {"Sched_End", kDurationScheduleEnd, false, false},
+      {"Never", kDurationTrialEnd, false, false},
   };
   for (const Case& c : cases) {
     Qor_EventType e{};

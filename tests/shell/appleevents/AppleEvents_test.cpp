@@ -21,7 +21,10 @@
 #include "platform/files/FileChooser.h"
 #include "platform/files/FileSpec.h"
 #include "platform/files/FinderInfo.h"
+#include "runtime/data/StdDFIL.h"
 #include "runtime/extensions/ExtensionRegistry.h"
+#include "script/edit/EditInterface.h"
+#include "script/values/AttribLocation.h"
 #include "shell/events/AppleEventSocket.h"
 #include "shell/events/AppleEvents.h"
 #include "shell/events/EventLoop.h"
@@ -281,6 +284,30 @@ TEST_F(AppleEventsTest, RunEventsTakeTheirBooleanAndAMissingOneRunsNothing) {
     EXPECT_EQ(VelmarEnv.expMode, c.expMode) << c.param;
     EXPECT_EQ(Built() > 0, c.result == noErr) << c.param;
   }
+}
+
+TEST_F(AppleEventsTest, ARunThatAFailedDataWriteEndedAnswersTheWritesError) {
+  data_test::ScratchDisk disk;
+  disk.Mount();
+  Load(" DataFile: \"d.txt\"\r");
+  SetOrAddATok(LocateAttrib(Exp(), "DataFilters"), 0, std::string("StandardData").data());
+  auto run = [&] {
+    OSErr got = 1;
+    AppleEventRec event;
+    event.eventClass = kOwnEventClass;
+    event.eventID = kAERunScript;
+    event.boolParam = 0;
+    event.reply = [&](OSErr r) { got = r; };
+    PostAppleEvent(std::move(event));
+    Passes(1);
+    return got;
+  };
+  std_dfil_test::FailNthWrite(1);
+  EXPECT_EQ(run(), dskFulErr);
+  std_dfil_test::FailNthWrite(0);
+  EXPECT_EQ(run(), noErr) << "the next run writes its file";
+  EXPECT_NE(disk.Read("Exp/d.txt").find("Trial\t"), std::string::npos);
+  disk.Unmount();
 }
 
 TEST_F(AppleEventsTest, AScriptOverALoadedOneAsksAndTheTextButtonOpensItAsText) {

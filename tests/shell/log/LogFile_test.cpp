@@ -73,12 +73,68 @@ TEST_F(LogTest, ProgramStartBlockOnlyWhenTheFileChanges) {
   EXPECT_EQ(ReadFile(appDir + "/b.log"), tag + Block("3/07/26", "9:05:04"));
 }
 
+TEST_F(LogTest, ALogOfTheSameNameInAnotherFolderGetsItsOwnProgramStartBlock) {
+  const std::string other = appDir + "/other";
+  std::filesystem::create_directories(other);
+  SInt16 vRefNum = 0;
+  SInt32 dirID = 0;
+  ASSERT_EQ(GetPOSIXFolderID(other, &vRefNum, &dirID), noErr);
+  FileRec here = InApp("Mentova.log");
+  FileRec there = here;
+  there.vRefNum = vRefNum;
+  there.parID = dirID;
+  OpenLog(&here);
+  OpenLog(&there);
+  CloseLog();
+  const std::string tag = std::string(GlobalString(sc_LOG_TAG)) + "\r";
+  EXPECT_EQ(ReadFile(other + "/Mentova.log"), tag + Block("3/07/26", "9:05:04"));
+}
+
 TEST_F(LogTest, ExistingFileIsAppendedToWithoutATag) {
   WriteFile(appDir + "/old.log", "earlier\r");
   FileRec log = InApp("old.log");
   OpenLog(&log);
   CloseLog();
   EXPECT_EQ(ReadFile(appDir + "/old.log"), "earlier\r" + Block("3/07/26", "9:05:04"));
+}
+
+// A LOG whose last run has its opening line and no end line: the next
+// start of the program notes it, with the rows of the run's data file.
+TEST_F(LogTest, AStartNotesALastRunThatNeverEndedWithTheRowsItsDataFileKept) {
+  const std::string opened = "\tExperimentRun: \"Exp\"\r\t\tDataFile: d.txt\r";
+  const std::string header = "\r\r" + std::string(80, '*') + "\r\rMentova started: ...\r\rTrial\tCondition\tTime\t\r";
+  const std::string note = "\tRunNotEnded: the run above ended without its end (killed or crashed); ";
+  struct Case {
+    const char* what;
+    std::string log;   // after the tag line
+    std::string data;  // the data file d.txt; none when empty
+    std::string added;  // what the start adds before its program-start block
+  };
+  const Case cases[] = {
+      {"killed after two rows", opened, header + "1\tc\t300\t\r2\tc\t320\t\r",
+       note + "rows kept in its data file \"d.txt\": 2\r"},
+      {"an earlier complete run does not count", opened,
+       header + "1\tc\t300\t\r\t\r" + std::string(55, '=') + "\r" + header + "1\tc\t310\t\r",
+       note + "rows kept in its data file \"d.txt\": 1\r"},
+      {"killed before any row", opened, header, note + "rows kept in its data file \"d.txt\": 0\r"},
+      {"no data file line", "\tExperimentPractice: \"Exp\"\r", "", note + "it named no data file\r"},
+      {"a data file that is gone", opened, "", note + "its data file \"d.txt\" cannot be read\r"},
+      {"the run ended", opened + "\tTrialsRun: 3\r", header, ""},
+      {"noted before", opened + note + "it named no data file\r", header, ""},
+      {"no run at all", "\tExperimentLoaded: \"Exp\" \"9:00:00\"\r", "", ""},
+  };
+  const std::string tag = std::string(GlobalString(sc_LOG_TAG)) + "\r";
+  for (const Case& c : cases) {
+    log_test::ForgetLastLog();
+    std::filesystem::remove(appDir + "/d.txt");
+    if (!c.data.empty()) WriteFile(appDir + "/d.txt", c.data);
+    WriteFile(appDir + "/run.log", tag + c.log);
+    FileRec log = InApp("run.log");
+    OpenLog(&log);
+    OpenLog(&log);  // the same file again in this run: nothing more
+    CloseLog();
+    EXPECT_EQ(ReadFile(appDir + "/run.log"), tag + c.log + c.added + Block("3/07/26", "9:05:04")) << c.what;
+  }
 }
 
 TEST_F(LogTest, AFileThatWillNotOpenIsReportedAndNothingIsLogged) {
@@ -145,7 +201,8 @@ TEST_F(ExperimentLogTest, LogFileIsTheNamedOneElseTheDefaultInTheScriptsFolder) 
     }
     log_test::ForgetLastLog();
     Load(c.body);
-    OpenExperimentLog("Stroop");
+    OpenScriptLog();
+    LogExperimentLoaded("Stroop");
     CloseLog();
     EXPECT_EQ(messages.count(), c.messages) << c.what << (messages.count() ? messages.last().text : "");
     const std::string bytes = ReadFile(c.file);

@@ -37,7 +37,6 @@ struct MenuTest : EvaluatorTest {
     InitWindows();
     InitDialogs(nullptr);
     ResetExtensionCalls();
-    builder_test::MenuServiceCalls().clear();
     shell_test::ResetShellServices();
     options = OptionRecord{};
     loadedState = none_loaded;

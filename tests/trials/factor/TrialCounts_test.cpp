@@ -112,6 +112,26 @@ TEST_F(TrialCountsTest, ACountTooLargeIsHeldAtTheLargestTrialNumberWithAWarning)
   EXPECT_EQ(messages.last().text, "Trial count too large: 2147483647; 32767 trials will be used.");
 }
 
+TEST_F(TrialCountsTest, ACountOutsideTheRangeIsRefusedWithAWarningNamingItsAttribute) {
+  struct Case {
+    const char* attribute;
+    const char* value;
+  };
+  const Case cases[] = {{"FixedCycles", "-5"}, {"FixedCycles", "1000000000"}, {"TrialCount", "32768"},
+                        {"Cycles", "-1"}};
+  for (const Case& c : cases) {
+    messages.clear();
+    const std::string a = std::string("A::\r ") + c.attribute + ": " + c.value + "\r";
+    Open({"Exp::\r Blocks: A B\r", a.c_str(), "B::\r FixedCycles: 3\r"});
+    Hold();
+    EXPECT_EQ(Count(), 4) << c.attribute << " " << c.value << ": the refused count is one";
+    ASSERT_EQ(messages.count(), 1u) << c.value;
+    EXPECT_EQ(messages.last().text,
+              std::string("The count ") + c.value + " of \"" + c.attribute + "\" is outside 0 to 32767; it is not used.");
+    EXPECT_EQ(messages.last().defaultCode, MSG_OK);
+  }
+}
+
 TEST_F(TrialCountsTest, TheConsoleNamesTheOptimisationAndTheCountMode) {
   struct Case {
     std::vector<Slot> script;

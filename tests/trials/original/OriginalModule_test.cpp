@@ -117,9 +117,6 @@ TEST_F(OriginalModuleTest, BlockModeCountsEachBlockByItsOwnAttribute) {
        {"Exp:: ^A ^B\r Format: Original\r BlockMode: TRUE\r", "A:: a\r TrialCount: 20000\r",
         "B:: b\r TrialCount: 20000\r"},
        0, 1, 32767, 1},
-      {"a negative count gives no trials",
-       {"Exp:: ^A ^B\r Format: Original\r BlockMode: TRUE\r", "A:: a\r TrialCount: -3\r", "B:: b\r TrialCount: 2\r"},
-       0, 1, 2, 1},
   };
   for (const Case& c : cases) {
     Open(c.script);
@@ -130,6 +127,21 @@ TEST_F(OriginalModuleTest, BlockModeCountsEachBlockByItsOwnAttribute) {
     Release();
   }
   EXPECT_EQ(messages.count(), 0u) << Shown();
+}
+
+TEST_F(OriginalModuleTest, ABlockCountOutsideTheRangeIsRefusedWithAWarningAndCountsOne) {
+  for (const char* count : {"-3", "1000000000"}) {
+    messages.clear();
+    const std::string a = std::string("A:: a\r TrialCount: ") + count + "\r";
+    Open({"Exp:: ^A ^B\r Format: Original\r BlockMode: TRUE\r", a.c_str(), "B:: b\r TrialCount: 2\r"});
+    original::blockMultiplier = 1;
+    ASSERT_TRUE(Prepare(0)) << count;
+    EXPECT_EQ(Count(1, 0), 3) << count;
+    Release();
+    ASSERT_EQ(messages.count(), 1u) << count;
+    EXPECT_EQ(messages.last().text,
+              std::string("The count ") + count + " of \"TrialCount\" is outside 0 to 32767; it is not used.");
+  }
 }
 
 TEST_F(OriginalModuleTest, ACountOutsideAPreparedRunReadsTheScriptAndKeepsNothing) {

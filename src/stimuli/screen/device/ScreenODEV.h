@@ -78,8 +78,7 @@ void ScreenODEVError(const char* msg, SInt16 icon, unsigned short control, const
 SInt16 Screen_string_to_proc_ref(GetMsgCodeStruct* params);
 const CustomProcType* find_screen_custom_proc_by_name(const char* name);
 const CustomProcType* find_screen_custom_proc_by_num(SInt32 code);
-// A type's own table first, then the screen's: the row for `name` / `code`.
-const CustomProcType* find_custom_proc_by_name(const CustomProcType* own, const char* name);
+// A type's own table first, then the screen's: the row for `code`.
 const CustomProcType* find_custom_proc_by_num(const CustomProcType* own, SInt32 code);
 
 // The parameter cells of a call of `proc` in the zone of the compiled

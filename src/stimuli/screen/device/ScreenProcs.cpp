@@ -95,11 +95,6 @@ char* TextOfCall(const QORXActionParams* params) {
 const CustomProcType* find_screen_custom_proc_by_name(const char* name) { return ByName(Screen_func_table, name); }
 const CustomProcType* find_screen_custom_proc_by_num(SInt32 code) { return ByNum(Screen_func_table, code); }
 
-const CustomProcType* find_custom_proc_by_name(const CustomProcType* own, const char* name) {
-  const CustomProcType* row = ByName(own, name);
-  return row ? row : find_screen_custom_proc_by_name(name);
-}
-
 const CustomProcType* find_custom_proc_by_num(const CustomProcType* own, SInt32 code) {
   const CustomProcType* row = ByNum(own, code);
   return row ? row : find_screen_custom_proc_by_num(code);

@@ -160,6 +160,5 @@ void ResetTextState() {
   ResetTextPos();
   g_bFollowNextLine = 0;
   lastRow = lastCol = 0;
-  TextRunningEvent = nullptr;
 }
 }  // namespace screen_test

@@ -80,11 +80,9 @@ void playTextStim(OPlayParams* params);
 void clearTextStim(OClearParams* params);
 
 // ---- Rebuilding after variable changes ----
+// The running event is the one whose stimulus the run-time shows
+// (`g_EventNum`).
 void UpdateEMStimulus(SInt32* in_plrefNum);
-// The running event of the current trial, -1 for none. The run-time does
-// not publish it yet; until it does, it installs this hook (null: no
-// text is rebuilt).
-extern SInt16 (*TextRunningEvent)();
 
 namespace screen_internal {
 // The start point that DrawTextStimulus keeps between its calls.
@@ -93,6 +91,6 @@ SInt16* TextColSlot();
 }  // namespace screen_internal
 
 namespace screen_test {
-// Running text and the rebuild hook back to their start.
+// Running text back to its start.
 void ResetTextState();
 }  // namespace screen_test

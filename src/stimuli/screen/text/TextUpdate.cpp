@@ -3,16 +3,16 @@
 // and shown with the old attribute set.
 #include <cstring>
 
+#include "runtime/trials/EventActions.h"
 #include "runtime/trials/EventLookup.h"
 #include "runtime/trials/TrialAccess.h"
 #include "runtime/variables/EMVariables.h"
+#include "runtime/variables/VarWriteBack.h"
 #include "script/edit/EditInterface.h"
 #include "script/lists/ListAccess.h"
 #include "script/read/EntryTable.h"
 #include "script/values/AttribLocation.h"
 #include "stimuli/screen/text/TextStimulus.h"
-
-SInt16 (*TextRunningEvent)() = nullptr;
 
 namespace {
 
@@ -30,9 +30,9 @@ bool RefersToVariable(const char* expr) {
   return false;
 }
 
+// The "Stimulus" attribute of the event whose stimulus is being shown.
 EntryRef* RunningStimulusAttrib() {
-  if (!TextRunningEvent) return nullptr;
-  const SInt16 event = TextRunningEvent();
+  const SInt16 event = g_EventNum;
   TrialType* trial = event >= 0 && TrialList ? trial_access::CurrentTrial() : nullptr;
   if (!trial) return nullptr;
   char* name = EventName(trial, event);
@@ -52,6 +52,9 @@ void UpdateEMStimulus(SInt32* in_plrefNum) {
   expr[256] = 0;
   if (!RefersToVariable(expr)) return;
   if (!EM_Variables || !VarTableInfo(EM_Variables) || !VarTableInfo(EM_Variables)->changed) return;
+  // The value comes from the script, which may not hold the last
+  // assignments yet.
+  FlushVarWriteBack();
   const char* value = GetCurrentToken(attrib);
   const TextandAttribsPair* pair = TextPair(*in_plrefNum);
   if (!value || !pair) return;

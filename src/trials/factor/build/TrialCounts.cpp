@@ -6,8 +6,10 @@
 
 #include "foundations/messages/Messages.h"
 #include "platform/time/Clock.h"
+#include "runtime/experiment/ScriptCounts.h"
 #include "script/edit/EditInterface.h"
 #include "script/values/AttribLocation.h"
+#include "script/values/TokenRead.h"
 #include "shell/startup/ShellGlobals.h"
 #include "shell/services/ShellServices.h"
 #include "trials/factor/build/BlockTree.h"
@@ -55,10 +57,13 @@ EntryRef* MakePrefixed(EntryRef* entry, SInt16 practice, const char* format) {
   return LocateOrCreateAttrib(entry, name);
 }
 
-// The first token of `attr` as a count: 1 when missing or not a number.
+// The first token of `attr` as a count: 1 when missing, not a number or
+// refused as out of range.
 SInt16 CountToken(EntryRef* attr, VersionMarker** vm) {
   SInt16 n = 1;
-  if (!ReadShort(Token(attr, 0, vm), &n)) n = 1;
+  char name[kEntryNameBufferSize] = "";
+  if (attr) GetEntryName(name, attr);
+  if (!ReadScriptCount(name, Token(attr, 0, vm), &n)) n = 1;
   return n;
 }
 
@@ -310,7 +315,9 @@ SInt16 FactReadScriptNumber(EntryRef* attribute, SInt16* count, VersionMarker** 
   const char* token = Token(attribute, 0, vm);
   if (!token) RecordRead(vm, attribute, nullptr);
   SInt16 n = 1;
-  if (!ReadShort(token, &n)) n = 1;
+  char name[kEntryNameBufferSize] = "";
+  GetEntryName(name, attribute);
+  if (!ReadScriptCount(name, token, &n)) n = 1;
   *count = n;
   return 1;
 }

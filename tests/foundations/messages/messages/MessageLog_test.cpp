@@ -1,7 +1,10 @@
 // MsgPrint without a user: the LOG bytes, suppression by safety level, the
 // hooks, and the Exit and Cancel effects of the answer. Presented messages
 // are answered by an event procedure, so no input is needed.
+#include <unistd.h>
+
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -107,6 +110,28 @@ TEST_F(MessageLog, PresentedMessageLogsTheButtonTitle) {
   // The whole text is logged even though the alert shows 255 characters.
   EXPECT_EQ(Answerer::view.text.size(), 255u);
   EXPECT_EQ(Contents(log), Head() + "\t\t\t{" + longText + "}\r" + Pressed("Sure"));
+}
+
+TEST_F(MessageLog, TheMessageIsInTheLogFileWhileItsDialogIsUp) {
+  char path[] = "/tmp/message_log_XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  FILE* file = std::fopen(path, "w");
+  ASSERT_NE(file, nullptr);
+  static std::string onDisk;
+  static const char* reading = nullptr;
+  onDisk.clear();
+  reading = path;
+  auto peek = [](short* itemHit) {
+    std::ifstream in(reading, std::ios::binary);
+    onDisk.assign(std::istreambuf_iterator<char>(in), {});
+    *itemHit = kMsgItemOK;
+  };
+  MsgPrint("H", 0, "the disk is full", ALLOW_OK | USE_EVENT_PROC, file, +peek);
+  std::fclose(file);
+  std::remove(path);
+  EXPECT_EQ(onDisk, Head() + "\t\t\t{the disk is full}\r");
 }
 
 // The table of icons and minimum levels, read from the outside.

@@ -340,6 +340,32 @@ TEST_F(CompilerTest, ChainsTooDeepAreRefusedNotOverflowed) {
   EXPECT_EQ(lastResult, 1);
 }
 
+// Texts past the reader's limits are refused with a message that names
+// the limit and the entry, and the reader goes on.
+TEST_F(CompilerTest, TextsPastTheReadersLimitsAreRefusedSayingWhich) {
+  std::string many;
+  for (int i = 0; i < 32768; i++) many += "a ";
+  const struct {
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {std::string(10 * 1024 * 1024, 'x'), "A value longer than 32765 characters in E"},
+      {"1 " + std::string(40000, 'y') + " 2", "A value longer than 32765 characters in E"},
+      {many, "More than 32767 values in E"},
+      {std::string(300, '(') + "1" + std::string(300, ')'), "The expression is nested too deeply in E"},
+  };
+  for (const auto& c : cases) {
+    messages.clear();
+    entry = Compile(c.text);
+    EXPECT_EQ(lastResult, 0) << c.message;
+    ASSERT_EQ(messages.count(), 1u) << c.message;
+    EXPECT_EQ(messages.last().text, c.message);
+    FreeEntry(entry, 1);
+  }
+  entry = Compile(std::string(32765, 'z'));
+  EXPECT_EQ(lastResult, 1) << "the longest value the reader takes";
+}
+
 TEST_F(CompilerTest, ReleasingACompiledEntryEmptiesTheZone) {
   int before = zone.AllocatedBlocks();
   entry = Compile(
@@ -391,11 +417,12 @@ TEST_F(CompilerTest, CheckBalanceNeverOverrunsItsStack) {
   char message[256];
   std::string deep = std::string(300, '(') + std::string(300, ')');
   EXPECT_EQ(CheckBalance(deep.data(), message), 0);
-  EXPECT_STREQ(message, "Unbalanced parentheses");
+  EXPECT_STREQ(message, "The expression is nested too deeply") << "balanced, only too deep";
   std::string mixed;
   for (int i = 0; i < 150; i++) mixed += "([";
   for (int i = 0; i < 150; i++) mixed += "])";
   EXPECT_EQ(CheckBalance(mixed.data(), message), 0);
+  EXPECT_STREQ(message, "The expression is nested too deeply");
   std::string limit = std::string(kMaxBracketDepth, '[') + std::string(kMaxBracketDepth, ']');
   EXPECT_EQ(CheckBalance(limit.data(), message), 1);
 }

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "TextTestSupport.h"
+#include "runtime/trials/EventActions.h"
 #include "runtime/trials/TrialAccess.h"
 #include "runtime/variables/EMVariables.h"
 #include "script/lists/ListAccess.h"
@@ -12,8 +13,6 @@
 #include "script/values/AttribLocation.h"
 
 namespace {
-
-SInt16 runningEvent = -1;
 
 class TextUpdate : public TextTest {
  protected:
@@ -23,10 +22,10 @@ class TextUpdate : public TextTest {
     Trial({"Quoted", "Varied"});
     Init_EM_Variables();
     ASSERT_NE(EM_Variables, nullptr);
-    TextRunningEvent = [] { return runningEvent; };
   }
   void TearDown() override {
     g_VariableChangeExists = 0;
+    g_EventNum = 0;
     Free_EM_Variables();
     if (TrialList) KillList(TrialList);
     TrialList = nullptr;
@@ -68,17 +67,17 @@ TEST_F(TextUpdate, OnlyAnAtSignOutsideQuotesRebuildsTheText) {
   Load(ref);
 
   SInt32 shown = ref;
-  runningEvent = 1;
+  g_EventNum = 1;
   UpdateEMStimulus(&shown);
   EXPECT_EQ(shown, ref) << "no variable changed";
 
   VariablesChanged();
-  runningEvent = 0;
+  g_EventNum = 0;
   UpdateEMStimulus(&shown);
   EXPECT_EQ(shown, ref) << "the at sign stands inside quotes";
   EXPECT_NE(Pair(ref).bits.baseAddr, nullptr);
 
-  runningEvent = 1;
+  g_EventNum = 1;
   UpdateEMStimulus(&shown);
   ASSERT_NE(shown, ref);
   EXPECT_STREQ(TextOfPair(Pair(shown)), "hello");
