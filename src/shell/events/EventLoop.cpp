@@ -367,7 +367,11 @@ short RealMainEvent(short giveBackground, short moveableModal, short fromMain) {
   const UInt32 sleep = (giveBackground || modal) ? (MentovaInBackground ? kBackgroundSleep : kForegroundSleep) : 0;
   WindowPtr front = FrontWindow();
   EventRecord event;
-  WaitNextEvent(everyEvent, &event, sleep, nullptr);
+  // Events from other programs are handled only by a plain pass that gives
+  // time; any other pass leaves them queued, since taking one there would
+  // drop it unanswered and leave its sender waiting.
+  const bool takesHighLevel = !modal && giveBackground;
+  WaitNextEvent(takesHighLevel ? everyEvent : (everyEvent & ~highLevelEventMask), &event, sleep, nullptr);
 
   if (event.what != nullEvent) {
     if (editorTypeTimeout && (event.what == kHighLevelEvent || event.what == osEvt)) {
@@ -397,7 +401,7 @@ short RealMainEvent(short giveBackground, short moveableModal, short fromMain) {
           DispatchOSEvent(&event);
           break;
         case kHighLevelEvent:
-          if (!modal && giveBackground) AEProcessAppleEvent(&event);
+          AEProcessAppleEvent(&event);
           break;
         default:
           break;

@@ -541,3 +541,22 @@ TEST_F(AppleEventsTest, TheSocketFolderMustBeTheUsersAlone) {
   else
     setenv("TMPDIR", keepTmp.c_str(), 1);
 }
+
+// A dialog's modal passes and the progress display's plain looks leave an
+// event from another program queued; the next full pass answers it.
+TEST_F(AppleEventsTest, AnEventArrivingDuringAModalPassWaitsForThePlainLoop) {
+  OSErr got = 1;
+  AppleEventRec event;
+  event.eventClass = kOwnEventClass;
+  event.eventID = kAEEvaluateScript;
+  event.boolParam = 1;
+  event.reply = [&](OSErr r) { got = r; };
+  PostAppleEvent(std::move(event));
+  for (int i = 0; i < 3; ++i) {
+    RealMainEvent(1, 1, 0);  // a modal dialog's pass
+    RealMainEvent(0, 0, 0);  // the progress display's look
+  }
+  EXPECT_EQ(got, 1) << "handled or dropped outside the plain loop";
+  Passes(1);
+  EXPECT_EQ(got, noErr);
+}
