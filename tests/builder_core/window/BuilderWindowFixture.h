@@ -1,6 +1,7 @@
 // A script opened from lines (the editing tests' fixture) on a fresh
 // headless desktop with the virtual clock and the input driver, for the
-// builder's windows.
+// builder's windows; at the end every window is closed and the desktop
+// put back.
 #pragma once
 
 #include <memory>
@@ -15,6 +16,7 @@
 #include "platform/windows/Window.h"
 #include "script/edit/editing/EditFixture.h"
 #include "shell/menus/WindowsMenu.h"
+#include "shell/scripts/ScriptsAndProjects.h"
 #include "shell/startup/ShellGlobals.h"
 
 class BuilderWindowTest : public edit_test::EditTest {
@@ -32,6 +34,10 @@ class BuilderWindowTest : public edit_test::EditTest {
     input = std::make_unique<InputDriver>();
   }
   void TearDown() override {
+    // The builder's windows go as a closing script takes them, through
+    // their own close procedures, so what they keep beside them (the
+    // hierarchy window and its palette, their globals) goes with them.
+    CloseWindowsWithScript();
     input.reset();
     std::vector<WindowPtr> left;
     for (WindowPtr w = GetWindowList(); w; w = GetNextWindow(w)) left.push_back(w);
