@@ -13,6 +13,7 @@
 #include "builder_core/entry/ObjectKinds.h"
 #include "builder_core/entry/ObjectProcCalls.h"
 #include "builder_core/entry/SBxStrings.h"
+#include "builder_core/window/BuilderWindowFixture.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/dialogs/ItemPoints.h"
 #include "platform/events/Events.h"
@@ -45,14 +46,9 @@ struct BuilderTest : edit_test::EditTest {
   }
   void TearDown() override {
     ResetBuilder();
+    CloseEveryWindow();
     later.reset();
     input.reset();
-    std::vector<WindowPtr> left;
-    for (WindowPtr w = GetWindowList(); w; w = GetNextWindow(w)) left.push_back(w);
-    for (WindowPtr w : left) {
-      if (IsDialogWindow(w)) DisposeDialog(w);
-      else DisposeWindow(w);
-    }
     ResetEventState();
     clock_test::UseRealClock();
     EditTest::TearDown();

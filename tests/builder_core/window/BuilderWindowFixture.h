@@ -19,6 +19,23 @@
 #include "shell/scripts/ScriptsAndProjects.h"
 #include "shell/startup/ShellGlobals.h"
 
+// Closes every window as a closing script does, through the windows' own
+// close procedures, so what they keep beside them (the hierarchy window and
+// its palette, their globals) goes with them; what is left (dialogs,
+// windows without procedures) is disposed of with its registry entry.
+inline void CloseEveryWindow() {
+  CloseWindowsWithScript();
+  std::vector<WindowPtr> left;
+  for (WindowPtr w = GetWindowList(); w; w = GetNextWindow(w)) left.push_back(w);
+  for (WindowPtr w : left) {
+    DeregisterWindow(w);
+    if (IsDialogWindow(w))
+      DisposeDialog(w);
+    else
+      DisposeWindow(w);
+  }
+}
+
 class BuilderWindowTest : public edit_test::EditTest {
  protected:
   void SetUp() override {
@@ -34,20 +51,8 @@ class BuilderWindowTest : public edit_test::EditTest {
     input = std::make_unique<InputDriver>();
   }
   void TearDown() override {
-    // The builder's windows go as a closing script takes them, through
-    // their own close procedures, so what they keep beside them (the
-    // hierarchy window and its palette, their globals) goes with them.
-    CloseWindowsWithScript();
+    CloseEveryWindow();
     input.reset();
-    std::vector<WindowPtr> left;
-    for (WindowPtr w = GetWindowList(); w; w = GetNextWindow(w)) left.push_back(w);
-    for (WindowPtr w : left) {
-      DeregisterWindow(w);
-      if (IsDialogWindow(w))
-        DisposeDialog(w);
-      else
-        DisposeWindow(w);
-    }
     shell_test::ResetWindowsMenu();
     ResetEventState();
     clock_test::UseRealClock();
