@@ -32,6 +32,9 @@
 using edit_test::Strings;
 
 struct BuilderTest : edit_test::EditTest {
+  // First, so it is put back after every other member and the tear-down.
+  ShellStateGuard shellState;
+
   void SetUp() override {
     EditTest::SetUp();
     ApplicationResource = appFile;

@@ -1,9 +1,10 @@
 // A script opened from lines (the editing tests' fixture) on a fresh
 // headless desktop with the virtual clock and the input driver, for the
-// builder's windows; at the end every window is closed and the desktop
-// put back.
+// builder's windows; at the end every window is closed and the desktop and
+// the shell's settings put back.
 #pragma once
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -17,7 +18,31 @@
 #include "script/edit/editing/EditFixture.h"
 #include "shell/menus/WindowsMenu.h"
 #include "shell/scripts/ScriptsAndProjects.h"
+#include "shell/services/ShellServices.h"
 #include "shell/startup/ShellGlobals.h"
+
+// The shell's settings a builder test may change (the options, the
+// current experiment, the script's dirty flag), put back when it ends.
+class ShellStateGuard {
+ public:
+  ShellStateGuard() : options_(options), inChange_(CurrentInChange), dirty_(configDirty) {
+    std::memcpy(experiment_, currentExperimentName, sizeof experiment_);
+  }
+  ~ShellStateGuard() {
+    options = options_;
+    CurrentInChange = inChange_;
+    configDirty = dirty_;
+    std::memcpy(currentExperimentName, experiment_, sizeof experiment_);
+  }
+  ShellStateGuard(const ShellStateGuard&) = delete;
+  ShellStateGuard& operator=(const ShellStateGuard&) = delete;
+
+ private:
+  OptionRecord options_;
+  short inChange_;
+  SInt16 dirty_;
+  char experiment_[sizeof currentExperimentName];
+};
 
 // Closes every window as a closing script does, through the windows' own
 // close procedures, so what they keep beside them (the hierarchy window and
@@ -38,6 +63,9 @@ inline void CloseEveryWindow() {
 
 class BuilderWindowTest : public edit_test::EditTest {
  protected:
+  // First, so it is put back after every other member and the tear-down.
+  ShellStateGuard shellState;
+
   void SetUp() override {
     edit_test::EditTest::SetUp();
     ApplicationResource = appFile;
