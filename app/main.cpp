@@ -15,6 +15,7 @@
 #include "platform/dialogs/Dialog.h"
 #include "platform/files/FileSpec.h"
 #include "platform/files/ForkIO.h"
+#include "platform/navigation/ChooserPlaces.h"
 #include "platform/resources/Resources.h"
 #include "platform/screen/Screen.h"
 #include "platform/sound/output/AudioDevice.h"
@@ -99,10 +100,17 @@ int main(int argc, char** argv) {
   // The application's folder is that of its resource file.
   SInt16 vRefNum = 0;
   SInt32 dirID = 0;
-  if (GetPOSIXFolderID(path.substr(0, path.rfind('/')), &vRefNum, &dirID) == noErr)
+  if (GetPOSIXFolderID(path.substr(0, path.rfind('/')), &vRefNum, &dirID) == noErr) {
     HSetVol(nullptr, vRefNum, dirID);
+    // The file dialogs offer it among their places.
+    SetChooserApplicationFolder(vRefNum, dirID);
+  }
 
-  StartScreen(ScreenBackendChoice::kAuto);
+  // The screens are the displays, at their sizes and places: a run covers
+  // its display unscaled, and a second display is a second screen.
+  ScreenOptions screen;
+  screen.screensFromDisplays = true;
+  StartScreen(ScreenBackendChoice::kAuto, screen);
   StartAudio(AudioBackendChoice::kAuto);
   InitWindows();
   InitDialogs(nullptr);

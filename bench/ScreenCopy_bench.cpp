@@ -5,16 +5,26 @@
 // under 2). The same copy on the SDL back end (on the X server DISPLAY
 // names, such as Xvfb, else SDL's dummy video driver) measures how soon
 // the flush returns once it has handed its rows to the presenter thread.
+// The scheduled run copies two alternating full-screen images once a
+// 60 Hz frame, 600 times, and counts the frames that reached the display
+// (the goal is every one).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <set>
+#include <thread>
+#include <vector>
 
+#include "platform/graphics/pixels/CopyBits.h"
 #include "platform/graphics/shapes/Drawing.h"
 #include "platform/graphics/pixels/GDevice.h"
 #include "platform/graphics/pixels/GWorld.h"
 #include "platform/graphics/port/Port.h"
 #include "platform/graphics/pixels/TransferModes.h"
 #include "platform/screen/Screen.h"
+#include "platform/time/Clock.h"
 #include "stimuli/screen/drawing/TimedCopy.h"
 
 namespace {
@@ -22,36 +32,43 @@ namespace {
 constexpr SInt16 kWidth = 1920;
 constexpr SInt16 kHeight = 1080;
 
-void TimedCopyFullScreen(benchmark::State& state, bool sdl) {
+bool StartBackEnd(benchmark::State& state, bool sdl) {
   InitGraf(&qd.thePort);
   SetVirtualScreens({VirtualScreen{Rect{0, 0, kHeight, kWidth}, 32}});
-  if (sdl) {
-    ScreenOptions options;
-    options.videoDriver = std::getenv("DISPLAY") ? "x11" : "dummy";
-    if (StartScreen(ScreenBackendChoice::kSdl, options) != noErr) {
-      state.SkipWithError("SDL's video did not start");
-      return;
-    }
-  } else {
-    StartScreen(ScreenBackendChoice::kHeadless);
-  }
-  CGrafPort port{};
-  OpenCPort(&port);
-  SetPort(reinterpret_cast<GrafPtr>(&port));
+  if (!sdl) return StartScreen(ScreenBackendChoice::kHeadless) == noErr;
+  ScreenOptions options;
+  options.videoDriver = std::getenv("DISPLAY") ? "x11" : "dummy";
+  if (StartScreen(ScreenBackendChoice::kSdl, options) == noErr) return true;
+  state.SkipWithError("SDL's video did not start");
+  return false;
+}
+
+// A full-screen off-screen world painted one colour.
+GWorldPtr Picture(const RGBColor& colour) {
   const Rect all{0, 0, kHeight, kWidth};
   GWorldPtr world = nullptr;
-  if (NewGWorld(&world, 32, &all, nullptr, nullptr, 0) != noErr) {
-    state.SkipWithError("no off-screen world");
-    return;
-  }
+  if (NewGWorld(&world, 32, &all, nullptr, nullptr, 0) != noErr) return nullptr;
   CGrafPtr saved;
   GDHandle device;
   GetGWorld(&saved, &device);
   SetGWorld(world, nullptr);
-  const RGBColor grey{30000, 40000, 50000};
-  RGBForeColor(&grey);
+  RGBForeColor(&colour);
   PaintRect(&all);
   SetGWorld(saved, device);
+  return world;
+}
+
+void TimedCopyFullScreen(benchmark::State& state, bool sdl) {
+  if (!StartBackEnd(state, sdl)) return;
+  CGrafPort port{};
+  OpenCPort(&port);
+  SetPort(reinterpret_cast<GrafPtr>(&port));
+  const Rect all{0, 0, kHeight, kWidth};
+  GWorldPtr world = Picture(RGBColor{30000, 40000, 50000});
+  if (!world) {
+    state.SkipWithError("no off-screen world");
+    return;
+  }
 
   SInt32 onset = 0;
   for (auto _ : state) {
@@ -62,6 +79,62 @@ void TimedCopyFullScreen(benchmark::State& state, bool sdl) {
   CloseCPort(&port);
   StopScreen();
 }
+// 600 copies a 60 Hz frame apart; reports how many distinct frames showed
+// them and the copies' median time.
+void BM_ScheduledFramesSdl(benchmark::State& state) {
+  if (!StartBackEnd(state, true)) return;
+  CGrafPort port{};
+  OpenCPort(&port);
+  SetPort(reinterpret_cast<GrafPtr>(&port));
+  const Rect all{0, 0, kHeight, kWidth};
+  GWorldPtr pictures[2] = {Picture(RGBColor{60000, 20000, 20000}), Picture(RGBColor{20000, 20000, 60000})};
+  if (!pictures[0] || !pictures[1]) {
+    state.SkipWithError("no off-screen world");
+    return;
+  }
+  constexpr int kFrames = 600;
+  constexpr UInt64 kPeriod = 16667;
+  RgnHandle whole = NewRgn();
+  RectRgn(whole, &all);
+  for (auto _ : state) {
+    std::vector<UInt64> flushes(kFrames), shownAt(kFrames, 0), copyMicros(kFrames);
+    // The screen keeps the times of its latest frames only: each flush's is
+    // read a few frames on, as a run reads its onsets.
+    // Flushes are shown in order: the first not yet shown bounds the look.
+    size_t known = 0;
+    auto learn = [&](int upTo) {
+      for (; known < static_cast<size_t>(upTo); ++known)
+        if (!(shownAt[known] = FlushPresentationMicros(flushes[known]))) break;
+    };
+    const UInt64 start = MicrosecondsNow() + 50000;
+    for (int k = 0; k < kFrames; ++k) {
+      const UInt64 due = start + static_cast<UInt64>(k) * kPeriod;
+      while (MicrosecondsNow() + 1000 < due) std::this_thread::sleep_for(std::chrono::microseconds(500));
+      while (MicrosecondsNow() < due) {
+      }
+      const UInt64 before = MicrosecondsNow();
+      CopyBits(GetPortBitMapForCopyBits(pictures[k % 2]), GetPortBitMapForCopyBits(&port), &all, &all, srcCopy, nullptr);
+      flushes[static_cast<size_t>(k)] = QDFlushPortBufferTimed(&port, whole);
+      copyMicros[static_cast<size_t>(k)] = MicrosecondsNow() - before;
+      learn(k);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    learn(kFrames);
+    const std::set<UInt64> frames(shownAt.begin(), shownAt.end());
+    std::sort(copyMicros.begin(), copyMicros.end());
+    state.counters["presented"] = static_cast<double>(frames.size() - frames.count(0));
+    state.counters["scheduled"] = kFrames;
+    state.counters["copy_ms_median"] = static_cast<double>(copyMicros[kFrames / 2]) / 1000.0;
+    state.counters["copy_ms_max"] = static_cast<double>(copyMicros.back()) / 1000.0;
+  }
+  DisposeRgn(whole);
+  DisposeGWorld(pictures[0]);
+  DisposeGWorld(pictures[1]);
+  CloseCPort(&port);
+  StopScreen();
+}
+BENCHMARK(BM_ScheduledFramesSdl)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_TimedCopyFullScreen(benchmark::State& state) { TimedCopyFullScreen(state, false); }
 void BM_TimedCopyFullScreenSdl(benchmark::State& state) { TimedCopyFullScreen(state, true); }
 BENCHMARK(BM_TimedCopyFullScreen)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);

@@ -14,11 +14,11 @@ add_custom_command(
   VERBATIM)
 add_custom_target(mentova_resources ALL DEPENDS ${MENTOVA_RESOURCE_FILE})
 
-# The intro movie lies in "Resources" beside the application's folder (the
-# folder of the resource file), where the splash looks for it.
+# The intro movie lies in "Resources" inside the application's folder (the
+# folder of the resource file), where the splash looks for it: made inside
+# the build tree, which the build never writes outside of.
 find_program(MENTOVA_FFMPEG ffmpeg REQUIRED)
-get_filename_component(MENTOVA_APP_PARENT ${CMAKE_BINARY_DIR} DIRECTORY)
-set(MENTOVA_INTRO_MOVIE "${MENTOVA_APP_PARENT}/Resources/Mentova Startup Movie.mov")
+set(MENTOVA_INTRO_MOVIE "${CMAKE_BINARY_DIR}/Resources/Mentova Startup Movie.mov")
 add_custom_command(
   OUTPUT ${MENTOVA_INTRO_MOVIE}
   COMMAND ${CMAKE_COMMAND} -DFFMPEG=${MENTOVA_FFMPEG} -DOUT=${MENTOVA_INTRO_MOVIE}
@@ -28,3 +28,9 @@ add_custom_command(
   COMMENT "Making the intro movie"
   VERBATIM)
 add_custom_target(mentova_intro_movie ALL DEPENDS ${MENTOVA_INTRO_MOVIE})
+
+# Installed the same way round: the resource file beside the program, the
+# movie in "Resources" beside them.
+include(GNUInstallDirs)
+install(FILES ${MENTOVA_RESOURCE_FILE} DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${MENTOVA_INTRO_MOVIE} DESTINATION ${CMAKE_INSTALL_BINDIR}/Resources)

@@ -26,7 +26,7 @@ main() {
   bash "$root/scripts/install-deps.sh"
   build="$root/build/fuzz"
   CC=clang CXX=clang++ cmake -S "$root/tests/fuzz" -B "$build" -G Ninja -DMENTOVA_FUZZ_PLANTED=ON >/dev/null
-  cmake --build "$build" --parallel "$(nproc)"
+  cmake --build "$build" --parallel "${MENTOVA_JOBS:-$(nproc)}"
   if [ ${#targets[@]} -eq 0 ]; then
     mapfile -t targets < <(sed -n 's/_fuzz$//p' "$build/targets.txt" | grep -v '^planted$')
   fi

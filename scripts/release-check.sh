@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# Builds the optimised configuration with the tests and the benchmarks, so
+# Builds the optimised configuration of the program and the benchmarks, so
 # that a break that shows only there (a link order, an optimiser's warning
 # turned error, a fault hidden by debug code) fails too, and runs the two
-# script benchmarks once, briefly, as a smoke check. The tests of this
-# build are built, not run; the test command runs them under the sanitizers.
+# script benchmarks once, briefly, as a smoke check. The tests are built
+# and run by the sanitizer build of the test command, not here.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/release-check"
 jobs=${MENTOVA_JOBS:-$(nproc)}
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DMENTOVA_TESTING=ON -DMENTOVA_BENCHMARKS=ON -DMENTOVA_WERROR=ON >/dev/null
+  -DMENTOVA_TESTING=OFF -DMENTOVA_BENCHMARKS=ON -DMENTOVA_WERROR=ON >/dev/null
 cmake --build "$build" --parallel "$jobs"
 
 for bench in script_scale script_evaluation_bench; do

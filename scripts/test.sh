@@ -1,31 +1,49 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with the sanitizers and warnings as
-# errors, and runs every test.
+# errors, and runs every test; then the optimised build with the
+# benchmarks and the fuzz targets. Everything is written under build/.
+#
+# MENTOVA_JOBS sets how many compiles and tests run at once (default: one
+# per core).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
+jobs=${MENTOVA_JOBS:-$(nproc)}
+export MENTOVA_JOBS=$jobs
+started=$SECONDS
+stage() { printf '== %s (%d s so far)\n' "$1" $((SECONDS - started)); }
 
-# The request queue's stress test under ThreadSanitizer, in a build of its
-# own (it cannot share a build with AddressSanitizer).
+# The thread races under ThreadSanitizer, in a build of their own (it
+# cannot share a build with AddressSanitizer).
+stage "thread sanitizer build"
 cmake -S "$root/tests/tsan" -B "$root/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build "$root/build/tsan" --parallel
-TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/request_stress"
-TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/sound_engine_race"
-TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/bbox_ring_race"
-TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/usbbbox_race"
-TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/screen_presenter_race"
+cmake --build "$root/build/tsan" --parallel "$jobs"
+for race in request_stress sound_engine_race bbox_ring_race usbbbox_race screen_presenter_race; do
+  TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/$race"
+done
 
+# Every test under AddressSanitizer and UndefinedBehaviorSanitizer. The
+# benchmarks are built by the optimised build below, not here.
+stage "sanitizer build"
 cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DMENTOVA_SANITIZE=ON -DMENTOVA_WERROR=ON -DMENTOVA_TESTING=ON -DMENTOVA_SHARED_LIBS=ON >/dev/null
-cmake --build "$root/build/test" --parallel
+  -DMENTOVA_SANITIZE=ON -DMENTOVA_WERROR=ON -DMENTOVA_TESTING=ON -DMENTOVA_SHARED_LIBS=ON \
+  -DMENTOVA_UNITY_TESTS=ON -DMENTOVA_BENCHMARKS=OFF >/dev/null
+cmake --build "$root/build/test" --parallel "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-cd "$root/build/test"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+stage "tests"
+rm -rf "$root/build/test/test-results"
+(cd "$root/build/test" && ctest --output-on-failure --parallel "$jobs" --timeout 120) |
+  tee "$root/build/test/ctest.log"
+bash "$root/scripts/slowest-tests.sh" "$root/build/test" 10
+unset ASAN_OPTIONS UBSAN_OPTIONS
 
-# The optimised configuration with tests and benchmarks builds too, and the
-# script benchmarks run once there.
+# The optimised program and benchmarks build too, and the script
+# benchmarks run once there.
+stage "optimised build"
 bash "$root/scripts/release-check.sh"
 
 # Every reader of outside bytes under libFuzzer for a short time, with clang.
+stage "fuzz targets"
 bash "$root/scripts/fuzz.sh"
+stage "done"

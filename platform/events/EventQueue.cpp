@@ -129,7 +129,14 @@ EventMask EventMaskOf(EventKind what) {
 OSErr PostEventRecord(const EventRecord& event) {
   std::lock_guard lock(g_queueMutex);
   if (!(EventMaskOf(event.what) & g_sysEvtMask) || event.what == nullEvent) return evtNotEnb;
-  if (static_cast<int>(g_queue.size()) >= kEventQueueCapacity) g_queue.pop_front();
+  const bool high = event.what == kHighLevelEvent;
+  const auto same = [high](const EventRecord& e) { return (e.what == kHighLevelEvent) == high; };
+  if (std::count_if(g_queue.begin(), g_queue.end(), same) >= (high ? kHighLevelEventCapacity : kEventQueueCapacity)) {
+    // Events from other programs are refused rather than pushing out the
+    // user's own keys and clicks; the user's own drop their oldest.
+    if (high) return evtQueueFull;
+    g_queue.erase(std::find_if(g_queue.begin(), g_queue.end(), same));
+  }
   g_queue.push_back(event);
   return noErr;
 }
@@ -155,6 +162,13 @@ OSErr PostEventAt(EventKind eventNum, UInt32 eventMsg, UInt64 whenMicros) {
 int EventQueueLength() {
   std::lock_guard lock(g_queueMutex);
   return static_cast<int>(g_queue.size());
+}
+
+int HighLevelEventRoom() {
+  std::lock_guard lock(g_queueMutex);
+  const auto waiting = std::count_if(g_queue.begin(), g_queue.end(),
+                                     [](const EventRecord& e) { return e.what == kHighLevelEvent; });
+  return kHighLevelEventCapacity - static_cast<int>(waiting);
 }
 
 void SetEventMask(EventMask mask) {
@@ -213,11 +227,24 @@ void SetPendingWindowEventProc(PendingWindowEventProc proc) {
   g_windowEvents = proc;
 }
 
+bool events_detail::OnEventThread() { return std::this_thread::get_id() == g_eventThread; }
+
 void events_detail::PollEventSources() {
   // Sources are polled on the event thread only: a device thread reading
   // the key map sees what the event thread last delivered.
-  if (std::this_thread::get_id() != g_eventThread) return;
-  for (EventSource* source : Sources()) source->Poll();
+  if (!OnEventThread()) return;
+  // A source reading the input state while it delivers must not deliver
+  // the events behind the one it is on.
+  static bool polling = false;
+  if (polling) return;
+  {
+    struct Polling {
+      Polling() { polling = true; }
+      ~Polling() { polling = false; }
+    } scope;
+    for (EventSource* source : Sources()) source->Poll();
+  }
+  PresentWhatWasDrawn();
 }
 
 void AddEventSource(EventSource* source) {

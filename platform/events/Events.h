@@ -69,8 +69,9 @@ enum : UInt32 {
   resumeFlag = 1,
 };
 
-// PostEvent's answer for a kind that the system event mask keeps out.
-enum : OSErr { evtNotEnb = 1 };
+// PostEvent's answers: a kind that the system event mask keeps out; a
+// high-level event while kHighLevelEventCapacity of them wait already.
+enum : OSErr { evtNotEnb = 1, evtQueueFull = 2 };
 
 struct EventRecord {
   EventKind what = nullEvent;
@@ -90,12 +91,17 @@ EventMask EventMaskOf(EventKind what);
 // Posting. PostEvent fills in the time (ticks and microseconds), the mouse
 // position and the modifiers now; PostEventRecord keeps the record's own. Both refuse kinds
 // outside the system event mask with evtNotEnb. The queue holds
-// kEventQueueCapacity events; posting to a full queue drops the oldest, as
-// the original machine did.
+// kEventQueueCapacity of the user's events; posting one more drops the
+// oldest of them, as the original machine did. High-level events (from
+// other programs) are counted apart and never push the user's out: past
+// kHighLevelEventCapacity waiting, posting one answers evtQueueFull.
 constexpr int kEventQueueCapacity = 64;
+constexpr int kHighLevelEventCapacity = 64;
 OSErr PostEvent(EventKind eventNum, UInt32 eventMsg);
 OSErr PostEventRecord(const EventRecord& event);
 int EventQueueLength();
+// How many more high-level events the queue takes now.
+int HighLevelEventRoom();
 
 // The kinds that may be posted; key-up events are left out unless a
 // program asks for them, as on the original machine.

@@ -147,7 +147,9 @@ void InputDriver::Poll() {
   while (!steps_.empty() && steps_.front().units <= now) {
     const Step& step = steps_.front();
     bool posts = step.kind != Kind::kMove && !(step.kind == Kind::kKeyUp && !(GetEventMask() & keyUpMask));
-    if (posts && EventQueueLength() >= kEventQueueCapacity) break;  // wait for room
+    // Waits for room among the user's events; high-level ones have their own.
+    const int waiting = EventQueueLength() - (kHighLevelEventCapacity - HighLevelEventRoom());
+    if (posts && waiting >= kEventQueueCapacity) break;
     Step taken = step;
     steps_.pop_front();
     Deliver(taken);

@@ -1,25 +1,19 @@
-// The installed file chooser, the cancelling default and the scripted
-// chooser of the tests.
+// The chooser in use (the navigation dialogs unless another is installed)
+// and the scripted chooser of the tests.
 #include "platform/files/FileChooser.h"
 
 #include <algorithm>
 
 #include "platform/files/FileResolve.h"
+#include "platform/navigation/NavigationChooser.h"
 
 namespace {
 
-class CancellingChooser : public FileChooser {
- public:
-  OSErr ChooseOneFile(const ChooseFileRequest&, FSSpec*) override { return userCanceledErr; }
-  OSErr DesignateFile(const SaveFileRequest&, SaveFileReply*) override { return userCanceledErr; }
-};
-
-CancellingChooser g_cancelling;
 FileChooser* g_installed = nullptr;
 
 }  // namespace
 
-FileChooser& CurrentFileChooser() { return g_installed ? *g_installed : g_cancelling; }
+FileChooser& CurrentFileChooser() { return g_installed ? *g_installed : NavigationFileChooser(); }
 
 void SetFileChooser(FileChooser* chooser) { g_installed = chooser; }
 
@@ -29,7 +23,11 @@ bool ChooserShows(const ChooseFileRequest& request, const FSSpec& item) {
   if (t.isFolder) return true;
   FInfo info;
   if (FSpGetFInfo(&item, &info) != noErr) return false;
-  if (request.filter) return request.filter(item, info, false);
+  return ChooserShowsFile(request, item, info);
+}
+
+bool ChooserShowsFile(const ChooseFileRequest& request, const FSSpec& file, const FInfo& info) {
+  if (request.filter) return request.filter(file, info, false);
   return request.types.empty() ||
          std::find(request.types.begin(), request.types.end(), info.fdType) != request.types.end();
 }

@@ -2,9 +2,10 @@
 // (with a prompt and a default name) and choose a folder. Each answers a
 // designation, or userCanceledErr when the user cancels.
 //
-// The dialogs themselves belong to the window toolkit, which installs its
-// chooser with SetFileChooser. Until one is installed every request is
-// cancelled. Tests install a ScriptedFileChooser and queue the answers.
+// The dialogs themselves are the navigation dialogs (platform/navigation),
+// in use unless another chooser is installed with SetFileChooser. Tests
+// install a ScriptedFileChooser and queue the answers; one with nothing
+// queued cancels every request.
 #pragma once
 
 #include <deque>
@@ -31,6 +32,9 @@ struct SaveFileRequest {
   OSType fileType = 0;
   OSType creator = 0;
   std::optional<FSSpec> defaultLocation;
+  // Whether choosing an existing file asks "replace?" first; a caller that
+  // asks its own question about the existing file turns it off.
+  bool confirmReplacement = true;
 };
 
 struct ChooseFolderRequest {
@@ -52,13 +56,16 @@ class FileChooser {
   virtual OSErr ChooseFolder(const ChooseFolderRequest&, FSSpec*) { return userCanceledErr; }
 };
 
-// The chooser in use (never null) and the one to install (null: cancel all).
+// The chooser in use (never null) and the one to install (null: the
+// navigation dialogs).
 FileChooser& CurrentFileChooser();
 void SetFileChooser(FileChooser* chooser);
 
 // Whether the open chooser shows an item for this request: folders always,
 // files by the request's filter, else by its type list.
 bool ChooserShows(const ChooseFileRequest& request, const FSSpec& item);
+// The same for a file whose Finder information is at hand.
+bool ChooserShowsFile(const ChooseFileRequest& request, const FSSpec& file, const FInfo& info);
 
 // A chooser that answers from a queue, for tests. An answer the real dialog
 // could not give (a file the request would not show, one that does not

@@ -71,4 +71,11 @@ bool ItemInside(const Target& target, VolumeInfo* volume, std::string* inside);
 // Host error to result code.
 OSErr ErrnoToOSErr(int err);
 
+// noErr when `path` is a regular file after links; notAFileErr for a
+// folder, pipe, device or socket; the host's error otherwise.
+OSErr CheckRegularFile(const std::string& path);
+// Opens a regular file (`flags` O_RDONLY, O_RDWR, ...) without blocking:
+// the descriptor, or -1 with `*err` as CheckRegularFile answers.
+int OpenRegularFile(const std::string& path, int flags, OSErr* err);
+
 }  // namespace files_detail

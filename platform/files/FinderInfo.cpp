@@ -128,7 +128,8 @@ std::vector<unsigned char> BuildAppleDouble(const std::vector<Entry>& entries) {
 }
 
 bool ReadSidecar(const std::string& path, std::vector<Entry>* entries) {
-  const int fd = ::open(SidecarPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  OSErr err = noErr;
+  const int fd = OpenRegularFile(SidecarPath(path), O_RDONLY, &err);
   if (fd < 0) return false;
   std::vector<unsigned char> file;
   const bool ok = ReadAll(fd, &file) && ParseAppleDouble(file, entries);
@@ -165,13 +166,6 @@ OSErr WriteSidecar(const std::string& path, const std::vector<Entry>& entries) {
 }
 
 bool AttributesUnsupported(int err) { return err == ENOTSUP || err == EOPNOTSUPP; }
-
-OSErr CheckIsFile(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return ErrnoToOSErr(errno);
-  if (S_ISDIR(st.st_mode)) return notAFileErr;
-  return noErr;
-}
 
 bool EndsWithIgnoringCase(std::string_view s, std::string_view ext) {
   if (s.size() < ext.size()) return false;
@@ -244,7 +238,8 @@ void RemoveStoredFinderInfo(const std::string& path) { ::removexattr(path.c_str(
 OSType GuessFileType(const std::string& path) {
   unsigned char b[528];
   ssize_t n = 0;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  OSErr err = noErr;
+  const int fd = OpenRegularFile(path, O_RDONLY, &err);
   if (fd >= 0) {
     n = ::pread(fd, b, sizeof b, 0);
     ::close(fd);
@@ -291,7 +286,7 @@ OSType GuessFileType(const std::string& path) {
 }
 
 OSErr GetPOSIXFinderInfo(const std::string& path, FInfo* info) {
-  const OSErr err = CheckIsFile(path);
+  const OSErr err = CheckRegularFile(path);
   if (err != noErr) return err;
   unsigned char bytes[32];
   *info = FInfo{};
@@ -304,7 +299,7 @@ OSErr GetPOSIXFinderInfo(const std::string& path, FInfo* info) {
 }
 
 OSErr SetPOSIXFinderInfo(const std::string& path, const FInfo* info) {
-  const OSErr err = CheckIsFile(path);
+  const OSErr err = CheckRegularFile(path);
   if (err != noErr) return err;
   unsigned char bytes[32];
   ReadStoredFinderInfo(path, bytes);  // keeps the extended half

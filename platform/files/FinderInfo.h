@@ -43,7 +43,7 @@ enum : UInt16 {
 };
 
 // The Finder information of a file (fnfErr when missing, notAFileErr for
-// a folder).
+// a folder, pipe, device or socket, which are never opened).
 OSErr FSpGetFInfo(const FSSpec* spec, FInfo* info);
 // Sets it; the extended part already stored is kept.
 OSErr FSpSetFInfo(const FSSpec* spec, const FInfo* info);

@@ -77,13 +77,13 @@ OSErr FSpOpenDF(const FSSpec* spec, SInt8 permission, SInt16* refNum) {
   if (err != noErr) return err;
   if (t.isFolder) return notAFileErr;
   const bool wantWrite = permission != fsRdPerm;
-  int fd = ::open(t.path.c_str(), (wantWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  int fd = OpenRegularFile(t.path, wantWrite ? O_RDWR : O_RDONLY, &err);
   bool writable = wantWrite;
-  if (fd < 0 && permission == fsCurPerm && (errno == EACCES || errno == EROFS)) {
-    fd = ::open(t.path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && permission == fsCurPerm && (err == permErr || err == wPrErr)) {
+    fd = OpenRegularFile(t.path, O_RDONLY, &err);
     writable = false;
   }
-  if (fd < 0) return ErrnoToOSErr(errno);
+  if (fd < 0) return err;
   if (writable && !LockForWriting(fd, permission == fsRdWrShPerm)) {
     if (permission != fsCurPerm) {
       ::close(fd);

@@ -6,6 +6,8 @@
 // openings with fsRdWrShPerm share the file among themselves. fsCurPerm opens for writing when
 // it can and for reading otherwise. Lengths and positions are 32-bit as
 // the calls define them; a file beyond 2 GB answers ioErr to GetEOF.
+// Only regular files open (a link is followed): a folder, pipe, device or
+// socket answers notAFileErr at once, without being opened.
 #pragma once
 
 #include "platform/base/Types.h"

@@ -32,19 +32,11 @@ bool Choosable(MenuHandle menu, SInt16 item) {
   return rec && !rec->divider && MenuEnabled(**menu) && ItemEnabled(**menu, item);
 }
 
-// With a display nothing else presents while the loop runs: show the
-// panels as they change.
-void Present() {
-  if (CurrentScreenBackend() == ScreenBackendKind::kSdl) PresentScreen();
-}
-
 // The mouse in global coordinates, and whether the button is still held.
-// On the real clock each step waits a tick (or the display's next frame)
-// rather than spin.
+// On the real clock each step waits a tick rather than spin; the panels
+// drawn meanwhile are shown as the mouse is read.
 bool NextMouse(Point* pt) {
-  if (CurrentScreenBackend() == ScreenBackendKind::kSdl) {
-    PresentScreen();
-  } else if (!clock_test::IsVirtual()) {
+  if (!clock_test::IsVirtual()) {
     UInt32 final = 0;
     Delay(1, &final);
   }
@@ -244,7 +236,6 @@ MenuHandle RootOf(MenuHandle menu, size_t depth = 0) {
 SInt32 MenuSelect(Point startPt) {
   SInt32 choice = TrackAndClose(std::make_unique<Tracker>(true), startPt);
   if (choice == 0) HiliteMenu(0);
-  Present();
   return choice;
 }
 
@@ -258,9 +249,7 @@ SInt32 PopUpMenuSelect(MenuHandle menu, SInt16 top, SInt16 left, SInt16 popUpIte
   }
   auto tracker = std::make_unique<Tracker>(false);
   tracker->OpenPopUp(menu, top, left, popUpItem);
-  SInt32 choice = TrackAndClose(std::move(tracker), start);
-  Present();
-  return choice;
+  return TrackAndClose(std::move(tracker), start);
 }
 
 SInt32 MenuKey(SInt16 ch) {

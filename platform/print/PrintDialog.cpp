@@ -1,4 +1,4 @@
-// Our own print dialog over the installed file chooser, and the scripted
+// Our own print dialog over the file chooser in use, and the scripted
 // dialog of the tests.
 #include "platform/print/PrintDialog.h"
 

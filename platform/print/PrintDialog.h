@@ -1,7 +1,7 @@
 // The print dialog: asks where the document goes and is accepted or
-// declined. The dialog of our own asks the installed file chooser for the
-// PDF file to write (a save dialog proposing the job's name), so it is
-// declined wherever no chooser is installed. Tests install a
+// declined. The dialog of our own asks the file chooser in use for the PDF
+// file to write (the save dialog, proposing the job's name, asking before
+// it replaces a file); cancelling it declines. Tests install a
 // ScriptedPrintDialog and queue the answers.
 #pragma once
 

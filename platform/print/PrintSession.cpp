@@ -1,6 +1,7 @@
 // Print sessions: the session error, the print dialog's effect on the
 // settings and page format, and the document and page brackets that write
-// the PDF through cairo into the document's output file.
+// the PDF through cairo into the document's output file and, where a print
+// queue answers, send it on to the printer.
 #include <cairo-pdf.h>
 #include <cairo.h>
 
@@ -12,6 +13,7 @@
 #include "platform/print/PdfOutput.h"
 #include "platform/print/PrintDialog.h"
 #include "platform/print/PrintObjects.h"
+#include "platform/print/PrintQueue.h"
 #include "platform/text/MacRoman.h"
 
 const char* const kPMGraphicsContextQuickDraw = "QuickDraw";
@@ -54,6 +56,7 @@ struct Document {
   explicit Document(OpaquePMPrintSession* s) : session(s) {}
   OpaquePMPrintSession* session;
   PdfOutput output;
+  std::string destination;  // the PDF's POSIX path
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
   Geometry format;  // of the page format the document began with
@@ -254,6 +257,7 @@ OSStatus PMSessionBeginDocument(PMPrintSession printSession, PMPrintSettings pri
   doc->format = f->Geometry();
   doc->firstPage = s->firstPage;
   doc->lastPage = s->lastPage;
+  doc->destination = path;
   if (OSErr err = doc->output.Open(path); err != noErr) {
     session->Fail(err);
     return session->error;
@@ -338,7 +342,12 @@ OSStatus PMSessionEndDocument(PMPrintSession printSession) {
     if (cairo_status_t status = cairo_surface_status(doc->surface); status != CAIRO_STATUS_SUCCESS)
       session->Fail(CairoError(status));
     if (session->error == noErr) {
-      if (OSErr err = doc->output.Commit(); err != noErr) session->Fail(err);
+      if (OSErr err = doc->output.Commit(); err != noErr) {
+        session->Fail(err);
+      } else if (PrintQueuePresent()) {
+        // With a print queue the finished file goes on to the printer.
+        session->Fail(SendToPrintQueue(doc->destination));
+      }
     }
   }
   doc.reset();

@@ -13,7 +13,8 @@
 //   PMSessionBeginDocument
 //     PMSessionBeginPage, PMSessionGetGraphicsContext (the page's port),
 //     drawing, PMSessionEndPage      (once per page)
-//   PMSessionEndDocument            (the PDF appears under its name)
+//   PMSessionEndDocument            (the PDF appears under its name and,
+//                                    with a print queue, goes to the printer)
 //   PMRelease of each object
 //
 // The PDF is written to a temporary file beside the destination and
@@ -153,8 +154,10 @@ OSStatus PMSessionGetDestinationLocation(PMPrintSession printSession, PMPrintSet
 // PMSessionEndPage still close what is open.
 OSStatus PMSessionBeginDocument(PMPrintSession printSession, PMPrintSettings printSettings,
                                 PMPageFormat pageFormat);
-// The end of the document puts the PDF in place; a document without a page
-// in the printed range writes no file.
+// The end of the document puts the PDF in place and, when a print queue
+// answers (PrintQueue.h), sends it to the queue: a queue that refuses it is
+// the session's error (kPMGeneralError), the PDF staying where it is. A
+// document without a page in the printed range writes no file.
 OSStatus PMSessionEndDocument(PMPrintSession printSession);
 // A page of the paper of pageFormat (null: the document's); pageFrame is not
 // used. Pages outside the settings' page range are drawn into nothing.

@@ -2,14 +2,17 @@
 // main one through the back end, and choosing the back end.
 #include "platform/screen/Screen.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
 
+#include "platform/events/EventsDetail.h"
+#include "platform/graphics/pixels/DrawnArea.h"
 #include "platform/graphics/pixels/GDevice.h"
-#include "platform/graphics/shapes/Geometry.h"
 #include "platform/graphics/pixels/PixelAccess.h"
+#include "platform/graphics/shapes/Geometry.h"
 #include "platform/screen/ScreenBackend.h"
 #include "platform/time/Clock.h"
 
@@ -109,15 +112,11 @@ Shown& ShownOf(GDHandle gd) {
 }
 
 void ForgetStaleDevices() {
-  ScreenState& s = S();
-  std::vector<Shown> kept;
-  for (Shown& sh : s.shown)
+  std::erase_if(S().shown, [](const Shown& sh) {
     for (GDHandle gd = GetDeviceList(); gd; gd = GetNextDevice(gd))
-      if (gd == sh.device) {
-        kept.push_back(std::move(sh));
-        break;
-      }
-  s.shown = std::move(kept);
+      if (gd == sh.device) return false;
+    return true;
+  });
 }
 
 ScreenBackend& Backend() {
@@ -197,6 +196,7 @@ bool DisplayAvailable() {
 
 OSErr StartScreen(ScreenBackendChoice choice, const ScreenOptions& options) {
   ScreenState& s = S();
+  clock_detail::SetDelayStartProc(events_detail::PresentWhatWasDrawn);
   EndFullScreenPresentation();
   s.backend.reset();
   const bool sdl = choice == ScreenBackendChoice::kSdl || (choice == ScreenBackendChoice::kAuto && DisplayAvailable());
@@ -218,6 +218,12 @@ OSErr StartScreen(ScreenBackendChoice choice, const ScreenOptions& options) {
     if (choice == ScreenBackendChoice::kSdl) return -1;
     s.backend = MakeHeadlessBackend();
   }
+  // The new back end is handed every screen whole, as the devices hold
+  // them now: what waited to be shown goes with them.
+  ForgetStaleDevices();
+  for (Shown& sh : s.shown)
+    if (const PixelTarget t = ResolvePixMap((**sh.device).gdPMap); t.base == sh.base) CopyToShown(sh, t, sh.rect);
+  TakeScreenDrawn();
   MarkAllChanged();
   return noErr;
 }
@@ -242,6 +248,7 @@ void FlushScreenRegion(RgnHandle globalRgn) {
   if (!globalRgn) {
     Shown& sh = ShownOf(main);
     CopyToShown(sh, ResolvePixMap((**main).gdPMap), sh.rect);
+    ForgetScreenDrawnWithin({sh.rect});
     return;
   }
   const std::vector<Rect> rects = GetRgnRects(globalRgn);
@@ -252,6 +259,7 @@ void FlushScreenRegion(RgnHandle globalRgn) {
     if (!t.base) continue;
     for (const Rect& rc : rects) CopyToShown(sh, t, rc);
   }
+  ForgetScreenDrawnWithin(rects);
 }
 
 void FlushScreenRect(const Rect* globalRect) {
@@ -393,6 +401,56 @@ UInt64 PresentShown(const UInt64* at) {
 UInt64 PresentScreen() {
   AdvancePresentation();
   return PresentShown(nullptr);
+}
+
+void PresentDrawn() {
+  ScreenState& s = S();
+  // With no back end there is nothing to show it on; one that starts is
+  // handed every screen whole.
+  if (!s.backend) {
+    if (ScreenDrawnPending()) TakeScreenDrawn();
+    return;
+  }
+  AdvancePresentation();
+  if (ScreenDrawnPending()) {
+    ForgetStaleDevices();
+    const std::vector<Rect> drawn = TakeScreenDrawn();
+    // Every shown image made first: making one may move the others.
+    for (GDHandle gd = GetDeviceList(); gd; gd = GetNextDevice(gd)) ShownOf(gd);
+    for (GDHandle gd = GetDeviceList(); gd; gd = GetNextDevice(gd)) {
+      Shown& sh = ShownOf(gd);
+      const PixelTarget t = ResolvePixMap((**gd).gdPMap);
+      if (!t.base) continue;
+      for (const Rect& r : drawn) CopyToShown(sh, t, r);
+    }
+  }
+  // Most looks find nothing: they allocate nothing and take no lock.
+  bool changed = false;
+  for (const Shown& sh : s.shown) {
+    if (EmptyRect(&sh.changed)) continue;
+    changed = s.fullScreen ? std::find(s.fullScreenDevices.begin(), s.fullScreenDevices.end(), sh.device) !=
+                                 s.fullScreenDevices.end()
+                           : sh.device == GetMainDevice();
+    if (changed) break;
+  }
+  if (!changed) return;
+  CollectPresented();
+  const std::vector<Shown*> shown = PresentedShown();
+  if (Headless()) {
+    // Shown at the simulated display's next retrace, with whatever else
+    // is drawn before it.
+    if (!s.framePending) {
+      s.framePending = true;
+      s.pendingAt = NextRetrace(MicrosecondsNow());
+    }
+    return;
+  }
+  std::vector<ShownFrame> frames;
+  for (Shown* sh : shown) {
+    frames.push_back(sh->Frame());
+    sh->changed = Rect{};
+  }
+  if (!Backend().QueueFrames(frames, 0)) PresentShown(nullptr);
 }
 
 UInt64 LastPresentMicroseconds() {

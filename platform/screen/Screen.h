@@ -58,6 +58,14 @@ void QDFlushPortBuffer(CGrafPtr port, RgnHandle region);
 // display in microseconds (MicrosecondsNow): after the vertical retrace
 // with SDL and vsync, at once when headless.
 UInt64 PresentScreen();
+// Shows what was drawn on the screens since the last look, and what was
+// flushed and not yet shown: the drawn parts are copied into the shown
+// images and the changed parts handed to the back end, which shows them
+// at its next retrace; nothing waits. Headless, the frame is shown at the
+// simulated display's next retrace. A look that finds nothing changed
+// shows nothing, and frames are never shown more often than the display
+// refreshes. The event service calls it wherever events are fetched.
+void PresentDrawn();
 UInt64 LastPresentMicroseconds();
 UInt64 PresentedFrameCount();
 // Called with the time of every presented frame.

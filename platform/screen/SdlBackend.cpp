@@ -108,16 +108,19 @@ class SdlBackend : public ScreenBackend, public EventSource {
       const int width = place.global.right - place.global.left;
       const int height = place.global.bottom - place.global.top;
       const int display = DisplayFor(place.deviceIndex, displays);
+      // Past the window manager (a tooltip's kind of window): one that
+      // knows no full-screen state would frame it and push it down.
       fw.window = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
                                    SDL_WINDOWPOS_CENTERED_DISPLAY(display), width, height,
-                                   SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP);
+                                   SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP |
+                                       SDL_WINDOW_TOOLTIP);
       if (!fw.window) {
         DestroyFullScreenWindows();
         return -1;
       }
       fw.id = SDL_GetWindowID(fw.window);
       fullScreen_.push_back(fw);
-      windows.push_back(PresenterWindow{fw.window, width, height, k == 0 && vsync_});
+      windows.push_back(PresenterWindow{fw.window, width, height, k == 0 && vsync_, true});
     }
     // What the desktop window showed, for ReadBack while it is hidden.
     desktopSeen_ = presenter_.ReadBack(0);
@@ -126,6 +129,9 @@ class SdlBackend : public ScreenBackend, public EventSource {
       return -1;
     }
     SDL_HideWindow(window_);
+    // No window manager hands such a window the keyboard: it takes it.
+    SDL_RaiseWindow(fullScreen_.front().window);
+    SDL_SetWindowInputFocus(fullScreen_.front().window);
     return noErr;
   }
 
@@ -134,6 +140,7 @@ class SdlBackend : public ScreenBackend, public EventSource {
     presenter_.EndFullScreen();
     DestroyFullScreenWindows();
     SDL_ShowWindow(window_);
+    SDL_RaiseWindow(window_);
     presenter_.Request(0);
   }
 
@@ -310,7 +317,9 @@ class SdlBackend : public ScreenBackend, public EventSource {
     // A repeat leaves the key down: no transition, its time stays the press's.
     SetKeyState(info.keyCode, down, micros);
     if (info.modifier) return;
-    const UInt8 c = SdlKeyCharacter(scancode, GetCurrentKeyModifiers());
+    // The modifiers as this event left them: a read that polls would take
+    // the later events first (a quick Ctrl-Q's releases) and lose Command.
+    const UInt8 c = SdlKeyCharacter(scancode, static_cast<EventModifiers>(CurrentEventModifiers() & ~btnState));
     const UInt32 message = (UInt32{info.keyCode} << 8) | c;
     PostEventAt(down ? (k.repeat ? autoKey : keyDown) : keyUp, message, micros);
   }

@@ -1,10 +1,15 @@
 // The presenter thread: its jobs (renderers made and destroyed) and its
-// frames (staged rows taken, uploaded, presented and stamped).
+// frames (handed-over frames taken, converted into the texture, presented
+// and stamped).
 #include "platform/screen/SdlPresenter.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/graphics/shapes/Geometry.h"
 #include "platform/time/Clock.h"
@@ -28,6 +33,41 @@ bool g_held = false;
 size_t RowOffset(const Rect& r, int width) {
   return (static_cast<size_t>(r.top) * static_cast<size_t>(width) + static_cast<size_t>(r.left)) * 4;
 }
+
+// `area` of a whole frame of `width`, from `from` (rows of `fromStride`
+// bytes) into `to` (rows of width * 4).
+void CopyArea(const uint8_t* from, size_t fromStride, std::vector<uint8_t>& to, int width, const Rect& area) {
+  if (EmptyRect(&area)) return;
+  const size_t bytes = static_cast<size_t>(area.right - area.left) * 4;
+  for (int v = area.top; v < area.bottom; ++v)
+    std::memcpy(to.data() + (static_cast<size_t>(v) * width + area.left) * 4,
+                from + static_cast<size_t>(v) * fromStride + static_cast<size_t>(area.left) * 4, bytes);
+}
+
+}  // namespace
+
+// Big-endian xRGB bytes (0, R, G, B) to ARGB words in the host's order
+// (B, G, R, 255 here): each pixel's bytes reversed, alpha set. Four pixels
+// a step with SSE2.
+void ConvertXrgbToArgb(const uint8_t* from, uint32_t* to, size_t pixels) {
+  size_t k = 0;
+#if defined(__SSE2__)
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  for (; k + 4 <= pixels; k += 4) {
+    __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k * 4));
+    // Swap the 16-bit halves of each word, then the bytes of each half.
+    p = _mm_shufflehi_epi16(_mm_shufflelo_epi16(p, 0xB1), 0xB1);
+    p = _mm_or_si128(_mm_srli_epi16(p, 8), _mm_slli_epi16(p, 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), _mm_or_si128(p, alpha));
+  }
+#endif
+  for (; k < pixels; ++k) {
+    const uint8_t* p = from + k * 4;
+    to[k] = 0xFF000000u | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+  }
+}
+
+namespace {
 
 }  // namespace
 
@@ -122,18 +162,25 @@ bool SdlPresenter::MakeRenderer(Target* t) {
   t->renderer = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | vsync);
   if (!t->renderer) t->renderer = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
   if (!t->renderer) return false;
-  // Full screen shows the whole screen scaled to the display; mouse
-  // positions come back in screen pixels.
+  // The screen fills the window; mouse positions come back in screen
+  // pixels. A full-screen window has its display's size, and on one of
+  // another size the screen shows at a whole multiple, never resampled.
   SDL_RenderSetLogicalSize(t->renderer, t->place.width, t->place.height);
+  if (t->place.fullScreen) SDL_RenderSetIntegerScale(t->renderer, SDL_TRUE);
   t->texture = SDL_CreateTexture(t->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, t->place.width,
                                  t->place.height);
   if (!t->texture) return false;
+  SDL_SetTextureBlendMode(t->texture, SDL_BLENDMODE_NONE);
   const size_t pixels = static_cast<size_t>(t->place.width) * static_cast<size_t>(t->place.height);
-  t->next.assign(pixels * 4, 0);
-  t->taken.assign(pixels * 4, 0);
-  t->staging.assign(pixels, 0xFF000000u);
-  t->changed = Rect{};
-  SDL_UpdateTexture(t->texture, nullptr, t->staging.data(), t->place.width * 4);
+  for (std::vector<uint8_t>& f : t->frames) f.assign(pixels * 4, 0);
+  t->writing = 0;
+  t->ready = 1;
+  t->reading = 2;
+  for (Rect& b : t->behind) b = Rect{};
+  t->fresh = false;
+  t->untextured = Rect{};
+  const std::vector<Uint32> black(pixels, 0xFF000000u);
+  SDL_UpdateTexture(t->texture, nullptr, black.data(), t->place.width * 4);
   return true;
 }
 
@@ -191,7 +238,8 @@ void SdlPresenter::EndFullScreen() {
 }
 
 void SdlPresenter::Stage(size_t index, const ShownFrame& frame) {
-  std::lock_guard lock(mutex_);
+  // The group in use and its buffers change only in jobs, which this
+  // thread waits for: read without the lock.
   std::vector<Target>& targets = InUse();
   if (index >= targets.size()) return;
   Target& t = targets[index];
@@ -199,11 +247,15 @@ void SdlPresenter::Stage(size_t index, const ShownFrame& frame) {
   const Rect whole{0, 0, static_cast<SInt16>(t.place.height), static_cast<SInt16>(t.place.width)};
   Rect c;
   if (!SectRect(&frame.changed, &whole, &c)) return;
-  const size_t bytes = static_cast<size_t>(c.right - c.left) * 4;
-  for (int v = c.top; v < c.bottom; ++v)
-    std::memcpy(t.next.data() + (static_cast<size_t>(v) * t.place.width + c.left) * 4,
-                frame.pixels + static_cast<size_t>(v) * frame.rowBytes + static_cast<size_t>(c.left) * 4, bytes);
-  Widen(&t.changed, c);
+  for (Rect& b : t.behind) Widen(&b, c);
+  // The frame handed over must be whole: what it lacks is copied in, not
+  // only this change.
+  CopyArea(frame.pixels, static_cast<size_t>(frame.rowBytes), t.frames[t.writing], t.place.width, t.behind[t.writing]);
+  t.behind[t.writing] = Rect{};
+  std::lock_guard lock(mutex_);
+  std::swap(t.writing, t.ready);
+  t.fresh = true;
+  Widen(&t.untextured, c);
 }
 
 UInt64 SdlPresenter::Request(UInt64 flush) {
@@ -228,55 +280,66 @@ std::vector<PresentedFrame> SdlPresenter::TakePresented() {
   return out;
 }
 
-// Called and returning with `lock` held; the upload and the present (which
-// waits for the retrace) run without it, so staging never waits a frame.
+// Converts `area` of the frame a window reads into its texture, straight
+// into the texture's own pixels.
+void SdlPresenter::Upload(Target* t, const Rect& area) {
+  const SDL_Rect rect{area.left, area.top, area.right - area.left, area.bottom - area.top};
+  const uint8_t* from = t->frames[t->reading].data() + RowOffset(area, t->place.width);
+  const size_t fromStride = static_cast<size_t>(t->place.width) * 4;
+  const auto width = static_cast<size_t>(rect.w);
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(t->texture, &rect, &pixels, &pitch) == 0) {
+    for (int v = 0; v < rect.h; ++v)
+      ConvertXrgbToArgb(from + static_cast<size_t>(v) * fromStride,
+                        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<size_t>(v) * pitch), width);
+    SDL_UnlockTexture(t->texture);
+    return;
+  }
+  // A texture that cannot be locked takes the rows through a copy.
+  std::vector<uint32_t> rows(width * static_cast<size_t>(rect.h));
+  for (int v = 0; v < rect.h; ++v)
+    ConvertXrgbToArgb(from + static_cast<size_t>(v) * fromStride, rows.data() + static_cast<size_t>(v) * width, width);
+  SDL_UpdateTexture(t->texture, &rect, rows.data(), rect.w * 4);
+}
+
+// Called and returning with `lock` held; the conversion and the present
+// (which waits for the retrace) run without it, so staging never waits.
 void SdlPresenter::PresentFrame(std::unique_lock<std::mutex>& lock) {
   frameWanted_ = false;
   const UInt64 frame = ++framesTaken_;
   const UInt64 upTo = latestFlush_;
   const bool desktop = !fullScreenOn_;
   std::vector<Target>& targets = InUse();
-  std::vector<Rect> changed(targets.size());
-  for (size_t k = 0; k < targets.size(); ++k) {
+  Rect changed[kMaxWindows]{};
+  const size_t count = std::min(targets.size(), kMaxWindows);
+  for (size_t k = 0; k < count; ++k) {
     Target& t = targets[k];
-    changed[k] = t.changed;
-    t.changed = Rect{};
-    if (EmptyRect(&changed[k])) continue;
-    const Rect& c = changed[k];
-    const size_t bytes = static_cast<size_t>(c.right - c.left) * 4;
-    for (int v = c.top; v < c.bottom; ++v) {
-      const size_t at = (static_cast<size_t>(v) * t.place.width + c.left) * 4;
-      std::memcpy(t.taken.data() + at, t.next.data() + at, bytes);
-    }
+    if (!t.fresh) continue;
+    std::swap(t.ready, t.reading);
+    t.fresh = false;
+    changed[k] = t.untextured;
+    t.untextured = Rect{};
   }
   lock.unlock();
 
-  std::vector<ScreenImage> readBack(targets.size());
+  std::vector<ScreenImage> readBack(count);
   // Only the first window waits for the retrace, so it goes last and its
   // return is the moment the frame shows.
-  for (size_t k = targets.size(); k-- > 0;) {
+  for (size_t k = count; k-- > 0;) {
     Target& t = targets[k];
     if (!t.renderer) continue;
-    const Rect& c = changed[k];
-    if (!EmptyRect(&c)) {
-      for (int v = c.top; v < c.bottom; ++v) {
-        const uint8_t* p = t.taken.data() + (static_cast<size_t>(v) * t.place.width + c.left) * 4;
-        Uint32* out = t.staging.data() + static_cast<size_t>(v) * t.place.width + c.left;
-        for (int h = c.left; h < c.right; ++h, p += 4)
-          *out++ = 0xFF000000u | (Uint32{p[1]} << 16) | (Uint32{p[2]} << 8) | p[3];
-      }
-      const SDL_Rect area{c.left, c.top, c.right - c.left, c.bottom - c.top};
-      SDL_UpdateTexture(t.texture, &area, t.staging.data() + RowOffset(c, t.place.width) / 4, t.place.width * 4);
-    }
+    if (!EmptyRect(&changed[k])) Upload(&t, changed[k]);
     SDL_RenderClear(t.renderer);
     SDL_RenderCopy(t.renderer, t.texture, nullptr, nullptr);
-    // A full-screen window shows its screen scaled to the display, so only
-    // the desktop window's renderer holds the screen's own pixels.
+    // A full-screen window may show its screen away from the display's
+    // corner, so only the desktop window's renderer holds the screen's
+    // own pixels.
     if (readBack_ && desktop) {
       ScreenImage& img = readBack[k];
       img.width = t.place.width;
       img.height = t.place.height;
-      img.pixels.resize(t.staging.size());
+      img.pixels.resize(static_cast<size_t>(img.width) * static_cast<size_t>(img.height));
       SDL_RenderReadPixels(t.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, img.pixels.data(), t.place.width * 4);
       for (uint32_t& px : img.pixels) px &= 0x00FFFFFF;
     }
@@ -285,7 +348,7 @@ void SdlPresenter::PresentFrame(std::unique_lock<std::mutex>& lock) {
   const UInt64 shownAt = MicrosecondsNow();
 
   lock.lock();
-  for (size_t k = 0; k < targets.size(); ++k)
+  for (size_t k = 0; k < count; ++k)
     if (readBack[k].width) targets[k].readBack = std::move(readBack[k]);
   framesShown_ = frame;
   lastShownMicros_ = shownAt;
@@ -300,12 +363,14 @@ ScreenImage SdlPresenter::ReadBack(size_t index) const {
   if (index >= targets.size()) return ScreenImage{};
   const Target& t = targets[index];
   if (readBack_ && !fullScreenOn_ && t.readBack.width) return t.readBack;
+  // The frame the presenter took last; it only reads it.
+  const std::vector<uint8_t>& newest = t.frames[t.reading];
   ScreenImage img;
   img.width = t.place.width;
   img.height = t.place.height;
   img.pixels.resize(static_cast<size_t>(img.width) * img.height);
   for (size_t k = 0; k < img.pixels.size(); ++k) {
-    const uint8_t* p = t.taken.data() + k * 4;
+    const uint8_t* p = newest.data() + k * 4;
     img.pixels[k] = (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
   }
   return img;

@@ -4,6 +4,16 @@
 // returns. The main thread only hands it the changed part of a frame and
 // goes on; nothing there waits for a retrace unless it asks to.
 //
+// Each window has three whole frames: the main thread copies what changed
+// into the one it writes and hands it over by swapping it with the ready
+// one; the presenter swaps the ready one for the one it reads when it takes
+// a frame. Only the swaps hold the lock, so staging never waits for the
+// presenter's copy, nor the presenter for the main thread's. What a buffer
+// lacks of the newest frame is kept per buffer, so a handover copies only
+// that. The presenter converts the changed part from the big-endian xRGB
+// rows straight into the texture, a vector loop swapping each pixel's
+// bytes.
+//
 // SDL wants rendering on the thread that made the renderer, so every
 // renderer and texture is made, used and destroyed on the presenter
 // thread. Windows are made, shown and hidden on the main thread, which
@@ -31,7 +41,12 @@ struct PresenterWindow {
   int width = 0;
   int height = 0;
   bool vsync = false;
+  // Full screen: the screen is never resampled to fit the display.
+  bool fullScreen = false;
 };
+
+// Big-endian xRGB rows to the texture's ARGB words, `pixels` of them.
+void ConvertXrgbToArgb(const uint8_t* from, uint32_t* to, size_t pixels);
 
 class SdlPresenter {
  public:
@@ -65,21 +80,26 @@ class SdlPresenter {
   // The frames shown since the last call, oldest first.
   std::vector<PresentedFrame> TakePresented();
 
-  // What window `index` of the group in use was last given, or with
+  // What window `index` of the group in use took for its last frame, or with
   // read-back what its renderer held before the last present.
   ScreenImage ReadBack(size_t index) const;
 
  private:
-  // One window: `render`, `staging` and `texture` belong to the presenter
-  // thread; `next`, `changed`, `taken` and `readBack` are guarded by mutex_.
+  // One window. `renderer` and `texture` belong to the presenter thread;
+  // `frames[writing]` and `behind` to the main thread, `frames[reading]`
+  // to the presenter; the indices, `fresh`, `untextured` and `readBack`
+  // are guarded by mutex_.
   struct Target {
     PresenterWindow place;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
-    std::vector<uint8_t> next;   // xRGB rows staged by the main thread
-    Rect changed{};              // of `next`, since the presenter took it
-    std::vector<uint8_t> taken;  // xRGB rows the presenter took
-    std::vector<Uint32> staging;  // ARGB words for the texture
+    std::vector<uint8_t> frames[3];  // xRGB rows, whole frames
+    int writing = 0;
+    int ready = 1;
+    int reading = 2;
+    Rect behind[3]{};    // what each frame lacks of the newest one
+    bool fresh = false;  // `ready` holds a frame not yet taken
+    Rect untextured{};   // handed over, not yet in the texture
     ScreenImage readBack;
   };
 
@@ -88,7 +108,10 @@ class SdlPresenter {
   void OnPresenter(std::function<void()> job);
   static bool MakeRenderer(Target* t);
   static void DestroyRenderer(Target* t);
+  static void Upload(Target* t, const Rect& area);
   void PresentFrame(std::unique_lock<std::mutex>& lock);
+  // The desktop window or one per covered screen.
+  static constexpr size_t kMaxWindows = 8;
   std::vector<Target>& InUse() { return fullScreenOn_ ? fullScreen_ : desktop_; }
   const std::vector<Target>& InUse() const { return fullScreenOn_ ? fullScreen_ : desktop_; }
 

@@ -17,6 +17,7 @@ using SteadyClock = std::chrono::steady_clock;
 
 using clock_detail::kUnitsPerMicro;
 using clock_detail::kUnitsPerTick;
+using clock_detail::DelayStartProc;
 
 SteadyClock::time_point ProcessStart() {
   static const SteadyClock::time_point start = SteadyClock::now();
@@ -63,7 +64,14 @@ void Microseconds(UnsignedWide* microTickCount) {
   microTickCount->lo = static_cast<UInt32>(now);
 }
 
+namespace {
+std::atomic<DelayStartProc> g_delayStart{nullptr};
+}  // namespace
+
+void clock_detail::SetDelayStartProc(DelayStartProc proc) { g_delayStart.store(proc); }
+
 void Delay(UInt32 numTicks, UInt32* finalTicks) {
+  if (DelayStartProc start = g_delayStart.load()) start();
   if (g_virtual.load()) {
     AdvanceUnits(UInt64{numTicks} * kUnitsPerTick);
   } else {

@@ -61,4 +61,8 @@ constexpr UInt64 kUnitsPerTick = 50000;
 UInt64 NowUnits();
 // Moves the virtual clock forward to `units`; an earlier time is ignored.
 void AdvanceVirtualTo(UInt64 units);
+// Called as every Delay starts: the screen shows what was drawn, as a
+// person watches through a delay (a button's flash, an animation step).
+using DelayStartProc = void (*)();
+void SetDelayStartProc(DelayStartProc proc);
 }  // namespace clock_detail

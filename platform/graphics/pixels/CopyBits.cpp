@@ -15,6 +15,7 @@
 #include "platform/graphics/shapes/Geometry.h"
 #include "platform/graphics/port/Port.h"
 #include "platform/graphics/pixels/Raster.h"
+#include "platform/graphics/pixels/ScreenTargets.h"
 #include "platform/graphics/shapes/RegionShape.h"
 #include "platform/graphics/pixels/TransferModes.h"
 
@@ -313,6 +314,21 @@ RegionShape CopyArea(const PixelTarget& dst, const Rect& dstRect, RgnHandle mask
   return area;
 }
 
+// Runs the copy on every target the destination lands on, reading a
+// screen source from the screen that holds it.
+void RunOnTargets(CopyJob& job, RgnHandle maskRgn, bool portClip) {
+  job.src = ReadTarget(job.src, job.srcRect);
+  const PixelTarget dst = job.dst;
+  for (const PixelTarget& on : DrawTargets(dst)) {
+    CopyJob one = job;
+    one.dst = on;
+    one.area = CopyArea(on, job.dstRect, maskRgn, portClip);
+    if (one.area.Empty()) continue;
+    NoteDrawn(on, one.area.Bounds());
+    RunCopy(one);
+  }
+}
+
 void CopyInto(const BitMap* srcBits, const PixelTarget& dst, const Rect* srcRect, const Rect* dstRect,
               int16_t mode, RgnHandle maskRgn, bool portClip) {
   if (!srcBits || !srcRect || !dstRect) return;
@@ -323,8 +339,7 @@ void CopyInto(const BitMap* srcBits, const PixelTarget& dst, const Rect* srcRect
   job.dstRect = *dstRect;
   job.mode = mode;
   FillColours(job);
-  job.area = CopyArea(dst, *dstRect, maskRgn, portClip);
-  RunCopy(job);
+  RunOnTargets(job, maskRgn, portClip);
 }
 
 }  // namespace
@@ -365,8 +380,7 @@ void CopyDeepMask(const BitMap* srcBits, const BitMap* maskBits, const BitMap* d
   job.maskRect = *maskRect;
   job.deepMask = mask.depth > 1;
   FillColours(job);
-  job.area = CopyArea(job.dst, *dstRect, maskRgn, IsPortBits(dstBits));
-  RunCopy(job);
+  RunOnTargets(job, maskRgn, IsPortBits(dstBits));
 }
 
 void CopyMask(const BitMap* srcBits, const BitMap* maskBits, const BitMap* dstBits, const Rect* srcRect,

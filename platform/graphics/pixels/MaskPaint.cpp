@@ -3,6 +3,7 @@
 
 #include "platform/graphics/port/Port.h"
 #include "platform/graphics/pixels/Raster.h"
+#include "platform/graphics/pixels/ScreenTargets.h"
 #include "platform/graphics/pixels/TransferModes.h"
 
 namespace {
@@ -16,14 +17,12 @@ RGBColor MixRGB(const RGBColor& a, const RGBColor& b, uint32_t cov) {
 }
 
 template <typename Coverage>
-void Paint(Coverage coverage, int32_t width, int32_t height, int16_t h, int16_t v, int16_t mode) {
-  GrafPtr port = qd.thePort;
-  if (!port || port->pnVis < 0 || width <= 0 || height <= 0) return;
-  PixelTarget t = PortTarget(port);
-  if (!t.base) return;
+void PaintOn(GrafPtr port, const PixelTarget& t, Coverage coverage, int32_t width, int32_t height, int16_t h,
+             int16_t v, int16_t mode) {
   RegionShape box = RegionShape::FromRect(h, v, int32_t{h} + width, int32_t{v} + height);
-  RegionShape area = RegionShape::Combine(box, PortDrawClip(port), RegionShape::Op::kSect);
+  RegionShape area = RegionShape::Combine(box, PortDrawClip(port, t), RegionShape::Op::kSect);
   if (area.Empty()) return;
+  NoteDrawn(t, area.Bounds());
   RGBColor fg = PortForeRGB(port), bk = PortBackRGB(port);
   int16_t m = mode;
   if (m >= patCopy && m <= notPatBic) m = static_cast<int16_t>(m - patCopy);
@@ -70,6 +69,15 @@ void Paint(Coverage coverage, int32_t width, int32_t height, int16_t h, int16_t 
       }
     }
   }
+}
+
+template <typename Coverage>
+void Paint(Coverage coverage, int32_t width, int32_t height, int16_t h, int16_t v, int16_t mode) {
+  GrafPtr port = qd.thePort;
+  if (!port || port->pnVis < 0 || width <= 0 || height <= 0) return;
+  const PixelTarget t = PortTarget(port);
+  if (!t.base) return;
+  for (const PixelTarget& on : DrawTargets(t)) PaintOn(port, on, coverage, width, height, h, v, mode);
 }
 
 }  // namespace

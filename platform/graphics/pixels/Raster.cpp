@@ -2,8 +2,9 @@
 // shape, in the original pixel layouts.
 #include "platform/graphics/pixels/Raster.h"
 
-#include "platform/graphics/shapes/Geometry.h"
+#include "platform/graphics/pixels/ScreenTargets.h"
 #include "platform/graphics/pixels/TransferModes.h"
+#include "platform/graphics/shapes/Geometry.h"
 
 PixelTarget PortTarget(const GrafPort* port) {
   if (!port) return {};
@@ -12,7 +13,16 @@ PixelTarget PortTarget(const GrafPort* port) {
 }
 
 RegionShape PortDrawClip(const GrafPort* port) {
-  PixelTarget t = PortTarget(port);
+  const PixelTarget t = PortTarget(port);
+  const DrawTargetSet targets = DrawTargets(t);
+  if (targets.size() == 1) return PortDrawClip(port, t);
+  RegionShape all;
+  for (const PixelTarget& on : targets)
+    all = RegionShape::Combine(all, PortDrawClip(port, on), RegionShape::Op::kUnion);
+  return all;
+}
+
+RegionShape PortDrawClip(const GrafPort* port, const PixelTarget& t) {
   Rect area;
   if (!SectRect(&t.bounds, &port->portRect, &area)) return {};
   RegionShape clip = RegionShape::FromRect(area);
@@ -43,16 +53,12 @@ uint32_t InvertMask(const PixelTarget& t) {
   }
 }
 
-void PaintShape(GrafPort* port, const RegionShape& shape, const Pattern& pat, int16_t mode) {
-  if (!port || shape.Empty()) return;
-  if (mode == addOver) {
-    PaintShapeAddOver(port, shape, pat);
-    return;
-  }
-  PixelTarget t = PortTarget(port);
-  if (!t.base) return;
-  RegionShape area = RegionShape::Combine(shape, PortDrawClip(port), RegionShape::Op::kSect);
+namespace {
+
+void PaintShapeOn(GrafPort* port, const PixelTarget& t, const RegionShape& shape, const Pattern& pat, int16_t mode) {
+  RegionShape area = RegionShape::Combine(shape, PortDrawClip(port, t), RegionShape::Op::kSect);
   if (area.Empty()) return;
+  NoteDrawn(t, area.Bounds());
   int16_t m = mode;
   if (m >= srcCopy && m <= notSrcBic) m = static_cast<int16_t>(m + patCopy);
   bool notPat = m >= notPatCopy && m <= notPatBic;
@@ -130,15 +136,37 @@ void PaintShape(GrafPort* port, const RegionShape& shape, const Pattern& pat, in
   }
 }
 
+void PaintShapeAddOverOn(GrafPort* port, const PixelTarget& t, const RegionShape& shape, const Pattern& pat);
+
+}  // namespace
+
+void PaintShape(GrafPort* port, const RegionShape& shape, const Pattern& pat, int16_t mode) {
+  if (!port || shape.Empty()) return;
+  if (mode == addOver) {
+    PaintShapeAddOver(port, shape, pat);
+    return;
+  }
+  const PixelTarget t = PortTarget(port);
+  if (!t.base) return;
+  for (const PixelTarget& on : DrawTargets(t)) PaintShapeOn(port, on, shape, pat, mode);
+}
+
 // The add-over pen: where the pattern is set, each colour component of the
 // foreground is added to the pixel's, wrapping at the pixel's precision
 // (16 bits a component on indexed pixels, matched back to the colour table).
 void PaintShapeAddOver(GrafPort* port, const RegionShape& shape, const Pattern& pat) {
   if (!port || shape.Empty()) return;
-  PixelTarget t = PortTarget(port);
+  const PixelTarget t = PortTarget(port);
   if (!t.base) return;
-  RegionShape area = RegionShape::Combine(shape, PortDrawClip(port), RegionShape::Op::kSect);
+  for (const PixelTarget& on : DrawTargets(t)) PaintShapeAddOverOn(port, on, shape, pat);
+}
+
+namespace {
+
+void PaintShapeAddOverOn(GrafPort* port, const PixelTarget& t, const RegionShape& shape, const Pattern& pat) {
+  RegionShape area = RegionShape::Combine(shape, PortDrawClip(port, t), RegionShape::Op::kSect);
   if (area.Empty()) return;
+  NoteDrawn(t, area.Bounds());
   const RGBColor fg = PortForeRGB(port);
   const int bits = t.depth == 16 ? 5 : t.depth == 32 ? 8 : 16;
   auto add = [bits](uint16_t a, uint16_t b) -> uint16_t {
@@ -165,3 +193,5 @@ void PaintShapeAddOver(GrafPort* port, const RegionShape& shape, const Pattern& 
           SetPixelValue(t, x, y, RGBToPixelValue(t, out));
         }
 }
+
+}  // namespace

@@ -10,8 +10,11 @@
 
 // The pixels a port draws into.
 PixelTarget PortTarget(const GrafPort* port);
-// Where drawing lands: bits bounds, port rectangle, visible and clip regions.
+// Where drawing lands: bits bounds, port rectangle, visible and clip
+// regions; for a port on the screens, on any of them.
 RegionShape PortDrawClip(const GrafPort* port);
+// The same on one of the targets the port's drawing lands on (DrawTargets).
+RegionShape PortDrawClip(const GrafPort* port, const PixelTarget& t);
 // Pixel values of the port's colours on its target. One-bit targets draw
 // any foreground but white as black and any background but black as white.
 uint32_t PortForeValue(const GrafPort* port, const PixelTarget& t);

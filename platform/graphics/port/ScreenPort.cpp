@@ -26,5 +26,5 @@ void CloseScreenPort(CGrafPtr port) {
 void FlushScreenPort(CGrafPtr port) {
   if (!port) return;
   QDFlushPortBuffer(port, nullptr);
-  if (CurrentScreenBackend() == ScreenBackendKind::kSdl) PresentScreen();
+  PresentDrawn();
 }

@@ -7,6 +7,7 @@
 
 #include "platform/graphics/shapes/Geometry.h"
 #include "platform/graphics/pixels/Raster.h"
+#include "platform/graphics/pixels/ScreenTargets.h"
 #include "platform/graphics/shapes/Recording.h"
 #include "platform/graphics/shapes/Shapes.h"
 #include "platform/graphics/pixels/TransferModes.h"
@@ -293,13 +294,19 @@ void FillRgn(RgnHandle rgn, const Pattern* pat) {
 void ScrollRect(const Rect* r, int16_t dh, int16_t dv, RgnHandle updateRgn) {
   GrafPtr port = Port();
   if (!port || !r) return;
-  RegionShape area =
-      RegionShape::Combine(RegionShape::FromRect(*r), PortDrawClip(port), RegionShape::Op::kSect);
-  RegionShape moved =
-      RegionShape::Combine(area.Offset(dh, dv), area, RegionShape::Op::kSect);
-  RegionShape uncovered = RegionShape::Combine(area, moved, RegionShape::Op::kDiff);
-  PixelTarget t = PortTarget(port);
-  if (t.base && !moved.Empty() && (dh != 0 || dv != 0)) {
+  const PixelTarget whole = PortTarget(port);
+  RegionShape uncoveredAll;
+  // Each screen scrolls its own part; what moves in from another screen
+  // is left for the update, as the uncovered part is.
+  for (const PixelTarget& t : DrawTargets(whole)) {
+    RegionShape area =
+        RegionShape::Combine(RegionShape::FromRect(*r), PortDrawClip(port, t), RegionShape::Op::kSect);
+    if (area.Empty()) continue;
+    RegionShape moved = RegionShape::Combine(area.Offset(dh, dv), area, RegionShape::Op::kSect);
+    uncoveredAll = RegionShape::Combine(uncoveredAll, RegionShape::Combine(area, moved, RegionShape::Op::kDiff),
+                                        RegionShape::Op::kUnion);
+    if (!t.base || moved.Empty() || (dh == 0 && dv == 0)) continue;
+    NoteDrawn(t, moved.Bounds());
     // Read every source pixel before writing, as the areas overlap.
     Rect b = moved.Bounds();
     int32_t w = b.right - b.left;
@@ -313,6 +320,6 @@ void ScrollRect(const Rect* r, int16_t dh, int16_t dv, RgnHandle updateRgn) {
           for (int32_t x = band.xs[k]; x < band.xs[k + 1]; ++x)
             SetPixelValue(t, x, y, saved[static_cast<size_t>(y - b.top) * w + (x - b.left)]);
   }
-  PaintShape(port, uncovered, port->bkPat, patCopy);
-  if (updateRgn) uncovered.ToHandle(updateRgn);
+  PaintShape(port, uncoveredAll, port->bkPat, patCopy);
+  if (updateRgn) uncoveredAll.ToHandle(updateRgn);
 }

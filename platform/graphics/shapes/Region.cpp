@@ -104,16 +104,16 @@ void MapRgn(RgnHandle rgn, const Rect* srcRect, const Rect* dstRect) {
     int64_t q = n / sh - ((n % sh != 0 && n < 0) ? 1 : 0);
     return static_cast<int32_t>(q + dstRect->top);
   };
+  // One band out per band in, whatever the scale: the mapping keeps bands
+  // in order, and a band whose rows all map alike stays one band.
   RegionShape out;
+  std::vector<int32_t> xs;
   for (const RegionShape::Band& band : s.bands) {
-    RegionShape piece;
-    std::vector<int32_t> xs;
-    for (int32_t x : band.xs) xs.push_back(mapX(x));
-    std::vector<std::vector<int32_t>> rows;
-    int32_t top = mapY(band.top), bottom = mapY(band.bottom);
+    const int32_t top = mapY(band.top), bottom = mapY(band.bottom);
     if (bottom <= top) continue;
-    rows.assign(bottom - top, xs);
-    out = RegionShape::Combine(out, RegionShape::FromRows(top, rows), RegionShape::Op::kUnion);
+    xs.clear();
+    for (int32_t x : band.xs) xs.push_back(mapX(x));
+    out.AddBand(top, bottom, xs);
   }
   Store(out, rgn);
 }

@@ -104,6 +104,18 @@ RegionShape RegionShape::FromRows(int32_t top, const std::vector<std::vector<int
   return s;
 }
 
+void RegionShape::AddBand(int32_t top, int32_t bottom, const std::vector<int32_t>& xs) {
+  std::vector<int32_t> row = NormalizeRow(xs);
+  if (row.empty() || bottom <= top) return;
+  if (bands.empty() || top >= bands.back().bottom) {
+    PushBand(bands, top, bottom, std::move(row));
+    return;
+  }
+  RegionShape band;
+  band.bands.push_back(Band{top, bottom, std::move(row)});
+  *this = Combine(*this, band, Op::kUnion);
+}
+
 RegionShape RegionShape::FromHandle(RgnHandle rgn) {
   RegionShape s;
   if (!rgn || !*rgn) return s;

@@ -26,6 +26,9 @@ struct RegionShape {
   // Rows given one span list each, from row `top` down; merged into bands.
   static RegionShape FromRows(int32_t top, const std::vector<std::vector<int32_t>>& rows);
   static RegionShape Combine(const RegionShape& a, const RegionShape& b, Op op);
+  // Adds the rows [top, bottom) with the spans `xs` (in any order, maybe
+  // overlapping): appended when they lie below every band, else united.
+  void AddBand(int32_t top, int32_t bottom, const std::vector<int32_t>& xs);
 
   // Writes the shape into rgn (clamped to the plane); false when memory ran out.
   bool ToHandle(RgnHandle rgn) const;

@@ -1,7 +1,8 @@
 // Sample decoding, one loop per format so the render thread's inner loop
-// has no branches on the format.
+// has no branches on the format. Every format ends in -1 to 1.
 #include "platform/sound/output/SampleDecode.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -44,7 +45,9 @@ void DecodeFloat(const uint8_t* p, size_t samples, float* to) {
     for (size_t k = 0; k < sizeof(T); ++k) b[k] = kBig != kHostBig ? p[sizeof(T) - 1 - k] : p[k];
     T v;
     std::memcpy(&v, b, sizeof(T));
-    to[i] = static_cast<float>(v);
+    // Files may hold any bits: a NaN plays as silence, and nothing leaves
+    // the -1 to 1 the mixer and the device count on.
+    to[i] = std::isnan(v) ? 0.0f : v < T(-1) ? -1.0f : v > T(1) ? 1.0f : static_cast<float>(v);
   }
 }
 

@@ -1,7 +1,7 @@
 // Decoding the sample formats the converter takes into 32-bit floats in
 // the range -1 to 1: linear PCM of 8 to 32 bits (signed or offset binary,
-// either byte order), 32- and 64-bit floats, and the 8-bit mu-law and
-// A-law.
+// either byte order), 32- and 64-bit floats (clamped to the range, a NaN
+// taken as 0), and the 8-bit mu-law and A-law.
 #pragma once
 
 #include <cstddef>

@@ -146,9 +146,13 @@ short NewScriptFile(const std::string& name) {
     FSpCreate(&spec, 'vlmr', 'TEXT', 0);
     out = Fopen(&rec, "wb");
   }
-  if (!out) return 0;
-  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  if (std::fclose(out) != 0 || !written) {
+  bool written = false;
+  if (out) {
+    written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    written = std::fclose(out) == 0 && written;
+  }
+  // A file that could not be made is told, as one that could not be written.
+  if (!written) {
     MsgPrint(BuilderString(_SB_ERROR), 0, "The new script could not be written.", ALLOW_OK | OK_DEFAULT, LogFP);
     return 0;
   }

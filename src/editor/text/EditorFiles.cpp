@@ -23,8 +23,6 @@
 #include "shell/startup/ShellGlobals.h"
 
 namespace {
-// The script code of the system's script.
-constexpr SInt16 kSystemScript = -1;
 // Flags of the editor's save messages: OK only, into the LOG too.
 constexpr unsigned short kSaveMessageFlags = 18;
 
@@ -64,15 +62,28 @@ short LoadInFile(WindowPtr wind, int32_t start, int32_t count, int32_t* len) {
   EditorRec* rec = EditorOf(wind);
   MTEHandle te = EditorText(wind);
   if (!rec || !te) return 0;
+  bool readOnlyFile = false;
   FSSpec spec;
   OSErr err = FileRecToFSSpec(&rec->file, &spec);
   SInt16 ref = 0;
-  if (err == noErr || err == fnfErr) err = FSpOpenDF(&spec, fsRdWrShPerm, &ref);
-  if (err == fnfErr) {
-    err = FSpCreate(&spec, 'vlmr', 'TEXT', kSystemScript);
-    if (err == noErr) err = FSpOpenDF(&spec, fsRdWrShPerm, &ref);
+  if (err == noErr) err = FSpOpenDF(&spec, fsRdWrShPerm, &ref);
+  // A file the user may only read opens for reading, in a window that
+  // cannot change it.
+  if (err == permErr || err == wPrErr) {
+    err = FSpOpenDF(&spec, fsRdPerm, &ref);
+    if (err == noErr) readOnlyFile = true;
   }
-  // A file that can be neither opened nor made is a failure, reported.
+  // A text never saved (no volume) has nothing to read yet; any other
+  // missing file is reported and never made.
+  if ((err == fnfErr || err == dirNFErr) && rec->file.vRefNum == kPlainPathVRefNum && start == 0) {
+    MTESetText(nullptr, 0, te);
+    if (len) *len = 0;
+    return 1;
+  }
+  if (err == fnfErr || err == dirNFErr) {
+    ReadError(__sgm_autonf, "\"%.200s\" can't be found.", 0, rec->file.name);
+    return 0;
+  }
   if (err != noErr) {
     ReadError(__sgm_edofile, "Unable to open \"%.200s\".", 0, rec->file.name);
     return 0;
@@ -106,6 +117,10 @@ short LoadInFile(WindowPtr wind, int32_t start, int32_t count, int32_t* len) {
   const int32_t n = SpecTab(buffer, got);
   MTESetText(buffer, n, te);
   DisposePtr(buffer);
+  if (readOnlyFile && !EditorReadOnlyType(rec->type)) {
+    rec->type = E_READ_ONLY;
+    if (WindowProcRec* procs = WindowProcs(wind)) procs->readOnly = 1;
+  }
   if (control && !EditorReadOnlyType(rec->type)) {
     rec->type = E_READ_ONLY;
     if (WindowProcRec* procs = WindowProcs(wind)) procs->readOnly = 1;

@@ -179,6 +179,7 @@ OSErr NavDesignateFile(NavReplyRecord* out_NavReplyRecord, OSType in_FileType, O
   request.fileType = in_FileType;
   request.creator = in_Creator == kUnknownFileType ? programCreator() : in_Creator;
   if (in_pDefaultLocation) request.defaultLocation = *in_pDefaultLocation;
+  request.confirmReplacement = (options.dialogOptionFlags & kNavDontConfirmReplacement) == 0;
 
   SaveFileReply answer;
   if (CurrentFileChooser().DesignateFile(request, &answer) != noErr) return 1;
@@ -232,12 +233,14 @@ short FindFile(const char* prompt, FileRec* file_rec) {
 }
 
 short PutFile(ConstStr255Param Prompt, NavReplyRecord* reply, ConstStr255Param OrigName,
-              short shortCircuitReplaceWarning) {
+              short shortCircuitReplaceWarning, PutFileExisting existing) {
   (void)shortCircuitReplaceWarning;
   SystemModal modal;
   NavDialogOptions options;
   NavGetDefaultDialogOptions(&options);
-  options.dialogOptionFlags = kNavDontConfirmReplacement;
+  // A file written anew is confirmed by the dialog's own "replace?"; only
+  // appending asks here instead.
+  if (existing == kPutFileAppends) options.dialogOptionFlags = kNavDontConfirmReplacement;
   if (Prompt) Pstrcpy(options.message, Prompt);
   if (OrigName) Pstrcpy(options.savedFileName, OrigName);
   for (;;) {

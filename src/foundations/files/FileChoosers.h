@@ -120,10 +120,15 @@ void InitNavDialogs();
 // `file_rec` holds it and `lastFoundType` its type.
 short FindFile(const char* prompt, FileRec* file_rec);
 
+// What the caller of `PutFile` does with a file that exists: writes it
+// anew (the dialog asks "replace?"), or adds to its end (`PutFile` says
+// the file will be appended).
+enum PutFileExisting : short { kPutFileReplaces = 0, kPutFileAppends = 1 };
+
 // The save dialog with a length-prefixed prompt and suggested name (empty:
-// none). Choosing an existing file asks whether to append to it; Cancel
-// there shows the dialog again. Nonzero when a file was designated; read
-// it from `reply` with `NavGetFileSpec`. The last argument changes nothing
-// the user sees.
+// none). An existing file is confirmed as `existing` says; Cancel at the
+// append notice shows the dialog again. Nonzero when a file was
+// designated; read it from `reply` with `NavGetFileSpec`. The fourth
+// argument changes nothing the user sees.
 short PutFile(ConstStr255Param Prompt, NavReplyRecord* reply, ConstStr255Param OrigName,
-              short shortCircuitReplaceWarning);
+              short shortCircuitReplaceWarning, PutFileExisting existing = kPutFileReplaces);

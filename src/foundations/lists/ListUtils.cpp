@@ -651,9 +651,11 @@ ZYMList AppendLists(ZYMList one, ZYMList two) {
     if (twoText > 0) std::memcpy(*one->text + one->longVal, *two->text, static_cast<size_t>(twoText));
     for (SInt32 i = 0; i < static_cast<SInt32>(two->count) + two->open; ++i) {
       char* slot = *one->items + oneBytes + i * 4;
-      SInt32 offset;
+      // Free slots hold whatever was left there: shifted in wrapping
+      // arithmetic, so no value can overflow.
+      UInt32 offset;
       std::memcpy(&offset, slot, 4);
-      offset += one->longVal;
+      offset += static_cast<UInt32>(one->longVal);
       std::memcpy(slot, &offset, 4);
     }
     one->longVal += two->longVal;

@@ -260,7 +260,7 @@ bool AskForDataFile(EntryRef* exp, DFILParams* params) {
   CopyCStringToPascal(temp, proposed);
   NavReplyRecord reply;
   FSSpec chosen;
-  if (!PutFile(prompt, &reply, proposed, 0) || NavGetFileSpec(&chosen, &reply) != noErr) {
+  if (!PutFile(prompt, &reply, proposed, 0, kPutFileAppends) || NavGetFileSpec(&chosen, &reply) != noErr) {
     if (DoCancelProc) DoCancelProc();
     return false;
   }

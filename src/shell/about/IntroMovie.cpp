@@ -1,8 +1,12 @@
-// The intro movie: finding and starting it, and the event loop of its own
-// that gives it time while the start-up events are still served.
+// The intro movie: finding and starting it, the event loop of its own that
+// gives it time (high-level events wait in the queue meanwhile), and the
+// LOG's note when there is no movie to play.
 #include "shell/about/IntroMovie.h"
 
-#include "platform/dialogs/StandardAlert.h"
+#include <cstdio>
+#include <string>
+
+#include "foundations/messages/Messages.h"
 #include "platform/files/Files.h"
 #include "platform/events/Events.h"
 #include "platform/graphics/shapes/Drawing.h"
@@ -13,13 +17,13 @@
 #include "platform/resources/Resources.h"
 #include "platform/windows/Window.h"
 #include "shell/about/AboutBox.h"
-#include "shell/events/AppleEvents.h"
+#include "shell/events/BackgroundTasks.h"
 #include "shell/startup/ShellGlobals.h"
 
 namespace {
 
-// The movie's path from the application's folder: its parent's "Resources".
-constexpr const char* kMoviePath = "::Resources:Mentova Startup Movie.mov";
+// The movie's path from the application's folder.
+constexpr const char* kMoviePath = ":Resources:Mentova Startup Movie.mov";
 const unsigned char kLabelPicture[] = "\x0D" "Mentova Label";
 
 Movie introMovie = nullptr;
@@ -48,39 +52,55 @@ void DrawWindow(WindowRef window) {
 
 void DoEvent(EventRecord* event) {
   if (introMovie) MoviesTask(introMovie, 0);
-  switch (event->what) {
-    case updateEvt:
-      if (reinterpret_cast<WindowPtr>(event->message) == movieWindow) DrawWindow(movieWindow);
-      break;
-    case kHighLevelEvent:
-      AEProcessAppleEvent(event);
-      break;
-    default:
-      break;
-  }
+  if (event->what == updateEvt && reinterpret_cast<WindowPtr>(event->message) == movieWindow)
+    DrawWindow(movieWindow);
 }
 
 void EventLoop() {
+  // High-level events stay queued: the start-up work that opened the
+  // splash has not opened the files given at launch yet.
+  constexpr EventMask kMovieEvents = everyEvent & ~highLevelEventMask;
   while (!movieDone) {
     EventRecord event{};
-    WaitNextEvent(everyEvent, &event, 0, nullptr);
+    WaitNextEvent(kMovieEvents, &event, 0, nullptr);
     DoEvent(&event);
     if (introMovie && IsMovieDone(introMovie)) movieDone = true;
     // With nothing to do, let a tick pass; a virtual clock moves then.
     if (!movieDone && event.what == nullEvent) WaitNextEvent(0, &event, 1, nullptr);
   }
-  if (movieWindow) HideWindow(movieWindow);
+  // The splash hides with its movie; without one it stays up until the
+  // start-up work closes it.
+  if (movieWindow && introMovie) HideWindow(movieWindow);
   if (introMovie) DisposeMovie(introMovie);
   introMovie = nullptr;
   movieWindow = nullptr;
 }
 
+// The LOG line about the missing movie, written once a LOG is open, and
+// the background task that waits for that.
+char missingNote[512] = "";
+SInt32 noteTask = -1;
+
+short WriteMissingNote(void*, void*) {
+  if (!LogFP) return 1;
+  log_entry(LogFP, missingNote);
+  std::fflush(LogFP);
+  return 0;
+}
+
 void NoMovie() {
-  const unsigned char title[] = "\x05" "Error";
-  const unsigned char text[] = "\x1A" "Can not find Mentova Movie";
-  int16_t hit = 0;
-  StandardAlert(kAlertStopAlert, title, text, nullptr, &hit);
   movieDone = true;
+  BackgroundTask waiting = nullptr;
+  if (noteTask >= 0 && GetBackgroundTaskInfo(noteTask, &waiting, nullptr, nullptr) && waiting == WriteMissingNote)
+    return;  // the note waits already
+  std::string path;
+  if (GetFolderPOSIXPath(AppVRefNum, AppDirID, &path) == noErr)
+    path += "/Resources/Mentova Startup Movie.mov";
+  else
+    path = kMoviePath;
+  std::snprintf(missingNote, sizeof missingNote,
+                "The intro movie \"%.400s\" is missing or does not play; the splash showed without it.", path.c_str());
+  noteTask = AddBackgroundTask(WriteMissingNote, nullptr, nullptr, -1);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The intro movie, played in the splash while the program starts:
-// ":..:Resources:Mentova Startup Movie.mov" from the application's folder,
-// opened as every movie is (a regular file the platform opened, QuickTime
-// files only). Without it, or when it will not play, a stop alert says so
-// and the start goes on.
+// ":Resources:Mentova Startup Movie.mov" in the application's folder, where
+// the build makes it and the installation puts it, opened as every movie
+// is (a regular file the platform opened, QuickTime files only). Without
+// it, or when it will not play, the splash shows without it and the LOG
+// notes that once, when it is next open; the start goes on. The movie's
+// own event loop leaves high-level events queued: they are handled once
+// the start-up work that opened the splash is done.
 #pragma once
 
 #include "platform/dialogs/Dialog.h"

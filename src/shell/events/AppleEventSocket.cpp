@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,18 +24,31 @@
 
 namespace {
 
-constexpr size_t kMaxLine = 4096;
-constexpr size_t kMaxConnections = 16;
+using SteadyClock = std::chrono::steady_clock;
+
 constexpr char kSocketName[] = "Mentova.sock";
+constexpr size_t kMaxLine = 4096;
+// Bytes read ahead of the lines taken, and answers waiting for a peer that
+// does not read them: past either, the socket waits before taking more.
+constexpr size_t kMaxInput = 4 * kMaxLine;
+constexpr size_t kMaxOutput = 4096;
+// A few places of the high-level queue stay free for the program's own
+// events (the launch, quit), so other programs cannot crowd them out.
+constexpr int kRoomKept = 4;
+// Lines of one client waiting for their answers at most: no more than the
+// queue can hold, so none of them can be refused for want of room alone.
+constexpr size_t kMaxOwed = kHighLevelEventCapacity - kRoomKept;
 
 struct Connection {
   int fd = -1;
   std::string input;
+  std::string output;  // answers the peer's socket had no room for yet
   // The answers owed, in the order of the lines: each filled when its
   // event was handled, sent once those before it were.
   std::deque<std::optional<OSErr>> answers;
   UInt32 firstLine = 0;  // the line number of answers.front()
   bool readClosed = false;
+  SteadyClock::time_point lastActive;  // the last byte in or out
 };
 
 int listenFd = -1;
@@ -42,6 +56,7 @@ std::string socketPath;
 std::map<UInt32, Connection> connections;
 UInt32 nextConnection = 1;
 bool (*peerUidReader)(int fd, uid_t* uid) = nullptr;
+SteadyClock::duration idleLimit = std::chrono::seconds(kAppleEventSocketIdleSeconds);
 
 bool RealPeerUid(int fd, uid_t* uid) {
   struct ucred cred{};
@@ -67,7 +82,24 @@ void CloseConnection(UInt32 id) {
 }
 
 bool Finished(const Connection& c) {
-  return c.readClosed && c.answers.empty() && c.input.find('\n') == std::string::npos;
+  return c.readClosed && c.answers.empty() && c.output.empty() && c.input.find('\n') == std::string::npos;
+}
+
+// Nothing owed to the peer: it may be closed when it stays so too long,
+// or to make room for a new client.
+bool Idle(const Connection& c) { return c.answers.empty(); }
+
+// Sends what the peer's socket takes now; false when the peer is gone.
+bool Send(Connection& c) {
+  while (!c.output.empty()) {
+    const ssize_t n = send(c.fd, c.output.data(), c.output.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+    if (n <= 0) return false;
+    c.output.erase(0, static_cast<size_t>(n));
+    c.lastActive = SteadyClock::now();
+  }
+  return true;
 }
 
 // Sends the answers that are due, in line order.
@@ -78,14 +110,11 @@ void Flush(UInt32 id) {
   while (!c.answers.empty() && c.answers.front()) {
     char line[16];
     const int n = std::snprintf(line, sizeof line, "%d\n", static_cast<int>(*c.answers.front()));
-    if (send(c.fd, line, static_cast<size_t>(n), MSG_NOSIGNAL | MSG_DONTWAIT) != n) {
-      CloseConnection(id);
-      return;
-    }
+    c.output.append(line, static_cast<size_t>(n));
     c.answers.pop_front();
     ++c.firstLine;
   }
-  if (Finished(c)) CloseConnection(id);
+  if (!Send(c) || Finished(c)) CloseConnection(id);
 }
 
 void Answer(UInt32 id, UInt32 line, OSErr result) {
@@ -140,7 +169,29 @@ void TakeLine(UInt32 id, std::string line) {
   } else {
     return Answer(id, number, errAEEventNotHandled);
   }
+  // Other clients may have filled the queue: said at once, never dropped.
+  if (HighLevelEventRoom() <= kRoomKept) return Answer(id, number, errAEBusy);
   PostAppleEvent(std::move(event));
+}
+
+// Answers busy and closes: for a client there is no place for.
+void Refuse(int fd) {
+  char line[16];
+  const int n = std::snprintf(line, sizeof line, "%d\n", static_cast<int>(errAEBusy));
+  (void)!send(fd, line, static_cast<size_t>(n), MSG_NOSIGNAL | MSG_DONTWAIT);
+  close(fd);
+}
+
+// Makes room for one more client by closing the one idle longest; false
+// when every client waits for answers.
+bool MakeRoom() {
+  auto oldest = connections.end();
+  for (auto it = connections.begin(); it != connections.end(); ++it)
+    if (Idle(it->second) && (oldest == connections.end() || it->second.lastActive < oldest->second.lastActive))
+      oldest = it;
+  if (oldest == connections.end()) return false;
+  CloseConnection(oldest->first);
+  return true;
 }
 
 void Accept() {
@@ -149,45 +200,59 @@ void Accept() {
     if (fd < 0) return;
     uid_t uid = static_cast<uid_t>(-1);
     const bool known = (peerUidReader ? peerUidReader : RealPeerUid)(fd, &uid);
-    if (!known || !PeerAllowed(uid) || connections.size() >= kMaxConnections) {
+    if (!known || !PeerAllowed(uid)) {
       close(fd);
       continue;
     }
-    connections[nextConnection++].fd = fd;
+    if (connections.size() >= kAppleEventSocketClients && !MakeRoom()) {
+      Refuse(fd);
+      continue;
+    }
+    Connection& c = connections[nextConnection++];
+    c.fd = fd;
+    c.lastActive = SteadyClock::now();
   }
 }
 
-void Read(UInt32 id) {
-  Connection& c = connections[id];
-  if (c.readClosed) return;
+// Reads what the peer sent, as far as there is room for it.
+void Receive(Connection& c) {
   char buffer[1024];
-  for (;;) {
+  while (!c.readClosed && c.input.size() < kMaxInput) {
     const ssize_t n = recv(c.fd, buffer, sizeof buffer, MSG_DONTWAIT);
-    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (n <= 0) {
       c.readClosed = true;
       break;
     }
-    if (n < 0) break;
     c.input.append(buffer, static_cast<size_t>(n));
-    // A pass takes a bounded amount; the rest waits in the socket.
-    if (c.input.size() > 4 * kMaxLine) break;
+    c.lastActive = SteadyClock::now();
   }
-  size_t at;
-  while ((at = connections[id].input.find('\n')) != std::string::npos) {
-    std::string line = connections[id].input.substr(0, at);
-    connections[id].input.erase(0, at + 1);
-    if (line.size() > kMaxLine) {
-      CloseConnection(id);
-      return;
+}
+
+// Takes the lines the queue has room for; the rest wait in the input and
+// in the socket, so each line taken gets its answer.
+void Serve(UInt32 id) {
+  Receive(connections[id]);
+  for (;;) {
+    Connection& c = connections[id];
+    if (c.answers.size() >= kMaxOwed || c.output.size() >= kMaxOutput) break;
+    const size_t at = c.input.find('\n');
+    if (at == std::string::npos ? c.input.size() > kMaxLine : at > kMaxLine) {
+      // A line too long ends the connection, once the lines before it have
+      // their answers: nothing more is read or taken.
+      c.input.clear();
+      c.readClosed = true;
+      break;
     }
+    if (at == std::string::npos) break;
+    std::string line = c.input.substr(0, at);
+    c.input.erase(0, at + 1);
     if (!line.empty() && line != "\r") TakeLine(id, std::move(line));
     if (!connections.count(id)) return;
   }
-  if (connections[id].input.size() > kMaxLine) {
-    CloseConnection(id);
-    return;
-  }
-  if (Finished(connections[id])) CloseConnection(id);
+  Connection& c = connections[id];
+  if (!Send(c) || Finished(c) || (Idle(c) && SteadyClock::now() - c.lastActive >= idleLimit)) CloseConnection(id);
 }
 
 class SocketSource : public EventSource {
@@ -195,16 +260,18 @@ class SocketSource : public EventSource {
   void Poll() override {
     if (listenFd < 0) return;
     Accept();
+    // Lines wait until the files given at launch are open.
+    if (LaunchEventPending()) return;
     std::vector<UInt32> ids;
     for (const auto& [id, c] : connections) ids.push_back(id);
     for (UInt32 id : ids)
-      if (connections.count(id)) Read(id);
+      if (connections.count(id)) Serve(id);
   }
 };
 
 std::unique_ptr<SocketSource> source;
 
-void Refuse(const std::string& why) { std::fprintf(stderr, "Events from other programs are off: %s\n", why.c_str()); }
+void Disable(const std::string& why) { std::fprintf(stderr, "Events from other programs are off: %s\n", why.c_str()); }
 
 }  // namespace
 
@@ -233,20 +300,20 @@ bool StartAppleEventSocket() {
   std::string why;
   const std::string folder = AppleEventSocketFolder(&why);
   if (folder.empty()) {
-    Refuse(why);
+    Disable(why);
     return false;
   }
   const std::string path = folder + "/" + kSocketName;
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
   if (path.size() >= sizeof addr.sun_path) {
-    Refuse(path + ": the path is too long");
+    Disable(path + ": the path is too long");
     return false;
   }
   std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) {
-    Refuse(std::strerror(errno));
+    Disable(std::strerror(errno));
     return false;
   }
   struct stat st{};
@@ -254,7 +321,7 @@ bool StartAppleEventSocket() {
     // A socket someone answers on belongs to a running copy; a dead one is ours to replace.
     if (!S_ISSOCK(st.st_mode) || st.st_uid != geteuid()) {
       close(fd);
-      Refuse(path + " is not this user's socket");
+      Disable(path + " is not this user's socket");
       return false;
     }
     const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -262,7 +329,7 @@ bool StartAppleEventSocket() {
     if (probe >= 0) close(probe);
     if (live) {
       close(fd);
-      Refuse(path + " is in use by another copy of the program");
+      Disable(path + " is in use by another copy of the program");
       return false;
     }
     unlink(path.c_str());
@@ -270,8 +337,8 @@ bool StartAppleEventSocket() {
   const mode_t mask = umask(077);
   const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
   umask(mask);
-  if (!bound || chmod(path.c_str(), 0600) != 0 || listen(fd, 8) != 0) {
-    Refuse(path + ": " + std::strerror(errno));
+  if (!bound || chmod(path.c_str(), 0600) != 0 || listen(fd, SOMAXCONN) != 0) {
+    Disable(path + ": " + std::strerror(errno));
     close(fd);
     return false;
   }
@@ -300,4 +367,8 @@ const std::string& AppleEventSocketPath() { return socketPath; }
 
 namespace shell_test {
 void SetPeerUidReader(bool (*reader)(int fd, uid_t* uid)) { peerUidReader = reader; }
+void SetAppleEventSocketIdleLimit(std::chrono::milliseconds limit) {
+  idleLimit = limit.count() > 0 ? SteadyClock::duration(limit) : std::chrono::seconds(kAppleEventSocketIdleSeconds);
+}
+size_t AppleEventSocketClients() { return connections.size(); }
 }  // namespace shell_test

@@ -23,13 +23,30 @@
 //
 // A run event without true or false answers -1701 and runs nothing; an
 // unknown event -1708; an 'odoc' without a path or with a relative one
-// -50. A line that is too long ends the connection. An event that reaches
-// the loop while a modal dialog is up is not handled and gets no answer.
+// -50; an event that finds the event queue full -1712 at once (nothing is
+// done; send it again). A line that is too long ends the connection, after
+// the answers to the lines before it. An event that reaches the loop while
+// a modal dialog is up is not handled and gets no answer.
+//
+// No client holds up another: the socket never blocks on one. A client
+// gets at most as many lines taken as the queue can hold; the rest wait
+// unread until answers go out, so a burst of any length is answered line
+// by line. Lines wait, too, until the start-up work has opened the files
+// given at launch. At most kAppleEventSocketClients are served at once: a
+// new one takes the place of the client idle longest (one owed no
+// answer), and is refused with -1712 when every client waits for answers.
+// A client owed nothing that sends nothing for kAppleEventSocketIdleSeconds
+// is closed.
 #pragma once
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <cstddef>
 #include <string>
+
+constexpr size_t kAppleEventSocketClients = 64;
+constexpr int kAppleEventSocketIdleSeconds = 10;
 
 // Opens the listener and lets the event loop poll it: true when it
 // listens. A folder or socket that is not the user's alone, or another
@@ -50,4 +67,8 @@ namespace shell_test {
 // Reads the peer's user of a connection in place of SO_PEERCRED (null:
 // the real reading).
 void SetPeerUidReader(bool (*reader)(int fd, uid_t* uid));
+// The idle limit in place of kAppleEventSocketIdleSeconds (0: that again).
+void SetAppleEventSocketIdleLimit(std::chrono::milliseconds limit);
+// The clients served now.
+size_t AppleEventSocketClients();
 }  // namespace shell_test

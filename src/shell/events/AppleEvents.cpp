@@ -22,6 +22,7 @@ std::map<std::pair<UInt32, UInt32>, AEHandlerProc> handlers;
 // The events posted and not yet handled, by serial number.
 std::map<UInt32, AppleEventRec> pending;
 UInt32 nextSerial = 1;
+bool launchPending = false;
 
 // The splash greets the user once, whichever start-up event comes first.
 // Marked shown before it opens: an event served while its movie plays
@@ -62,7 +63,7 @@ OSErr OpenFinderDoc(const AppleEventRec& event) {
     }
     HSetVol(nullptr, rec.vRefNum, rec.parID);
     short opened = 0;
-    HandlePassedInFile(&rec, &opened, 1);
+    if (const OSErr refused = HandlePassedInFile(&rec, &opened, 1); refused != noErr) result = refused;
   }
   InvalMenuBar();
   CloseSplashIfShown();
@@ -101,10 +102,10 @@ void PostAppleEvent(AppleEventRec event) {
   EventRecord record{};
   record.what = kHighLevelEvent;
   record.message = serial;
-  if (PostEventRecord(record) != noErr) {
+  if (const OSErr err = PostEventRecord(record); err != noErr) {
     AppleEventRec lost = std::move(pending[serial]);
     pending.erase(serial);
-    if (lost.reply) lost.reply(errAEEventNotHandled);
+    if (lost.reply) lost.reply(err == evtQueueFull ? errAEBusy : errAEEventNotHandled);
   }
 }
 
@@ -112,8 +113,12 @@ void PostLaunchEvent(const std::vector<std::string>& paths) {
   AppleEventRec event;
   event.eventID = paths.empty() ? kAEOpenApplication : kAEOpenDocuments;
   event.paths = paths;
+  event.reply = [](OSErr) { launchPending = false; };
+  launchPending = true;
   PostAppleEvent(std::move(event));
 }
+
+bool LaunchEventPending() { return launchPending; }
 
 void PostQuitEvent() {
   AppleEventRec event;
@@ -137,5 +142,6 @@ namespace shell_test {
 void ResetAppleEvents() {
   handlers.clear();
   pending.clear();
+  launchPending = false;
 }
 }  // namespace shell_test

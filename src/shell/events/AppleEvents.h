@@ -33,6 +33,7 @@ enum : UInt32 {
 enum : OSErr {
   errAEParamMissed = -1701,      // the Boolean of a run event is missing or unreadable
   errAEEventNotHandled = -1708,  // no handler for the class and ID
+  errAEBusy = -1712,             // the event queue is full: nothing was done, send it again later
 };
 
 struct AppleEventRec {
@@ -49,11 +50,15 @@ using AEHandlerProc = OSErr (*)(const AppleEventRec& event);
 // Installs the six handlers; until then events are answered
 // `errAEEventNotHandled`.
 void InstallAEProcs();
-// Queues `event` and posts its high-level event.
+// Queues `event` and posts its high-level event; when the queue has no
+// room the reply gets `errAEBusy` at once.
 void PostAppleEvent(AppleEventRec event);
 // Posts the launch event: 'odoc' with `paths` (POSIX paths) when there are
 // any, else 'oapp'.
 void PostLaunchEvent(const std::vector<std::string>& paths);
+// True from the launch event's posting until it was handled: the start-up
+// work and the files given at launch are not done yet.
+bool LaunchEventPending();
 // Posts 'quit'.
 void PostQuitEvent();
 // Handles one high-level event: noErr, or the error of its handler, which

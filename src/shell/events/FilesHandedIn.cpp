@@ -8,6 +8,7 @@
 #include "foundations/files/FileChoosers.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
+#include "platform/files/FileSpec.h"
 #include "platform/files/FinderInfo.h"
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
@@ -75,6 +76,21 @@ void HandleText(FileRec* file, short* noLoadScript, short ask) {
   if (OpenAScript(file) && noLoadScript) *noLoadScript = 1;
 }
 
+// Says why a file handed in is not taken.
+void ReportRefused(const FileRec* file, OSErr err) {
+  char text[512];
+  if (err == fnfErr || err == dirNFErr)
+    std::snprintf(text, sizeof text, ConstantString(ZYM_SHELL_MESSAGES, __sgm_autonf, "\"%.200s\" can't be found."),
+                  file->name);
+  else if (err == notAFileErr)
+    std::snprintf(text, sizeof text, "\"%.200s\" is not a file (a folder, pipe, device or socket) and is not opened.",
+                  file->name);
+  else
+    std::snprintf(text, sizeof text, ConstantString(ZYM_SHELL_MESSAGES, __sgm_eos, "Error opening \"%.200s\" (%d)."),
+                  file->name, static_cast<int>(err));
+  MsgPrint(GlobalString(sc_FILE_ERROR), 7, text, NORMAL_OPTIONS, LogFP);
+}
+
 void HandleSettings(FileRec* file) {
   if (loadedState == project_loaded) {
     MsgPrint(GlobalString(sc_FILE_ERROR), 0, ConstantString(ZYM_SHELL_MESSAGES, __sgm_cpf, "A project is open."), 18,
@@ -90,15 +106,22 @@ void HandleSettings(FileRec* file) {
 
 }  // namespace
 
-void HandlePassedInFile(FileRec* file, short* noLoadScript, short ask) {
-  if (!file) return;
+OSErr HandlePassedInFile(FileRec* file, short* noLoadScript, short ask) {
+  if (!file) return paramErr;
   FSSpec spec;
   FInfo info{};
-  if (FileRecToFSSpec(file, &spec) != noErr || FSpGetFInfo(&spec, &info) != noErr) return;
+  OSErr err = FileRecToFSSpec(file, &spec);
+  // The Finder information is read only from a regular file, so this is
+  // also where a pipe or a device is turned away before anything opens it.
+  if (err == noErr) err = FSpGetFInfo(&spec, &info);
+  if (err != noErr) {
+    ReportRefused(file, err);
+    return err;
+  }
   switch (info.fdType) {
     case 'PREF': HandleSettings(file); break;
     case 'SETS':
-      if (loadedState != none_loaded && !CloseScriptOrProject(0)) return;
+      if (loadedState != none_loaded && !CloseScriptOrProject(0)) return noErr;
       CleanApplZone();
       OpenAProject(file);
       break;
@@ -117,6 +140,7 @@ void HandlePassedInFile(FileRec* file, short* noLoadScript, short ask) {
     }
     default: break;
   }
+  return noErr;
 }
 
 short AskOpenAsScript(FileRec* file) {

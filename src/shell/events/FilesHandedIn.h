@@ -9,8 +9,11 @@
 
 // Deals with `file`; `*noLoadScript` (when given) becomes 1 when it was
 // opened as the script. `ask` 1 asks before replacing a loaded script, 0
-// only while a project is loaded, -1 never.
-void HandlePassedInFile(FileRec* file, short* noLoadScript, short ask);
+// only while a project is loaded, -1 never. Only a regular file is taken
+// (a link is followed to one): a missing file, a folder, a pipe, a device
+// or a socket is reported and answered with its error, at once and
+// without being opened.
+OSErr HandlePassedInFile(FileRec* file, short* noLoadScript, short ask);
 // 1 open as the script, 0 open as text, -1 the script went into the
 // project instead.
 short AskOpenAsScript(FileRec* file);

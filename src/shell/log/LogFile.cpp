@@ -71,7 +71,7 @@ FileRec AskForLog(const char* defaultName) {
   c2pstrcpy(prompt, ConstantString(ZYM_SHELL_MESSAGES, __sgm_newlf, "Save the LOG file as:"));
   c2pstrcpy(name, defaultName);
   FSSpec spec;
-  if (PutFile(prompt, &reply, name, 1) && NavGetFileSpec(&spec, &reply) == noErr &&
+  if (PutFile(prompt, &reply, name, 1, kPutFileAppends) && NavGetFileSpec(&spec, &reply) == noErr &&
       FSSpecToFileRec(&spec, &file) == noErr)
     return file;
   file = FileRec{};

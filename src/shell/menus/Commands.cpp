@@ -119,14 +119,16 @@ bool CurrentDataFile(EntryRef* exp, FileRec* file) {
   return StrToFileRec(file, copy) == noErr || file->name[0];
 }
 
-// Asks with the save dialog: false when cancelled.
-bool AskForFile(short promptSlot, const char* defaultName, short reminder, FileRec* chosen) {
+// Asks with the save dialog: false when cancelled. `existing` says what
+// the command does with a file that is there already.
+bool AskForFile(short promptSlot, const char* defaultName, short reminder, PutFileExisting existing,
+                FileRec* chosen) {
   Str255 prompt, name;
   Pstr(ShellMessage(promptSlot), prompt);
   Pstr(defaultName ? defaultName : "", name);
   NavReplyRecord reply;
   FSSpec spec;
-  if (!PutFile(prompt, &reply, name, reminder) || NavGetFileSpec(&spec, &reply) != noErr) return false;
+  if (!PutFile(prompt, &reply, name, reminder, existing) || NavGetFileSpec(&spec, &reply) != noErr) return false;
   return FSSpecToFileRec(&spec, chosen) == noErr;
 }
 
@@ -332,7 +334,7 @@ SInt16 DoTask(SInt16 item) {
     case BuildItem: {
       // Chooses a file it does not write; the item is never enabled.
       FileRec unused{};
-      if (!AskForFile(__sgm_sas, "", 0, &unused)) return 1;
+      if (!AskForFile(__sgm_sas, "", 0, kPutFileReplaces, &unused)) return 1;
       CloseRunWindow(0);
       if (DoDlogList(ShellKeyword(__sgc_bd)))
         if (EntryRef* exp = GetCurExpEntry(0)) ExternRunExp(exp, 1);
@@ -439,7 +441,7 @@ void DoHelpSectionsMenu(SInt16 item) {
 SInt16 SaveAsConfig(SInt16 makeCurrent) {
   const FileRec kept = ConfigFile;
   FileRec chosen{};
-  if (!AskForFile(__sgm_sas, ConfigFile.name, 0, &chosen)) return 0;
+  if (!AskForFile(__sgm_sas, ConfigFile.name, 0, kPutFileReplaces, &chosen)) return 0;
   ConfigFile = chosen;
   const bool failed = SaveConfig() != 0;
   if (failed || !makeCurrent) {
@@ -464,7 +466,7 @@ void SwitchLog() {
     return;
   }
   FileRec chosen{};
-  if (!AskForFile(__sgm_newlf, LogFile.name, 0, &chosen)) return;
+  if (!AskForFile(__sgm_newlf, LogFile.name, 0, kPutFileAppends, &chosen)) return;
   if (strcasecmp(chosen.name, LogFile.name) == 0 && chosen.vRefNum == LogFile.vRefNum &&
       chosen.parID == LogFile.parID)
     return;
@@ -487,7 +489,7 @@ SInt16 ChangeDataFile(SInt16 reminder) {
   FileRec current{};
   const bool has = CurrentDataFile(exp, &current);
   FileRec chosen{};
-  if (!AskForFile(__sgm_sdfile, has ? current.name : "", reminder, &chosen)) return 0;
+  if (!AskForFile(__sgm_sdfile, has ? current.name : "", reminder, kPutFileAppends, &chosen)) return 0;
   FSSpec spec;
   if (FileRecToFSSpec(&chosen, &spec) == noErr) FSpCreate(&spec, 'vlmr', 'TEXT', 0);
   SetFirstToken(exp, ShellKeyword(__sgc_dataf), &chosen);

@@ -99,7 +99,7 @@ void FlushDuringDrag(MTEHandle h) {
   GrafPtr port = (**h).inPort;
   if (!port) return;
   QDFlushPortBuffer(port, port->clipRgn);
-  if (CurrentScreenBackend() == ScreenBackendKind::kSdl) PresentScreen();
+  PresentDrawn();
 }
 
 // One pass of a click's loop: false when the button went up or the click

@@ -2,6 +2,7 @@
 #include "toolkit/windows/DefaultPath.h"
 
 #include "platform/files/FileSpec.h"
+#include "platform/navigation/ChooserPlaces.h"
 #include "shell/startup/DefaultPaths.h"
 #include "shell/startup/ShellGlobals.h"
 
@@ -19,6 +20,8 @@ void UseFolder(SInt16 vRefNum, SInt32 dirID) {
 
 void SetDefaultPath(SInt16 num, SInt16, DialogPtr) {
   scriptDefaultVRefNum = num;
+  // The file dialogs offer the script's folder among their places.
+  SetChooserScriptFolder(scriptDefaultDirID != 0 ? num : 0, scriptDefaultDirID);
   const short option = options.defPathNames;
   if (loadedState != project_loaded) {
     if (scriptDefaultVRefNum != 0)

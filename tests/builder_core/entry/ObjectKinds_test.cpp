@@ -279,6 +279,18 @@ TEST_F(ObjectKindsTest, ANewScriptFileGetsTheNameForEveryMark) {
   EXPECT_FALSE(std::filesystem::exists(dir + "/cancelled.txt")) << "a cancelled save writes nothing";
   EXPECT_EQ(autoOpenFile.name[0], 0);
   (void)other;
+
+  // A file that cannot be made is told, not passed over in silence.
+  std::filesystem::create_symlink(dir + "/gone/made.txt", dir + "/dangling.txt");
+  FileRec dangling = Rec("dangling.txt");
+  ASSERT_EQ(FileRecToFSSpec(&dangling, &spec), noErr);
+  chooser.QueueSave(spec);
+  seen().clear();
+  Answer("Third");
+  EXPECT_EQ(CreateNewScript(), 0);
+  ASSERT_EQ(seen().size(), 1u);
+  EXPECT_EQ(seen()[0].text, "The new script could not be written.");
+  EXPECT_EQ(autoOpenFile.name[0], 0);
 }
 
 TEST_F(ObjectKindsTest, ANewExperimentNeedsASoundUnusedName) {

@@ -1,6 +1,10 @@
 // Reading files into editor windows and saving them: line ends and tabs
-// at the border, creation of a missing file, refused files, the safe save
-// under failing writes, and the changed flag of each kind of save.
+// at the border, a missing file reported and never made, a read-only file
+// in a read-only window, refused files, the safe save under failing
+// writes, and the changed flag of each kind of save.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "editor/EditorTestSupport.h"
 #include "foundations/files/SafeSave.h"
 
@@ -24,16 +28,49 @@ TEST_F(EditorFilesTest, AFileIsHeldEncodedAndSavedBackByteForByteApartFromLineEn
   EXPECT_FALSE(Enabled(kFileMenu, Save));
 }
 
-TEST_F(EditorFilesTest, AMissingNameOpensAsANewEmptyTextFile) {
-  WindowPtr w = Open("new.txt");
+TEST_F(EditorFilesTest, AMissingFileIsReportedAndNeverMade) {
+  messages.clear();
+  EXPECT_EQ(Open("gone.txt"), nullptr);
+  ASSERT_EQ(messages.count(), 1u);
+  EXPECT_NE(messages.last().text.find("gone.txt"), std::string::npos) << messages.last().text;
+  EXPECT_FALSE(std::filesystem::exists(appDir + "/gone.txt"));
+  EXPECT_TRUE(!editWindowsList || editWindowsList->count == 0);
+
+  // A text never saved has no file yet: it opens empty, and nothing is made
+  // where the program happens to stand.
+  FileRec fresh{};
+  std::snprintf(fresh.name, sizeof fresh.name, "%s", ConstantString(ZYM_SHELL_MESSAGES, __sgm_untitle, "untitled"));
+  messages.clear();
+  WindowPtr w = OpenEditor(&fresh, E_STANDARD, 0, 0);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(Text(w), "");
-  EXPECT_TRUE(std::filesystem::exists(appDir + "/new.txt"));
-  FInfo info;
-  FSSpec spec = Spec(appDir, "new.txt");
-  ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr);
-  EXPECT_EQ(info.fdType, static_cast<OSType>('TEXT'));
-  EXPECT_EQ(info.fdCreator, static_cast<OSType>('vlmr'));
+  EXPECT_EQ(messages.count(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(EditorOf(w)->file.name)) << "nothing made where the program stands";
+}
+
+// A file the user may only read opens, in a window that cannot change it.
+TEST_F(EditorFilesTest, AReadOnlyFileOpensInAReadOnlyWindow) {
+  const std::string path = Make("locked.txt", "Entry:\r\tvalue\r");
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  // Root passes every mode: the open is tried as nobody then.
+  const bool asRoot = geteuid() == 0;
+  for (const std::string& d : {root, appDir}) chmod(d.c_str(), 0755);
+  messages.clear();
+  if (asRoot) {
+    ASSERT_EQ(seteuid(65534), 0);
+  }
+  WindowPtr w = Open("locked.txt");
+  if (asRoot) {
+    ASSERT_EQ(seteuid(0), 0);
+  }
+  ASSERT_NE(w, nullptr) << (messages.count() ? messages.last().text : "");
+  EXPECT_EQ(messages.count(), 0u);
+  EXPECT_EQ(Text(w), "Entry:\r\4value\r");
+  EXPECT_EQ(EditorOf(w)->type, E_READ_ONLY);
+  EXPECT_EQ(EditorOf(w)->saveButton, nullptr);
+  Type(w, "z");
+  EXPECT_EQ(Text(w), "Entry:\r\4value\r") << "typing changes nothing";
+  EXPECT_EQ(ReadFile(path), "Entry:\r\tvalue\r");
 }
 
 TEST_F(EditorFilesTest, AFileThatCanNeitherBeOpenedNorMadeIsReportedAndOpensNothing) {

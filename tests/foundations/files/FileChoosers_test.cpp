@@ -162,6 +162,8 @@ TEST_F(Choosers, TheSaveDialogTellsANewNameFromAReplacedFile) {
         << c.what;
     EXPECT_EQ(reply.validRecord, c.answer != nullptr) << c.what;
     EXPECT_EQ(scripted.saveRequests.back().creator, OSType('vlmr')) << "the program's own creator";
+    EXPECT_EQ(scripted.saveRequests.back().confirmReplacement, c.options == &options)
+        << c.what << ": the dialog asks \"replace?\" unless turned off";
   }
 }
 
@@ -195,7 +197,7 @@ TEST_F(Choosers, PutFileAsksBeforeAppendingToAnExistingFile) {
   scripted.QueueSave(text);
   scripted.QueueCancel();
   NavReplyRecord reply;
-  EXPECT_EQ(PutFile(prompt, &reply, name, 0), 0);
+  EXPECT_EQ(PutFile(prompt, &reply, name, 0, kPutFileAppends), 0);
   EXPECT_EQ(g_notice.count, 1);
   EXPECT_EQ(g_notice.header, "Files");
   EXPECT_EQ(g_notice.text, "The existing file will be appended.");
@@ -203,10 +205,11 @@ TEST_F(Choosers, PutFileAsksBeforeAppendingToAnExistingFile) {
   ASSERT_EQ(scripted.saveRequests.size(), 2u);
   EXPECT_EQ(scripted.saveRequests[0].prompt, "Save the data as:");
   EXPECT_EQ(scripted.saveRequests[0].defaultName, "Subject 1");
+  EXPECT_FALSE(scripted.saveRequests[0].confirmReplacement) << "the notice asks instead";
 
   g_notice = {};
   scripted.QueueSave(text);
-  ASSERT_NE(PutFile(prompt, &reply, name, 0), 0);
+  ASSERT_NE(PutFile(prompt, &reply, name, 0, kPutFileAppends), 0);
   FSSpec chosen;
   ASSERT_EQ(NavGetFileSpec(&chosen, &reply), noErr);
   EXPECT_EQ(PStringToString(chosen.name), "t.txt");
@@ -215,8 +218,30 @@ TEST_F(Choosers, PutFileAsksBeforeAppendingToAnExistingFile) {
   FSSpec fresh;
   MakeFSSpecFromPath(diskVol, Folder("Exp/Data"), "fresh", &fresh);
   scripted.QueueSave(fresh);
-  ASSERT_NE(PutFile(prompt, &reply, name, 0), 0);
+  ASSERT_NE(PutFile(prompt, &reply, name, 0, kPutFileAppends), 0);
   EXPECT_EQ(g_notice.count, 0) << "a new file needs no notice";
+}
+
+// Save As and the other callers that write a file anew: an existing file
+// is the dialog's "replace?", never the append notice, which would say
+// the opposite of what happens to it.
+TEST_F(Choosers, PutFileOfAFileWrittenAnewLeavesTheQuestionToTheDialog) {
+  MsgPrintStartHook = CaptureNotice;
+  Str255 prompt, name;
+  CopyCStringToPascal("Save the text as:", prompt);
+  CopyCStringToPascal("t.txt", name);
+  for (short lastArgument : {0, 1}) {
+    g_notice = {};
+    scripted.QueueSave(text);
+    NavReplyRecord reply;
+    ASSERT_NE(PutFile(prompt, &reply, name, lastArgument), 0);
+    EXPECT_EQ(g_notice.count, 0);
+    EXPECT_TRUE(scripted.saveRequests.back().confirmReplacement);
+    EXPECT_TRUE(reply.replacing);
+    FSSpec chosen;
+    ASSERT_EQ(NavGetFileSpec(&chosen, &reply), noErr);
+    EXPECT_EQ(PStringToString(chosen.name), "t.txt");
+  }
 }
 
 // Notes, while the chooser is up, what the system-modal bracket changed.

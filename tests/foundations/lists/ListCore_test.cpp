@@ -421,6 +421,27 @@ TEST_F(ListCore, AppendAndCombineStringLists) {
   EXPECT_TRUE(captured.empty());
 }
 
+// The free slots of the appended list are shifted too, whatever they hold
+// (what a removed item left, say): the sum wraps instead of overflowing,
+// and the items and later additions read as before.
+TEST_F(ListCore, AppendListsShiftsWhateverAFreeSlotHolds) {
+  ZYMList one = InitZYMList(0, Cstring, 2);
+  ZYMList two = InitZYMList(0, Cstring, 3);
+  AddToZYMList(one, "red", 0);
+  AddToZYMList(two, "blue", 0);
+  ASSERT_GT(two->open, 0);
+  const SInt32 stale = INT32_MAX;
+  std::memcpy(*two->items + two->count * 4, &stale, 4);
+  ASSERT_EQ(AppendLists(one, two), one);
+  EXPECT_STREQ(StringAt(one, 0), "red");
+  EXPECT_STREQ(StringAt(one, 1), "blue");
+  EXPECT_EQ(AddToZYMList(one, "green", 0), 2);
+  EXPECT_STREQ(StringAt(one, 2), "green");
+  KillList(one);
+  KillList(two);
+  EXPECT_TRUE(captured.empty());
+}
+
 TEST_F(ListCore, AppendStructureLists) {
   ZYMList one = InitZYMList(sizeof(Rec10), structure, 5);
   ZYMList two = InitZYMList(sizeof(Rec10), structure, 2);

@@ -121,14 +121,9 @@ bool UseScriptEngine() {
   return ready;
 }
 
-int ReadAndEvaluateScript(const std::string& name) {
-  g_messages = 0;
-  ResetErrors();
-  shutUpTime = 0;
-  FileRec rec{};
-  if (Str2FileRec(&rec, name.c_str()) != noErr) return g_messages;
-  ScriptRec* script = OpenScript(&rec, 80000);
-  if (!script) return g_messages;
+namespace {
+
+void EvaluateSheltered() {
   InitShelter();
   try {
     EvaluateEverything();
@@ -136,8 +131,31 @@ int ReadAndEvaluateScript(const std::string& name) {
   } catch (const ShelterEscape&) {
     KillShelter(SHELTER_CANCELED);
   }
+}
+
+int ReadAndEvaluate(const std::string& name, const std::function<void()>* between) {
+  g_messages = 0;
+  ResetErrors();
+  shutUpTime = 0;
+  FileRec rec{};
+  if (Str2FileRec(&rec, name.c_str()) != noErr) return g_messages;
+  ScriptRec* script = OpenScript(&rec, 80000);
+  if (!script) return g_messages;
+  EvaluateSheltered();
+  if (between) {
+    (*between)();
+    EvaluateSheltered();
+  }
   CloseScript(script);
   return g_messages;
+}
+
+}  // namespace
+
+int ReadAndEvaluateScript(const std::string& name) { return ReadAndEvaluate(name, nullptr); }
+
+int ReadAndEvaluateScriptTwice(const std::string& name, const std::function<void()>& between) {
+  return ReadAndEvaluate(name, &between);
 }
 
 }  // namespace fuzz

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace fuzz {
@@ -20,5 +21,8 @@ const std::string& ScriptFolder();
 // every attribute of it (within a shelter, so a cancel comes back here),
 // and closes it. The number of messages the engine reported.
 int ReadAndEvaluateScript(const std::string& name);
+// The same, with `between` run while the script stays open after the
+// first evaluation, and every entry and attribute evaluated again after it.
+int ReadAndEvaluateScriptTwice(const std::string& name, const std::function<void()>& between);
 
 }  // namespace fuzz

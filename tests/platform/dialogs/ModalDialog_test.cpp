@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "DialogTestSupport.h"
+#include "platform/screen/Screen.h"
 
 namespace {
 
@@ -44,6 +45,49 @@ TEST_F(DialogTest, ModalDialogReturnsTheClickedItemAfterTheFilterSawIt) {
   ModalDialog(ClaimsX, &hit);
   EXPECT_EQ(hit, 7);
   EXPECT_EQ(g_seen.back(), keyDown);
+}
+
+// What the display showed of a dialog while its modal loop waited: the
+// frames presented during the loop, and whether one showed the dialog's
+// pixels as drawn.
+struct ShownDuringLoop {
+  Rect area{};
+  UInt64 framesSeen = 0;
+  bool dialogShown = false;
+} g_during;
+
+Boolean WatchingTheDisplay(DialogPtr, EventRecord* e, int16_t*) {
+  if (e->what != nullEvent || g_during.dialogShown || PresentedFrameCount() == g_during.framesSeen) return false;
+  g_during.framesSeen = PresentedFrameCount();
+  const ScreenImage shown = ReadPresentedImage(), drawn = ReadScreenImage();
+  if (shown.width != drawn.width || shown.height != drawn.height) return false;
+  bool same = true;
+  for (int v = g_during.area.top; v < g_during.area.bottom && same; ++v)
+    for (int h = g_during.area.left; h < g_during.area.right && same; ++h) same = shown.At(h, v) == drawn.At(h, v);
+  g_during.dialogShown = same;
+  return false;
+}
+
+TEST_F(DialogTest, AModalLoopShowsTheDialogWhileItWaits) {
+  ASSERT_EQ(StartScreen(ScreenBackendChoice::kHeadless), noErr);
+  DialogPtr d = Open();
+  ASSERT_NE(d, nullptr);
+  g_during = ShownDuringLoop{};
+  SetPort(d);
+  g_during.area = d->portRect;
+  Point topLeft{g_during.area.top, g_during.area.left}, bottomRight{g_during.area.bottom, g_during.area.right};
+  LocalToGlobal(&topLeft);
+  LocalToGlobal(&bottomRight);
+  g_during.area = Rect{topLeft.v, topLeft.h, bottomRight.v, bottomRight.h};
+  g_during.framesSeen = PresentedFrameCount();
+  const UInt64 before = g_during.framesSeen;
+  ClickAt(Middle(d, 4), 30);
+  int16_t hit = 0;
+  ModalDialog(WatchingTheDisplay, &hit);
+  EXPECT_EQ(hit, 4);
+  EXPECT_GT(g_during.framesSeen, before) << "the loop presented";
+  EXPECT_TRUE(g_during.dialogShown) << "a frame showed the dialog as drawn";
+  StopScreen();
 }
 
 TEST_F(DialogTest, KeysPressTheDefaultAndCancelItems) {

@@ -78,6 +78,28 @@ TEST_F(EventQueueTest, FullQueueDropsTheOldest) {
   EXPECT_EQ(e.message, 1u);
 }
 
+// Events from other programs have a share of their own: however many
+// come, the user's keys stay, and past the share they are refused rather
+// than dropped unseen. The user's own still drop their oldest.
+TEST_F(EventQueueTest, HighLevelEventsNeverPushTheUsersOut) {
+  for (UInt32 i = 1; i <= 3; ++i) ASSERT_EQ(PostEvent(keyDown, i), noErr);
+  EXPECT_EQ(HighLevelEventRoom(), kHighLevelEventCapacity);
+  for (int i = 0; i < kHighLevelEventCapacity; ++i)
+    ASSERT_EQ(PostEvent(kHighLevelEvent, static_cast<UInt32>(100 + i)), noErr) << i;
+  EXPECT_EQ(HighLevelEventRoom(), 0);
+  EXPECT_EQ(PostEvent(kHighLevelEvent, 999), evtQueueFull);
+  for (UInt32 i = 4; i <= kEventQueueCapacity + 1; ++i) ASSERT_EQ(PostEvent(keyDown, i), noErr);
+  std::vector<UInt32> keys, high;
+  EventRecord e;
+  while (GetNextEvent(everyEvent, &e)) (e.what == keyDown ? keys : high).push_back(static_cast<UInt32>(e.message));
+  ASSERT_EQ(keys.size(), static_cast<size_t>(kEventQueueCapacity));
+  EXPECT_EQ(keys.front(), 2u) << "the user's oldest went, for the user's newest";
+  EXPECT_EQ(keys.back(), static_cast<UInt32>(kEventQueueCapacity + 1));
+  ASSERT_EQ(high.size(), static_cast<size_t>(kHighLevelEventCapacity));
+  EXPECT_EQ(high.front(), 100u);
+  EXPECT_EQ(HighLevelEventRoom(), kHighLevelEventCapacity);
+}
+
 TEST_F(EventQueueTest, FlushStopsBeforeTheStopKind) {
   PostEvent(keyDown, 1);
   PostEvent(mouseDown, 2);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "TempVolume.h"
+#include "platform/navigation/NavigationChooser.h"
 
 namespace {
 
@@ -24,11 +25,24 @@ struct Choosers : TempVolume {
   }
 };
 
-TEST_F(Choosers, NothingInstalledCancels) {
+TEST_F(Choosers, NothingInstalledMeansTheNavigationDialogs) {
+  EXPECT_EQ(&CurrentFileChooser(), &NavigationFileChooser());
+  ScriptedFileChooser scripted;
+  {
+    ScopedFileChooser installed(&scripted);
+    EXPECT_EQ(&CurrentFileChooser(), &scripted);
+  }
+  EXPECT_EQ(&CurrentFileChooser(), &NavigationFileChooser()) << "the dialogs are back";
+}
+
+TEST_F(Choosers, ScriptedWithNothingQueuedCancelsEveryRequest) {
+  ScriptedFileChooser scripted;
+  ScopedFileChooser installed(&scripted);
   FSSpec chosen;
   EXPECT_EQ(CurrentFileChooser().ChooseOneFile({}, &chosen), userCanceledErr);
   SaveFileReply reply;
   EXPECT_EQ(CurrentFileChooser().DesignateFile({}, &reply), userCanceledErr);
+  EXPECT_EQ(CurrentFileChooser().ChooseFolder({}, &chosen), userCanceledErr);
 }
 
 TEST_F(Choosers, OpenAnswersOnlyWhatTheDialogWouldShow) {
@@ -101,7 +115,6 @@ TEST_F(Choosers, SaveDesignatesANameAndSaysWhetherItReplaces) {
 
 TEST_F(Choosers, FolderDialogAnswersOnlyFolders) {
   FSSpec chosen{};
-  EXPECT_EQ(CurrentFileChooser().ChooseFolder({}, &chosen), userCanceledErr) << "nothing installed";
   ScriptedFileChooser scripted;
   ScopedFileChooser installed(&scripted);
   Dir("Pics");

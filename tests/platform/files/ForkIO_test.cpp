@@ -1,11 +1,16 @@
-// Open files by reference number.
+// Open files by reference number, and what is refused as no file.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 
 #include "TempVolume.h"
+#include "platform/files/FinderInfo.h"
 
 namespace {
 
@@ -97,6 +102,52 @@ TEST_F(OpenFiles, PermissionsAndWriteLocks) {
   EXPECT_EQ(FSpOpenDF(&spec, 9, &other), paramErr);
   FSSpec folder = Spec("Disk:");
   EXPECT_EQ(FSpOpenDF(&folder, fsRdPerm, &other), notAFileErr);
+}
+
+// A pipe by a file's name would hold open() until a writer came, a device
+// would be woken by it: only regular files are opened, and everything else
+// is refused at once, also through a link and as a file's sidecar.
+TEST_F(TempVolume, OnlyRegularFilesOpenAndNothingElseWaits) {
+  alarm(20);  // a call that blocks fails the test instead of hanging it
+  ASSERT_EQ(mkfifo(At("pipe").c_str(), 0600), 0);
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", At("sock").c_str());
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  Write("plain", "text");
+  Write("with pipe sidecar", "text");
+  ASSERT_EQ(mkfifo(At("._with pipe sidecar").c_str(), 0600), 0);
+  ASSERT_EQ(symlink(At("pipe").c_str(), At("to pipe").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/null", At("to null").c_str()), 0);
+  ASSERT_EQ(symlink(At("plain").c_str(), At("to plain").c_str()), 0);
+
+  struct Case {
+    std::string path;
+    OSErr want;
+  };
+  const Case cases[] = {
+      {At("pipe"), notAFileErr},   {"/dev/null", notAFileErr},    {At("sock"), notAFileErr},
+      {At("to pipe"), notAFileErr}, {At("to null"), notAFileErr}, {At("to plain"), noErr},
+      {At("with pipe sidecar"), noErr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const auto start = std::chrono::steady_clock::now();
+    FSSpec spec;
+    ASSERT_EQ(FSPathMakeFSSpec(c.path, &spec), noErr);
+    FInfo info{};
+    EXPECT_EQ(FSpGetFInfo(&spec, &info), c.want);
+    for (SInt8 permission : {fsRdPerm, fsRdWrPerm, fsCurPerm}) {
+      SInt16 ref = 0;
+      EXPECT_EQ(FSpOpenDF(&spec, permission, &ref), c.want) << "permission " << int{permission};
+      if (ref > 0) FSClose(ref);
+    }
+    EXPECT_EQ(GuessFileType(c.path), c.want == noErr ? static_cast<OSType>('TEXT') : kUnknownFileType);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  }
+  close(sock);
+  alarm(0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Region arithmetic, shapes, recording and framing, checked as exact masks.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 #include "GraphicsTestSupport.h"
@@ -230,6 +231,71 @@ TEST(Region, DamagedBandDataIsReadSafely) {
   ScopedRgn copy;
   CopyRgn(l, copy);
   EXPECT_TRUE(EmptyRgn(copy));
+}
+
+// Mapping scales each band on its own: the result is the shape at the new
+// scale, and a band out of order (damaged data read from outside) is
+// united with the rest rather than trusted.
+TEST(Region, MapRgnScalesBandByBand) {
+  const Rect src{0, 0, 12, 12};
+  struct Case {
+    const char* what;
+    Rect dst;
+    std::function<void(RgnHandle)> expected;
+  };
+  const Case cases[] = {
+      {"same size", Rect{0, 0, 12, 12}, LShape},
+      {"twice",
+       Rect{0, 0, 24, 24},
+       [](RgnHandle out) {
+         ScopedRgn bar(2, 2, 14, 22), foot(2, 12, 22, 22);
+         UnionRgn(bar, foot, out);
+       }},
+      {"half, moved",
+       Rect{100, 50, 106, 56},
+       [](RgnHandle out) {
+         ScopedRgn bar(50, 100, 53, 105), foot(50, 103, 55, 105);
+         UnionRgn(bar, foot, out);
+       }},
+  };
+  for (const Case& c : cases) {
+    ScopedRgn mapped, want;
+    LShape(mapped);
+    MapRgn(mapped, &src, &c.dst);
+    c.expected(want);
+    EXPECT_TRUE(EqualRgn(mapped, want)) << c.what;
+  }
+
+  // Bands {0..4: 0-4} then {2..6: 2-8}: the second starts above the end of
+  // the first, as no region written here would.
+  ScopedRgn damaged, want, a(0, 0, 4, 4), b(2, 2, 8, 6);
+  const int16_t bands[] = {0, 4, 2, 0, 4, 2, 6, 2, 2, 8, 0x7FFF};
+  SetHandleSize(reinterpret_cast<Handle>(damaged.rgn), static_cast<Size>(sizeof(Region) + sizeof bands));
+  (**damaged.rgn).rgnSize = static_cast<int16_t>(sizeof(Region) + sizeof bands);
+  (**damaged.rgn).rgnBBox = Rect{0, 0, 6, 8};
+  std::memcpy(reinterpret_cast<char*>(*damaged.rgn) + sizeof(Region), bands, sizeof bands);
+  MapRgn(damaged, &src, &src);
+  UnionRgn(a, b, want);
+  EXPECT_TRUE(EqualRgn(damaged, want));
+}
+
+// A region as tall as the plane allows keeps its few bands when mapped:
+// the work follows the bands, not the lines they cover.
+TEST(Region, MapRgnOfATallRegionKeepsItsBands) {
+  ScopedRgn tall, stripe;
+  for (int16_t k = 0; k < 4; ++k) {
+    SetRectRgn(stripe, static_cast<int16_t>(k % 2 ? 0 : 8), static_cast<int16_t>(-16256 + k * 8128),
+               static_cast<int16_t>(k % 2 ? 8 : 16), static_cast<int16_t>(-16256 + (k + 1) * 8128));
+    UnionRgn(tall, stripe, tall);
+  }
+  const int16_t size = (**tall.rgn).rgnSize;
+  const Rect frame{0, 0, 16, 16}, doubled{0, 0, 32, 32};
+  MapRgn(tall, &frame, &frame);
+  EXPECT_EQ((**tall.rgn).rgnSize, size);
+  EXPECT_EQ((**tall.rgn).rgnBBox, (Rect{-16256, 0, 16256, 16}));
+  MapRgn(tall, &frame, &doubled);
+  EXPECT_EQ((**tall.rgn).rgnSize, size) << "four bands still";
+  EXPECT_EQ((**tall.rgn).rgnBBox, (Rect{-32512, 0, 32512, 32}));
 }
 
 class RegionDrawing : public ::testing::Test {

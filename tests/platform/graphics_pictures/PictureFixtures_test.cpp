@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,30 @@ TEST(PictureFixtures, VersionOneDrawsShapesLinesAndBits) {
   DrawPicture(pic.pic, &dst);
   EXPECT_EQ(PictureError(), noErr);
   EXPECT_EQ(canvas.Mask(), kV1Expected);
+}
+
+// A fuzz finding: a clip region and a painted region 32,512 lines tall in a
+// 133-byte picture with a 16 x 16 frame. Mapping them once cost a row per
+// line they cover (seconds for this picture); it follows their bands now.
+TEST(PictureFixtures, ATallClipRegionDrawsAtOnce) {
+  const std::vector<uint8_t> bytes = FixturePicture("tall_clip.pict", false);
+  ASSERT_EQ(bytes.size(), 133u);
+  std::string expected;
+  for (int v = 0; v < 16; ++v) expected += (v ? "\n" : "") + std::string(8, '.') + std::string(8, '#');
+  auto best = std::chrono::steady_clock::duration::max();
+  for (int round = 0; round < 5; ++round) {
+    Canvas canvas(16, 16);
+    ScopedPicture pic(bytes);
+    Rect dst{0, 0, 16, 16};
+    const auto start = std::chrono::steady_clock::now();
+    DrawPicture(pic.pic, &dst);
+    best = std::min(best, std::chrono::steady_clock::now() - start);
+    ASSERT_EQ(PictureError(), noErr);
+    ASSERT_EQ(canvas.Mask(), expected);
+  }
+  std::printf("the 133-byte picture with a 32,512-line clip region draws in %.3f ms\n",
+              std::chrono::duration<double, std::milli>(best).count());
+  EXPECT_LT(best, std::chrono::milliseconds(10));
 }
 
 TEST(PictureFixtures, VersionOneScaledTwiceDoublesEveryPixel) {

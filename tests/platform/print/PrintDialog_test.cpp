@@ -1,9 +1,11 @@
 // The print dialog: declining changes nothing and writes nothing, accepting
 // names the file (and may choose paper and pages), and our own dialog asks
-// the installed file chooser.
+// the file chooser in use: the save dialog itself, answered by keys.
 #include <gtest/gtest.h>
 
 #include "PrintTestSupport.h"
+#include "platform/graphics/pixels/GDevice.h"
+#include "platform/navigation/ChooserDriver.h"
 #include "platform/text/PascalStrings.h"
 
 namespace {
@@ -85,13 +87,6 @@ TEST_F(PrintDialogTest, AnswersNoRealDialogCouldGiveAreDeclines) {
 }
 
 TEST_F(PrintDialogTest, OwnDialogAsksTheFileChooser) {
-  {
-    // No chooser installed: our dialog cannot ask, so it is declined.
-    Job job;
-    Boolean accepted = true;
-    ASSERT_EQ(PMSessionPrintDialog(job.session, job.settings, job.format, &accepted), noErr);
-    EXPECT_FALSE(accepted);
-  }
   ScriptedFileChooser chooser;
   ScopedFileChooser installed(&chooser);
   chooser.QueueSave(Spec("chosen.pdf"));
@@ -113,6 +108,57 @@ TEST_F(PrintDialogTest, OwnDialogAsksTheFileChooser) {
   ASSERT_EQ(chooser.saveRequests.size(), 2u);
   EXPECT_EQ(chooser.saveRequests[0].defaultName, "Stroop.pdf");
   EXPECT_EQ(chooser.saveRequests[0].fileType, OSType('PDF '));
+}
+
+// The navigation save dialog on a desktop of its own, starting in the
+// home folder (the test's folder, which has no Documents).
+struct OwnPrintDialog : PrintFolder, ChooserDriver {
+  std::string home;
+  void SetUp() override {
+    PrintFolder::SetUp();
+    const char* h = ::getenv("HOME");
+    home = h ? h : "";
+    ::setenv("HOME", root.c_str(), 1);
+    clock_test::UseVirtualClock();
+    ResetEventState();
+    SetVirtualScreens(DefaultVirtualScreens());
+    InitWindows();
+    InitDialogs(nullptr);
+    navigation_test::ForgetLastFolder();
+  }
+  void TearDown() override {
+    navigation_test::SetWatcher(nullptr);
+    ResetEventState();
+    clock_test::UseRealClock();
+    ::setenv("HOME", home.c_str(), 1);
+    PrintFolder::TearDown();
+  }
+};
+
+TEST_F(OwnPrintDialog, AsksForThePdfInTheSaveDialog) {
+  for (bool accept : {true, false}) {
+    SCOPED_TRACE(accept ? "saved" : "cancelled");
+    Drive({[&](DialogPtr d) {
+      if (!IsChooser(d)) return false;
+      Key(accept ? kKeyReturn : kKeyEscape);  // the job's name is proposed
+      return true;
+    }});
+    Job job;
+    Str255 name;
+    StringToPString("Stroop", name);
+    PMSetJobName(job.settings, name);
+    Boolean accepted = !accept;
+    ASSERT_EQ(PMSessionPrintDialog(job.session, job.settings, job.format, &accepted), noErr);
+    EXPECT_TRUE(AllStepsRan());
+    EXPECT_EQ(bool(accepted), accept);
+    FSSpec where;
+    EXPECT_EQ(PMSessionGetDestinationLocation(job.session, job.settings, &where), accept ? noErr : fnfErr);
+    if (accept) {
+      std::string path;
+      FSpGetPOSIXPath(&where, &path);
+      EXPECT_EQ(path, At("Stroop.pdf"));
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Helpers for the printing tests: a temporary folder, a print job driven
-// through the printing calls, and the poppler tools that read the PDF back
-// (pdfinfo, pdftotext, pdftoppm).
+// through the printing calls, the poppler tools that read the PDF back
+// (pdfinfo, pdftotext, pdftoppm), and a print queue of our own (lpstat and
+// lp found first on PATH), so no test reaches a real printer.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -115,16 +117,62 @@ inline Image RenderPage(const std::string& pdf, int page, int dpi = 72) {
   return img;
 }
 
-// A temporary folder for one test.
+// The print queue the tests see: `lpstat -d` prints `answer` and exits
+// with `status`; `lp` writes its arguments, one a line, to the file
+// Arguments() names and exits with `lpStatus`.
+class FakeQueue {
+ public:
+  FakeQueue() {
+    char pattern[] = "/tmp/mentova-queue-XXXXXX";
+    if (::mkdtemp(pattern)) bin_ = pattern;
+    const char* path = ::getenv("PATH");
+    savedPath_ = path ? path : "/usr/bin:/bin";
+    ::setenv("PATH", (bin_ + ":" + savedPath_).c_str(), 1);
+    Set("no system default destination", 1, 0);
+  }
+  ~FakeQueue() {
+    ::setenv("PATH", savedPath_.c_str(), 1);
+    std::error_code ec;
+    std::filesystem::remove_all(bin_, ec);
+  }
+  FakeQueue(const FakeQueue&) = delete;
+  FakeQueue& operator=(const FakeQueue&) = delete;
+
+  void Set(const std::string& answer, int status, int lpStatus) {
+    Script("lpstat", "printf '%s\\n' '" + answer + "'\nexit " + std::to_string(status));
+    Script("lp", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + Arguments() + "'\nexit " +
+                     std::to_string(lpStatus));
+  }
+  // What lp was given, or "" when it did not run.
+  std::string Given() const {
+    std::ifstream in(Arguments());
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string Arguments() const { return bin_ + "/lp.args"; }
+
+ private:
+  void Script(const std::string& name, const std::string& body) const {
+    const std::string file = bin_ + "/" + name;
+    std::ofstream(file) << "#!/bin/sh\n" << body << "\n";
+    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+  }
+  std::string bin_;
+  std::string savedPath_;
+};
+
+// A temporary folder for one test, with a print queue that takes nothing.
 struct PrintFolder : ::testing::Test {
   std::string root;
+  std::unique_ptr<FakeQueue> queue;
 
   void SetUp() override {
     char pattern[] = "/tmp/mentova-print-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     root = pattern;
+    queue = std::make_unique<FakeQueue>();
   }
   void TearDown() override {
+    queue.reset();
     ClearPrintOutputFault();
     std::error_code ec;
     std::filesystem::permissions(root, std::filesystem::perms::owner_all, ec);

@@ -10,6 +10,7 @@
 
 #include "ScreenTestSupport.h"
 #include "platform/graphics/shapes/Drawing.h"
+#include "platform/screen/SdlPresenter.h"
 #include "platform/time/Clock.h"
 
 namespace {
@@ -100,6 +101,24 @@ TEST_F(SdlPresenter, WhatWasFlushedBeforeAFrameIsTakenSharesIt) {
   EXPECT_EQ(FlushPresentationMicros(b), shown) << "kept";
 }
 
+TEST_F(SdlPresenter, ManySmallHandoversKeepEveryFrameWhole) {
+  // Changes in turn at many places, some taken by the presenter as they
+  // come and some piling up while it is held: each of the three frames it
+  // cycles through must end up whole, not only with its last change.
+  UInt64 last = 0;
+  for (int i = 0; i < 60; ++i) {
+    const SInt16 v = static_cast<SInt16>((i * 7) % 36), h = static_cast<SInt16>((i * 13) % 56);
+    const RGBColor c{static_cast<UInt16>(i * 1097), static_cast<UInt16>(i * 331), static_cast<UInt16>(65535 - i * 977)};
+    last = Paint(Rect{v, h, static_cast<SInt16>(v + 4), static_cast<SInt16>(h + 4)}, c);
+    if (i % 10 == 3) screen_test::HoldPresentedFrames(true);
+    if (i % 10 == 7) screen_test::HoldPresentedFrames(false);
+    if (i % 5 == 0) WaitForPresentation(last);
+  }
+  screen_test::HoldPresentedFrames(false);
+  ASSERT_NE(WaitForPresentation(last), 0u);
+  EXPECT_EQ(ReadPresentedImage().pixels, ReadScreenImage().pixels);
+}
+
 TEST_F(SdlPresenter, FramesAreCountedOnTheThreadThatAsks) {
   struct Log {
     std::vector<std::thread::id> threads;
@@ -175,6 +194,26 @@ TEST(SdlPresenterFullScreen, TimedFlushesReachTheFullScreenWindows) {
   EXPECT_NE(WaitForPresentation(after), 0u);
   EXPECT_EQ(ReadPresentedImage().pixels, ReadDeviceImage(main).pixels);
   CloseCPort(&port);
+}
+
+TEST(SdlPresenterPixels, EveryPixelIsConvertedWhateverTheCount) {
+  // Counts around the four-pixel step of the vector loop, from an odd
+  // address, as a row of a clipped rectangle starts.
+  for (size_t count : {0u, 1u, 3u, 4u, 5u, 8u, 11u, 17u}) {
+    std::vector<uint8_t> rows(1 + count * 4);
+    for (size_t k = 0; k < count; ++k) {
+      uint8_t* p = rows.data() + 1 + k * 4;
+      p[0] = 0x5A;  // the unused byte: never shown
+      p[1] = static_cast<uint8_t>(0x10 + k);
+      p[2] = static_cast<uint8_t>(0x80 + k);
+      p[3] = static_cast<uint8_t>(0xF0 - k);
+    }
+    std::vector<uint32_t> out(count + 1, 0x12345678u);
+    ConvertXrgbToArgb(rows.data() + 1, out.data(), count);
+    for (size_t k = 0; k < count; ++k)
+      EXPECT_EQ(out[k], 0xFF000000u | ((0x10u + k) << 16) | ((0x80u + k) << 8) | (0xF0u - k)) << count << " " << k;
+    EXPECT_EQ(out[count], 0x12345678u) << "nothing written past the row";
+  }
 }
 
 }  // namespace

@@ -103,6 +103,31 @@ TEST(SdlScreen, CtrlPeriodArrivesAsCommandPeriod) {
   ResetEventState();
 }
 
+// A quick Ctrl-Q from a real keyboard is queued whole before the program
+// looks: the press still carries Command, however the releases follow.
+TEST(SdlScreen, QuickCtrlQueuedWholeArrivesAsCommandQ) {
+  ScreenFixture fx({VirtualScreen{Rect{0, 0, 40, 60}, 32}});
+  if (!StartSdl("dummy")) GTEST_SKIP() << "SDL's dummy video driver did not start";
+  ResetEventState();
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  PushKey(SDL_SCANCODE_LCTRL, true, KMOD_LCTRL);
+  PushKey(SDL_SCANCODE_Q, true, KMOD_LCTRL);
+  PushKey(SDL_SCANCODE_Q, false, KMOD_LCTRL);
+  PushKey(SDL_SCANCODE_LCTRL, false);
+
+  EventRecord ev;
+  ASSERT_TRUE(GetNextEvent(keyDownMask, &ev));
+  EXPECT_EQ(ev.message & 0xFF, static_cast<UInt32>('q'));
+  EXPECT_EQ((ev.message >> 8) & 0xFF, 12u);
+  EXPECT_TRUE(ev.modifiers & cmdKey);
+  EXPECT_FALSE(GetNextEvent(keyDownMask, &ev)) << "one press, one event";
+  KeyMap keys;
+  GetKeys(keys);
+  EXPECT_FALSE(IsKeyDownInMap(keys, 55)) << "Ctrl went up after";
+  ResetEventState();
+}
+
 TEST(SdlScreen, ClickArrivesAtItsPoint) {
   ScreenFixture fx({VirtualScreen{Rect{0, 0, 40, 60}, 32}});
   if (!StartSdl("dummy")) GTEST_SKIP() << "SDL's dummy video driver did not start";

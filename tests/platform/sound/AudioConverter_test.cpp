@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "SoundFixtures.h"
+#include "platform/sound/files/AiffReader.h"
 #include "platform/sound/output/AudioConverter.h"
 #include "platform/sound/output/SampleDecode.h"
 
@@ -86,6 +88,17 @@ TEST(SampleDecode, EachFormatGivesItsLevel) {
       {"mu-law zero", Pcm(1, 1, 0, 44100, kAudioFormatULaw), {0xFF}, 0.0f},
       {"A-law", Pcm(1, 1, 0, 44100, kAudioFormatALaw), {0xD5}, 8 / 32768.0f},
       {"A-law largest", Pcm(1, 1, 0, 44100, kAudioFormatALaw), {0x2A}, -32256 / 32768.0f},
+      // Files may hold any float: outside -1 to 1 it is clamped, a NaN is silence.
+      {"float NaN", Pcm(1, 4, kAudioFormatFlagIsFloat | kAudioFormatFlagIsBigEndian), {0x7F, 0xC0, 0, 0}, 0.0f},
+      {"float infinity", Pcm(1, 4, kAudioFormatFlagIsFloat | kAudioFormatFlagIsBigEndian), {0x7F, 0x80, 0, 0},
+       1.0f},
+      {"float minus infinity", Pcm(1, 4, kAudioFormatFlagIsFloat | kAudioFormatFlagIsBigEndian), {0xFF, 0x80, 0, 0},
+       -1.0f},
+      {"float 2", Pcm(1, 4, kAudioFormatFlagIsFloat | kAudioFormatFlagIsBigEndian), {0x40, 0, 0, 0}, 1.0f},
+      {"double NaN", Pcm(1, 8, kAudioFormatFlagIsFloat | kAudioFormatFlagIsBigEndian),
+       {0x7F, 0xF8, 0, 0, 0, 0, 0, 1}, 0.0f},
+      {"double -3.5", Pcm(1, 8, kAudioFormatFlagIsFloat | kAudioFormatFlagIsBigEndian),
+       {0xC0, 0x0C, 0, 0, 0, 0, 0, 0}, -1.0f},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(CanDecodeSamples(c.format)) << c.name;
@@ -97,6 +110,40 @@ TEST(SampleDecode, EachFormatGivesItsLevel) {
   ima.mFramesPerPacket = 64;
   ima.mBytesPerPacket = 34;
   EXPECT_FALSE(CanDecodeSamples(ima));
+}
+
+// An AIFC file of floats with NaNs in it, converted for the device as a
+// sound is played: the NaNs are silence, and nothing leaves -1 to 1.
+TEST(AudioConverter, AFloatFileWithANaNPlaysItAsSilence) {
+  const float values[] = {0.5f, NAN, -0.25f, INFINITY, NAN, -8.0f};
+  std::vector<uint8_t> data;
+  for (float v : values) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    for (int shift = 24; shift >= 0; shift -= 8) data.push_back(static_cast<uint8_t>(bits >> shift));
+  }
+  sound_fixtures::AiffSpec spec;
+  spec.aifc = true;
+  spec.compression = 'fl32';
+  spec.sampleSize = 32;
+  spec.frames = 6;
+  spec.data = data;
+  const std::vector<uint8_t> file = sound_fixtures::MakeAiff(spec);
+  AiffLayout aiff;
+  ASSERT_EQ(AiffParseBytes(file.data(), file.size(), &aiff), 0);
+  AudioConverterRef c = nullptr;
+  ASSERT_EQ(AudioConverterNew(&aiff.format, &kOut, &c), noErr);
+  Source s;
+  s.bytes.assign(file.begin() + static_cast<long>(aiff.dataOffset), file.end());
+  s.packetSize = aiff.format.mBytesPerPacket;
+  const std::vector<float> out = Fill(c, s, 6);
+  ASSERT_EQ(out.size(), 12u);
+  const float left[] = {0.5f, 0.0f, -0.25f, 1.0f, 0.0f, -1.0f};
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(out[2 * i], left[i]) << "frame " << i;
+    EXPECT_TRUE(std::isfinite(out[2 * i + 1]) && std::fabs(out[2 * i + 1]) <= 1.0f) << "frame " << i;
+  }
+  AudioConverterDispose(c);
 }
 
 TEST(AudioConverter, ChannelMapPlacesInputChannels) {

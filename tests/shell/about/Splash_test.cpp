@@ -1,7 +1,8 @@
-// The splash: without the movie a stop alert and the start goes on; a short
-// movie made at test time plays to its end in the splash on the virtual
-// clock while start-up events are served; messages redraw the splash;
-// closing clears the message hook.
+// The splash: without the movie it shows on its own and the LOG notes the
+// missing movie once; a short movie made at test time plays to its end in
+// the splash on the virtual clock while high-level events wait; messages
+// redraw the splash; closing clears the message hook.
+#include <cstdio>
 #include <cstdlib>
 
 #include "AboutTestSupport.h"
@@ -11,6 +12,7 @@
 #include "platform/movies/Movies.h"
 #include "shell/about/IntroMovie.h"
 #include "shell/events/AppleEvents.h"
+#include "shell/events/BackgroundTasks.h"
 #include "shell/startup/Startup.h"
 
 namespace {
@@ -50,58 +52,59 @@ class SplashTest : public AboutTest {
     ExitMovies();
     AboutTest::TearDown();
   }
-  // The movie's place: "Resources" beside the application's folder.
-  std::string MoviePath() const { return root + "/Resources/Mentova Startup Movie.mov"; }
+  // The movie's place: "Resources" in the application's folder.
+  std::string MoviePath() const { return appDir + "/Resources/Mentova Startup Movie.mov"; }
   // One second of red at 10 frames a second.
   bool MakeMovie(const std::string& codec = "qtrle") {
-    std::filesystem::create_directories(root + "/Resources");
+    std::filesystem::create_directories(appDir + "/Resources");
     const std::string cmd = "ffmpeg -nostdin -v error -y -f lavfi -i color=c=red:s=64x48:r=10:d=1 -c:v " + codec +
                             " -f mov '" + MoviePath() + "' 2>/dev/null";
     return std::system(cmd.c_str()) == 0;
   }
 };
 
-// The alert: one OK button, the stop icon, the title and the text.
-void ExpectMovieAlert(const AlertLook& alert) {
-  EXPECT_TRUE(alert.up);
-  EXPECT_EQ(alert.buttons, 1);
-  EXPECT_EQ(alert.icons, 1);
-  EXPECT_EQ(alert.items, 4);
+// Without a movie that plays, the splash shows on its own, no alert stops
+// the start, and the LOG gets one line about it once one is open.
+TEST_F(SplashTest, WithoutAPlayingMovieTheSplashShowsAndTheLogNotesItOnce) {
+  shell_test::ResetBackgroundTasks();
+  const std::string damaged = std::string("\0\0\0\x20" "ftypqt  broken", 18) + std::string(200, 'x');
+  for (const char* what : {"missing", "damaged"}) {
+    SCOPED_TRACE(what);
+    if (std::string(what) == "damaged") {
+      std::filesystem::create_directories(appDir + "/Resources");
+      WriteFile(MoviePath(), damaged);
+    }
+    messages.clear();
+    OpenSplash();
+    EXPECT_FALSE(LookAtFrontAlert().up);
+    EXPECT_EQ(messages.count(), 0u);
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(IsWindowVisible(GetDialogWindow(splash))) << "the splash stays up until the start-up work closes it";
+    EXPECT_EQ(WindowProcs(GetDialogWindow(splash)), nullptr);  // never registered
+    SavePng(std::string("splash-") + what + "-movie");
+    CloseSplash(GetDialogWindow(splash));
+  }
+  // Before a LOG is open the note waits; then it is written, once.
+  RunBackgroundTasks(1);
+  const std::string logPath = root + "/test.log";
+  LogFP = std::fopen(logPath.c_str(), "w+");
+  ASSERT_NE(LogFP, nullptr);
+  for (int pass = 0; pass < 3; ++pass) RunBackgroundTasks(1);
+  std::fclose(LogFP);
+  LogFP = nullptr;
+  const std::string log = ReadFile(logPath);
+  const size_t at = log.find("Mentova Startup Movie.mov");
+  EXPECT_NE(at, std::string::npos) << log;
+  EXPECT_EQ(log.find("Mentova Startup Movie.mov", at + 1), std::string::npos) << "once: " << log;
+  EXPECT_NE(log.find(appDir), std::string::npos) << "the path looked at: " << log;
+  shell_test::ResetBackgroundTasks();
 }
 
-TEST_F(SplashTest, WithoutTheMovieAStopAlertShowsAndTheStartGoesOn) {
-  AlertLook alert;
-  AtTick look(TickCount() + 2, [&] {
-    alert = LookAtFrontAlert();
-    SavePng("splash-no-movie");
-    input.PressKey(kReturnKey, 0, TickCount() + 1);
-  });
-  OpenSplash();
-  ExpectMovieAlert(alert);
-  ASSERT_NE(splash, nullptr);
-  // Treated as a movie that ended: the window hides, the splash stays open.
-  EXPECT_FALSE(IsWindowVisible(GetDialogWindow(splash)));
-  EXPECT_EQ(WindowProcs(GetDialogWindow(splash)), nullptr);  // never registered
-  EXPECT_NE(MsgPrintEndHook, nullptr);
-}
-
-TEST_F(SplashTest, ADamagedMovieTakesTheSameRoad) {
-  std::filesystem::create_directories(root + "/Resources");
-  WriteFile(MoviePath(), std::string("\0\0\0\x20" "ftypqt  broken", 18) + std::string(200, 'x'));
-  AlertLook alert;
-  AtTick look(TickCount() + 2, [&] {
-    alert = LookAtFrontAlert();
-    input.PressKey(kReturnKey, 0, TickCount() + 1);
-  });
-  OpenSplash();
-  ExpectMovieAlert(alert);
-  EXPECT_NE(splash, nullptr);
-}
-
-// The movie plays to its end in the splash, start-up events are served
-// meanwhile (a document that cannot be found is reported), the message
-// redraws the splash, and the window hides at the end.
-TEST_F(SplashTest, TheMoviePlaysToItsEndWhileStartUpEventsAreServed) {
+// The movie plays to its end in the splash, and the window hides at the
+// end. High-level events wait meanwhile: the start-up work that opened the
+// splash has not opened the files given at launch yet (a document that
+// cannot be found is reported only when its event is handled).
+TEST_F(SplashTest, TheMoviePlaysToItsEndWhileHighLevelEventsWait) {
   ASSERT_TRUE(MakeMovie()) << "ffmpeg makes the movie";
   InstallAEProcs();
   const short wasStarting = startingUp;
@@ -130,10 +133,16 @@ TEST_F(SplashTest, TheMoviePlaysToItsEndWhileStartUpEventsAreServed) {
   EXPECT_LT(TickCount() - start, 90u);
   ASSERT_NE(splash, nullptr);
   EXPECT_FALSE(IsWindowVisible(GetDialogWindow(splash)));
-  bool reported = false;
-  for (const CapturedMessage& m : messages.all())
-    reported = reported || m.text.find("Missing Script") != std::string::npos;
-  EXPECT_TRUE(reported);
+  auto reported = [&] {
+    for (const CapturedMessage& m : messages.all())
+      if (m.text.find("Missing Script") != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_FALSE(reported()) << "not handled during the movie";
+  EventRecord e{};
+  ASSERT_TRUE(GetNextEvent(highLevelEventMask, &e)) << "still queued";
+  AEProcessAppleEvent(&e);
+  EXPECT_TRUE(reported());
 }
 
 TEST_F(SplashTest, AMessageRedrawsTheSplashAndClosingClearsTheHook) {
@@ -154,7 +163,7 @@ TEST_F(SplashTest, AMessageRedrawsTheSplashAndClosingClearsTheHook) {
   EXPECT_EQ(WatchCursorNesting(), 0);
 }
 
-TEST_F(SplashTest, TheMovieIsLookedForBesideTheApplicationsFolderNotTheCurrentOne) {
+TEST_F(SplashTest, TheMovieIsLookedForInTheApplicationsFolderNotTheCurrentOne) {
   ASSERT_TRUE(MakeMovie());
   // The current folder is elsewhere; the movie is still found.
   const std::string elsewhere = root + "/elsewhere";

@@ -1,9 +1,12 @@
 // Events from other programs and files handed in: documents in order, a
-// compiled file run at the next plain pass, the run events and their
-// Boolean, the question over a loaded script, resource files, and the
-// socket with its line protocol and its refusals.
+// compiled file run at the next plain pass, names that are no file, the run
+// events and their Boolean, the question over a loaded script, resource
+// files, and the socket with its line protocol, its refusals, bursts and
+// idle clients.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -148,6 +151,45 @@ class AppleEventsTest : public RunShellTest {
     std::ifstream f(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
   }
+  // A client of the socket, connected; -1 when refused.
+  static int Connect() {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", AppleEventSocketPath().c_str());
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+      close(fd);
+      return -1;
+    }
+    return fd;
+  }
+  static void SendAll(int fd, const std::string& bytes) {
+    for (size_t done = 0; done < bytes.size();) {
+      const ssize_t n = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+      ASSERT_GT(n, 0);
+      done += static_cast<size_t>(n);
+    }
+  }
+  // Runs the loop until `fd` brought `answers` lines, was closed, or the
+  // time ran out; what came.
+  static std::string Answers(int fd, size_t answers, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::string got;
+    char buffer[4096];
+    while (static_cast<size_t>(std::count(got.begin(), got.end(), '\n')) < answers &&
+           std::chrono::steady_clock::now() < deadline) {
+      RealMainEvent(1, 0, 0);
+      const ssize_t n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+      if (n > 0) got.append(buffer, static_cast<size_t>(n));
+      if (n == 0) break;
+    }
+    return got;
+  }
+  // Lets the socket read and post without the loop handling an event.
+  static void PollOnly() {
+    EventRecord e;
+    EventAvail(0, &e);
+  }
 
   std::string savedRuntime;
   MsgPrintHook capturing = nullptr;
@@ -182,6 +224,34 @@ TEST_F(AppleEventsTest, ACompiledFileRunsAtTheNextPlainPassNotInTheHandler) {
   messages.setOnMessage(nullptr);
   EXPECT_EQ(QueuedRunFileType, 0);
   EXPECT_EQ(messages.count(), 1u) << "the run reported the file it could not use, once";
+}
+
+// A pipe handed in would hold the whole program in open(); a device would
+// be opened: each is refused at once, reported, and its error answered.
+TEST_F(AppleEventsTest, APipeADeviceAndALinkToAPipeHandedInAreRefusedAtOnce) {
+  alarm(30);  // a handler that blocks fails the test instead of hanging it
+  const std::string pipe = root + "/pipe", link = root + "/link to pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  ASSERT_EQ(symlink(pipe.c_str(), link.c_str()), 0);
+  const int editors = OpenEditorCount();
+  for (const std::string& path : {pipe, std::string("/dev/null"), link}) {
+    SCOPED_TRACE(path);
+    messages.clear();
+    OSErr got = 1;
+    AppleEventRec event;
+    event.eventID = kAEOpenDocuments;
+    event.paths = {path};
+    event.reply = [&](OSErr r) { got = r; };
+    const auto start = std::chrono::steady_clock::now();
+    PostAppleEvent(std::move(event));
+    Passes(2);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(got, notAFileErr);
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_NE(messages.last().text.find(path.substr(path.rfind('/') + 1)), std::string::npos) << messages.last().text;
+    EXPECT_EQ(OpenEditorCount(), editors);
+  }
+  alarm(0);
 }
 
 TEST_F(AppleEventsTest, RunEventsTakeTheirBooleanAndAMissingOneRunsNothing) {
@@ -299,6 +369,95 @@ TEST_F(AppleEventsTest, SocatDrivesDocumentsAndRunsOverThePrivateSocket) {
   EXPECT_EQ(Socat(std::string(10000, 'x') + "\nquit\n", 0), "");
   EXPECT_EQ(looplooploop, 1);
   EXPECT_EQ(Socat("pdoc\t/x\n", 1), "0\n") << "the next connection is served";
+}
+
+// Each line of a burst gets its answer, in order, however many there are:
+// the socket takes no more than the queue can hold and leaves the rest to
+// wait, and a line refused at once keeps its place among them.
+TEST_F(AppleEventsTest, EveryLineOfABurstInOneWriteGetsItsAnswer) {
+  PrivateRuntime();
+  ASSERT_TRUE(StartAppleEventSocket());
+  for (int lines : {65, 1000}) {
+    SCOPED_TRACE(lines);
+    std::string burst, expected;
+    for (int i = 0; i < lines; ++i) {
+      burst += i % 10 == 9 ? "hello\n" : "pdoc\t/x\n";
+      expected += i % 10 == 9 ? "-1708\n" : "0\n";
+    }
+    const int fd = Connect();
+    ASSERT_GE(fd, 0);
+    SendAll(fd, burst);
+    shutdown(fd, SHUT_WR);
+    EXPECT_EQ(Answers(fd, static_cast<size_t>(lines)), expected);
+    close(fd);
+  }
+}
+
+// What other programs send never pushes the user's own keys out of the
+// queue; when other clients have filled the queue, a line is answered busy
+// at once instead of waiting unanswered.
+TEST_F(AppleEventsTest, ABurstKeepsTheUsersInputAndAFullQueueAnswersBusy) {
+  PrivateRuntime();
+  ASSERT_TRUE(StartAppleEventSocket());
+  for (UInt32 key = 1; key <= 5; ++key) ASSERT_EQ(PostEvent(keyDown, key), noErr);
+  const int a = Connect(), b = Connect();
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  std::string many;
+  for (int i = 0; i < 200; ++i) many += "pdoc\t/x\n";
+  SendAll(a, many);
+  for (int i = 0; i < 5; ++i) PollOnly();
+  SendAll(b, "pdoc\t/x\npdoc\t/x\n");
+  for (int i = 0; i < 5; ++i) PollOnly();
+  // Nothing was handled yet: b finds no room and hears so at once.
+  char buffer[64] = {};
+  const ssize_t n = recv(b, buffer, sizeof buffer - 1, MSG_DONTWAIT);
+  EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0), "-1712\n-1712\n");
+  std::vector<UInt32> keys;
+  EventRecord e;
+  while (GetNextEvent(keyDownMask, &e)) keys.push_back(static_cast<UInt32>(e.message));
+  EXPECT_EQ(keys, (std::vector<UInt32>{1, 2, 3, 4, 5}));
+  shutdown(a, SHUT_WR);
+  std::string all;
+  for (int i = 0; i < 200; ++i) all += "0\n";
+  EXPECT_EQ(Answers(a, 200), all);
+  close(a);
+  close(b);
+}
+
+// Clients that connect and never send take no one's place: a new client
+// is served at once, at most 64 are kept, and an idle one is closed.
+TEST_F(AppleEventsTest, IdleClientsNeitherLockOthersOutNorStayForEver) {
+  PrivateRuntime();
+  ASSERT_TRUE(StartAppleEventSocket());
+  std::vector<int> idle;
+  for (int i = 0; i < 100; ++i) {
+    idle.push_back(Connect());
+    ASSERT_GE(idle.back(), 0);
+    if (i % 10 == 9) PollOnly();
+  }
+  PollOnly();
+  EXPECT_EQ(shell_test::AppleEventSocketClients(), kAppleEventSocketClients);
+  const auto start = std::chrono::steady_clock::now();
+  const int fd = Connect();
+  ASSERT_GE(fd, 0);
+  SendAll(fd, "pdoc\t/x\n");
+  EXPECT_EQ(Answers(fd, 1, std::chrono::seconds(1)), "0\n");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  close(fd);
+
+  // Past the idle limit (shortened here from 10 s) every idle one goes.
+  shell_test::SetAppleEventSocketIdleLimit(std::chrono::milliseconds(200));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (shell_test::AppleEventSocketClients() > 0 && std::chrono::steady_clock::now() < deadline) {
+    PollOnly();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  shell_test::SetAppleEventSocketIdleLimit(std::chrono::milliseconds(0));
+  EXPECT_EQ(shell_test::AppleEventSocketClients(), 0u);
+  char byte;
+  EXPECT_EQ(recv(idle.back(), &byte, 1, MSG_DONTWAIT), 0) << "closed, not left hanging";
+  for (int c : idle) close(c);
 }
 
 TEST_F(AppleEventsTest, AnotherUserIsRefused) {

@@ -14,6 +14,7 @@
 #include "platform/resources/Resources.h"
 #include "toolkit/dialogs/DialogFocus.h"
 #include "toolkit/dialogs/DialogLists.h"
+#include "platform/files/FileChooser.h"
 
 namespace {
 
@@ -46,7 +47,10 @@ TEST_F(ShellMenuBarTest, BarHoldsTheShellsMenusTheKeywordMenusAndTheHelpMenuLast
   SetUpMenus();
   EXPECT_EQ(CountMenuItems(GetMenuHandle(kSystemHelpMenu)), 1) << "the help item is added once";
   // The help item asks the help reader for its first chapter; with no
-  // application resources and no help file in its folder nothing opens.
+  // application resources and no help file in its folder nothing opens
+  // (the chooser asking for the help file is cancelled).
+  ScriptedFileChooser cancels;
+  ScopedFileChooser asked(&cancels);
   WindowPtr before = FrontWindow();
   DoCommand(Cmd(kSystemHelpMenu, 1));
   EXPECT_EQ(HelpResource, 0);

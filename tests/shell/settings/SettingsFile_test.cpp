@@ -118,15 +118,20 @@ TEST_F(SettingsTest, FileNextToTheApplicationWins) {
   EXPECT_FALSE(std::filesystem::exists(prefDir + "/" + SettingsName()));
 }
 
+// A file in use by another copy at start-up, and a damaged file handed in
+// (no defaults to fall back on: the user asked for that file), are reported
+// with quit as the only way on, and left as they are. A damaged file at
+// start-up is moved aside instead (the start-up's tests).
 TEST_F(SettingsTest, FileThatWillNotOpenIsReportedAndKept) {
   struct Case {
     const char* what;
     bool busy;  // held for writing by another process
     const char* bytes;
+    MakeResourceProc make;
   };
   const Case cases[] = {
-      {"damaged", false, "not a resource file at all, just text"},
-      {"busy", true, nullptr},
+      {"damaged, handed in", false, "not a resource file at all, just text", nullptr},
+      {"busy", true, nullptr, MakePreferenceFile},
   };
   for (const Case& c : cases) {
     messages.clear();
@@ -158,7 +163,8 @@ TEST_F(SettingsTest, FileThatWillNotOpenIsReportedAndKept) {
       ASSERT_EQ(::read(ready[0], &answer, 1), 1);
       ASSERT_EQ(answer, 'y');
     }
-    StartSettings();
+    SetDefaultPrefFile();
+    SettingsResource = SetUpSettingsResource(&SettingsRes, c.make);
     if (holder > 0) {
       kill(holder, SIGKILL);
       waitpid(holder, nullptr, 0);

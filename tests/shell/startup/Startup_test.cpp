@@ -1,13 +1,21 @@
 // Start-up: the once-per-version message, the extensions folder scan and
-// its icons, the start-up work with a script handed in, and the program
-// itself started and quit headless.
+// its icons, the start-up work with a script handed in, each fault of the
+// settings, a command from another program during the intro movie, and the
+// program itself started and quit headless.
 #include "shell/startup/Startup.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
+#include "editor/windows/EditorWindows.h"
 #include "foundations/lists/ListUtils.h"
 #include "platform/events/InputDriver.h"
 #include "platform/files/FinderInfo.h"
@@ -15,6 +23,7 @@
 #include "platform/movies/Movies.h"
 #include "script/read/ScriptFiles.h"
 #include "runtime/extensions/ExtensionRegistry.h"
+#include "shell/events/AppleEventSocket.h"
 #include "shell/events/AppleEvents.h"
 #include "shell/about/Splash.h"
 #include "shell/services/ExtensionCalls.h"
@@ -267,8 +276,8 @@ TEST_F(StartupTest, LaunchWithoutDocumentsSetsUpTheEmptyScript) {
 TEST_F(StartupTest, TheLaunchEventShowsTheSplashAndTheStartUpWorkClosesIt) {
   OpenSettings();
   HomeResource = SettingsResource;
-  std::filesystem::create_directories(root + "/Resources");
-  const std::string movie = root + "/Resources/Mentova Startup Movie.mov";
+  std::filesystem::create_directories(appDir + "/Resources");
+  const std::string movie = appDir + "/Resources/Mentova Startup Movie.mov";
   ASSERT_EQ(std::system(("ffmpeg -nostdin -v error -y -f lavfi -i color=c=red:s=64x48:r=10:d=1 -c:v qtrle -f mov '" +
                          movie + "' 2>/dev/null")
                             .c_str()),
@@ -283,6 +292,164 @@ TEST_F(StartupTest, TheLaunchEventShowsTheSplashAndTheStartUpWorkClosesIt) {
   EXPECT_EQ(s_bSplashIsShown, 1);
   EXPECT_EQ(splash, nullptr);
   EXPECT_EQ(MsgPrintEndHook, nullptr);
+  ExitMovies();
+}
+
+// Runs `body` as a user the modes of files and folders hold back: root
+// passes every mode, so a test running as root lends it to nobody.
+void AsPlainUser(const std::function<void()>& body) {
+  const bool asRoot = geteuid() == 0;
+  if (asRoot) {
+    ASSERT_EQ(seteuid(65534), 0);
+  }
+  body();
+  if (asRoot) {
+    ASSERT_EQ(seteuid(0), 0);
+  }
+}
+
+// Each way the settings can fail still starts the program: one message
+// naming the path, the defaults, and nothing written into the
+// application's folder.
+TEST_F(StartupTest, EachSettingsFaultStartsTheProgramWithOneMessage) {
+  const std::string settings = ConstantString(ZYM_SHELL_MESSAGES, __sgm_resfil, "?");
+  const std::string prefFile = prefDir + "/" + settings;
+  const std::string notAFolder = root + "/config-file";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string named;  // the path the message names
+    bool movedAside;
+  };
+  const Case cases[] = {
+      {"damaged", [&] { WriteFile(prefFile, "not a resource file at all, just text"); }, prefFile, true},
+      {"empty", [&] { WriteFile(prefFile, ""); }, prefFile, true},
+      {"unwritable file",
+       [&] {
+         WriteResources(prefFile, "resource 'STR ' 5\n  \"kept\"\nend\n");
+         chmod(prefFile.c_str(), 0444);
+       },
+       prefFile, false},
+      {"unwritable folder", [&] { chmod(prefDir.c_str(), 0555); }, prefDir, false},
+      {"XDG_CONFIG_HOME a file",
+       [&] {
+         WriteFile(notAFolder, "x");
+         setenv("XDG_CONFIG_HOME", notAFolder.c_str(), 1);
+       },
+       notAFolder, false},
+  };
+  // Folders the unprivileged user can walk through and write where meant.
+  const std::string tmp = root + "/tmp";
+  std::filesystem::create_directories(tmp);
+  chmod(tmp.c_str(), 01777);
+  for (const std::string& d : {root, home, home + "/.config", appDir}) chmod(d.c_str(), 0755);
+  const char* savedTmp = std::getenv("TMPDIR");
+  const std::string keepTmp = savedTmp ? savedTmp : "";
+  setenv("TMPDIR", tmp.c_str(), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(prefDir);
+    std::filesystem::create_directories(prefDir);
+    chmod(prefDir.c_str(), 0777);
+    c.make();
+    // The user's own file: the unprivileged user may write what they may.
+    if (std::filesystem::exists(prefFile) && std::string(c.what) != "unwritable file") chmod(prefFile.c_str(), 0666);
+    const std::string before = ReadFile(prefFile);
+    messages.clear();
+    shell_test::ResetStartup();
+    AsPlainUser([] {
+      SettingsRes = FileRec{};
+      SetDefaultPrefFile();
+      SettingsResource = SetUpSettingsResource(&SettingsRes, MakePreferenceFile);
+    });
+    HomeResource = SettingsResource;
+    ASSERT_GT(SettingsResource, 0) << "the settings are there to use";
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_NE(messages.last().text.find("\"" + c.named + "\""), std::string::npos) << messages.last().text;
+    EXPECT_NE(messages.last().defaultCode, MSG_EXIT) << "the start goes on";
+    if (c.movedAside) {
+      EXPECT_EQ(ReadFile(prefFile + ".damaged"), before) << "the damaged file is kept beside";
+      std::string path;
+      ASSERT_TRUE(GetResFilePath(SettingsResource, &path));
+      EXPECT_EQ(path, prefFile) << "a new one in its place";
+    } else {
+      std::string path;
+      ASSERT_TRUE(GetResFilePath(SettingsResource, &path));
+      EXPECT_EQ(path.rfind(tmp + "/", 0), 0u) << path << ": kept for the session only";
+      if (std::string(c.what) == "unwritable file") {
+        UseResFile(SettingsResource);
+        EXPECT_NE(Get1Resource('STR ', 5), nullptr) << "starting from the user's settings";
+      }
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(appDir)) << "nothing in the application's folder";
+    InstallAEProcs();
+    PostLaunchEvent({});
+    for (int i = 0; i < 10 && startingUp; ++i) RealMainEvent(1, 0, 1);
+    EXPECT_EQ(startingUp, 0);
+    EXPECT_EQ(untitledScript, 1);
+    EXPECT_EQ(options.tempTimeStep, 1) << "the default options";
+    EXPECT_EQ(messages.count(), 1u) << "said once";
+    CloseScriptOrProject(0);
+    CloseResFile(SettingsResource);
+    SettingsResource = HomeResource = -1;
+    unsetenv("XDG_CONFIG_HOME");
+    chmod(prefDir.c_str(), 0700);
+  }
+  if (keepTmp.empty())
+    unsetenv("TMPDIR");
+  else
+    setenv("TMPDIR", keepTmp.c_str(), 1);
+}
+
+// A command another program sends while the intro movie plays is handled
+// after the start-up work has opened the files given at launch, not amid it.
+TEST_F(StartupTest, ACommandDuringTheIntroMovieWaitsForTheFilesGivenAtLaunch) {
+  OpenSettings();
+  HomeResource = SettingsResource;
+  std::filesystem::create_directories(appDir + "/Resources");
+  ASSERT_EQ(std::system(("ffmpeg -nostdin -v error -y -f lavfi -i color=c=red:s=64x48:r=10:d=1 -c:v qtrle -f mov '" +
+                         appDir + "/Resources/Mentova Startup Movie.mov' 2>/dev/null")
+                            .c_str()),
+            0);
+  WriteFile(appDir + "/first.txt", "given at launch\r");
+  WriteFile(appDir + "/second.txt", "sent during the movie\r");
+  const std::string run = root + "/run";
+  mkdir(run.c_str(), 0700);
+  const char* savedRuntime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string keepRuntime = savedRuntime ? savedRuntime : "";
+  setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+  ASSERT_TRUE(StartAppleEventSocket());
+  s_bSplashIsShown = 0;
+  InstallAEProcs();
+  PostLaunchEvent({appDir + "/first.txt"});
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", AppleEventSocketPath().c_str());
+  ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  const std::string line = "odoc\t" + appDir + "/second.txt\n";
+  ASSERT_EQ(send(fd, line.data(), line.size(), MSG_NOSIGNAL), static_cast<ssize_t>(line.size()));
+  std::string answer;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (answer.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    RealMainEvent(1, 0, 1);
+    char buffer[64];
+    const ssize_t n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n > 0) answer.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  StopAppleEventSocket();
+  if (keepRuntime.empty())
+    unsetenv("XDG_RUNTIME_DIR");
+  else
+    setenv("XDG_RUNTIME_DIR", keepRuntime.c_str(), 1);
+  EXPECT_EQ(answer, "0\n");
+  EXPECT_EQ(startingUp, 0);
+  std::vector<std::string> opened;
+  for (SInt16 i = 0; editWindowsList && i < editWindowsList->count; ++i)
+    opened.push_back(EditorOf(*static_cast<WindowPtr*>(GetFromList(editWindowsList, i)))->file.name);
+  EXPECT_EQ(opened, (std::vector<std::string>{"first.txt", "second.txt"}));
+  editor_test::CloseAllEditors();
   ExitMovies();
 }
 

@@ -4,7 +4,14 @@
 // closing and shut-down.
 #include "stimuli/screen/window/ExperimentWindow.h"
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include "ScreenTestSupport.h"
+#include "platform/events/Events.h"
+#include "platform/screen/Screen.h"
+#include "platform/time/Clock.h"
 #include "platform/graphics/text/FontMap.h"
 #include "platform/graphics/text/TextDrawing.h"
 
@@ -188,6 +195,39 @@ TEST_F(ExpWindow, TwoScreensSideBySide) {
     ASSERT_EQ(LoadPNG(path.c_str(), &back), noErr);
     EXPECT_EQ(back.pixels, ReadDeviceImage(gd).pixels);
     std::remove(path.c_str());
+  }
+}
+
+// What a person sees as a run starts: the screen the window covers, shown
+// cleared to the window's background colour at the next looks at the
+// events, not the desktop and the windows that were there.
+TEST_F(ExpWindow, TheRunScreenIsShownClearedBeforeTheFirstTrial) {
+  struct Case {
+    const char* back;  // the script's BackColor, none for the default
+    uint32_t shown;
+  };
+  for (const Case& c : {Case{nullptr, kWhite}, Case{"red", kRed}}) {
+    UseScreens({{Rect{0, 0, 120, 160}, 32}});
+    ASSERT_EQ(StartScreen(ScreenBackendChoice::kHeadless), noErr);
+    FlushScreenRegion(nullptr);
+    PresentScreen();  // the desktop, as it was shown
+    FakeSource source;
+    if (c.back) source.Set("BackColor", {c.back});
+    Open(source);
+    ScreenImage shown;
+    for (int look = 0; look < 100 && shown.pixels.empty(); ++look) {
+      EventRecord ev;
+      EventAvail(everyEvent, &ev);
+      shown = ReadPresentedScreen(0);
+      clock_test::AdvanceMicroseconds(2000);
+      if (!clock_test::IsVirtual()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(shown.width, 160) << (c.back ? c.back : "default");
+    EXPECT_EQ(std::count(shown.pixels.begin(), shown.pixels.end(), c.shown), 160 * 120)
+        << (c.back ? c.back : "default");
+    CloseExpWindow();
+    ShutDownExpWindow();
+    StopScreen();
   }
 }
 

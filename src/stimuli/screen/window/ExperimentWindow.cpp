@@ -255,7 +255,7 @@ void RefreshPort() {
   CopyRgn(port->clipRgn, clip);
   QDFlushPortBuffer(port, clip);
   DisposeRgn(clip);
-  if (CurrentScreenBackend() == ScreenBackendKind::kSdl) PresentScreen();
+  PresentDrawn();
 }
 
 namespace screen_test {

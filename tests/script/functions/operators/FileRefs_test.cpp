@@ -6,6 +6,7 @@
 #include "script/functions/operators/OperatorsTestSupport.h"
 #include "script/read/datafiles/DataFolderFixture.h"
 #include "script/values/TokenRead.h"
+#include "platform/files/FileChooser.h"
 
 namespace {
 
@@ -36,6 +37,8 @@ TEST_F(FileRefsTest, TheFileOperatorReadsItsOneOperandLikeTheFunction) {
 // behind the report is cancelled here). However often and in whatever way
 // it is read, at the top or inside a shelter, nothing stays in the pools.
 TEST_F(FileRefsTest, AFileReferenceWithAnEmptyNameKeepsNothingPerEvaluation) {
+  ScriptedFileChooser cancels;  // nothing queued: the file prompt is cancelled
+  ScopedFileChooser asked(&cancels);
   Entry("W", "(f^)");
   for (bool sheltered : {false, true}) {
     for (const char* text : {"(f^)", "@(f^)", "ListSize((f^))", "Sum(1 (f^))", "W.*"}) {

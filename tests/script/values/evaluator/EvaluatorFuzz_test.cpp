@@ -4,6 +4,7 @@
 #include "script/values/evaluator/EvaluatorTestSupport.h"
 
 #include <random>
+#include "platform/files/FileChooser.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ std::string RandomExpression(std::mt19937& rng, int depth) {
 }
 
 TEST_F(EvaluatorTest, RandomExpressionsGiveEverythingBack) {
+  ScriptedFileChooser cancels;  // nothing queued: a file prompt is cancelled
+  ScopedFileChooser asked(&cancels);
   Entry("A", "1 2 3\rColor: red\rSize: 4 5");
   Entry("B", "A.* b\rColor: A->Size");
   Entry("C", "1 2 3 4 5 6 7 8 9 10 11");
