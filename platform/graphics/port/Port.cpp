@@ -3,6 +3,7 @@
 #include "platform/graphics/port/Port.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/graphics/pixels/GDevice.h"
 #include "platform/graphics/shapes/Geometry.h"
@@ -23,6 +24,12 @@ constexpr RGBColor kHalfRGB{0x8000, 0x8000, 0x8000};
 std::unordered_map<GrafPtr, PixMapHandle>& OwnPixMaps() {
   static std::unordered_map<GrafPtr, PixMapHandle> own;
   return own;
+}
+
+// The ports open now.
+std::unordered_set<GrafPtr>& OpenPorts() {
+  static std::unordered_set<GrafPtr> open;
+  return open;
 }
 
 // A colour port's portBits names its pixel map, as callers pass
@@ -86,6 +93,7 @@ void ReleasePort(GrafPtr port) {
     OwnPixMaps().erase(it);
   }
   port->portPixMap = nullptr;
+  OpenPorts().erase(port);
   if (qd.thePort == port) qd.thePort = nullptr;
 }
 
@@ -112,6 +120,7 @@ void InitPort(GrafPtr port) {
   EnsureRegions(port);
   RectRgn(port->visRgn, &port->portRect);
   SetRectRgn(port->clipRgn, kPlaneMin, kPlaneMin, kPlaneMax, kPlaneMax);
+  OpenPorts().insert(port);
   qd.thePort = port;
 }
 
@@ -153,6 +162,7 @@ void InitCPort(CGrafPtr port) {
     port->fgColor = Color2Index(&port->rgbFgColor);
     port->bkColor = Color2Index(&port->rgbBkColor);
   }
+  OpenPorts().insert(port);
   qd.thePort = port;
 }
 
@@ -168,6 +178,7 @@ void CloseCPort(CGrafPtr port) { ClosePort(port); }
 
 void SetPort(GrafPtr port) { qd.thePort = port; }
 void GetPort(GrafPtr* port) { *port = qd.thePort; }
+bool IsPortOpen(GrafPtr port) { return port && OpenPorts().count(port) != 0; }
 GrafPtr GetQDGlobalsThePort() { return qd.thePort; }
 
 void SetOrigin(int16_t h, int16_t v) {

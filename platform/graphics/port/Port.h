@@ -124,6 +124,9 @@ void CloseCPort(CGrafPtr port);
 
 void SetPort(GrafPtr port);
 void GetPort(GrafPtr* port);
+// Whether `port` was opened (or initialised) and not closed since: a port
+// saved before a call that may close it is put back only while open.
+bool IsPortOpen(GrafPtr port);
 
 // Makes `port` current for a scope (a null port leaves the current one)
 // and puts the caller's back at its end.

@@ -22,18 +22,21 @@ namespace {
 constexpr short kCommand = 0x0100, kShift = 0x0200, kOption = 0x0800, kControl = 0x1000;
 constexpr char kLeftArrow = 28, kRightArrow = 29, kUpArrow = 30, kDownArrow = 31;
 
-// The last click, for telling double clicks.
+// The last click, for telling double clicks: both halves fall in one grid
+// (a window or a view), so a click in another never completes one.
+const GridRec* lastRec = nullptr;
 short lastKind = -1;
 SInt32 lastHit = -1;
 UInt32 lastWhen = 0;
 
 bool Selected(int counter) { return counter > 0 && counter % 3 != 0; }
 
-bool IsDoubleClick(short kind, SInt32 hit, UInt32 when) {
-  return lastKind == kind && lastHit == hit && when - lastWhen < GetDblTime();
+bool IsDoubleClick(const GridRec* rec, short kind, SInt32 hit, UInt32 when) {
+  return lastRec == rec && lastKind == kind && lastHit == hit && when - lastWhen < GetDblTime();
 }
 
-void Remember(short kind, SInt32 hit, UInt32 when) {
+void Remember(const GridRec* rec, short kind, SInt32 hit, UInt32 when) {
+  lastRec = rec;
   lastKind = kind;
   lastHit = hit;
   lastWhen = when;
@@ -249,6 +252,10 @@ void MakeBoxFromPoints(GridBox* box, Point one, Point two) {
 
 short EqualGridRgn(const std::vector<short>& a, const std::vector<short>& b) { return a == b ? 1 : 0; }
 
+void ForgetGridClick(const GridRec* rec) {
+  if (rec && lastRec == rec) Remember(nullptr, -1, -1, 0);
+}
+
 short DoGridClick(WindowPtr wind, Point mouse, short modifiers, UInt32 when) {
   GridRec* rec = RecOf(wind);
   if (!rec || !rec->grid || !rec->graph || !rec->grid->top) return 0;
@@ -273,8 +280,8 @@ short DoGridClick(WindowPtr wind, Point mouse, short modifiers, UInt32 when) {
   bool titleMode = false;
   if (FindGridCell(rec, mouse, &cell)) {
     const SInt32 pos = cell.v * cols + cell.h;
-    if (!option && !command && IsDoubleClick(GRID_VALUE_CLICK, pos, when)) return 1;
-    Remember(GRID_VALUE_CLICK, pos, when);
+    if (!option && !command && IsDoubleClick(rec, GRID_VALUE_CLICK, pos, when)) return 1;
+    Remember(rec, GRID_VALUE_CLICK, pos, when);
     if (!shift && !command && static_cast<size_t>(pos) < g->selected.size() &&
         Selected(g->selected[static_cast<size_t>(pos)]))
       extend = true;
@@ -299,11 +306,11 @@ short DoGridClick(WindowPtr wind, Point mouse, short modifiers, UInt32 when) {
       Redraw(wind, rec);
       return 0;
     }
-    if (!option && !command && IsDoubleClick(COLUMN_CLICK, hit, when)) {
+    if (!option && !command && IsDoubleClick(rec, COLUMN_CLICK, hit, when)) {
       if (rec->vscroll) RenameSelectedLevel(rec, static_cast<short>(hit - 1));
       return 0;
     }
-    Remember(COLUMN_CLICK, hit, when);
+    Remember(rec, COLUMN_CLICK, hit, when);
     prevRange = start;
     titleMode = true;
   }
@@ -386,16 +393,16 @@ short CheckFactorClick(WindowPtr wind, GridRec* wrec, Point mouse, UInt32 when) 
   const short index = FindFactorHit(wind, wrec, mouse, &item, 0);
   if (!index) return 0;
   GridData* g = wrec->grid;
-  if (IsDoubleClick(FACTOR_CLICK, index, when) && wrec->vscroll) {
+  if (IsDoubleClick(wrec, FACTOR_CLICK, index, when) && wrec->vscroll) {
     Touch(wrec);
-    Remember(-1, -1, 0);
+    Remember(nullptr, -1, -1, 0);
     if (item->external)
       OpenTypedFactor(item->ref, nullptr);
     else
       RenameSelectedFactor(wind, item, g);
     return 1;
   }
-  Remember(FACTOR_CLICK, index, when);
+  Remember(wrec, FACTOR_CLICK, index, when);
   SelectOnlyFactor(g, item);
   Redraw(wind, wrec);
   GridItem* target = nullptr;

@@ -25,6 +25,9 @@ enum : short {
 // Handles a click at the global point `mouse`; 1 for a double click on a
 // cell (the caller opens the selected cells), else 0.
 short DoGridClick(WindowPtr wind, Point mouse, short modifiers, UInt32 when);
+// A grid going away (its window closed, its view freed) takes its last
+// click with it, so a grid opened later at the same address never finds it.
+void ForgetGridClick(const GridRec* rec);
 // Moves or extends the cell selection: `hit` 28 left, 29 right, 30 up, 31 down.
 void DoGridArrow(WindowPtr wind, short hit, short modifiers);
 // A click at the local point `mouse` on a factor name: its 1-based index in

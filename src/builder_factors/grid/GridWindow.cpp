@@ -602,6 +602,7 @@ short CloseGridDialog(WindowPtr wind) {
   CommonCloseWindow(wind, ref, 0);
   TrashGridGraph(rec->graph);
   TrashGridData(data);
+  ForgetGridClick(rec);
   delete rec;
   return 1;
 }

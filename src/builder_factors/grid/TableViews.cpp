@@ -143,6 +143,7 @@ void* DuplicateTableData(void* data) {
 void FreeTableData(void* data) {
   if (!data) return;
   auto* rec = static_cast<GridRec*>(data);
+  ForgetGridClick(rec);
   TrashGridData(rec->grid);
   TrashGridGraph(rec->graph);
   delete rec;

@@ -324,8 +324,10 @@ void PrepareWindA4(WindowPtr window, GrafPtr* save) {
   if (window) SetPort(window);
 }
 
+// The call may have closed the saved port's window (a window's idle pass
+// closes it when its object went): that port is not made current again.
 void RestoreWindA4(GrafPtr save) {
-  if (save) SetPort(save);
+  if (IsPortOpen(save)) SetPort(save);
 }
 
 void ResetAutosave() { failedAutosaveVersion = -1; }

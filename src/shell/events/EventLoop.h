@@ -44,7 +44,8 @@ short MainEvent(short giveBackground, short moveableModal);
 short RealMainEvent(short giveBackground, short moveableModal, short fromMain);
 
 // The window's port made current around a call of its procedures; `save`
-// keeps the previous port for RestoreWindA4.
+// keeps the previous port for RestoreWindA4, which puts it back while it
+// is still open.
 void PrepareWindA4(WindowPtr window, GrafPtr* save);
 void RestoreWindA4(GrafPtr save);
 

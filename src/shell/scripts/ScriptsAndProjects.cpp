@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "builder_core/entry/BuilderScriptClose.h"
 #include "builder_layout/window/GraphicLayoutOpen.h"
@@ -119,16 +120,26 @@ void UseStartupScript() {
   }
 }
 
-// Each window bound to the script, or every window, gets `call`, front to
-// back, with its port current; the next window is taken first.
+// Each window bound to the script, or every window, gets `call` once, front
+// to back, with its port current; the next window is taken first. A call
+// may close other windows besides its own (an editor's close takes the
+// hierarchy window with it): then the walk starts again at the front, past
+// the windows already called.
 template <typename Call>
 short ForEachWindow(Call call) {
+  std::vector<WindowPtr> called;
+  auto pending = [&called](WindowPtr w) {
+    while (w && std::find(called.begin(), called.end(), w) != called.end()) w = GetNextWindow(w);
+    return w;
+  };
   for (WindowPtr window = FrontWindow(); window;) {
     WindowPtr next = GetNextWindow(window);
     if (WindowProcRec* rec = WindowProcs(window)) {
+      called.push_back(window);
       if (!call(window, rec)) return 0;
+      if (next && !IsValidWindowPtr(next)) next = FrontWindow();
     }
-    window = next;
+    window = pending(next);
   }
   return 1;
 }

@@ -36,6 +36,7 @@
 #include "shell/dialogs/DialogTestSupport.h"
 #include "shell/menus/Menus.h"
 #include "shell/scripts/ExperimentMenu.h"
+#include "shell/scripts/ScriptsAndProjects.h"
 #include "shell/startup/ShellGlobals.h"
 #include "toolkit/dialogs/DialogFocus.h"
 #include "toolkit/dialogs/DialogItems.h"
@@ -632,6 +633,28 @@ TEST_F(AttribsWindowTest, AWindowWithItsHierarchyShowsInheritedValuesAndWritesTh
   CloseAttribsWindow(aw->wind);
   EXPECT_EQ(hierRecCount, records) << "the window's hierarchy goes with it";
   EXPECT_EQ(HierarchyWindow(), nullptr);
+}
+
+// Closing the script takes the window and, with it, the hierarchy window
+// right behind it, which the walk over the windows must not step on.
+TEST_F(AttribsWindowTest, ClosingTheScriptClosesTheWindowAndTheHierarchyWindowBehindIt) {
+  OpenScript();
+  const SInt32 records = hierRecCount;
+  EntryRef* list = LocateOrCreateDataAttrib(Ref("B2"), BuilderString(_str_BLOCK_ATTRIBS));
+  OpenGeneralAttribsWindow(Ref("B2"), kBlockIcon, nullptr, 1, list, "Block Attribs", kNewHierarchy);
+  AttribWindow* aw = GetAttribWindow(GetRefWindow(Ref("B2"), kAttribsWindowCode, 0));
+  ASSERT_NE(aw, nullptr);
+  ASSERT_NE(HierarchyWindow(), nullptr);
+  ShowWindow(aw->wind);
+  SelectWindow(aw->wind);
+  SendBehind(HierarchyWindow(), aw->wind);
+  ASSERT_EQ(FrontWindow(), aw->wind);
+  ASSERT_EQ(GetNextWindow(aw->wind), HierarchyWindow());
+
+  EXPECT_EQ(CloseWindowsWithScript(), 1);
+  EXPECT_EQ(GetRefWindow(Ref("B2"), kAttribsWindowCode, 0), nullptr);
+  EXPECT_EQ(HierarchyWindow(), nullptr);
+  EXPECT_EQ(hierRecCount, records);
 }
 
 }  // namespace

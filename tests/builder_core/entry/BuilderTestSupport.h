@@ -12,6 +12,7 @@
 #include "builder_core/entry/DataEntry.h"
 #include "builder_core/entry/ObjectKinds.h"
 #include "builder_core/entry/SBxStrings.h"
+#include "builder_core/window/BuilderWindowFixture.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/dialogs/ItemPoints.h"
 #include "platform/events/Events.h"
@@ -30,6 +31,9 @@
 using edit_test::Strings;
 
 struct BuilderTest : edit_test::EditTest {
+  // First, so it is put back after every other member and the tear-down.
+  ShellStateGuard shellState;
+
   void SetUp() override {
     EditTest::SetUp();
     ApplicationResource = appFile;
@@ -44,14 +48,9 @@ struct BuilderTest : edit_test::EditTest {
   }
   void TearDown() override {
     ResetBuilder();
+    CloseEveryWindow();
     later.reset();
     input.reset();
-    std::vector<WindowPtr> left;
-    for (WindowPtr w = GetWindowList(); w; w = GetNextWindow(w)) left.push_back(w);
-    for (WindowPtr w : left) {
-      if (IsDialogWindow(w)) DisposeDialog(w);
-      else DisposeWindow(w);
-    }
     ResetEventState();
     clock_test::UseRealClock();
     EditTest::TearDown();

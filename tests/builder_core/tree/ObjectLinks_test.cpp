@@ -168,7 +168,8 @@ TEST_F(ObjectLinksTest, MovingLinksDown) {
   EXPECT_EQ(Data("B1>>Links"), (Strings{"B3"}));
   EXPECT_EQ(Data("Trash"), Strings{});
 
-  static int calls = 0;
+  static int calls;
+  calls = 0;  // counted afresh on every run of the test
   auto refuse = [](EntryRef*, EntryRef*, char*) -> short { return ++calls == 2 ? 0 : 1; };
   EXPECT_EQ(MoveLinksDown(Ref("B3"), Ref("G"), W("Blocks"), refuse), 0);
   EXPECT_NE(Ref("B3>>Blocks"), nullptr) << "a refusal keeps the attribute";

@@ -83,6 +83,9 @@ class DispatchTest : public ExperimentTest {
     sbDfilCount = 0;
     sbTimers = nullptr;
     sbTimerCount = 0;
+    // Naming a new item reads the catalogue's action types on first use;
+    // they go, so a later test starts without a catalogue again.
+    ForgetDesignerConfiguration();
     ExperimentTest::TearDown();
   }
 

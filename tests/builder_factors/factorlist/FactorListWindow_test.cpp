@@ -319,6 +319,9 @@ TEST_F(FactorListTest, TheWindowLivesWithItsObject) {
   TrashBuilderEntry(Ref("Blk"));
   Drain();
   EXPECT_EQ(GetRefWindow(Ref("Blk"), kFactorListWindowCode, 0), nullptr);
+  GrafPtr port = nullptr;
+  GetPort(&port);
+  EXPECT_NE(port, w) << "the closed window's port is not made current again";
 }
 
 TEST_F(FactorListTest, ADragInALongListMovesTheFactorOfThatRow) {

@@ -121,8 +121,8 @@ class GridFactorEditsTest : public GridTest {
     ADD_FAILURE() << "no factor " << factor;
     return {};
   }
-  // Past the double-click time of an earlier click (the grid remembers the
-  // last click across windows); before Replies.
+  // Past the double-click time of an earlier click in the same grid;
+  // before Replies.
   static void Settle() { clock_test::AdvanceTicks(GetDblTime() + 1); }
   // A single click that no earlier click makes a double one.
   void ClickOnce(Point p) {

@@ -2,7 +2,9 @@
 // the window and the views, set switching in either showing in the other,
 // a deleted template, duplicated views, and the host's reference value
 // kept across every view call.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "GridFixture.h"
 #include "platform/dialogs/ItemPoints.h"
@@ -132,6 +134,44 @@ TEST_F(TableViewTest, AViewOfADeletedTemplateAnswersMinusOneAndIgnoresClicks) {
   ClickInTableData(host, &click, view);
   EXPECT_EQ(view->grid->selected, before);
   EXPECT_EQ(GetWRefCon(host), kHostValue);
+}
+
+// Two clicks on one cell at once are a double click only within one view:
+// in a view opened after the first one went, or in another view beside
+// it, the second click selects the cell.
+TEST_F(TableViewTest, AClickInAnotherViewNeverCompletesADoubleClick) {
+  OpenLines(TwoFactors(2, 2));
+  const UInt32 now = TickCount();
+  auto clickCell3 = [&](GridRec* view) {
+    EventRecord click{};
+    click.what = mouseDown;
+    click.when = now;
+    const GridBox cell = GridCellBox(view, 3);
+    click.where = GlobalPoint(host, Point{static_cast<short>(cell.top + 2), static_cast<short>(cell.left + 2)});
+    ClickInTableData(host, &click, view);
+  };
+  GridRec* first = View("T");
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(FactorTableDataBackground(host, first), 1);
+  clickCell3(first);
+  ASSERT_EQ(first->grid->selected, (std::vector<unsigned char>{0, 0, 0, 1}));
+  std::erase(views, first);
+  FreeTableData(first);
+
+  GridRec* next = View("T");
+  ASSERT_NE(next, nullptr);
+  ASSERT_EQ(FactorTableDataBackground(host, next), 1);
+  ASSERT_EQ(next->grid->selected, (std::vector<unsigned char>{0, 0, 0, 0}));
+  clickCell3(next);
+  EXPECT_EQ(next->grid->selected, (std::vector<unsigned char>{0, 0, 0, 1})) << "after the view went";
+
+  GridRec* beside = View("T");
+  ASSERT_NE(beside, nullptr);
+  ASSERT_EQ(FactorTableDataBackground(host, beside), 1);
+  // The views share the table's selection: cleared, so the click shows.
+  std::fill(beside->grid->selected.begin(), beside->grid->selected.end(), 0);
+  clickCell3(beside);
+  EXPECT_EQ(beside->grid->selected, (std::vector<unsigned char>{0, 0, 0, 1})) << "in another view";
 }
 
 TEST_F(TableViewTest, AClickSelectsTheCellUnderItAndADuplicateSharesTheData) {
