@@ -10,12 +10,10 @@
 
 namespace {
 
-constexpr UInt8 kKeyR = 15;
-
 // A lasts 300 ms, S lasts to the end of the schedule, F follows S for 100
 // ms, and N lasts "Never"; the onsets, and the durations of S and N, are
 // the builder's to write.
-std::string Script() {
+std::string DurationsScript() {
   const char* lines[] = {
       "Experiments:: Exp",
       "Exp::",
@@ -60,7 +58,7 @@ SInt32 Shown(const char* name, short* kind) {
 }
 
 TEST_F(EndToEnd, TheBuildersScheduleEndAndNeverDurationsRunForTheLengthsItsTrialWindowShows) {
-  WriteFile(appDir + "/exp.txt", Script());
+  WriteFile(appDir + "/exp.txt", DurationsScript());
   PostLaunchEvent({appDir + "/exp.txt"});
   for (int i = 0; i < 10 && startingUp; ++i) RealMainEvent(1, 0, 1);
   ASSERT_EQ(loadedState, script_loaded);

@@ -15,6 +15,9 @@
 #include "shell/startup/SettingsFile.h"
 #include "shell/startup/Startup.h"
 
+// Virtual key codes the tests press: A, L and R.
+constexpr UInt8 kKeyA = 0, kKeyL = 37, kKeyR = 15;
+
 // The program as it starts: its resources, settings, modules and events
 // from other programs; the trial loop moves the virtual clock 100 us a
 // turn, as time passes while a real loop spins.

@@ -8,12 +8,10 @@
 
 namespace {
 
-constexpr UInt8 kKeyA = 0, kKeyL = 37, kKeyR = 15;
-
 // Three trials of a fixation cross then a word that waits up to 2 s for
 // "a" or "l"; a key ends the word and records its time from the word's
 // onset. The subject's number goes to the LOG before each run.
-std::string Script() {
+std::string TwoTrialScript() {
   const char* lines[] = {
       "Experiments:: Exp",
       "Exp::",
@@ -49,7 +47,7 @@ std::string Script() {
 }
 
 TEST_F(EndToEnd, AScriptHandedInRunsFromTheRunMenuToItsDataFileAndLog) {
-  WriteFile(appDir + "/exp.txt", Script());
+  WriteFile(appDir + "/exp.txt", TwoTrialScript());
   PostLaunchEvent({appDir + "/exp.txt"});
   for (int i = 0; i < 10 && startingUp; ++i) RealMainEvent(1, 0, 1);
   ASSERT_EQ(loadedState, script_loaded);

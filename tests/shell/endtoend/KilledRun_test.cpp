@@ -11,11 +11,9 @@
 
 namespace {
 
-constexpr UInt8 kKeyA = 0, kKeyR = 15;
-
 // Three trials of a word that waits up to 2 s for "a"; a key ends it and
 // records its time.
-std::string Script() {
+std::string KilledRunScript() {
   const char* lines[] = {
       "Experiments:: Exp",
       "Exp::",
@@ -55,7 +53,7 @@ struct Child {
 int reportFd = -1;
 
 TEST_F(EndToEnd, AStartAfterARunKilledHalfWayNotesItInTheLogWithTheRowsKept) {
-  WriteFile(appDir + "/exp.txt", Script());
+  WriteFile(appDir + "/exp.txt", KilledRunScript());
   int report[2];
   ASSERT_EQ(pipe(report), 0);
   Child child;

@@ -7,12 +7,10 @@
 
 namespace {
 
-constexpr UInt8 kKeyR = 15;
-
 // One trial: "Set" puts up its action at once, which gives the variable
 // its new value when `assign` is set; "Show" comes up after it with the
 // variable's script entry as its text.
-std::string Script(const char* first, bool assign) {
+std::string VariableTextScript(const char* first, bool assign) {
   std::vector<std::string> lines = {
       "Experiments:: Exp",
       "Exp::",
@@ -78,9 +76,9 @@ struct VariableText : EndToEnd {
 };
 
 TEST_F(VariableText, TheTextShowsTheValueAnActionGaveItsVariableEarlierInTheTrial) {
-  const ScreenImage assigned = ShownText(Script("old", true));
-  const ScreenImage plainNew = ShownText(Script("hello", false));
-  const ScreenImage plainOld = ShownText(Script("old", false));
+  const ScreenImage assigned = ShownText(VariableTextScript("old", true));
+  const ScreenImage plainNew = ShownText(VariableTextScript("hello", false));
+  const ScreenImage plainOld = ShownText(VariableTextScript("old", false));
   ASSERT_FALSE(assigned.pixels.empty()) << "the text came up";
   ASSERT_FALSE(plainOld.pixels.empty());
   ASSERT_TRUE(plainNew.pixels != plainOld.pixels) << "the two texts look different";
