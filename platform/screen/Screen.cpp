@@ -15,6 +15,7 @@
 #include "platform/graphics/shapes/Geometry.h"
 #include "platform/screen/ScreenBackend.h"
 #include "platform/time/Clock.h"
+#include "platform/time/Wait.h"
 
 namespace {
 
@@ -307,6 +308,22 @@ UInt64 FlushPresentationMicros(UInt64 flush) {
   for (const ScreenState::FrameShown& f : S().shownFrames)
     if (f.upTo >= flush) return f.micros;
   return 0;
+}
+
+UInt64 AwaitFlushPresentation(UInt64 flush, UInt64 limitMicros) {
+  if (flush == 0) return 0;
+  if (const UInt64 shown = FlushPresentationMicros(flush)) return shown;
+  ScreenState& s = S();
+  if (Headless()) {
+    // The retrace is known: wait for it, and the frame is shown there.
+    if (!s.framePending || s.pendingUpTo < flush) return 0;
+    const UInt64 now = MicrosecondsNow();
+    if (s.pendingAt > now && s.pendingAt - now > limitMicros) return 0;
+    WaitUntilMicroseconds(s.pendingAt);
+    return FlushPresentationMicros(flush);
+  }
+  if (!Backend().WaitFlushShown(flush, limitMicros)) return 0;
+  return FlushPresentationMicros(flush);
 }
 
 void SetScreenRefreshRate(UInt32 hz) { S().refreshRate = hz ? hz : 60; }

@@ -84,6 +84,11 @@ UInt64 QDFlushPortBufferTimed(CGrafPtr port, RgnHandle region);
 // When the frame carrying flush `flush` was shown (MicrosecondsNow); 0
 // until it has been, and for flush 0.
 UInt64 FlushPresentationMicros(UInt64 flush);
+// Waits until the frame carrying flush `flush` has been shown and answers
+// when it was, as FlushPresentationMicros; 0 for flush 0 and when it is not
+// shown within `limitMicros` (a presenter held or gone). Headless it waits
+// for the simulated retrace (moving the virtual clock there).
+UInt64 AwaitFlushPresentation(UInt64 flush, UInt64 limitMicros);
 void SetScreenRefreshRate(UInt32 hz);  // headless; 60 unless set
 UInt32 ScreenRefreshRate();
 

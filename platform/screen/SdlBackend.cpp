@@ -166,6 +166,10 @@ class SdlBackend : public ScreenBackend, public EventSource {
     return true;
   }
 
+  bool WaitFlushShown(UInt64 flush, UInt64 limitMicros) override {
+    return presenter_.WaitFlushShown(flush, limitMicros);
+  }
+
   std::vector<PresentedFrame> TakePresented() override { return presenter_.TakePresented(); }
 
   bool CloseRequested() override {

@@ -38,6 +38,15 @@ UInt64 FlushRect(const Rect* rect) {
   return flush;
 }
 
+// The run-time clock when the frame of `flush` was shown; `drawn` when it
+// reached no screen or was not shown in time. Another timer than the
+// built-in one is read as the frame shows.
+SInt32 PresentationStamp(UInt64 flush, SInt32 drawn) {
+  const UInt64 shown = AwaitFlushPresentation(flush, kPresentationLimitMicros);
+  if (!shown) return drawn;
+  return static_cast<SInt32>(ClockAtMicroseconds(shown, GetMillisecs()));
+}
+
 bool IsCurrentPortBits(const BitMap* bits) {
   GrafPtr port = qd.thePort;
   return port && bits && (bits == &port->portBits || bits->baseAddr == port->portBits.baseAddr);
@@ -47,19 +56,21 @@ bool IsCurrentPortBits(const BitMap* bits) {
 
 void SCopyBits(const BitMap* srcBits, const BitMap* dstBits, const Rect* srcRect, const Rect* dstRect, SInt16 mode,
                RgnHandle maskRgn, SInt32* time) {
-  const SInt32 stamp = static_cast<SInt32>(GetMillisecs());
-  if (time) *time = stamp;
+  const auto drawn = static_cast<SInt32>(GetMillisecs());
   CopyBits(srcBits, dstBits, srcRect, dstRect, mode, maskRgn);
   const UInt64 flush = IsCurrentPortBits(dstBits) ? FlushRect(dstRect) : 0;
-  if (time) Keep(time, stamp, flush);
+  if (!time) return;
+  *time = PresentationStamp(flush, drawn);
+  Keep(time, *time, flush);
 }
 
 void SEraseRect(const Rect* rect, SInt32* actualTime) {
-  const SInt32 stamp = static_cast<SInt32>(GetMillisecs());
-  if (actualTime) *actualTime = stamp;
+  const auto drawn = static_cast<SInt32>(GetMillisecs());
   EraseRect(rect);
   const UInt64 flush = FlushRect(rect);
-  if (actualTime) Keep(actualTime, stamp, flush);
+  if (!actualTime) return;
+  *actualTime = PresentationStamp(flush, drawn);
+  Keep(actualTime, *actualTime, flush);
 }
 
 UInt64 StimPresentationMicros(const SInt32* time) {
