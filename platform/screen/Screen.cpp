@@ -15,7 +15,6 @@
 #include "platform/graphics/shapes/Geometry.h"
 #include "platform/screen/ScreenBackend.h"
 #include "platform/time/Clock.h"
-#include "platform/time/Wait.h"
 
 namespace {
 
@@ -177,7 +176,12 @@ UInt64 PresentShown(const UInt64* at);
 // shown images, so the frame holds what was flushed before its retrace.
 void AdvancePresentation() {
   ScreenState& s = S();
-  if (!s.framePending || MicrosecondsNow() < s.pendingAt) return;
+  if (!s.framePending) return;
+  // A frame never waits longer than one refresh: one due later was timed
+  // by a clock since set back (a test's new virtual clock) or another rate.
+  const UInt64 next = NextRetrace(MicrosecondsNow());
+  if (s.pendingAt > next) s.pendingAt = next;
+  if (MicrosecondsNow() < s.pendingAt) return;
   s.framePending = false;
   PresentShown(&s.pendingAt);
   RecordShown(s.pendingUpTo, s.pendingAt);
@@ -315,12 +319,9 @@ UInt64 AwaitFlushPresentation(UInt64 flush, UInt64 limitMicros) {
   if (const UInt64 shown = FlushPresentationMicros(flush)) return shown;
   ScreenState& s = S();
   if (Headless()) {
-    // The retrace is known: wait for it, and the frame is shown there.
-    if (!s.framePending || s.pendingUpTo < flush) return 0;
-    const UInt64 now = MicrosecondsNow();
-    if (s.pendingAt > now && s.pendingAt - now > limitMicros) return 0;
-    WaitUntilMicroseconds(s.pendingAt);
-    return FlushPresentationMicros(flush);
+    // The simulated retrace is known ahead: nothing waits, so what else is
+    // drawn before it joins the same frame.
+    return s.framePending && s.pendingUpTo >= flush ? s.pendingAt : 0;
   }
   if (!Backend().WaitFlushShown(flush, limitMicros)) return 0;
   return FlushPresentationMicros(flush);

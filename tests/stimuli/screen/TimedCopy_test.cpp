@@ -1,6 +1,7 @@
-// Timed copies and erases: the stamp is the presentation of the simulated
-// display's next retrace, which the call waits for; a copy that reaches no
-// screen keeps the clock at the copy and has no presentation.
+// Timed copies and erases: the stamp is the simulated display's next
+// retrace, known ahead so that nothing waits and copies before it share
+// its frame; a copy that reaches no screen keeps the clock at the copy and
+// has no presentation.
 #include "stimuli/screen/drawing/TimedCopy.h"
 
 #include "ScreenTestSupport.h"
@@ -51,26 +52,47 @@ class TimedCopy : public ScreenTest {
 TEST_F(TimedCopy, TheStampIsThePresentationOfTheFrameThatShowsIt) {
   SetMillisecs(5000);
   const UInt64 clockSet = MicrosecondsNow();
-  // Onsets at several places within a frame: each waits for its retrace.
+  auto millisecondAt = [&](UInt64 micros) { return static_cast<SInt32>(5000 + (micros - clockSet) / 1000); };
+  // Copies at several places within a frame.
   for (UInt64 step : {400u, 16'000u, 1u, 9'999u}) {
     clock_test::AdvanceMicroseconds(step);
     const UInt64 before = MicrosecondsNow();
     const UInt64 retrace = RetraceAfter(before);
     SInt32 onset = 0;
     SCopyBits(GetPortBitMapForCopyBits(world), Window(), &area, &onScreen, srcCopy, nullptr, &onset);
-    EXPECT_EQ(MicrosecondsNow(), retrace) << "returns as the frame shows";
-    EXPECT_EQ(onset, static_cast<SInt32>(5000 + (retrace - clockSet) / 1000)) << "the retrace's millisecond";
+    EXPECT_EQ(onset, millisecondAt(retrace)) << "the retrace's millisecond, not the copy's";
+    EXPECT_EQ(MicrosecondsNow(), before) << "nothing waits for the frame";
+    EXPECT_EQ(StimPresentationMicros(&onset), 0u) << "not shown yet";
+    clock_test::AdvanceMicroseconds(retrace - before);
     EXPECT_EQ(StimPresentationMicros(&onset), retrace);
     EXPECT_EQ(ReadPresentedScreen(0).At(110, 110), kRed) << "the frame carried the copy";
 
     SInt32 offset = 0;
+    const UInt64 erased = RetraceAfter(MicrosecondsNow());
     SEraseRect(&onScreen, &offset);
-    const UInt64 erased = RetraceAfter(retrace);
-    EXPECT_EQ(offset, static_cast<SInt32>(5000 + (erased - clockSet) / 1000));
+    EXPECT_EQ(offset, millisecondAt(erased));
+    clock_test::AdvanceMicroseconds(erased - MicrosecondsNow());
     EXPECT_EQ(StimPresentationMicros(&offset), erased);
     EXPECT_EQ(ReadPresentedScreen(0).At(110, 110), kWhite);
     EXPECT_EQ(StimPresentationMicros(&onset), retrace) << "each stamp keeps its own";
   }
+}
+
+TEST_F(TimedCopy, StimuliDrawnBeforeARetraceShareItsFrameAndStamp) {
+  const UInt64 retrace = RetraceAfter(RetraceAfter(MicrosecondsNow()));
+  clock_test::AdvanceMicroseconds(retrace - MicrosecondsNow() - 8000);
+  const Rect second{200, 200, 220, 220};
+  SInt32 first = 0, next = 0;
+  SCopyBits(GetPortBitMapForCopyBits(world), Window(), &area, &onScreen, srcCopy, nullptr, &first);
+  clock_test::AdvanceMicroseconds(3000);
+  SCopyBits(GetPortBitMapForCopyBits(world), Window(), &area, &second, srcCopy, nullptr, &next);
+  EXPECT_EQ(next, first);
+  clock_test::AdvanceMicroseconds(retrace - MicrosecondsNow());
+  EXPECT_EQ(StimPresentationMicros(&first), retrace);
+  EXPECT_EQ(StimPresentationMicros(&next), retrace);
+  const ScreenImage shown = ReadPresentedScreen(0);
+  EXPECT_EQ(shown.At(110, 110), kRed);
+  EXPECT_EQ(shown.At(210, 210), kRed) << "one frame carried both";
 }
 
 TEST_F(TimedCopy, ACopyThatReachesNoScreenOrAStampOverwrittenHasNoPresentation) {
@@ -79,10 +101,8 @@ TEST_F(TimedCopy, ACopyThatReachesNoScreenOrAStampOverwrittenHasNoPresentation) 
   SInt32 stamp = 0;
   clock_test::AdvanceMicroseconds(3000);
   const SInt32 drawn = static_cast<SInt32>(GetMillisecs());
-  const UInt64 before = MicrosecondsNow();
   SCopyBits(GetPortBitMapForCopyBits(world), GetPortBitMapForCopyBits(other), &area, &area, srcCopy, nullptr,
             &stamp);
-  EXPECT_EQ(MicrosecondsNow(), before) << "no frame to wait for";
   EXPECT_EQ(stamp, drawn) << "the clock at the copy stands";
   clock_test::AdvanceMicroseconds(40000);
   EXPECT_EQ(StimPresentationMicros(&stamp), 0u);

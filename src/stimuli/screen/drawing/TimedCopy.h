@@ -1,8 +1,10 @@
 // The timed copy and erase that stamp every screen stimulus's onset and
 // offset. The changed rectangle is flushed to the screen at once and the
-// call returns when the frame carrying it has been shown: the stamp is
-// that frame's presentation time on the run-time clock, since a person
-// sees the stimulus then, not when its pixels were drawn. The run-time's
+// stamp is the presentation time of the frame carrying it, on the run-time
+// clock, since a person sees the stimulus then, not when its pixels were
+// drawn. With SDL the call returns once the presenter has shown that frame;
+// headless the simulated retrace is known ahead and nothing waits, so
+// stimuli drawn before it share its frame. The run-time's
 // durations, response times, monitors and data files all use the stamp.
 // A copy that reaches no screen, or whose frame is not shown within
 // kPresentationLimitMicros, keeps the clock read before the copy.
