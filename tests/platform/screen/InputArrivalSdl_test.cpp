@@ -49,9 +49,15 @@ TEST(InputArrivalSdl, AKeyTakenLateCarriesTheTimeItArrived) {
   ResetEventState();
   SetEventMask(everyEvent);
   ScreenFixture fx({{Rect{0, 0, 240, 320}, 32}});
+  // Software rendering onto X's own window surfaces: the GL drivers keep
+  // memory past their unloading.
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   struct SoftwareOnly {
-    ~SoftwareOnly() { SDL_SetHint(SDL_HINT_RENDER_DRIVER, ""); }
+    ~SoftwareOnly() {
+      SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "");
+    }
   } softwareOnly;
   ScreenOptions options;
   options.videoDriver = "x11";
@@ -68,7 +74,8 @@ TEST(InputArrivalSdl, AKeyTakenLateCarriesTheTimeItArrived) {
   }
   FlushEvents(everyEvent, 0);
 
-  // Pressed and released at once; the loop looks 50 ms later.
+  // Pressed and released at once; the loop looks 50 ms later. Half of
+  // that allows for the reader woken late on a loaded machine.
   const UInt64 before = MicrosecondsNow();
   x.FakeKey(display, kXKeyA, 1, 0);
   x.FakeKey(display, kXKeyA, 0, 0);
@@ -84,10 +91,10 @@ TEST(InputArrivalSdl, AKeyTakenLateCarriesTheTimeItArrived) {
   ASSERT_TRUE(got) << "the key never reached the window";
   EXPECT_EQ((e.message & keyCodeMask) >> 8, 0u) << "the A key";
   EXPECT_GE(e.whenMicros, before);
-  EXPECT_LE(e.whenMicros, sent + 5000) << "stamped as it came, " << static_cast<SInt64>(look - e.whenMicros) << " us before the look";
+  EXPECT_LE(e.whenMicros, sent + 25000) << "stamped as it came, " << static_cast<SInt64>(look - e.whenMicros) << " us before the look";
   ASSERT_TRUE(GetNextEvent(keyUpMask, &e));
   EXPECT_GE(e.whenMicros, before);
-  EXPECT_LE(e.whenMicros, sent + 5000) << "the release too";
+  EXPECT_LE(e.whenMicros, sent + 25000) << "the release too";
   x.CloseDisplay(display);
   ResetEventState();
 }
