@@ -64,6 +64,9 @@ void OpenLogComment() {
   WindowProcRec* procs = WindowProcs(wind);
   procs->CloseProc = CloseLogComment;
   procs->CommandHook = LogCommentCommand;
+  // Save writes the comment (the command hook takes it), so the item
+  // follows the comment; a message window's Save would follow the script.
+  EditorOf(wind)->noSaveMenuPatch = 0;
 }
 
 short InsertComments(WindowPtr wind) {

@@ -5,6 +5,7 @@
 
 #include "editor/EditorTestSupport.h"
 #include "foundations/messages/WindowRegistry.h"
+#include "script/read/ScriptFiles.h"
 #include "shell/startup/Startup.h"
 
 namespace {
@@ -66,6 +67,22 @@ TEST_F(LogCommentTest, SavingWritesTheBlockAndClosesTheWindow) {
     expected += Heading() + c.lines;
     EXPECT_EQ(Written(), expected) << c.typed;
   }
+}
+
+TEST_F(LogCommentTest, SaveIsOfferedWhileTheScriptHasNothingToSave) {
+  // Save writes the comment, so it follows the comment, not the script.
+  configDirty = 0;
+  OpenLogComment();
+  WindowPtr w = Front();
+  WindowProcs(w)->ActivateProc(w, 1);
+  MenuHandle file = GetMenuHandle(kFileMenu);
+  Type(w, "noted");
+  EXPECT_TRUE(IsMenuItemEnabled(file, Save));
+  WindowProcs(w)->ActivateProc(w, 0);
+  WindowProcs(w)->ActivateProc(w, 1);
+  EXPECT_TRUE(IsMenuItemEnabled(file, Save)) << "in front again";
+  EXPECT_EQ(SaveCommand(w), 1);
+  EXPECT_EQ(Written(), Heading() + "\t\t\t{noted}\r");
 }
 
 TEST_F(LogCommentTest, TabsReachTheLogAsRealTabs) {
