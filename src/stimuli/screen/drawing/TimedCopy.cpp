@@ -8,6 +8,7 @@
 #include "platform/graphics/shapes/Drawing.h"
 #include "platform/graphics/port/Port.h"
 #include "platform/screen/Screen.h"
+#include "platform/time/Clock.h"
 #include "runtime/timer/Timer.h"
 
 namespace {
@@ -39,12 +40,17 @@ UInt64 FlushRect(const Rect* rect) {
 }
 
 // The run-time clock when the frame of `flush` was shown; `drawn` when it
-// reached no screen or was not shown in time. Another timer than the
-// built-in one is read as the frame shows.
+// reached no screen or was not shown in time. A timer other than the
+// built-in one is not kept on the counter: its reading now is moved by
+// the counter's distance to the frame.
 SInt32 PresentationStamp(UInt64 flush, SInt32 drawn) {
   const UInt64 shown = AwaitFlushPresentation(flush, kPresentationLimitMicros);
   if (!shown) return drawn;
-  return static_cast<SInt32>(ClockAtMicroseconds(shown, GetMillisecs()));
+  const UInt64 nowMicros = MicrosecondsNow();
+  const UInt32 now = GetMillisecs();
+  const UInt32 other = shown >= nowMicros ? now + static_cast<UInt32>((shown - nowMicros) / 1000)
+                                          : now - static_cast<UInt32>((nowMicros - shown) / 1000);
+  return static_cast<SInt32>(ClockAtMicroseconds(shown, other));
 }
 
 bool IsCurrentPortBits(const BitMap* bits) {
