@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/events/EvdevReader.h"
+#include "tests/platform/events/EvdevRecords.h"
 #include "platform/events/InputArrivals.h"
 #include "platform/graphics/port/Port.h"
 #include "platform/graphics/shapes/Drawing.h"
@@ -21,16 +22,7 @@
 
 namespace {
 
-input_event KeyRecord(UInt16 code, SInt32 value) {
-  const SInt64 monotonic = static_cast<SInt64>(MicrosecondsNow()) + MonotonicOriginMicros();
-  input_event e{};
-  e.input_event_sec = static_cast<decltype(e.input_event_sec)>(monotonic / 1000000);
-  e.input_event_usec = static_cast<decltype(e.input_event_usec)>(monotonic % 1000000);
-  e.type = EV_KEY;
-  e.code = code;
-  e.value = value;
-  return e;
-}
+input_event KeyRecord(UInt16 code, SInt32 value) { return EvdevRecord(EV_KEY, code, value, MicrosecondsNow()); }
 
 // Presses of KEY_A written while they are taken; every one is taken once.
 bool TakenWhileRecorded() {

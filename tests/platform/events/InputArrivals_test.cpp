@@ -9,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+#include "EvdevRecords.h"
 #include "platform/events/EvdevReader.h"
 #include "platform/events/InputArrivals.h"
 #include "platform/time/Clock.h"
@@ -88,16 +89,8 @@ class EvdevPipe : public ::testing::Test {
     if (writeEnd >= 0) close(writeEnd);
   }
 
-  // A record stamped at counter microsecond `micros`, on CLOCK_MONOTONIC.
   static input_event Record(UInt16 type, UInt16 code, SInt32 value, UInt64 micros) {
-    const SInt64 monotonic = static_cast<SInt64>(micros) + MonotonicOriginMicros();
-    input_event e{};
-    e.input_event_sec = static_cast<decltype(e.input_event_sec)>(monotonic / 1000000);
-    e.input_event_usec = static_cast<decltype(e.input_event_usec)>(monotonic % 1000000);
-    e.type = type;
-    e.code = code;
-    e.value = value;
-    return e;
+    return EvdevRecord(type, code, value, micros);
   }
   void Write(const void* bytes, size_t size) { ASSERT_EQ(write(writeEnd, bytes, size), static_cast<ssize_t>(size)); }
   void Write(const input_event& e) { Write(&e, sizeof e); }

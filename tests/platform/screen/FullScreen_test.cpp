@@ -161,21 +161,12 @@ TEST(FullScreen, UnderXvfbTheScreenshotEqualsTheHeadlessScreen) {
   XLib x;
   if (!x.Load()) GTEST_SKIP() << "libX11 is not there";
   ScreenFixture fx({{Rect{0, 0, 60, 80}, 32}});
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   ScreenOptions options;
   options.videoDriver = "x11";
   options.screensFromDisplays = true;
   options.readBack = true;
-  // Software rendering for the full-screen windows too, and window
-  // surfaces of X's own rather than textures: the GL drivers keep memory
-  // past their unloading.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  struct SoftwareOnly {
-    ~SoftwareOnly() {
-      SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
-      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "");
-    }
-  } softwareOnly;
+  // Software rendering, for the full-screen windows too.
+  SoftwareRendering software;
   const OSErr started = StartScreen(ScreenBackendChoice::kSdl, options);
   if (started != noErr) GTEST_SKIP() << "SDL did not start on Xvfb: " << SDL_GetError();
   GDHandle main = GetMainDevice();

@@ -49,16 +49,7 @@ TEST(InputArrivalSdl, AKeyTakenLateCarriesTheTimeItArrived) {
   ResetEventState();
   SetEventMask(everyEvent);
   ScreenFixture fx({{Rect{0, 0, 240, 320}, 32}});
-  // Software rendering onto X's own window surfaces: the GL drivers keep
-  // memory past their unloading.
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  struct SoftwareOnly {
-    ~SoftwareOnly() {
-      SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
-      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "");
-    }
-  } softwareOnly;
+  SoftwareRendering software;
   ScreenOptions options;
   options.videoDriver = "x11";
   if (StartScreen(ScreenBackendChoice::kSdl, options) != noErr) GTEST_SKIP() << "SDL did not start on Xvfb";

@@ -75,3 +75,17 @@ class Xvfb {
   std::string savedDisplay_;
 };
 
+// While held, SDL renders in software onto window surfaces of X's own
+// rather than textures: the GL drivers keep memory past their unloading.
+struct SoftwareRendering {
+  SoftwareRendering() {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+  ~SoftwareRendering() {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "");
+  }
+  SoftwareRendering(const SoftwareRendering&) = delete;
+  SoftwareRendering& operator=(const SoftwareRendering&) = delete;
+};
