@@ -129,12 +129,12 @@ class SubjectInfoDialogTest : public forms_test::FormsTest {
   static inline SubjectInfoDialogTest* self = nullptr;
 };
 
-const Strings kBlocks = {"#> SubjectInfo", "#> LogFile", "#> OtherConfiguration", "#> InterfaceDefinition",
+const Strings kInfoDialogBlocks = {"#> SubjectInfo", "#> LogFile", "#> OtherConfiguration", "#> InterfaceDefinition",
                          "#> End"};
 
 TEST_F(SubjectInfoDialogTest, ANewItemGetsItsEntryDefinitionAndTimes) {
   Strings lines = {"Info 1:: x", "D::", " Items:"};
-  lines.insert(lines.end(), kBlocks.begin(), kBlocks.end());
+  lines.insert(lines.end(), kInfoDialogBlocks.begin(), kInfoDialogBlocks.end());
   OpenLines(lines);
   std::string proposed;
   steps = {[&](DialogPtr d, short) {
@@ -161,7 +161,7 @@ TEST_F(SubjectInfoDialogTest, ANewItemGetsItsEntryDefinitionAndTimes) {
 
 TEST_F(SubjectInfoDialogTest, ThePopUpsAndKeysChooseTypeTimesAndConsole) {
   Strings lines = {"D::", " Items:"};
-  lines.insert(lines.end(), kBlocks.begin(), kBlocks.end());
+  lines.insert(lines.end(), kInfoDialogBlocks.begin(), kInfoDialogBlocks.end());
   OpenLines(lines);
   steps = {[this](DialogPtr d, short) { ChoosePopUp(d, 10, 4, 6); },  // asked at the end of a run
            [this](DialogPtr d, short) { ChoosePopUp(d, 14, 4, 1); },  // never logged
@@ -181,7 +181,7 @@ TEST_F(SubjectInfoDialogTest, ThePopUpsAndKeysChooseTypeTimesAndConsole) {
 
 TEST_F(SubjectInfoDialogTest, ABadNameKeepsTheDialogOpenAndCancelWritesNothing) {
   Strings lines = {"Taken:: 1", "D::", " Items: Sex DataTypes Text"};
-  lines.insert(lines.end(), kBlocks.begin(), kBlocks.end());
+  lines.insert(lines.end(), kInfoDialogBlocks.begin(), kInfoDialogBlocks.end());
   OpenLines(lines);
   steps = {NameAndOK("Taken"), NameAndOK("Has\"Quote"), NameAndOK("Fine")};
   EXPECT_EQ(GetSubjectInfoType(Ref("D>>Items"), nullptr, nullptr, 0), 1);
@@ -199,7 +199,7 @@ TEST_F(SubjectInfoDialogTest, ChangingAnItemRenamesItAndItsCriterion) {
   Strings lines = {"Exp::", " Groups: G1", "G1::", " Criteria:", "  Age:> 20", "   @:>> Age", "Age:: 30",
                    "Late:: 1", "LogRunBreak:: Late", "D::", " Items: Age DataTypes Number ; Late DataTypes Text",
                    "LogRunStart:: Age", "RunStart:: Age"};
-  lines.insert(lines.end(), kBlocks.begin(), kBlocks.end());
+  lines.insert(lines.end(), kInfoDialogBlocks.begin(), kInfoDialogBlocks.end());
   OpenLines(lines);
   Current("Exp");
   std::string title;

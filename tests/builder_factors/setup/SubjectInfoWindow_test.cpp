@@ -32,7 +32,7 @@ namespace {
 
 using edit_test::Strings;
 
-const Strings kBlocks = {"#> SubjectInfo", "#> LogFile", "#> OtherConfiguration", "#> InterfaceDefinition",
+const Strings kInfoWindowBlocks = {"#> SubjectInfo", "#> LogFile", "#> OtherConfiguration", "#> InterfaceDefinition",
                          "#> End"};
 
 // Three items: Name (asked and logged at the run's start), Age (in the data
@@ -49,7 +49,7 @@ Strings SetUpScript(bool withSetUp) {
                           "\tRunCount: 1", "\tGroupRunCount: 1", "\tGroupSpecs: Age @Age", "\t\tModulo:>", "\t\t\tAge:>> 3"})
       lines.push_back(l);
   }
-  lines.insert(lines.end(), kBlocks.begin(), kBlocks.end());
+  lines.insert(lines.end(), kInfoWindowBlocks.begin(), kInfoWindowBlocks.end());
   return lines;
 }
 

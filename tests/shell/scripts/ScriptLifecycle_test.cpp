@@ -30,7 +30,7 @@
 namespace {
 
 std::vector<std::string> dialogs;
-SInt16 Runner(EntryRef* entry, const char*, const char*) {
+SInt16 LifecycleRunner(EntryRef* entry, const char*, const char*) {
   char name[256];
   GetEntryName(name, entry);
   dialogs.push_back(name);
@@ -48,7 +48,7 @@ struct ScriptLifecycleTest : ShellTest {
     defaultVRefNum = appVRefNum;
     defaultProjectDir = appDirID;
     dialogs.clear();
-    SetDialogRunner(Runner);
+    SetDialogRunner(LifecycleRunner);
   }
   void TearDown() override {
     SetDialogRunner(nullptr);
