@@ -26,6 +26,7 @@
 #include "shell/services/ExtensionCalls.h"
 #include "shell/services/ShellServices.h"
 #include "shell/startup/DefaultPaths.h"
+#include "shell/extensions/DialogModules.h"
 
 namespace {
 
@@ -48,10 +49,10 @@ struct ScriptLifecycleTest : ShellTest {
     defaultVRefNum = appVRefNum;
     defaultProjectDir = appDirID;
     dialogs.clear();
-    SetDialogRunner(LifecycleRunner);
+    dialog_modules::UseDialogModules({"Edits"}, LifecycleRunner);
   }
   void TearDown() override {
-    SetDialogRunner(nullptr);
+    dialog_modules::ForgetDialogModules();
     configDirty = 0;
     CloseScriptOrProject(0);
     if (MenuHandle menu = GetMenuHandle(kExperimentMenuID)) {
