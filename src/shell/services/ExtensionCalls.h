@@ -8,8 +8,8 @@
 // then called directly while the binding lasts; the module stays secured
 // meanwhile. `PurgeExtResults` drops bindings that go unused.
 //
-// `RunDialog` picks the module and message, keeps a record of the call
-// and hands it to the dialog runner (DialogRunner.h).
+// `RunDialog` picks the module and message and hands the call to the
+// dialog runner (DialogRunner.h), which loads the module and sends it.
 #pragma once
 
 #include <string>
@@ -69,6 +69,6 @@ const std::vector<ExtResultCall>& RecordedExtResultCalls();
 // Number of (name, message) bindings made so far and still cached.
 size_t ExtResultBindingCount();
 
-// Forgets the records, the bindings, the runner and the whole extension
-// registry with the modules tests registered.
+// Forgets the records, the bindings and the whole extension registry with
+// the modules tests registered.
 void ResetExtensionCalls();
