@@ -59,6 +59,11 @@ TEST_F(ExtensionCallsTest, DialogModuleAndMessageComeFromTheFirstPresentAttribut
     EXPECT_EQ(RecordedDialogCalls().back().entry, ref);
     EXPECT_EQ(RecordedDialogCalls().back().module, c.module) << c.text;
     EXPECT_EQ(RecordedDialogCalls().back().message, c.message) << c.text;
+    // The module itself was loaded and sent the message's saved text.
+    ASSERT_EQ(dialog_modules::DialogModuleCalls().size(), static_cast<size_t>(n)) << c.text;
+    EXPECT_EQ(dialog_modules::DialogModuleCalls().back().entry, ref);
+    EXPECT_EQ(dialog_modules::DialogModuleCalls().back().module, c.module) << c.text;
+    EXPECT_EQ(dialog_modules::DialogModuleCalls().back().message, c.message) << c.text;
   }
   EXPECT_EQ(messages.count(), 0u) << (messages.count() ? messages.last().text : "");
 }
