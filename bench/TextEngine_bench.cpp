@@ -2,11 +2,13 @@
 // text of CR-ended lines is laid out in CR-only mode (as the script
 // window's text always is), then 10,000 characters are typed one by one at
 // its middle with MTEKey, a backspace after every tenth, in a headless
-// window. Reports the layout time and microseconds per keystroke (the goal
-// is under 100), and the same with wrapping on, where every edit lays the
-// whole text out again.
+// window. Reports the layout time and microseconds per keystroke (the
+// mean, the median and the 99th percentile; the goal is under 100 at the
+// median and under 1,000 at p99), and the same with wrapping on, where an
+// edit lays out again only the lines it reaches.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -25,7 +27,7 @@ namespace {
 
 constexpr size_t kTextBytes = 1 << 20;
 constexpr int kTypedCR = 10000;
-constexpr int kTypedWrapping = 100;  // each one lays out the megabyte again
+constexpr int kTypedWrapping = 10000;
 
 int messageCount = 0;
 short CountMessage(short* result, char*, short, char*) {
@@ -103,20 +105,26 @@ void Typing(benchmark::State& state, bool crOnly, int characters) {
     messageCount = 0;
     state.ResumeTiming();
 
-    const auto start = std::chrono::steady_clock::now();
-    int keystrokes = 0;
+    std::vector<double> each;
+    each.reserve(static_cast<size_t>(characters + characters / 10));
+    auto timed = [&each](int16_t key, MTEHandle record) {
+      const auto start = std::chrono::steady_clock::now();
+      MTEKey(key, record);
+      each.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    };
     for (int i = 1; i <= characters; ++i) {
-      MTEKey(static_cast<int16_t>('a' + i % 26), h);
-      ++keystrokes;
-      if (i % 10 == 0) {
-        MTEKey(8, h);
-        ++keystrokes;
-      }
+      timed(static_cast<int16_t>('a' + i % 26), h);
+      if (i % 10 == 0) timed(8, h);
     }
-    const double micros = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
 
     state.PauseTiming();
-    state.counters["us_per_keystroke"] = micros / keystrokes;
+    const auto keystrokes = static_cast<int>(each.size());
+    double total = 0;
+    for (double us : each) total += us;
+    std::sort(each.begin(), each.end());
+    state.counters["us_per_keystroke"] = total / keystrokes;
+    state.counters["us_median"] = each[each.size() / 2];
+    state.counters["us_p99"] = each[each.size() * 99 / 100];
     state.counters["keystrokes"] = keystrokes;
     if (MTELength(h) != before + characters - characters / 10 || messageCount != 0 || !LinesAsRelaid(h))
       state.SkipWithError("the typed text or its lines came out wrong");
