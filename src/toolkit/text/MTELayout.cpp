@@ -183,8 +183,8 @@ MTERelaid MTERelayout(MTEHandle h, int32_t at, int32_t removed, int32_t inserted
     const int32_t n = r.nLines;
     const char* text = *r.hText;
     // A line's break can rest on bytes up to the start of the line after
-    // next, so the scan starts two lines before the first that holds a
-    // byte at or after the edit.
+    // next, so the scan starts a line before the last one that starts
+    // before the edit.
     const auto before = static_cast<int32_t>(std::lower_bound(ls, ls + n + 1, at) - ls) - 1;
     first = before > 1 ? before - 1 : 0;
     // A byte wider than the view makes an empty line and a wrapped one at
@@ -245,6 +245,8 @@ MTERelaid MTERelayout(MTEHandle h, int32_t at, int32_t removed, int32_t inserted
     r.nLines = entries - 1;
   }
   if (entries < oldEntries) MTESizeLineTable(h, entries);  // a block that cannot shrink stays larger
+  // A large paste's starts are not held on to.
+  if (fresh.capacity() > 65536) std::vector<int32_t>().swap(fresh);
   FinishLayout(h);
   return MTERelaid{first, tailTo, entries == oldEntries};
 }
