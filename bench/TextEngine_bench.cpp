@@ -5,7 +5,8 @@
 // window. Reports the layout time and microseconds per keystroke (the
 // mean, the median and the 99th percentile; the goal is under 100 at the
 // median and under 1,000 at p99), and the same with wrapping on, where an
-// edit lays out again only the lines it reaches.
+// edit lays out again only the lines it reaches: in a view that holds
+// every line, and in one narrow enough that the longer lines wrap.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -68,10 +69,12 @@ const std::string& ScriptText() {
   return text;
 }
 
-MTEHandle MakeRecord(bool crOnly) {
+// `width` 840 holds every line; 186 wraps the longer ones (30 characters
+// a line).
+MTEHandle MakeRecord(bool crOnly, int16_t width = 840) {
   Desktop();
-  Rect dest{0, 0, 640, 840};
-  Rect view{0, 0, 640, 840};
+  Rect dest{0, 0, 640, width};
+  Rect view{0, 0, 640, width};
   MTEHandle h = MTENew(&dest, &view);
   MTESetNewline(h, crOnly ? 1 : 0);
   MTESetText(ScriptText().data(), static_cast<int32_t>(ScriptText().size()), h);
@@ -95,10 +98,10 @@ void Layout(benchmark::State& state, bool crOnly) {
   MTEDispose(h);
 }
 
-void Typing(benchmark::State& state, bool crOnly, int characters) {
+void Typing(benchmark::State& state, bool crOnly, int characters, int16_t width = 840) {
   for (auto _ : state) {
     state.PauseTiming();
-    MTEHandle h = MakeRecord(crOnly);
+    MTEHandle h = MakeRecord(crOnly, width);
     const int32_t before = MTELength(h);
     MTESetSelect(before / 2, before / 2, h);
     MTEUpdate(&(**h).viewRect, h);
@@ -126,6 +129,7 @@ void Typing(benchmark::State& state, bool crOnly, int characters) {
     state.counters["us_median"] = each[each.size() / 2];
     state.counters["us_p99"] = each[each.size() * 99 / 100];
     state.counters["keystrokes"] = keystrokes;
+    state.counters["lines"] = MTENLines(h);
     if (MTELength(h) != before + characters - characters / 10 || messageCount != 0 || !LinesAsRelaid(h))
       state.SkipWithError("the typed text or its lines came out wrong");
     MTEDispose(h);
@@ -137,11 +141,13 @@ void BM_LayoutCROnly(benchmark::State& state) { Layout(state, true); }
 void BM_LayoutWrapping(benchmark::State& state) { Layout(state, false); }
 void BM_TypingCROnly(benchmark::State& state) { Typing(state, true, kTypedCR); }
 void BM_TypingWrapping(benchmark::State& state) { Typing(state, false, kTypedWrapping); }
+void BM_TypingWrappingNarrow(benchmark::State& state) { Typing(state, false, kTypedWrapping, 186); }
 
 BENCHMARK(BM_LayoutCROnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutWrapping)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypingCROnly)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TypingWrapping)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TypingWrappingNarrow)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

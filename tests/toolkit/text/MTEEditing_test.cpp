@@ -1,8 +1,9 @@
 // Editing in the text engine: backspace, typing and replacing in CR-only
 // mode (the line table stays that of a full layout and only the caret's
-// band is drawn), edits that add or remove a CR or run with wrapping on
-// (the whole text laid out, the whole view drawn), insertions taken from
-// the text itself, and removals of more than 32,767 bytes.
+// band is drawn), edits that add or remove a CR (the whole view drawn) or
+// run with wrapping on (the lines they reach laid out and drawn again),
+// the line table against a whole layout over seeded edits, insertions
+// taken from the text itself, and removals of more than 32,767 bytes.
 #include <random>
 
 #include "TextEngineTestSupport.h"
@@ -152,7 +153,7 @@ TEST_F(MTEEditingTest, EditsThatAddOrRemoveACRRedrawTheWholeView) {
   }
 }
 
-TEST_F(MTEEditingTest, WithWrappingEveryEditLaysTheTextOutAgain) {
+TEST_F(MTEEditingTest, WithWrappingAnEditMovesTheBreaksAfterIt) {
   MTEHandle h = Make("aaaa bbbb cccc dddd", false, kTen, kTen);
   EXPECT_EQ(Starts(h), (std::vector<int32_t>{0, 10, 20}));
   MTESetSelect(2, 2, h);
