@@ -7,11 +7,13 @@
 #include "foundations/system/TimingRecords.h"
 #include "platform/events/Events.h"
 #include "platform/time/Clock.h"
+#include "platform/time/Wait.h"
 #include "runtime/devices/IDEVManager.h"
 #include "runtime/devices/ODEVManager.h"
 #include "runtime/experiment/ExperimentLifeCycle.h"
 #include "runtime/experiment/RunControl.h"
 #include "runtime/monitors/MonitorManager.h"
+#include "runtime/timer/MillisecondTimer.h"
 #include "runtime/timer/Timer.h"
 #include "runtime/trials/EventActions.h"
 #include "runtime/trials/EventLookup.h"
@@ -40,6 +42,24 @@ void CancelProc(LogicalAddress info) { run_trial_cancel_proc(static_cast<TrialTy
 
 void MarkVariablesChanged() {
   if (EM_Variables) VarTableInfo(EM_Variables)->changed = 1;
+}
+
+// Beyond this the next call is treated as no deadline: the wait sleeps
+// its slice either way.
+constexpr SInt64 kFarAheadMs = 60000;
+
+// The counter reading at which the next scheduled call is due: 0 when it
+// is due now. Exact on the built-in clock; another timer's clock runs apart
+// from the counter, so the wait ends a millisecond before that call can be
+// due and the loop turns from there.
+UInt64 NextCallMicros() {
+  if (!SchedHead) return kNoDeadline;
+  const SInt64 ahead = SInt64{SchedHead->time} - static_cast<SInt32>(GetMillisecs());
+  if (ahead <= 0) return 0;
+  if (ahead > kFarAheadMs) return kNoDeadline;
+  const UInt64 exact = MillisecsToMicroseconds(static_cast<UInt32>(SchedHead->time));
+  const UInt64 now = MicrosecondsNow();
+  return exact > now ? exact : now + static_cast<UInt64>(ahead - 1) * 1000;
 }
 
 // Whether any queued action keeps the trial alive: all but the trial-level
@@ -189,10 +209,12 @@ SInt16 run_trial(SInt16 trial_num, SInt32* curr_time) {
   SInt16 changes = 1;
   UInt32 lastBreakCheck = TickCount() - 1;
   do {
-    // Only lets the back end take its events; the loop never sleeps.
+    if (trialTurnHook) trialTurnHook();
+    // Gives the processor back until the next call is due; input wakes the
+    // wait, and it returns after a slice anyway so polled devices are seen.
+    WaitForDeadlineOrWake(NextCallMicros());
     EventRecord ignored;
     WaitNextEvent(0, &ignored, 0, nullptr);
-    if (trialTurnHook) trialTurnHook();
     const UInt32 tick = TickCount();
     if (tick != lastBreakCheck) {
       CheckForBreak();
