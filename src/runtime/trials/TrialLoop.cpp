@@ -112,6 +112,37 @@ void LoadStimuli(TrialType* t) {
   EndTimedProcedure(0, kLoadRecord);
 }
 
+// The actions of action array `array`, each with the room its mask copies
+// take, into the reserve.
+SInt16 ReserveActions(SInt16 array) {
+  SInt16 length = 0;
+  const SInt16* indices = IndexArray(Experiment.ActionIndexArrays, array, &length);
+  for (SInt16 i = 0; indices && i < length; ++i) {
+    const Action* a = ActionAt(indices[i]);
+    SInt16 masks = 0;
+    if (a) IndexArray(Experiment.InputMaskIndexArrays, a->maskIndicesIndex, &masks);
+    if (masks > 0) TrialReserve(static_cast<SInt32>(masks * sizeof(InputMask)), 1);
+  }
+  if (length > 0) TrialReserve(sizeof(ActionQueueElem), length);
+  return length;
+}
+
+// Reserves what the running trial takes as its events run: a run-list
+// entry per event, a start, an end and a self-terminating end per event
+// in the schedule, every event's actions with their masks, and the kept
+// trial-end actions. The loop then finds its records without searching
+// the zone; a trial that needs more (an event scheduled again and again)
+// still gets them from the zone.
+void ReserveLoopRecords(TrialType* t, const TrialRec* r) {
+  const SInt16 events = NumEvents(t);
+  TrialReserve(sizeof(RunListElem), events);
+  TrialReserve(sizeof(SchedQueueElem), static_cast<SInt16>(3 * events + 2));
+  for (SInt16 k = 1; k < events; ++k)
+    if (const EventRec* rec = EventRecOf(EventOf(t, k))) ReserveActions(rec->ActionArrayIndex);
+  const SInt16 trialActions = ReserveActions(r->ActionArrayIndex);
+  if (trialActions > 0) TrialReserve(static_cast<SInt32>(trialActions * sizeof(Action)), 1);
+}
+
 // Puts up the trial's own actions; a START condition that holds fires at
 // once, before the trial starts.
 void PutUpTrialActions(SInt16 array) {
@@ -199,6 +230,7 @@ SInt16 run_trial(SInt16 trial_num, SInt32* curr_time) {
     return TRIAL_RAN;
   }
 
+  ReserveLoopRecords(t, r);
   PushCancelProc(CancelProc, t);
   PutUpTrialActions(r->ActionArrayIndex);
   if (t->TrialNumber > 0) TrialStartODEVs();
@@ -212,7 +244,7 @@ SInt16 run_trial(SInt16 trial_num, SInt32* curr_time) {
     if (trialTurnHook) trialTurnHook();
     // Gives the processor back until the next call is due; input wakes the
     // wait, and it returns after a slice anyway so polled devices are seen.
-    WaitForDeadlineOrWake(NextCallMicros());
+    if (const UInt64 deadline = NextCallMicros()) WaitForDeadlineOrWake(deadline);
     EventRecord ignored;
     WaitNextEvent(0, &ignored, 0, nullptr);
     const UInt32 tick = TickCount();
