@@ -241,12 +241,12 @@ SInt16 run_trial(SInt16 trial_num, SInt32* curr_time) {
   SInt16 changes = 1;
   UInt32 lastBreakCheck = TickCount() - 1;
   do {
-    if (trialTurnHook) trialTurnHook();
     // Gives the processor back until the next call is due; input wakes the
     // wait, and it returns after a slice anyway so polled devices are seen.
     if (const UInt64 deadline = NextCallMicros()) WaitForDeadlineOrWake(deadline);
     EventRecord ignored;
     WaitNextEvent(0, &ignored, 0, nullptr);
+    if (trialTurnHook) trialTurnHook();
     const UInt32 tick = TickCount();
     if (tick != lastBreakCheck) {
       CheckForBreak();

@@ -26,7 +26,7 @@ SInt16 run_trial(SInt16 trial_num, SInt32* curr_time);
 // while the loop runs.
 void run_trial_cancel_proc(TrialType* t);
 
-// Called at the start of every turn, before its wait, when set: how tests
+// Called once per turn after its wait and the pump, when set: how tests
 // move the virtual clock and feed input while a trial runs. Null in the
 // program.
 using TrialTurnHook = void (*)();
