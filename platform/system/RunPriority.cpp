@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,9 @@ constexpr bool kMayLockMemory = false;
 #else
 constexpr bool kMayLockMemory = true;
 #endif
+
+// The refusal is said once: a run of many batches asks again each time.
+std::atomic<bool> refusalTold{false};
 
 long RealTimeLimit() {
   rlimit limit{};
@@ -55,7 +59,7 @@ RunPriority::RunPriority() {
   if (sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &param) == 0) {
     realTime_ = true;
     priority_ = param.sched_priority;
-  } else {
+  } else if (!refusalTold.exchange(true)) {
     std::fprintf(stderr, "Mentova: real-time priority refused (%s); the run goes on at normal priority\n",
                  std::strerror(errno));
   }

@@ -7,7 +7,7 @@
 // load the run's thread waits behind every other runnable task. The
 // priority is clamped to the user's real-time limit (RLIMIT_RTPRIO); when
 // the system refuses it the run goes on at normal priority after one line
-// on standard error.
+// on standard error (once per process).
 #pragma once
 
 #include <sched.h>

@@ -63,8 +63,8 @@ TEST(RunPriorityTest, OnTheVirtualClockNothingIsSet) {
   clock_test::UseRealClock();
 }
 
-// As a user without a real-time allowance: one line on standard error,
-// normal priority, and the slack still set.
+// As a user without a real-time allowance: one line on standard error for
+// two batches, normal priority, and the slack still set.
 TEST(RunPriorityTest, ARefusalIsOneLineOnStandardErrorAndTheRunGoesOnAtNormalPriority) {
   int out[2];
   ASSERT_EQ(pipe(out), 0);
@@ -77,7 +77,7 @@ TEST(RunPriorityTest, ARefusalIsOneLineOnStandardErrorAndTheRunGoesOnAtNormalPri
     setrlimit(RLIMIT_RTPRIO, &none);
     if (getuid() == 0 && setuid(65534) != 0) _exit(3);
     int code = 0;
-    {
+    for (int batch = 0; batch < 2; ++batch) {
       RunPriority run;
       if (run.realTime()) code |= 1;
       if (Slack() != 1) code |= 2;
