@@ -44,12 +44,13 @@ int run_priority_test::ClampedPriority(long limit) {
   return std::max(wanted, sched_get_priority_min(SCHED_FIFO));
 }
 
-RunPriority::RunPriority() {
+RunPriority::RunPriority(bool realTime) {
   if (clock_test::IsVirtual()) return;
   active_ = true;
   savedSlack_ = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   if (kMayLockMemory) locked_ = mlockall(MCL_CURRENT | MCL_FUTURE) == 0;
+  if (!realTime) return;
 
   savedPolicy_ = sched_getscheduler(0);
   sched_getparam(0, &savedParam_);

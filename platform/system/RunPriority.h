@@ -18,7 +18,9 @@ constexpr int kRunRealTimePriority = 80;
 // The settings for the calling thread while the guard lives.
 class RunPriority {
  public:
-  RunPriority();
+  // `realTime` false: the slack and the lock only, as a run goes on when
+  // real-time priority is refused (the timing benchmark's normal priority).
+  explicit RunPriority(bool realTime = true);
   ~RunPriority();
   RunPriority(const RunPriority&) = delete;
   RunPriority& operator=(const RunPriority&) = delete;
