@@ -20,7 +20,10 @@
 //   the headless back end, or with SDL on the X server DISPLAY names;
 // - reference: in the same process, a plain sleep to 1 ms before each of
 //   1,000 deadlines 5 ms apart and a spin on the counter, the limit of
-//   what the loop can reach.
+//   what the loop can reach;
+// - the spin margin of the platform's deadline wait: the lateness of a
+//   sleep to a margin before each deadline and a spin, for margins from
+//   20 µs to 1 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -486,6 +489,32 @@ void BM_SleepThenSpin(benchmark::State& state) {
   Report(state, "reference", lateness);
   state.counters["realtime"] = priority.realTime() ? 1 : 0;
 }
+
+// The spin margin: a sleep to `margin` µs before each of 1,000 deadlines
+// 3 ms apart and a spin for the rest, with the run's settings at normal
+// and at run priority; the wait's margin is the shortest whose p99 stays
+// under 20 µs on an idle machine.
+void BM_SpinMargin(benchmark::State& state) {
+  const auto margin = static_cast<UInt64>(state.range(0));
+  RunPriority priority(state.range(1) != 0);
+  std::vector<double> lateness;
+  for (auto _ : state) {
+    UInt64 due = MicrosecondsNow() + 3000;
+    for (int i = 0; i < 1000; ++i, due += 3000) {
+      const UInt64 now = MicrosecondsNow();
+      if (now + margin < due) std::this_thread::sleep_for(std::chrono::microseconds(due - margin - now));
+      UInt64 at = MicrosecondsNow();
+      while (at < due) at = MicrosecondsNow();
+      lateness.push_back(Late(at, due));
+    }
+  }
+  Report(state, "wait", lateness);
+}
+BENCHMARK(BM_SpinMargin)
+    ->ArgNames({"margin", "realtime"})
+    ->ArgsProduct({{20, 50, 100, 200, 500, 1000}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // Normal and run priority, idle and loaded.
 void Conditions(benchmark::internal::Benchmark* b) {

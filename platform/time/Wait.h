@@ -14,9 +14,11 @@
 #include "platform/base/Types.h"
 
 // How long before a deadline the sleep ends and the spin takes over: the
-// shortest margin that kept the p99 lateness of an idle run under 20 µs
-// here (timer slack at 1 ns, normal priority, 15 cores: a sleep woke p99
-// 60 µs, max 160 µs late; the timing benchmark measures it).
+// shortest margin that kept the p99 lateness under 20 µs in every trial on
+// a 15-core machine with the run's timer slack (bench/trial_timing's
+// BM_SpinMargin, 1,000 deadlines each, load average 8 to 17 from other
+// work: 200 µs gave p99 0 µs at normal priority in five of five, 100 µs
+// in four, 50 µs in one).
 constexpr UInt64 kWaitSpinMarginMicros = 200;
 
 // The longest a run loop's wait sleeps before it returns to look at input
