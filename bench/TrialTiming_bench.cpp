@@ -23,12 +23,20 @@
 //   what the loop can reach;
 // - the spin margin of the platform's deadline wait: the lateness of a
 //   sleep to a margin before each deadline and a spin, for margins from
-//   20 µs to 1 ms.
+//   20 µs to 1 ms;
+// - for comparison, Psychtoolbox-3's WaitSecs('UntilTime') with GetSecs on
+//   the next line (bench/PsychtoolboxWait.m in octave-cli, Debian's
+//   octave-psychtoolbox-3, not a dependency of the program) under the same
+//   load, when MENTOVA_COMPARE_PSYCHTOOLBOX is set.
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -516,6 +524,66 @@ BENCHMARK(BM_SpinMargin)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// Psychtoolbox-3's wait under the same conditions, for comparison, when
+// MENTOVA_COMPARE_PSYCHTOOLBOX is set and octave-cli is installed: the
+// script beside this file runs as a child while the load runs here, and
+// its line of figures becomes the counters. Its real-time priority needs
+// an X display (Psychtoolbox asks its Screen module for it).
+std::string PsychtoolboxScript() {
+  std::string here = __FILE__;
+  return here.substr(0, here.find_last_of('/') + 1) + "PsychtoolboxWait.m";
+}
+
+// The child's standard output, or "" when it could not run.
+std::string RunOctave(bool realTime) {
+  const std::string eval = std::string("realtime = ") + (realTime ? "1" : "0") + "; run('" + PsychtoolboxScript() + "')";
+  int out[2];
+  if (pipe(out) != 0) return "";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::vector<std::string> args = {"octave-cli", "--no-window-system", "--eval", eval};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  const int spawned = posix_spawnp(&child, "octave-cli", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string text;
+  char buffer[1024];
+  for (ssize_t n; spawned == 0 && (n = read(out[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<size_t>(n));
+  close(out[0]);
+  if (spawned == 0) waitpid(child, nullptr, 0);
+  return text;
+}
+
+void BM_Psychtoolbox(benchmark::State& state) {
+  const bool realTime = state.range(0) != 0;
+  if (!std::getenv("MENTOVA_COMPARE_PSYCHTOOLBOX")) {
+    state.SkipWithError("set MENTOVA_COMPARE_PSYCHTOOLBOX to compare with Psychtoolbox-3");
+    return;
+  }
+  if (realTime && !std::getenv("DISPLAY")) {
+    state.SkipWithError("Psychtoolbox's real-time priority needs DISPLAY");
+    return;
+  }
+  bench::Load load(state.range(1) != 0);
+  std::string text;
+  for (auto _ : state) text = RunOctave(realTime);
+  const size_t line = text.find("psychtoolbox ");
+  if (line == std::string::npos) {
+    state.SkipWithError("octave-cli with Psychtoolbox-3 did not run");
+    return;
+  }
+  for (const char* name : {"median_us", "p99_us", "p999_us", "max_us"}) {
+    const size_t at = text.find(std::string(name) + "=", line);
+    if (at != std::string::npos) state.counters[std::string("ptb_") + name] = std::atof(text.c_str() + at + std::strlen(name) + 1);
+  }
+}
+
 // Normal and run priority, idle and loaded.
 void Conditions(benchmark::internal::Benchmark* b) {
   b->ArgNames({"realtime", "loaded"})->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1});
@@ -524,6 +592,7 @@ void Conditions(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_DevicePlay)->Apply(Conditions);
 BENCHMARK(BM_ScreenOnset)->Apply(Conditions);
 BENCHMARK(BM_SleepThenSpin)->Apply(Conditions);
+BENCHMARK(BM_Psychtoolbox)->Apply(Conditions);
 
 }  // namespace
 
