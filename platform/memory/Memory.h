@@ -98,6 +98,8 @@ long LiveBlocks();
 // (a handle's move on a resize included): the difference between two
 // readings is what a stretch of code allocated.
 long Allocations();
+// Handles currently allocated, empty ones included.
+long LiveHandles();
 // MaxBlock and CompactMem answer `bytes` until set back to 0.
 void SetLargestFreeBlock(Size bytes);
 }  // namespace memory_test

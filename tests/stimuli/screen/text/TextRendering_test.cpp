@@ -79,6 +79,25 @@ TEST_F(TextRendering, RunningTextFollowsOnAndWraps) {
   EXPECT_EQ(Start(fourth), (Point{49, 0})) << "one point size lower, at the port's left";
 }
 
+TEST_F(TextRendering, RunningTextInAPortAwayFromTheLeftEdgeFollowsOnWithoutAGap) {
+  char portText[] = "200 200 100 100";
+  const SInt16 port = ReadStimPortString(portText);
+  ASSERT_EQ(StimPort(port)->rect.left, 100);
+  ResetTextPos();
+  TextAttributes set = Monaco9(FOLLOW);
+  set.port = port;
+  const SInt32 first = CheckForMatch("ab", &set);
+  const SInt32 second = CheckForMatch("cd", &set);
+  const SInt32 third = CheckForMatch(std::string(30, 'w').c_str(), &set);
+  for (SInt32 r : {first, second, third}) Load(r);
+  Play(first);
+  EXPECT_EQ(Start(first).h, 100) << "the port's left";
+  Play(second);
+  EXPECT_EQ(Start(second).h, 112) << "right where the first ended";
+  Play(third);
+  EXPECT_EQ(Start(third), (Point{9, 100})) << "past the port's right: a line lower, at its left";
+}
+
 TEST_F(TextRendering, TheNewLineMarkerStartsTheNextFollowingTextOnANewLine) {
   ResetTextPos();
   TextAttributes a = Monaco9(FOLLOW);
