@@ -244,9 +244,17 @@ SInt16 run_trial(SInt16 trial_num, SInt32* curr_time) {
     // Gives the processor back until the next call is due; input wakes the
     // wait, and it returns after a slice anyway so polled devices are seen.
     if (const UInt64 deadline = NextCallMicros()) WaitForDeadlineOrWake(deadline);
+    if (trialTurnHook) trialTurnHook();
+    // A due call runs straight from the wait: the pump, the break check
+    // and the monitors come after it.
+    const SInt32 now = static_cast<SInt32>(GetMillisecs());
+    *curr_time = now;
+    if (SchedHead && SchedHead->time <= now) {
+      DoSchedFunc(SchedHead);
+      ++changes;
+    }
     EventRecord ignored;
     WaitNextEvent(0, &ignored, 0, nullptr);
-    if (trialTurnHook) trialTurnHook();
     const UInt32 tick = TickCount();
     if (tick != lastBreakCheck) {
       CheckForBreak();
@@ -255,12 +263,6 @@ SInt16 run_trial(SInt16 trial_num, SInt32* curr_time) {
     if (monitoring && changes) {
       MonitorManager(t, updateMonitor);
       changes = 0;
-    }
-    const SInt32 now = static_cast<SInt32>(GetMillisecs());
-    *curr_time = now;
-    if (SchedHead && SchedHead->time <= now) {
-      DoSchedFunc(SchedHead);
-      ++changes;
     }
     if (PollIDEVs()) {
       MarkVariablesChanged();
