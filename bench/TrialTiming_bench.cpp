@@ -13,7 +13,8 @@
 // after the due time in microseconds as median, p99, p99.9 and maximum:
 // - device: a compiled trial of 50 events, event k due 10 k ms after the
 //   trial start on an output device whose 'Oply' reads the counter, run
-//   twenty times through the trial loop;
+//   twenty times through the trial loop (the first event, due with the
+//   start's end, also apart);
 // - screen: 20 events 25 ms apart whose 'Oply' copies a full-screen image
 //   with the timed copy, as a screen stimulus does; the draw (the counter
 //   as the copy starts) and the presentation of the frame showing it, on
@@ -390,12 +391,19 @@ void BM_DevicePlay(benchmark::State& state) {
   TimedRun run("BenchOut", kEvents, kSpacingMs);
   bench::Load load(state.range(1) != 0);
   RunPriority priority(state.range(0) != 0);
-  std::vector<double> lateness;
+  std::vector<double> lateness, first;
   bool ok = true;
   for (auto _ : state)
-    ok = run.Run(kRuns, [&](SInt16 k, UInt64 due) { lateness.push_back(Late(onsetMicros[static_cast<size_t>(k)], due)); });
+    ok = run.Run(kRuns, [&](SInt16 k, UInt64 due) {
+      lateness.push_back(Late(onsetMicros[static_cast<size_t>(k)], due));
+      if (k == 1) first.push_back(lateness.back());
+    });
   if (!ok) state.SkipWithError("the trial did not run cleanly");
   Report(state, "play", lateness);
+  // The first event is due with the start's end and runs in the turn after
+  // it: one in fifty of the samples, apart so the rest can be told.
+  std::sort(first.begin(), first.end());
+  state.counters["first_median_us"] = At(first, 0.5);
   state.counters["realtime"] = priority.realTime() ? 1 : 0;
 }
 
