@@ -87,6 +87,7 @@ constexpr int kTrials = 100;
 constexpr int kSpacingMs = 10;
 constexpr int kShowMs = 5;
 constexpr int kRuns = 20;
+constexpr SInt32 kLoadMs = 20;
 constexpr int kScreenEvents = 20;
 constexpr int kScreenSpacingMs = 25;
 constexpr int kScreenRuns = 10;
@@ -338,6 +339,10 @@ class TimedRun {
     trial->TrialNumber = 1;
     built_ = *trial;
     ok_ = script_.ok() && CompileTrial(trialEntry_, &built_);
+    // The start ends on a millisecond of its own, after the loop has set
+    // out, as a run's does after its load time: a start due at once would
+    // end some way into its millisecond and make its dependents look late.
+    if (auto* rec = static_cast<TrialRec*>(GetFromList(Experiment.TrialRecs, built_.Rec))) rec->MinLoadTime = kLoadMs;
     *static_cast<TrialType*>(GetFromList(IMS, 0)) = built_;
     ZYM_Init_Trials(IMS, 0, 1);
     TrialList = IMS;
