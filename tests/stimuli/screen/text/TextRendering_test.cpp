@@ -194,8 +194,10 @@ TEST_F(TextRendering, DrawnMaskedShowsTheMaskAndClearsIt) {
   EXPECT_TRUE(AllWhite(r));
 }
 
-TEST_F(TextRendering, OnsetIsTheReadingOfTheTimedCopy) {
+TEST_F(TextRendering, OnsetIsTheFrameOfTheTimedCopy) {
   SetMillisecs(7000);
+  const UInt64 shown = NextRetraceMicros();
+  const SInt32 atRetrace = static_cast<SInt32>(7000 + (shown - MicrosecondsNow()) / 1000);
   TextAttributes set = Monaco9();
   const SInt32 ref = CheckForMatch("HELLO", &set);
   Load(ref);
@@ -203,12 +205,12 @@ TEST_F(TextRendering, OnsetIsTheReadingOfTheTimedCopy) {
     SInt32 at = -1;
     OPlayParams p{ref, &at, 500, nullptr};
     playTextStim(&p);
-    EXPECT_EQ(at, 7000);
-    clock_test::AdvanceMicroseconds(17000);
-    EXPECT_NE(StimPresentationMicros(&at), 0u) << "the stamp is the copy's, so its frame is known";
+    EXPECT_EQ(at, atRetrace);
+    AdvanceTo(shown);
+    EXPECT_EQ(StimPresentationMicros(&at), shown) << "the stamp is the copy's, so its frame is known";
     return at;
   }();
-  EXPECT_EQ(onset, 7000);
+  EXPECT_EQ(onset, atRetrace);
 
   TextAttributes emptySet = Monaco9();
   emptySet.pos.inX = 7;
