@@ -42,6 +42,10 @@ inline InheritRec* JoinSecond(InheritRec* ir) { return reinterpret_cast<InheritR
 // Version markers.
 SInt16 SameVersions(VersionMarker* vm);
 SInt16 AlreadyInVersionList(VersionMarker* vm, EntryRef* ref, SInt16 accessed, SInt16 expr);
+// Drops what `AlreadyInVersionList` remembers of the last tree it was
+// asked about: whoever makes existing references designate other entries,
+// or frees the records, calls it.
+void ForgetVersionMarkerIndex();
 VersionMarker* AppendVersionMarkers(VersionMarker* one, VersionMarker* appendToOne);
 void XAppendVersionMarker(VersionMarker** vmx, VersionMarker* one, VersionMarker* app);
 VersionMarker* AppendOneTypedVersion(VersionMarker* vm, EntryRef* ref, SInt16 type);

@@ -18,6 +18,7 @@
 #include "platform/memory/Memory.h"
 #include "script/model/ScriptErrors.h"
 #include "script/model/ScriptStrings.h"
+#include "script/model/VersionMarkers.h"
 #include "script/read/ChangeRecording.h"
 #include "script/read/EntryTable.h"
 #include "script/read/ScriptFiles.h"
@@ -336,6 +337,7 @@ void TrashRef(EntryRef* ref) {
 }
 
 void ChangeEntryReferences(EntryType* oldEntry, EntryType* newEntry) {
+  ForgetVersionMarkerIndex();
   ForEachLive([&](EntryRef* ref) {
     if (ref->entry == oldEntry) {
       ref->entry = newEntry;
@@ -366,6 +368,8 @@ void InitConfigRefs() {
 
 void FreeInlineEntryData(InlineEntryType* inl) {
   if (!inl || inl->keep == 0 || --inl->keep > 0) return;
+  // Its memory may come back as another inline copy of another source.
+  ForgetVersionMarkerIndex();
   InvalidateEntryReferences(&inl->entry);
   if (inl->tokens) {
     TokenValue* values = inl->tokens;

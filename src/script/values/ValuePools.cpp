@@ -73,6 +73,7 @@ void InitMiscZones() {
 void CloseMiscZones() {
   // Before the references are purged: the cache gives back its shares.
   EmptyFileRefs();
+  ForgetVersionMarkerIndex();
   CloseZone(markZone, markAllocCount);
   CloseZone(infoZone, infoAllocCount);
   CloseZone(addresses, addrAllocCount);

@@ -7,6 +7,7 @@
 #include "script/model/VersionMarkers.h"
 
 #include <cstdio>
+#include <unordered_set>
 #include <vector>
 
 #include "foundations/messages/Messages.h"
@@ -168,6 +169,85 @@ void EachPoolRecord(ExpZoneRec* pool, F&& f) {
     f(reinterpret_cast<T*>(static_cast<char*>(p) + kRootWordSize));
 }
 
+bool IsDisposing(const EntryRef* ref) {
+  return ref->b.type == INLINE_REFERENCE && ref->special.inline_entry.dispose;
+}
+const void* SourceKey(const EntryRef* ref) { return reinterpret_cast<InlineEntryType*>(ref->entry)->source; }
+
+// The entries of the plain (not expression) leaves of the one tree most
+// recently asked about, so that a collection growing one leaf at a time
+// is not walked whole on every read. A tree grows by a new root whose
+// `next` is the old root, and its records stay as they are while it lives;
+// the index follows such growth and is forgotten when its root is freed,
+// when references move to other entries, and when the pool closes.
+// Small trees are walked as before.
+class MarkerIndex {
+ public:
+  enum class Answer { kUnknown, kPresent, kAbsent };
+
+  // Whether a plain leaf of `vm` designates the entry `ref` does, in the
+  // sense of `ReferenceSameEntry`.
+  Answer Find(VersionMarker* vm, EntryRef* ref) {
+    if (!vm) return Answer::kAbsent;
+    if (!Follow(vm)) return Answer::kUnknown;
+    bool found = IsDisposing(ref) ? (sources_.count(SourceKey(ref)) || plainEntries_.count(ref->entry))
+                                  : (plainEntries_.count(ref->entry) || disposingEntries_.count(ref->entry));
+    return found ? Answer::kPresent : Answer::kAbsent;
+  }
+
+  void Forget() {
+    root_ = nullptr;
+    plainEntries_.clear();
+    disposingEntries_.clear();
+    sources_.clear();
+  }
+
+  void Freed(const VersionMarker* rec) {
+    if (rec == root_) Forget();
+  }
+
+ private:
+  // Below this many leaves a walk costs less than hashing.
+  static constexpr int kIndexFrom = 24;
+
+  // Brings the index to tree `vm`; false when it does not cover it.
+  bool Follow(VersionMarker* vm) {
+    if (root_ && vm == root_) return true;
+    if (root_ && vm->next == root_) {
+      if (vm->keep > 0)
+        Add(vm);
+      else
+        EachLeaf(JoinSecond(vm), [&](VersionMarker* leaf) { return Add(leaf), true; });
+      root_ = vm;
+      return true;
+    }
+    int leaves = 0;
+    EachLeaf(vm, [&](VersionMarker*) { return ++leaves < kIndexFrom; });
+    if (leaves < kIndexFrom) return false;
+    Forget();
+    EachLeaf(vm, [&](VersionMarker* leaf) { return Add(leaf), true; });
+    root_ = vm;
+    return true;
+  }
+
+  void Add(const VersionMarker* leaf) {
+    if (leaf->expression || !leaf->ref) return;
+    if (IsDisposing(leaf->ref)) {
+      disposingEntries_.insert(leaf->ref->entry);
+      sources_.insert(SourceKey(leaf->ref));
+    } else {
+      plainEntries_.insert(leaf->ref->entry);
+    }
+  }
+
+  VersionMarker* root_ = nullptr;
+  std::unordered_set<const void*> plainEntries_;
+  std::unordered_set<const void*> disposingEntries_;
+  std::unordered_set<const void*> sources_;
+};
+
+MarkerIndex markerIndex;
+
 }  // namespace
 
 // ---- Version markers ----
@@ -182,6 +262,12 @@ SInt16 SameVersions(VersionMarker* vm) {
 }
 
 SInt16 AlreadyInVersionList(VersionMarker* vm, EntryRef* ref, SInt16 accessed, SInt16 expr) {
+  if (ref && expr == 0) {
+    MarkerIndex::Answer answer = markerIndex.Find(vm, ref);
+    if (answer == MarkerIndex::Answer::kAbsent) return 0;
+    // Present as an entry; whether as an accessed one the leaves tell.
+    if (answer == MarkerIndex::Answer::kPresent && accessed == 0) return 1;
+  }
   bool missing = EachLeaf(vm, [&](VersionMarker* leaf) {
     bool match = leaf->expression == expr && (accessed == 0 || leaf->accessed) &&
                  ReferenceSameEntry(leaf->ref, ref);
@@ -189,6 +275,8 @@ SInt16 AlreadyInVersionList(VersionMarker* vm, EntryRef* ref, SInt16 accessed, S
   });
   return missing ? 0 : 1;
 }
+
+void ForgetVersionMarkerIndex() { markerIndex.Forget(); }
 
 void XAppendVersionMarker(VersionMarker** vmx, VersionMarker* one, VersionMarker* app) {
   VersionMarker** tail = vmx;
@@ -307,6 +395,7 @@ VersionMarker* MarkerMalloc() {
 }
 
 void MarkerFree(VersionMarker* mark) {
+  markerIndex.Freed(mark);
   if (mark && markZone && ExpZoneFree(markZone, RootWordBlock(mark))) markAllocCount--;
 }
 
