@@ -23,6 +23,7 @@ ChangesRecord changesStack[kChangesStackSize] = {};
 SInt16 changesStackIndex = -1;
 SInt16 changeRecordingOn = 1;
 SInt16 scriptOperationsFlag = 0;
+UInt32 attribsGeneration = 0;
 SInt16 (*ChangeRecordingReadExpression)(EntryRef* ref, SInt16 which, infstr out) = nullptr;
 
 namespace {
@@ -91,6 +92,7 @@ char* PlaceInTopEntry(EntryType* entry) {
 }  // namespace
 
 void IncrementVersion(EntryType* entry) {
+  attribsGeneration++;
   if (entry) {
     entry->version[0]++;
     for (EntryType* e = entry; e; e = e->owner) RaiseTreeVersion(e);
@@ -195,6 +197,7 @@ SInt16 UndoAddress2Address(TokAddrRec* addr, SInt16 addMode) {
 }
 
 void RecordChange(TokAddrRec* addr, SInt16 type, Ptr data, SInt16 info) {
+  attribsGeneration++;
   type = static_cast<SInt16>(type & kTokenCodeMask);
   ChangesRecord* into = changeRecordingOn ? InnermostRecord() : nullptr;
   EntryRef* changed = addr ? addr->from : nullptr;

@@ -84,3 +84,9 @@ SInt16 UndoAddress2Address(TokAddrRec* addr, SInt16 addMode);
 // Raises the versions of `entry` and of the entries that own it, and the
 // script's general version.
 void IncrementVersion(EntryType* entry);
+
+// Raised by every change to any entry's attributes or their names (the
+// edits, their undoing, entries made, parsed and freed), so that what is
+// filed by attribute name can tell it still holds; wide, unlike the
+// entries' own counters, so that it never comes round.
+extern UInt32 attribsGeneration;

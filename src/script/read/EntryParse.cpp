@@ -10,6 +10,7 @@
 #include "foundations/messages/Messages.h"
 #include "script/model/ScriptErrors.h"
 #include "script/model/ScriptStrings.h"
+#include "script/read/ChangeRecording.h"
 #include "script/read/ConfigCompile.h"
 #include "script/read/ConfigTokenize.h"
 #include "script/read/EntryTable.h"
@@ -97,6 +98,7 @@ EntryType* EntryAlloc(const char* name) {
   auto* entry = static_cast<EntryType*>(ExpMalloc(static_cast<SInt32>(size)));
   if (!entry) return nullptr;
   std::memset(entry, 0, size);
+  attribsGeneration++;
   if (name) {
     size_t len = std::strlen(name);
     entry->name = static_cast<char*>(ExpMalloc(static_cast<SInt32>(len + 1)));
@@ -110,6 +112,7 @@ EntryType* EntryAlloc(const char* name) {
 }
 
 EntryType* MakeEntry(EntryType* entry, char* buffer, SInt16 line, SInt32 start_offset) {
+  attribsGeneration++;
   LiteralKeywordScope keywords;  // for all its records
   entry->owner = nullptr;
   entry->listInfo = nullptr;

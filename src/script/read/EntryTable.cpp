@@ -745,6 +745,7 @@ void ReleaseTokenType(char* token, SInt16 type) {
 
 void FreeEntry(EntryType* entry, SInt16 freeName) {
   if (!entry) return;
+  attribsGeneration++;
   InvalidateEntryReferences(entry);
   if (entry->quickRef) entry->quickRef = nullptr;
   if (entry->listInfo) FreeListInfoForEntry(entry);

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/ExpZone.h"
@@ -14,6 +17,7 @@
 #include "script/edit/EditInterface.h"
 #include "script/model/ScriptErrors.h"
 #include "script/model/ScriptStrings.h"
+#include "script/read/ChangeRecording.h"
 #include "script/read/EntryRefs.h"
 #include "script/read/EntryStrings.h"
 #include "script/read/EntryTable.h"
@@ -102,6 +106,79 @@ EntryRef* FindInAncestors(EntryRef* node, EntryType* attrib, const char* step) {
   return nullptr;
 }
 
+// The positions of an entry's attributes by name, and of its '@'
+// attributes, for entries with many attributes. An index holds while no
+// attribute anywhere changed since it was made (`attribsGeneration`, which
+// every such change raises) and the entry still has the array it was made
+// from.
+struct AttribIndex {
+  UInt32 generation = 0;
+  EntryType** attribs = nullptr;
+  std::unordered_map<std::string, std::vector<SInt16>, FoldedNameHash, FoldedNameEqual> byName;
+  std::vector<SInt16> ancestors;
+};
+
+// Below this many attributes a walk costs less than the index.
+constexpr SInt16 kIndexedFrom = 16;
+
+std::unordered_map<const EntryType*, AttribIndex> attribIndexes;
+UInt32 attribIndexesGeneration = 0;
+
+// The entry's index, made when missing or out of date; null for an entry
+// with few attributes.
+const AttribIndex* IndexOf(const EntryType* entry, EntryType** attribs) {
+  if (attribIndexesGeneration != attribsGeneration) {
+    attribIndexes.clear();
+    attribIndexesGeneration = attribsGeneration;
+  }
+  auto it = attribIndexes.find(entry);
+  if (it != attribIndexes.end() && it->second.generation == attribsGeneration && it->second.attribs == attribs)
+    return &it->second;
+  SInt16 n = 0;
+  while (attribs[n] && n < kIndexedFrom) n++;
+  if (n < kIndexedFrom) return nullptr;
+  AttribIndex& index = attribIndexes[entry];
+  index = AttribIndex{};
+  index.generation = attribsGeneration;
+  index.attribs = attribs;
+  for (SInt16 i = 0; attribs[i]; i++) {
+    if (!attribs[i]->name) continue;
+    index.byName[attribs[i]->name].push_back(i);
+    if (IsAncestorAttrib(attribs[i])) index.ancestors.push_back(i);
+  }
+  return &index;
+}
+
+// What the walk below finds in one entry's attributes, from the index: the
+// attributes of that name and the '@' attributes, in array order. When an
+// ancestor search changed attributes somewhere, the index may be gone:
+// `*resume` is then where the walk goes on, otherwise -1.
+EntryRef* FindIndexed(EntryRef* node, EntryType** attribs, const AttribIndex& index, const char* step,
+                      SInt16* resume) {
+  static const std::vector<SInt16> kNone;
+  const UInt32 madeAt = attribsGeneration;
+  auto named = index.byName.find(std::string_view(step));
+  const std::vector<SInt16>& names = named == index.byName.end() ? kNone : named->second;
+  const std::vector<SInt16>& ancestors = index.ancestors;
+  *resume = -1;
+  size_t n = 0;
+  size_t a = 0;
+  while (n < names.size() || a < ancestors.size()) {
+    const bool nameFirst = a >= ancestors.size() || (n < names.size() && names[n] <= ancestors[a]);
+    const SInt16 at = nameFirst ? names[n++] : ancestors[a++];
+    EntryType* attrib = attribs[at];
+    if (AttribHierFlag && attrib->line < 0) continue;
+    if (NameIs(attrib, step)) return MakeEntryRef(attrib, node->This, node, REG_REFERENCE);
+    if (!IsAncestorAttrib(attrib)) continue;
+    if (EntryRef* hit = FindInAncestors(node, attrib, step)) return hit;
+    if (attribsGeneration != madeAt) {
+      *resume = static_cast<SInt16>(at + 1);
+      return nullptr;
+    }
+  }
+  return nullptr;
+}
+
 // One step of a path: the entry's own attributes in array order (an '@'
 // attribute searching its ancestors where it stands), then each carried
 // entry's.
@@ -111,7 +188,12 @@ EntryRef* FindStep(EntryRef* ref, const char* step) {
   for (EntryRef* node = ref; node; node = Carried(node)) {
     EntryType** attribs = node->entry ? node->entry->attribs : nullptr;
     if (!attribs) continue;
-    for (SInt16 i = 0; attribs[i]; i++) {
+    SInt16 from = 0;
+    if (const AttribIndex* index = IndexOf(node->entry, attribs)) {
+      if (EntryRef* hit = FindIndexed(node, attribs, *index, step, &from)) return hit;
+      if (from < 0) continue;
+    }
+    for (SInt16 i = from; attribs[i]; i++) {
       EntryType* attrib = attribs[i];
       if (AttribHierFlag && attrib->line < 0) continue;
       if (NameIs(attrib, step)) return MakeEntryRef(attrib, node->This, node, REG_REFERENCE);
