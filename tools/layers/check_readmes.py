@@ -12,7 +12,7 @@ import os
 import re
 import sys
 
-NAME = re.compile(r"(?<![\w/.-])((?:[\w-]+/)*[\w-]+(?:\.(?:cpp|h|md|txt|\*)|/))(?![\w/])")
+NAME = re.compile(r"(?<![\w/.-])((?:[\w-]+/)*[\w-]+(?:\.(?:cpp|h|md|txt|r|py|sh|\*)|/))(?![\w/])")
 
 
 def exists(root, base, name):
