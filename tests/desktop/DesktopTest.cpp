@@ -1,0 +1,218 @@
+// The desktop suite's fixture: server, program and session, and the
+// helpers that find what a person looks for on the screen.
+#include "DesktopTest.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "Shots.h"
+
+namespace desktop {
+
+namespace {
+
+bool White(uint32_t p) { return p == 0xFFFFFF; }
+
+}  // namespace
+
+void DesktopTest::SetUp() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string base = std::string(tmp && *tmp ? tmp : "/tmp") + "/mentova-desktop-XXXXXX";
+  ASSERT_NE(::mkdtemp(base.data()), nullptr);
+  folder_ = base;
+  home_ = folder_ + "/home";
+  for (const char* sub : {"/home", "/home/Desktop", "/home/Documents", "/config", "/tmp", "/run", "/server"})
+    ::mkdir((folder_ + sub).c_str(), 0700);
+  std::string error;
+  const bool up = twoHeads_ ? server_.StartTwoHeads(folder_ + "/server", &error)
+                            : server_.StartXvfb(folder_ + "/server", &error);
+  if (!up) {
+    if (twoHeads_) {
+      skipReason_ = error;
+      GTEST_SKIP() << "no X server with two heads can start here: " << error;
+    }
+    FAIL() << error;
+  }
+  ASSERT_TRUE(x_.Open(server_.Display(), &error)) << error;
+}
+
+void DesktopTest::TearDown() {
+  program_.Stop();
+  x_.Close();
+  server_.Stop();
+  if (!folder_.empty() && !HasFailure()) {
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  } else if (!folder_.empty()) {
+    std::printf("The test's folder is kept: %s\n", folder_.c_str());
+  }
+}
+
+std::string DesktopTest::ProgramPath() {
+  const char* p = std::getenv("MENTOVA_DESKTOP_PROGRAM");
+  return p && *p ? std::string(p) : std::string(MENTOVA_BUILD_DIR) + "/app/mentova";
+}
+
+bool DesktopTest::StartProgram(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{ProgramPath()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<std::string> env = BaseEnvironment();
+  env.push_back("HOME=" + home_);
+  env.push_back("XDG_CONFIG_HOME=" + folder_ + "/config");
+  env.push_back("XDG_RUNTIME_DIR=" + folder_ + "/run");
+  env.push_back("TMPDIR=" + folder_ + "/tmp");
+  env.push_back("DISPLAY=" + server_.Display());
+  env.push_back("SDL_VIDEODRIVER=x11");
+  env.push_back("SDL_AUDIODRIVER=dummy");
+  std::string error;
+  startedAt_ = MonotonicMicros();
+  if (!program_.Start(argv, env, home_, folder_ + "/program.log", &error)) {
+    ADD_FAILURE() << error;
+    return false;
+  }
+  return true;
+}
+
+bool DesktopTest::WaitForWindow(int64_t* micros) {
+  const bool mapped = WaitUntil([&] { return x_.FindMapped("Mentova") != 0 || !program_.Running(); },
+                                std::chrono::seconds(30)) &&
+                      program_.Running();
+  if (micros) *micros = MonotonicMicros() - startedAt_;
+  if (!mapped) ADD_FAILURE() << "the program's window never mapped; its output:\n" << Output();
+  return mapped;
+}
+
+void DesktopTest::Shot(const std::string& name) { Shot(name, x_.GrabAll()); }
+
+void DesktopTest::Shot(const std::string& name, const Image& image) {
+  char number[8];
+  std::snprintf(number, sizeof number, "%02d-", ++shots_);
+  const std::string path = ShotFolder() + "/" + number + name + ".png";
+  EXPECT_TRUE(WritePng(image, path)) << path;
+}
+
+std::vector<TitleSpan> DesktopTest::MenuTitles() const {
+  const Image bar = x_.Grab({0, 2, x_.Width(), 15});
+  std::vector<TitleSpan> titles;
+  int gap = 1000;
+  for (int x = 0; x < bar.width; ++x) {
+    bool ink = false;
+    for (int y = 0; y < bar.height && !ink; ++y) ink = !White(bar.At(x, y));
+    if (!ink) {
+      ++gap;
+      continue;
+    }
+    // Letters of one title stand a pixel or two apart; titles 14.
+    if (gap > 6) titles.push_back({x, x});
+    titles.back().right = x;
+    gap = 0;
+  }
+  return titles;
+}
+
+bool DesktopTest::ChooseMenu(size_t title, int item, int subItem) {
+  const std::vector<TitleSpan> titles = MenuTitles();
+  if (title >= titles.size()) {
+    ADD_FAILURE() << "the menu bar shows " << titles.size() << " titles, not " << title + 1;
+    return false;
+  }
+  const int left = titles[title].left - 7;
+  const ScreenRect below{std::max(0, left), kMenuBarHeight, 300, 400};
+  const Image before = x_.Grab(below);
+  x_.ButtonDown(titles[title].Middle(), 10);
+  if (!WaitForChange(before, std::chrono::seconds(5))) {
+    x_.ButtonUp(titles[title].Middle(), 10);
+    ADD_FAILURE() << "the menu did not open";
+    return false;
+  }
+  const int itemTop = kMenuBarHeight + 1 + (item - 1) * kMenuItemHeight;
+  const int itemY = itemTop + kMenuItemHeight / 2;
+  int x = left + 30;
+  x_.MoveTo(x, itemY);
+  if (subItem > 0) {
+    // The submenu opens against the menu's right edge, its first item
+    // level with the item.
+    const Image row = x_.Grab({left + 3, kMenuBarHeight + 3, 400, 1});
+    int edge = 0;
+    while (edge < row.width && White(row.At(edge, 0))) ++edge;
+    const int right = left + 3 + edge;
+    const ScreenRect sub{right, itemTop, 200, 100};
+    const Image closed = x_.Grab(sub);
+    if (!WaitForChange(closed, std::chrono::seconds(5))) {
+      x_.ButtonUp(x, itemY);
+      ADD_FAILURE() << "the submenu did not open";
+      return false;
+    }
+    x = right + 30;
+    x_.MoveTo(x, itemY);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    x_.MoveTo(x, itemTop + (subItem - 1) * kMenuItemHeight + kMenuItemHeight / 2);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  x_.ButtonUp(x, subItem > 0 ? itemTop + (subItem - 1) * kMenuItemHeight + kMenuItemHeight / 2 : itemY);
+  return true;
+}
+
+bool DesktopTest::WaitForChange(const Image& before, std::chrono::milliseconds timeout) {
+  const ScreenRect area{before.left, before.top, before.width, before.height};
+  return WaitUntil([&] { return !(x_.Grab(area) == before); }, timeout);
+}
+
+Image DesktopTest::WaitForStill(ScreenRect area, std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) {
+  Image last = x_.Grab(area);
+  auto since = std::chrono::steady_clock::now();
+  const auto end = since + timeout;
+  while (std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Image now = x_.Grab(area);
+    if (!(now == last)) {
+      last = std::move(now);
+      since = std::chrono::steady_clock::now();
+    } else if (std::chrono::steady_clock::now() - since >= quiet) {
+      break;
+    }
+  }
+  return last;
+}
+
+bool IsDesktopPattern(const Image& image) {
+  const size_t n = image.pixels.size(), black = image.Count(0), white = image.Count(0xFFFFFF);
+  return n > 0 && black + white == n && black * 10 >= n * 4 && white * 10 >= n * 4;
+}
+
+bool IsMenuBar(const Image& bar) {
+  if (bar.height < kMenuBarHeight) return false;
+  size_t white = 0, line = 0;
+  for (int x = 0; x < bar.width; ++x) {
+    for (int y = 0; y < kMenuBarHeight - 1; ++y) white += White(bar.At(x, y));
+    line += bar.At(x, kMenuBarHeight - 1) == 0;
+  }
+  return white * 10 >= static_cast<size_t>(bar.width) * (kMenuBarHeight - 1) * 8 &&
+         line * 10 >= static_cast<size_t>(bar.width) * 9;
+}
+
+bool MostlyColour(const Image& image, uint32_t rgb, double share) {
+  return !image.pixels.empty() && image.Count(rgb) >= share * static_cast<double>(image.pixels.size());
+}
+
+void WriteMacText(const std::string& path, const std::string& text) {
+  std::string cr = text;
+  for (char& c : cr)
+    if (c == '\n') c = '\r';
+  std::ofstream(path, std::ios::binary) << cr;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace desktop

@@ -1,0 +1,140 @@
+// Starting an X server on a display number it chooses itself (-displayfd),
+// and waiting until it takes connections.
+#include "XServer.h"
+
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+namespace desktop {
+
+namespace {
+
+constexpr const char* kTwoHeadsConfig = R"(Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "AutoEnableDevices" "false"
+  Option "DontVTSwitch" "true"
+  Option "AllowMouseOpenFail" "true"
+EndSection
+Section "Device"
+  Identifier "dummy0"
+  Driver "dummy"
+  VideoRam 32768
+  Screen 0
+EndSection
+Section "Device"
+  Identifier "dummy1"
+  Driver "dummy"
+  VideoRam 32768
+  Screen 1
+EndSection
+Section "Monitor"
+  Identifier "monitor0"
+  HorizSync 5.0 - 1000.0
+  VertRefresh 5.0 - 200.0
+  Modeline "1280x1024" 108.00 1280 1328 1440 1688 1024 1025 1028 1066 +hsync +vsync
+EndSection
+Section "Screen"
+  Identifier "screen0"
+  Device "dummy0"
+  Monitor "monitor0"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Modes "1280x1024"
+    Virtual 1280 1024
+  EndSubSection
+EndSection
+Section "Screen"
+  Identifier "screen1"
+  Device "dummy1"
+  Monitor "monitor0"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Modes "1280x1024"
+    Virtual 1280 1024
+  EndSubSection
+EndSection
+Section "ServerLayout"
+  Identifier "layout"
+  Screen 0 "screen0" 0 0
+  Screen 1 "screen1" RightOf "screen0"
+  Option "Xinerama" "on"
+EndSection
+)";
+
+}  // namespace
+
+bool XServer::StartXvfb(const std::string& workDir, std::string* error) {
+  return Launch({"/usr/bin/Xvfb", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}, workDir, error);
+}
+
+bool XServer::StartTwoHeads(const std::string& workDir, std::string* error) {
+  const std::string config = workDir + "/xorg-two-heads.conf";
+  std::ofstream(config) << kTwoHeadsConfig;
+  return Launch({"/usr/bin/Xorg", "-config", config, "-configdir", workDir + "/no-xorg.conf.d", "-noreset", "-nolisten",
+                 "tcp", "-logfile", workDir + "/xorg.log"},
+                workDir, error);
+}
+
+bool XServer::Launch(std::vector<std::string> argv, const std::string& workDir, std::string* error) {
+  if (::access(argv[0].c_str(), X_OK) != 0) {
+    *error = argv[0] + " is not installed";
+    return false;
+  }
+  int fds[2];
+  if (::pipe(fds) != 0) {
+    *error = "pipe failed";
+    return false;
+  }
+  // The server writes its display number to this descriptor once it is
+  // ready; the child keeps it open across exec.
+  argv.insert(argv.begin() + 1, {"-displayfd", std::to_string(fds[1])});
+  std::vector<std::string> env = BaseEnvironment();
+  const bool started = process_.Start(argv, env, workDir, workDir + "/xserver.log", error);
+  ::close(fds[1]);
+  if (!started) {
+    ::close(fds[0]);
+    return false;
+  }
+  std::string number;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < end) {
+    pollfd p{fds[0], POLLIN, 0};
+    if (::poll(&p, 1, 100) > 0) {
+      char buf[32];
+      const ssize_t n = ::read(fds[0], buf, sizeof buf);
+      if (n <= 0) break;
+      number.append(buf, static_cast<size_t>(n));
+      if (number.find('\n') != std::string::npos) break;
+    }
+    if (!process_.Running()) break;
+  }
+  ::close(fds[0]);
+  while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
+  if (number.empty()) {
+    *error = "the X server gave no display number:\n" + process_.Output();
+    process_.Stop();
+    return false;
+  }
+  display_ = ":" + number;
+  // Ready means it answers a connection.
+  while (std::chrono::steady_clock::now() < end) {
+    if (::Display* d = XOpenDisplay(display_.c_str())) {
+      XCloseDisplay(d);
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  *error = "the X server on " + display_ + " does not answer:\n" + process_.Output();
+  process_.Stop();
+  return false;
+}
+
+}  // namespace desktop
