@@ -93,7 +93,14 @@ void DesktopTest::Shot(const std::string& name) { Shot(name, x_.GrabAll()); }
 void DesktopTest::Shot(const std::string& name, const Image& image) {
   char number[8];
   std::snprintf(number, sizeof number, "%02d-", ++shots_);
-  const std::string path = ShotFolder() + "/" + number + name + ".png";
+  const std::string folder = ShotFolder();
+  // A test's shots start afresh at each run.
+  if (shots_ == 1) {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    std::filesystem::create_directories(folder, ec);
+  }
+  const std::string path = folder + "/" + number + name + ".png";
   EXPECT_TRUE(WritePng(image, path)) << path;
 }
 
@@ -137,8 +144,9 @@ bool DesktopTest::ChooseMenu(size_t title, int item, int subItem) {
   x_.MoveTo(x, itemY);
   if (subItem > 0) {
     // The submenu opens against the menu's right edge, its first item
-    // level with the item.
-    const Image row = x_.Grab({left + 3, kMenuBarHeight + 3, 400, 1});
+    // level with the item. The last row of the item above holds no text,
+    // so the first dark pixel along it is the menu's frame.
+    const Image row = x_.Grab({left + 3, itemTop - 1, 400, 1});
     int edge = 0;
     while (edge < row.width && White(row.At(edge, 0))) ++edge;
     const int right = left + 3 + edge;
@@ -149,14 +157,58 @@ bool DesktopTest::ChooseMenu(size_t title, int item, int subItem) {
       ADD_FAILURE() << "the submenu did not open";
       return false;
     }
+    // Across into the submenu in steps, as a hand moves.
+    for (int step = 1; step <= 6; ++step) {
+      x_.MoveTo(left + 30 + (right + 30 - left - 30) * step / 6, itemY);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     x = right + 30;
-    x_.MoveTo(x, itemY);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    x_.MoveTo(x, itemTop + (subItem - 1) * kMenuItemHeight + kMenuItemHeight / 2);
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  x_.ButtonUp(x, subItem > 0 ? itemTop + (subItem - 1) * kMenuItemHeight + kMenuItemHeight / 2 : itemY);
+  const int y = subItem > 0 ? itemTop + (subItem - 1) * kMenuItemHeight + kMenuItemHeight / 2 : itemY;
+  // Let go once the item stands highlighted under the pointer.
+  int jiggle = 0;
+  const bool lit = WaitUntil(
+      [&] {
+        x_.MoveTo(x + (++jiggle % 2), y);
+        // Above the text, a highlighted item is black.
+        const Image row = x_.Grab({x - 15, y - kMenuItemHeight / 2 + 2, 30, 1});
+        return row.Count(0) == row.pixels.size();
+      },
+      std::chrono::seconds(5));
+  x_.ButtonUp(x, y);
+  if (!lit) {
+    ADD_FAILURE() << "the menu item under the pointer was not highlighted";
+    return false;
+  }
   return true;
+}
+
+ScreenRect DesktopTest::Changed(const Image& a, const Image& b) {
+  int left = a.width, top = a.height, right = -1, bottom = -1;
+  for (int y = kMenuBarHeight; y < std::min(a.height, b.height); ++y)
+    for (int x = 0; x < std::min(a.width, b.width); ++x)
+      if (a.At(x, y) != b.At(x, y)) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  if (right < 0) return ScreenRect{0, 0, 0, 0};
+  return ScreenRect{left, top, right - left + 1, bottom - top + 1};
+}
+
+bool DesktopTest::WaitForWindowOver(const Image& desktop, ScreenRect* box, std::chrono::milliseconds timeout,
+                                    int minWidth, int minHeight) {
+  const ScreenRect all{0, 0, x_.Width(), x_.Height()};
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  // What a closing menu leaves is smaller, or goes before it is still.
+  while (std::chrono::steady_clock::now() < end) {
+    const Image still = WaitForStill(all, std::chrono::milliseconds(300), timeout);
+    *box = Changed(desktop, still);
+    if (box->width >= minWidth && box->height >= minHeight) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
 }
 
 bool DesktopTest::WaitForChange(const Image& before, std::chrono::milliseconds timeout) {

@@ -46,6 +46,15 @@ class DesktopTest : public testing::Test {
   // title, moving down and letting go, as a person does.
   bool ChooseMenu(size_t title, int item, int subItem = 0);
 
+  // Waits for a window (at least `minWidth` by `minHeight`) to stand over
+  // the desktop below the menu bar and to stop changing; the box of what differs from `desktop` (a grab of
+  // the whole screen before it opened), frame and shadow included.
+  bool WaitForWindowOver(const Image& desktop, ScreenRect* box, std::chrono::milliseconds timeout,
+                         int minWidth = 120, int minHeight = 60);
+  // The box of the pixels below the menu bar that differ between two grabs
+  // of the whole screen; empty when none do.
+  static ScreenRect Changed(const Image& a, const Image& b);
+
   // Waits until `area` differs from `before`.
   bool WaitForChange(const Image& before, std::chrono::milliseconds timeout);
   // Waits until `area` no longer changes over `quiet`; returns its pixels.
