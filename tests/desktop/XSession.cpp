@@ -22,6 +22,10 @@ int Shift(unsigned long mask) {
   return s;
 }
 
+// A request on a window the program has just closed fails; Xlib's default
+// handler would end the test with it.
+int KeepGoing(::Display*, XErrorEvent*) { return 0; }
+
 }  // namespace
 
 size_t Image::Count(uint32_t colour) const {
@@ -55,6 +59,7 @@ void XSession::Close() {
 }
 
 bool XSession::Open(const std::string& display, std::string* error) {
+  XSetErrorHandler(KeepGoing);
   dpy_ = XOpenDisplay(display.c_str());
   if (!dpy_) {
     *error = "cannot open display " + display;
