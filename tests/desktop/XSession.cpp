@@ -24,6 +24,10 @@ int Shift(unsigned long mask) {
 
 // A request on a window the program has just closed fails; Xlib's default
 // handler would end the test with it.
+// How long a tapped key stays down, and a typed one.
+constexpr int kHeldMillis = 80;
+constexpr int kTypedHeldMillis = 5;
+
 int KeepGoing(::Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
@@ -137,6 +141,8 @@ int64_t XSession::Tap(const std::string& keysym, bool control, bool shift) {
   if (control) Key("Control_L", true);
   if (shift) Key("Shift_L", true);
   const int64_t at = Key(keysym, true);
+  // Held as a finger holds it: programs that poll the keyboard see it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(kHeldMillis));
   Key(keysym, false);
   if (shift) Key("Shift_L", false);
   if (control) Key("Control_L", false);
@@ -152,6 +158,7 @@ void XSession::Type(const std::string& text) {
     const bool shift = XkbKeycodeToKeysym(dpy_, code, 0, 0) != sym;
     if (shift) Key("Shift_L", true);
     KeyCode(code, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kTypedHeldMillis));
     KeyCode(code, false);
     if (shift) Key("Shift_L", false);
     std::this_thread::sleep_for(std::chrono::milliseconds(15));
