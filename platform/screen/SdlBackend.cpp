@@ -12,8 +12,14 @@
 //
 // Input is stamped on the microsecond counter as SDL queues it (an event
 // watch), not when it is polled: SDL's own stamp is whole milliseconds on
-// a clock of its own, and a poll may come a frame later.
+// a clock of its own, and a poll may come a frame later. SDL queues X
+// events only when the program pumps them, so on X a key press or button
+// takes the time its raw event reached a reader thread of its own
+// (XRawInput); the X event SDL hands over just before tells which.
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+
+#include <cstring>
 
 #include <deque>
 #include <mutex>
@@ -24,6 +30,7 @@
 #include "platform/screen/ScreenBackend.h"
 #include "platform/screen/SdlPresenter.h"
 #include "platform/screen/SdlKeyMap.h"
+#include "platform/screen/XRawInput.h"
 #include "platform/time/Clock.h"
 
 namespace {
@@ -64,6 +71,10 @@ class SdlBackend : public ScreenBackend, public EventSource {
                                   SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!b->window_) return nullptr;
     if (!b->presenter_.StartDesktop(PresenterWindow{b->window_, width, height, options.vsync})) return nullptr;
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0) {
+      b->raw_ = XRawInput::Start(nullptr);
+      if (b->raw_) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    }
     SDL_AddEventWatch(&SdlBackend::Watch, b.get());
     b->watching_ = true;
     AddEventSource(b.get());
@@ -248,14 +259,44 @@ class SdlBackend : public ScreenBackend, public EventSource {
 
   // Called by SDL as it queues an event, on the thread that queues it.
   static int SDLCALL Watch(void* self, SDL_Event* e) {
+    auto* b = static_cast<SdlBackend*>(self);
+    if (e->type == SDL_SYSWMEVENT) {
+      b->NoteXEvent(*e);
+      return 0;
+    }
     Stamp s;
     if (!Describe(*e, &s)) return 0;
-    s.micros = MicrosecondsNow();
-    auto* b = static_cast<SdlBackend*>(self);
+    s.micros = b->RawMicros(*e);
     std::lock_guard lock(b->stampsMutex_);
     if (b->stamps_.size() >= kMaxStamps) b->stamps_.pop_front();
     b->stamps_.push_back(s);
     return 0;
+  }
+
+  // The X event behind the SDL event that comes next.
+  void NoteXEvent(const SDL_Event& e) {
+    lastX_ = LastX{};
+    const SDL_SysWMmsg* msg = e.syswm.msg;
+    if (!msg || msg->subsystem != SDL_SYSWM_X11) return;
+    const XEvent& x = msg->msg.x11.event;
+    if (x.type == KeyPress || x.type == KeyRelease)
+      lastX_ = LastX{true, true, x.type == KeyPress, x.xkey.keycode};
+    else if (x.type == ButtonPress || x.type == ButtonRelease)
+      lastX_ = LastX{true, false, x.type == ButtonPress, x.xbutton.button};
+  }
+
+  // When the raw event of a key or button event reached the reader; now
+  // for other events, repeats and those the reader missed.
+  UInt64 RawMicros(const SDL_Event& e) {
+    const LastX x = lastX_;
+    lastX_ = LastX{};
+    const bool key = (e.type == SDL_KEYDOWN && !e.key.repeat) || e.type == SDL_KEYUP;
+    const bool button = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP;
+    if (!raw_ || !x.valid || (!key && !button) || x.key != key) return MicrosecondsNow();
+    const bool press = e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN;
+    if (x.press != press) return MicrosecondsNow();
+    const UInt64 micros = raw_->Claim(x.key, press, x.detail);
+    return micros ? micros : MicrosecondsNow();
   }
 
   // The time an event was queued; stamps before it were of events removed
@@ -337,6 +378,15 @@ class SdlBackend : public ScreenBackend, public EventSource {
   std::vector<FullScreenWindow> fullScreen_;
   std::mutex stampsMutex_;
   std::deque<Stamp> stamps_;  // in the order SDL queued them
+  // The last X key or button event SDL handed over, on the pumping thread.
+  struct LastX {
+    bool valid = false;
+    bool key = false;
+    bool press = false;
+    unsigned detail = 0;
+  };
+  LastX lastX_;
+  std::unique_ptr<XRawInput> raw_;
   // Stopped in the destructor, its renderers gone before the windows.
   SdlPresenter presenter_;
 };
