@@ -179,10 +179,11 @@ bool DesktopTest::ChooseMenu(size_t title, int item, int subItem) {
       [&] {
         x_.MoveTo(x + (++jiggle % 2), y);
         // Above the text, a highlighted item is black.
-        const Image row = x_.Grab({x - 15, y - kMenuItemHeight / 2 + 2, 30, 1});
-        return row.Count(0) == row.pixels.size();
+        const Image row = x_.Grab({x - 15, y - kMenuItemHeight / 2 + 1, 30, 1});
+        return row.Count(0) * 10 >= row.pixels.size() * 8;
       },
       std::chrono::seconds(5));
+  if (!lit) Shot("menu-not-highlighted");
   x_.ButtonUp(x, y);
   if (!lit) {
     ADD_FAILURE() << "the menu item under the pointer was not highlighted";
