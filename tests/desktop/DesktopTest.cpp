@@ -220,6 +220,24 @@ bool DesktopTest::WaitForWindowOver(const Image& desktop, ScreenRect* box, std::
   return false;
 }
 
+bool DesktopTest::OpenGeneralOptions(int* left, int* top) {
+  const Image desktop = WaitForStill({0, 0, x_.Width(), x_.Height()}, std::chrono::milliseconds(300),
+                                     std::chrono::seconds(5));
+  if (!ChooseMenu(2, 20, 1)) return false;
+  ScreenRect box{};
+  const bool up = WaitForWindowOver(desktop, &box, std::chrono::seconds(10), kOptionsWidth, kOptionsHeight);
+  Shot("options");
+  if (!up) {
+    ADD_FAILURE() << "no options dialog is drawn; the program's output:\n" << Output();
+    return false;
+  }
+  // A movable dialog: its content inside a one-pixel frame, a title bar
+  // above and a shadow below and right.
+  *left = box.left + (box.width - kOptionsWidth) / 2;
+  *top = box.top + box.height - kOptionsHeight - 2;
+  return true;
+}
+
 bool DesktopTest::WaitForChange(const Image& before, std::chrono::milliseconds timeout) {
   const ScreenRect area{before.left, before.top, before.width, before.height};
   return WaitUntil([&] { return !(x_.Grab(area) == before); }, timeout);

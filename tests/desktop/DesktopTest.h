@@ -55,6 +55,10 @@ class DesktopTest : public testing::Test {
   // of the whole screen; empty when none do.
   static ScreenRect Changed(const Image& a, const Image& b);
 
+  // Edit > Options > General…: waits for its dialog and gives the
+  // top-left of its content (the dialog items' origin).
+  bool OpenGeneralOptions(int* left, int* top);
+
   // Waits until `area` differs from `before`.
   bool WaitForChange(const Image& before, std::chrono::milliseconds timeout);
   // Waits until `area` no longer changes over `quiet`; returns its pixels.
@@ -75,6 +79,8 @@ class DesktopTest : public testing::Test {
 // item's.
 constexpr int kMenuBarHeight = 20;
 constexpr int kMenuItemHeight = 16;
+// The General Options dialog's content (resources/dialogs/options.r).
+constexpr int kOptionsWidth = 480, kOptionsHeight = 410;
 
 // The desktop's pattern: black and white pixels, half each.
 bool IsDesktopPattern(const Image& image);

@@ -9,9 +9,8 @@ namespace {
 
 class DesktopOptions : public DesktopTest {};
 
-// The General Options dialog's content (resources/dialogs/options.r,
-// DLOG 550) and the two warning radio buttons it starts with "all" of.
-constexpr int kContentWidth = 480, kContentHeight = 410;
+// Items of the General Options dialog (resources/dialogs/options.r, DITL
+// 550): two of the warning radio buttons, "all" on at first, and Cancel.
 struct Item {
   int top, left, bottom, right;
 };
@@ -23,22 +22,10 @@ TEST_F(DesktopOptions, GeneralDrawnAndRadioButtonsRedrawnOnClick) {
   ASSERT_TRUE(StartProgram());
   ASSERT_TRUE(WaitForWindow());
   ASSERT_TRUE(WaitUntil([&] { return MenuTitles().size() == 7; }, std::chrono::seconds(30)));
-  const Image desktop = WaitForStill({0, 0, x_.Width(), x_.Height()}, std::chrono::milliseconds(300),
-                                     std::chrono::seconds(5));
-  // Edit > Options > General…
-  ASSERT_TRUE(ChooseMenu(2, 20, 1));
-  ScreenRect box{};
-  const bool up = WaitForWindowOver(desktop, &box, std::chrono::seconds(10));
-  Shot("dialog");
-  ASSERT_TRUE(up)
-      << "no dialog is drawn; the program's output:\n" << Output();
-  // A movable dialog: its content inside a one-pixel frame, a title bar
-  // above and a shadow below.
-  ASSERT_GE(box.width, kContentWidth) << "what was drawn is too narrow for the dialog";
-  ASSERT_GE(box.height, kContentHeight);
-  const int left = box.left + (box.width - kContentWidth) / 2;
-  const int top = box.top + box.height - kContentHeight - 2;
-  const Image content = x_.Grab({left + 4, top + 4, kContentWidth - 8, kContentHeight - 8});
+  int left = 0, top = 0;
+  ASSERT_TRUE(OpenGeneralOptions(&left, &top));
+  const ScreenRect box{left - 2, top - 22, kOptionsWidth + 6, kOptionsHeight + 26};
+  const Image content = x_.Grab({left + 4, top + 4, kOptionsWidth - 8, kOptionsHeight - 8});
   EXPECT_GT(content.Count(0xFFFFFF), content.pixels.size() / 2) << "the dialog's content is not drawn";
   EXPECT_GT(content.Count(0), 200u) << "the dialog shows no text";
 
