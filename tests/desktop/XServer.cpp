@@ -3,8 +3,10 @@
 #include "XServer.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,6 +17,8 @@ namespace desktop {
 
 namespace {
 
+// One dummy screen wide enough for two heads; its RandR outputs become
+// the heads (Xinerama would join them into one display with RandR off).
 constexpr const char* kTwoHeadsConfig = R"(Section "ServerFlags"
   Option "AutoAddDevices" "false"
   Option "AutoEnableDevices" "false"
@@ -22,52 +26,58 @@ constexpr const char* kTwoHeadsConfig = R"(Section "ServerFlags"
   Option "AllowMouseOpenFail" "true"
 EndSection
 Section "Device"
-  Identifier "dummy0"
+  Identifier "dummy"
   Driver "dummy"
-  VideoRam 32768
-  Screen 0
-EndSection
-Section "Device"
-  Identifier "dummy1"
-  Driver "dummy"
-  VideoRam 32768
-  Screen 1
+  VideoRam 65536
 EndSection
 Section "Monitor"
-  Identifier "monitor0"
+  Identifier "monitor"
   HorizSync 5.0 - 1000.0
   VertRefresh 5.0 - 200.0
   Modeline "1280x1024" 108.00 1280 1328 1440 1688 1024 1025 1028 1066 +hsync +vsync
 EndSection
 Section "Screen"
-  Identifier "screen0"
-  Device "dummy0"
-  Monitor "monitor0"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
   DefaultDepth 24
   SubSection "Display"
     Depth 24
     Modes "1280x1024"
-    Virtual 1280 1024
+    Virtual 2560 1024
   EndSubSection
-EndSection
-Section "Screen"
-  Identifier "screen1"
-  Device "dummy1"
-  Monitor "monitor0"
-  DefaultDepth 24
-  SubSection "Display"
-    Depth 24
-    Modes "1280x1024"
-    Virtual 1280 1024
-  EndSubSection
-EndSection
-Section "ServerLayout"
-  Identifier "layout"
-  Screen 0 "screen0" 0 0
-  Screen 1 "screen1" RightOf "screen0"
-  Option "Xinerama" "on"
 EndSection
 )";
+
+// Two RandR outputs of the dummy driver, each showing 1280 x 1024, side
+// by side on a screen of 2560 x 1024.
+bool PlaceTwoHeads(const std::string& display, std::string* error) {
+  ::Display* dpy = XOpenDisplay(display.c_str());
+  if (!dpy) {
+    *error = "cannot open " + display;
+    return false;
+  }
+  const Window root = DefaultRootWindow(dpy);
+  XRRScreenResources* res = XRRGetScreenResources(dpy, root);
+  RRMode mode = 0;
+  for (int i = 0; res && i < res->nmode; ++i)
+    if (res->modes[i].width == 1280 && res->modes[i].height == 1024) mode = res->modes[i].id;
+  bool ok = res && mode && res->noutput >= 2 && res->ncrtc >= 2;
+  if (ok) {
+    XRRSetScreenSize(dpy, root, 2560, 1024, 677, 271);
+    for (int k = 0; k < 2 && ok; ++k) {
+      RROutput output = res->outputs[k];
+      XRRAddOutputMode(dpy, output, mode);
+      ok = XRRSetCrtcConfig(dpy, res, res->crtcs[k], CurrentTime, 1280 * k, 0, mode, RR_Rotate_0, &output, 1) ==
+           Success;
+    }
+  }
+  if (!ok) *error = "the dummy driver offers no two outputs of 1280 x 1024";
+  if (res) XRRFreeScreenResources(res);
+  XSync(dpy, False);
+  XCloseDisplay(dpy);
+  return ok;
+}
 
 }  // namespace
 
@@ -78,9 +88,12 @@ bool XServer::StartXvfb(const std::string& workDir, std::string* error) {
 bool XServer::StartTwoHeads(const std::string& workDir, std::string* error) {
   const std::string config = workDir + "/xorg-two-heads.conf";
   std::ofstream(config) << kTwoHeadsConfig;
+  // An empty folder of configuration snippets: the machine's own stay out.
+  ::mkdir((workDir + "/no-xorg.conf.d").c_str(), 0700);
   return Launch({"/usr/bin/Xorg", "-config", config, "-configdir", workDir + "/no-xorg.conf.d", "-noreset", "-nolisten",
                  "tcp", "-logfile", workDir + "/xorg.log"},
-                workDir, error);
+                workDir, error) &&
+         PlaceTwoHeads(display_, error);
 }
 
 bool XServer::Launch(std::vector<std::string> argv, const std::string& workDir, std::string* error) {

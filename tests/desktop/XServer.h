@@ -13,8 +13,8 @@ class XServer {
  public:
   // One 1280 x 1024 screen of Xvfb. `workDir` holds its log.
   bool StartXvfb(const std::string& workDir, std::string* error);
-  // Two 1280 x 1024 heads side by side (Xinerama) through Xorg's dummy
-  // driver; false when no such server can start here.
+  // Two 1280 x 1024 heads side by side (two RandR outputs of Xorg's dummy
+  // driver); false when no such server can start here.
   bool StartTwoHeads(const std::string& workDir, std::string* error);
   void Stop() { process_.Stop(); }
   // ":N"

@@ -77,8 +77,28 @@ bool XSession::Open(const std::string& display, std::string* error) {
   return true;
 }
 
-int XSession::Width() const { return DisplayWidth(dpy_, DefaultScreen(dpy_)); }
-int XSession::Height() const { return DisplayHeight(dpy_, DefaultScreen(dpy_)); }
+// The root window's size as it is now: the connection's own figures stay
+// as they were when it opened, before a RandR resize.
+namespace {
+void RootSize(::Display* dpy, unsigned* w, unsigned* h) {
+  Window root = 0;
+  int x = 0, y = 0;
+  unsigned border = 0, depth = 0;
+  XGetGeometry(dpy, DefaultRootWindow(dpy), &root, &x, &y, w, h, &border, &depth);
+}
+}  // namespace
+
+int XSession::Width() const {
+  unsigned w = 0, h = 0;
+  RootSize(dpy_, &w, &h);
+  return static_cast<int>(w);
+}
+
+int XSession::Height() const {
+  unsigned w = 0, h = 0;
+  RootSize(dpy_, &w, &h);
+  return static_cast<int>(h);
+}
 
 Image XSession::Grab(ScreenRect r) const {
   Image out;
