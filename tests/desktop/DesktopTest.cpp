@@ -62,22 +62,7 @@ std::string DesktopTest::ProgramPath() {
 bool DesktopTest::StartProgram(const std::vector<std::string>& args) {
   std::vector<std::string> argv{ProgramPath()};
   argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<std::string> env;
-  // The program keeps its resources and menus for its whole life and
-  // leaves them to the exit, which the leak check would take for leaks.
-  std::string asan = "ASAN_OPTIONS=";
-  for (const std::string& e : BaseEnvironment()) {
-    if (e.rfind("ASAN_OPTIONS=", 0) == 0) asan = e + ":";
-    else env.push_back(e);
-  }
-  env.push_back(asan + "detect_leaks=0");
-  env.push_back("HOME=" + home_);
-  env.push_back("XDG_CONFIG_HOME=" + folder_ + "/config");
-  env.push_back("XDG_RUNTIME_DIR=" + folder_ + "/run");
-  env.push_back("TMPDIR=" + folder_ + "/tmp");
-  env.push_back("DISPLAY=" + server_.Display());
-  env.push_back("SDL_VIDEODRIVER=x11");
-  env.push_back("SDL_AUDIODRIVER=dummy");
+  const std::vector<std::string> env = ProgramEnvironment(folder_, server_.Display());
   std::string error;
   startedAt_ = MonotonicMicros();
   if (!program_.Start(argv, env, home_, folder_ + "/program.log", &error)) {
@@ -258,6 +243,26 @@ Image DesktopTest::WaitForStill(ScreenRect area, std::chrono::milliseconds quiet
     }
   }
   return last;
+}
+
+std::vector<std::string> ProgramEnvironment(const std::string& folder, const std::string& display) {
+  std::vector<std::string> env;
+  // The program keeps its resources and menus for its whole life and
+  // leaves them to the exit, which the leak check would take for leaks.
+  std::string asan = "ASAN_OPTIONS=";
+  for (const std::string& e : BaseEnvironment()) {
+    if (e.rfind("ASAN_OPTIONS=", 0) == 0) asan = e + ":";
+    else env.push_back(e);
+  }
+  env.push_back(asan + "detect_leaks=0");
+  env.push_back("HOME=" + folder + "/home");
+  env.push_back("XDG_CONFIG_HOME=" + folder + "/config");
+  env.push_back("XDG_RUNTIME_DIR=" + folder + "/run");
+  env.push_back("TMPDIR=" + folder + "/tmp");
+  env.push_back("DISPLAY=" + display);
+  env.push_back("SDL_VIDEODRIVER=x11");
+  env.push_back("SDL_AUDIODRIVER=dummy");
+  return env;
 }
 
 bool IsDesktopPattern(const Image& image) {

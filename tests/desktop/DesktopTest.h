@@ -82,6 +82,10 @@ constexpr int kMenuItemHeight = 16;
 // The General Options dialog's content (resources/dialogs/options.r).
 constexpr int kOptionsWidth = 480, kOptionsHeight = 410;
 
+// The program's environment for a test's `folder` (home, configuration,
+// runtime and temporary folders under it) on X display `display`.
+std::vector<std::string> ProgramEnvironment(const std::string& folder, const std::string& display);
+
 // The desktop's pattern: black and white pixels, half each.
 bool IsDesktopPattern(const Image& image);
 // The menu bar: white, its bottom line black (titles aside).

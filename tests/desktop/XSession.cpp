@@ -1,6 +1,8 @@
 // Real X input through XTEST and the X server's pixels through XGetImage.
 #include "XSession.h"
 
+#include <X11/Xlib.h>
+
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -125,7 +127,7 @@ Image XSession::Grab(ScreenRect r) const {
 
 Image XSession::GrabAll() const { return Grab({0, 0, Width(), Height()}); }
 
-Window XSession::FindMapped(const std::string& name) const {
+XWindow XSession::FindMapped(const std::string& name) const {
   Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
   Window found = 0;
@@ -219,7 +221,7 @@ void XSession::Drag(int fromX, int fromY, int toX, int toY) {
   ButtonUp(toX, toY);
 }
 
-PresentCounter::PresentCounter(XSession& x, Window window) : dpy_(x.Dpy()) {
+PresentCounter::PresentCounter(XSession& x, XWindow window) : dpy_(x.Dpy()) {
   int error = 0;
   if (!XDamageQueryExtension(dpy_, &eventBase_, &error)) return;
   damage_ = XDamageCreate(dpy_, window, XDamageReportNonEmpty);

@@ -3,15 +3,21 @@
 // server's own pixels read back with XGetImage.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+// Xlib's own header defines names (Status, Bool, None) that the
+// program's headers use, so only the sources that talk to the server
+// include it, and they are compiled apart.
+struct _XDisplay;
+
 namespace desktop {
+
+using XDisplay = ::_XDisplay;
+using XWindow = unsigned long;
 
 // A block of the screen as 0xRRGGBB pixels, row by row.
 struct Image {
@@ -38,7 +44,7 @@ class XSession {
   // Closes the connection; before the server goes, which would end the
   // process through Xlib's fatal I/O error.
   void Close();
-  ::Display* Dpy() const { return dpy_; }
+  XDisplay* Dpy() const { return dpy_; }
 
   Image Grab(ScreenRect r) const;
   Image GrabAll() const;
@@ -46,7 +52,7 @@ class XSession {
   int Height() const;
 
   // A top-level window by its name, mapped; 0 while there is none.
-  Window FindMapped(const std::string& name) const;
+  XWindow FindMapped(const std::string& name) const;
 
   // Microseconds on the monotonic clock (the clock the program stamps by)
   // at which the server had taken the press.
@@ -63,14 +69,14 @@ class XSession {
 
  private:
   int64_t KeyCode(unsigned code, bool press);
-  ::Display* dpy_ = nullptr;
+  XDisplay* dpy_ = nullptr;
 };
 
 // Counts the presents that reach a window: each time the window's damage
 // turns from empty to non-empty, it is counted and taken away again.
 class PresentCounter {
  public:
-  PresentCounter(XSession& x, Window window);
+  PresentCounter(XSession& x, XWindow window);
   ~PresentCounter();
   bool Ok() const { return damage_ != 0; }
   // Counts for `span`, from nothing.
@@ -78,7 +84,7 @@ class PresentCounter {
 
  private:
   void Drain(int* count);
-  ::Display* dpy_;
+  XDisplay* dpy_;
   unsigned long damage_ = 0;
   int eventBase_ = 0;
 };
