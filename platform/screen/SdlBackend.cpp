@@ -10,27 +10,33 @@
 // waiting present would cost a frame, so with two displays every screen
 // would show half as often.
 //
-// Input is stamped on the microsecond counter as SDL queues it (an event
+// Key and button input is stamped with its arrival: a reader thread of
+// its own records when each press and release came from the kernel's
+// devices (where they can be read) or else from the X server's raw
+// events, and each SDL event takes the stamp of its key's arrival. Without
+// a reader, or for an event no arrival matches (a repeat, a move), the
+// stamp is the microsecond counter as SDL queued the event (an event
 // watch), not when it is polled: SDL's own stamp is whole milliseconds on
-// a clock of its own, and a poll may come a frame later. SDL queues X
-// events only when the program pumps them, so on X a key press or button
-// takes the time its raw event reached a reader thread of its own
-// (XRawInput); the X event SDL hands over just before tells which.
+// a clock of its own, and a poll may come a frame later.
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_syswm.h>
 
-#include <cstring>
-
+#include <algorithm>
+#include <chrono>
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "platform/events/EventSource.h"
+#include "platform/events/EvdevReader.h"
+#include "platform/events/InputArrivals.h"
+#include "platform/events/XInputReader.h"
 #include "platform/screen/ScreenBackend.h"
 #include "platform/screen/SdlPresenter.h"
 #include "platform/screen/SdlKeyMap.h"
-#include "platform/screen/XRawInput.h"
 #include "platform/time/Clock.h"
 
 namespace {
@@ -71,10 +77,7 @@ class SdlBackend : public ScreenBackend, public EventSource {
                                   SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!b->window_) return nullptr;
     if (!b->presenter_.StartDesktop(PresenterWindow{b->window_, width, height, options.vsync})) return nullptr;
-    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0) {
-      b->raw_ = XRawInput::Start(nullptr);
-      if (b->raw_) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    }
+    b->StartArrivalReader();
     SDL_AddEventWatch(&SdlBackend::Watch, b.get());
     b->watching_ = true;
     AddEventSource(b.get());
@@ -89,6 +92,8 @@ class SdlBackend : public ScreenBackend, public EventSource {
     if (watching_) SDL_DelEventWatch(&SdlBackend::Watch, this);
     // The renderers go on their own thread before their window goes.
     presenter_.Stop();
+    evdev_.reset();
+    xinput_.reset();
     if (window_) SDL_DestroyWindow(window_);
     // SDL's video stays up for the process (until another driver is asked
     // for): quitting it unloads the display libraries it opened, stranding
@@ -177,6 +182,10 @@ class SdlBackend : public ScreenBackend, public EventSource {
     return true;
   }
 
+  bool WaitFlushShown(UInt64 flush, UInt64 limitMicros) override {
+    return presenter_.WaitFlushShown(flush, limitMicros);
+  }
+
   std::vector<PresentedFrame> TakePresented() override { return presenter_.TakePresented(); }
 
   bool CloseRequested() override {
@@ -187,6 +196,12 @@ class SdlBackend : public ScreenBackend, public EventSource {
   }
 
   void Poll() override {
+    // An event taken now reached SDL's queue after the last look, so its
+    // key arrived after that look less the way from the kernel to SDL.
+    const UInt64 now = MicrosecondsNow();
+    const UInt64 since = lastLook_ ? lastLook_ : (now > kArrivalsLookBack ? now - kArrivalsLookBack : 0);
+    arrivedAfter_ = since > kArrivalLeadMicros ? since - kArrivalLeadMicros : 0;
+    lastLook_ = now;
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
   }
@@ -221,6 +236,39 @@ class SdlBackend : public ScreenBackend, public EventSource {
   Point Global(Uint32 windowID, int x, int y) {
     if (const FullScreenWindow* fw = FullScreenOf(windowID)) return At(x + fw->global.left, y + fw->global.top);
     return At(x, y);
+  }
+
+  // How long before the last look a key may have arrived and still not
+  // have reached SDL's queue by then: the display server's way.
+  static constexpr UInt64 kArrivalLeadMicros = 5000;
+  // At the first look, how old an arrival may be.
+  static constexpr UInt64 kArrivalsLookBack = 1'000'000;
+  // How long an event waits for its arrival to be recorded, and the step.
+  static constexpr UInt64 kArrivalWaitMicros = 1000;
+  static constexpr UInt64 kArrivalPollMicros = 100;
+
+  // The kernel's devices where they can be read, else the X server's raw
+  // events when SDL shows on one; else none, and SDL's queue stamps.
+  void StartArrivalReader() {
+    InputArrivals().Clear();
+    evdev_ = EvdevReader::OpenDevices(&InputArrivals());
+    if (evdev_) return;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string(driver) == "x11") xinput_ = XInputReader::Open(nullptr, &InputArrivals());
+  }
+
+  // The arrival of the key or button of an event queued at `queued`, else
+  // `queued`. The reader may record a change a moment after SDL queued
+  // it: such a stamp stands for the queueing, and one not yet recorded is
+  // waited for briefly, lest it be left to match a later press.
+  UInt64 ArrivalOr(ArrivalKind kind, UInt16 code, UInt64 queued) {
+    if (!code || (!evdev_ && !xinput_)) return queued;
+    for (UInt64 waited = 0;; waited += kArrivalPollMicros) {
+      if (const std::optional<UInt64> at = InputArrivals().Take(kind, code, arrivedAfter_, MicrosecondsNow()))
+        return std::min(*at, queued);
+      if (waited >= kArrivalWaitMicros) return queued;
+      std::this_thread::sleep_for(std::chrono::microseconds(kArrivalPollMicros));
+    }
   }
 
   // What tells one queued input event from another.
@@ -259,44 +307,14 @@ class SdlBackend : public ScreenBackend, public EventSource {
 
   // Called by SDL as it queues an event, on the thread that queues it.
   static int SDLCALL Watch(void* self, SDL_Event* e) {
-    auto* b = static_cast<SdlBackend*>(self);
-    if (e->type == SDL_SYSWMEVENT) {
-      b->NoteXEvent(*e);
-      return 0;
-    }
     Stamp s;
     if (!Describe(*e, &s)) return 0;
-    s.micros = b->RawMicros(*e);
+    s.micros = MicrosecondsNow();
+    auto* b = static_cast<SdlBackend*>(self);
     std::lock_guard lock(b->stampsMutex_);
     if (b->stamps_.size() >= kMaxStamps) b->stamps_.pop_front();
     b->stamps_.push_back(s);
     return 0;
-  }
-
-  // The X event behind the SDL event that comes next.
-  void NoteXEvent(const SDL_Event& e) {
-    lastX_ = LastX{};
-    const SDL_SysWMmsg* msg = e.syswm.msg;
-    if (!msg || msg->subsystem != SDL_SYSWM_X11) return;
-    const XEvent& x = msg->msg.x11.event;
-    if (x.type == KeyPress || x.type == KeyRelease)
-      lastX_ = LastX{true, true, x.type == KeyPress, x.xkey.keycode};
-    else if (x.type == ButtonPress || x.type == ButtonRelease)
-      lastX_ = LastX{true, false, x.type == ButtonPress, x.xbutton.button};
-  }
-
-  // When the raw event of a key or button event reached the reader; now
-  // for other events, repeats and those the reader missed.
-  UInt64 RawMicros(const SDL_Event& e) {
-    const LastX x = lastX_;
-    lastX_ = LastX{};
-    const bool key = (e.type == SDL_KEYDOWN && !e.key.repeat) || e.type == SDL_KEYUP;
-    const bool button = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP;
-    if (!raw_ || !x.valid || (!key && !button) || x.key != key) return MicrosecondsNow();
-    const bool press = e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN;
-    if (x.press != press) return MicrosecondsNow();
-    const UInt64 micros = raw_->Claim(x.key, press, x.detail);
-    return micros ? micros : MicrosecondsNow();
   }
 
   // The time an event was queued; stamps before it were of events removed
@@ -329,12 +347,24 @@ class SdlBackend : public ScreenBackend, public EventSource {
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED) presenter_.Request(0);
         break;
       case SDL_KEYDOWN:
-      case SDL_KEYUP: Key(e, QueuedMicros(e)); break;
+      case SDL_KEYUP: {
+        const UInt64 queued = QueuedMicros(e);
+        // A repeat comes from no press: it keeps the time SDL made it.
+        const UInt64 micros =
+            e.key.repeat ? queued
+                         : ArrivalOr(e.type == SDL_KEYDOWN ? ArrivalKind::kKeyDown : ArrivalKind::kKeyUp,
+                                     InputCodeOfHidUsage(e.key.keysym.scancode), queued);
+        Key(e, micros);
+        break;
+      }
       case SDL_MOUSEMOTION: SetMouseLocation(Global(e.motion.windowID, e.motion.x, e.motion.y), QueuedMicros(e)); break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
-        const UInt64 micros = QueuedMicros(e);
+        const UInt64 queued = QueuedMicros(e);
         if (e.button.button != SDL_BUTTON_LEFT) break;
+        const UInt64 micros =
+            ArrivalOr(e.type == SDL_MOUSEBUTTONDOWN ? ArrivalKind::kButtonDown : ArrivalKind::kButtonUp,
+                      InputCodeOfSdlButton(e.button.button), queued);
         SetMouseLocation(Global(e.button.windowID, e.button.x, e.button.y), micros);
         SetButtonState(e.type == SDL_MOUSEBUTTONDOWN, micros);
         PostEventAt(e.type == SDL_MOUSEBUTTONDOWN ? mouseDown : mouseUp, 0, micros);
@@ -378,15 +408,10 @@ class SdlBackend : public ScreenBackend, public EventSource {
   std::vector<FullScreenWindow> fullScreen_;
   std::mutex stampsMutex_;
   std::deque<Stamp> stamps_;  // in the order SDL queued them
-  // The last X key or button event SDL handed over, on the pumping thread.
-  struct LastX {
-    bool valid = false;
-    bool key = false;
-    bool press = false;
-    unsigned detail = 0;
-  };
-  LastX lastX_;
-  std::unique_ptr<XRawInput> raw_;
+  std::unique_ptr<EvdevReader> evdev_;
+  std::unique_ptr<XInputReader> xinput_;
+  UInt64 lastLook_ = 0;      // when Poll last took SDL's queue
+  UInt64 arrivedAfter_ = 0;  // the earliest arrival this look's events may have
   // Stopped in the destructor, its renderers gone before the windows.
   SdlPresenter presenter_;
 };
