@@ -74,6 +74,15 @@ bool PlaceTwoHeads(const std::string& display, std::string* error) {
   }
   if (!ok) *error = "the dummy driver offers no two outputs of 1280 x 1024";
   if (res) XRRFreeScreenResources(res);
+  // A full look at the resources has the server poll its outputs again,
+  // as clients that read only the current ones (SDL) need.
+  if (XRRScreenResources* again = XRRGetScreenResources(dpy, root)) XRRFreeScreenResources(again);
+  int monitors = 0;
+  if (XRRMonitorInfo* info = XRRGetMonitors(dpy, root, True, &monitors)) XRRFreeMonitors(info);
+  if (ok && monitors != 2) {
+    *error = "the server shows " + std::to_string(monitors) + " monitors, not two";
+    ok = false;
+  }
   XSync(dpy, False);
   XCloseDisplay(dpy);
   return ok;
