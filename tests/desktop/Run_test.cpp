@@ -176,14 +176,15 @@ TEST_F(DesktopRun, StimuliOnAClearedScreenRestTextAndKeysAnswer) {
 }
 
 // The response times within 2 ms of the presses measured from the onsets
-// the X server showed. Off for now: the data's times run 15 to 90 ms
-// longer on this machine (the word's onset is taken about a frame before
-// the frame that shows it, and under load Xvfb shows a frame well after
-// the present returns).
+// the X server showed. Off for now: on this shared machine under a load
+// of 20 on 15 cores, 7 trials of 12 were within 2 ms and the others 2 to
+// 7 ms short (the onset stamped late when the presenting thread waits for
+// a core after the frame already shows).
 TEST_F(DesktopRun, DISABLED_ResponseTimesWithin2msOfThePresses) {
   std::vector<double> pressed, rts;
   ASSERT_NO_FATAL_FAILURE(RunAndAnswer(&pressed, &rts));
   ASSERT_EQ(rts.size(), pressed.size()) << ReadFile(home_ + "/data.txt");
+  for (size_t i = 0; i < rts.size(); ++i) std::printf("Trial %zu: %+.1f ms\n", i + 1, rts[i] - pressed[i]);
   for (size_t i = 0; i < rts.size(); ++i)
     EXPECT_LE(std::fabs(rts[i] - pressed[i]), kToleranceMs)
         << "trial " << i + 1 << ": " << pressed[i] << " ms from the onset seen to the press, " << rts[i]
