@@ -91,7 +91,10 @@ void DesktopRun::RunAndAnswer(std::vector<double>* pressedRtsOut, std::vector<do
   const int w = x_.Width(), h = x_.Height();
   const ScreenRect whole{0, 0, w, h};
   const ScreenRect centre{w / 2 - 100, h / 2 - 40, 200, 80};
-  const ScreenRect restLines{30, 24, 600, 60};
+  // The rest document's first line, and the line its invitation to go
+  // on takes below it once the rest period is over.
+  const ScreenRect restLine{30, 26, 600, 16};
+  const ScreenRect inviteLine{30, 52, 600, 20};
   // The cross draws a few dozen black pixels; the word a few hundred.
   const auto ink = [&](const ScreenRect& r) { return x_.Grab(r).Count(0); };
   const auto word = [&] { return ink(centre) > 120; };
@@ -112,12 +115,11 @@ void DesktopRun::RunAndAnswer(std::vector<double>* pressedRtsOut, std::vector<do
   std::vector<double> pressedRts;
   for (int trial = 0; trial < kTrials; ++trial) {
     if (trial == kRestBefore) {
-      ASSERT_TRUE(WaitUntil([&] { return ink(restLines) > 100; }, std::chrono::seconds(10)))
+      ASSERT_TRUE(WaitUntil([&] { return ink(restLine) > 100; }, std::chrono::seconds(10)))
           << "no rest text before trial " << trial + 1;
       Shot("rest");
       // The rest lasts its period, then invites a key.
-      const size_t resting = ink(restLines);
-      ASSERT_TRUE(WaitUntil([&] { return ink(restLines) > resting + 50; }, std::chrono::seconds(10)))
+      ASSERT_TRUE(WaitUntil([&] { return ink(inviteLine) > 50; }, std::chrono::seconds(10)))
           << "the rest never invites a key";
       Shot("rest-ends");
       x_.Tap("space");
