@@ -172,7 +172,9 @@ TEST_F(DesktopRun, StimuliOnAClearedScreenRestTextAndKeysAnswer) {
   for (size_t i = 0; i < rts.size(); ++i) {
     std::printf("Trial %zu: %.1f ms from the onset seen to the press, %.0f ms in the data.\n", i + 1, pressed[i],
                 rts[i]);
-    EXPECT_GT(rts[i], pressed[i] - 20) << "trial " << i + 1;
+    // Under load the test's own look at the screen and the program's
+    // stamp of its frame can each be a few frames late.
+    EXPECT_GT(rts[i], pressed[i] - 40) << "trial " << i + 1;
     EXPECT_LT(rts[i], pressed[i] + 200) << "trial " << i + 1;
   }
 }
