@@ -66,10 +66,12 @@ def source_files(root):
 
 
 def subsystem(path):
+    """The layer a file stands in: its src/ folder, the platform layer or
+    app/; None for a file outside them (tests/, tools/, ...)."""
     parts = path.split("/")
     if parts[0] == "src":
         return parts[1] if len(parts) > 2 else None
-    return parts[0]
+    return parts[0] if parts[0] in (BOTTOM, TOP) else None
 
 
 def room(path):
@@ -107,9 +109,12 @@ def upward(edges, order):
     if unplaced:
         raise LayerError("folders not in the README's order: " +
                          ", ".join(f"src/{s}/" for s in unplaced))
+    # The program's code never includes a test's or a tool's header: such
+    # an include counts as one to the very top.
+    above = len(order)
     return [(a, b) for a, b in edges
-            if subsystem(a) is not None and subsystem(b) is not None
-            and rank[subsystem(b)] > rank[subsystem(a)]]
+            if subsystem(a) is not None
+            and rank.get(subsystem(b), above) > rank[subsystem(a)]]
 
 
 def read_known(path):
@@ -206,8 +211,9 @@ def check(root, known_path, readme=None, out=sys.stdout, err=sys.stderr,
     new = sorted(set(ups) - set(known))
     gone = sorted(set(known) - set(ups))
     for a, b in new:
-        print(f"check-layers: upward include: {a} -> {b} "
-              f"({subsystem(a)} stands below {subsystem(b)})", file=err)
+        where = (f"{subsystem(a)} stands below {subsystem(b)}" if subsystem(b)
+                 else "outside the program's layers")
+        print(f"check-layers: upward include: {a} -> {b} ({where})", file=err)
     for a, b in gone:
         print(f"check-layers: no longer included, remove it from "
               f"{known_path}: {a} -> {b}", file=err)
