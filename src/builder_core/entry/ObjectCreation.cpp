@@ -15,6 +15,7 @@
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Messages.h"
 #include "platform/graphics/port/Port.h"
+#include "platform/text/PascalStrings.h"
 #include "script/edit/EditInterface.h"
 #include "script/read/EntryTable.h"
 #include "script/values/AttribLocation.h"
@@ -288,9 +289,7 @@ StringPtr BuildNewOrGetMenuItem(short isnew, const char* object) {
   static unsigned char item[50];
   char text[50];
   std::snprintf(text, sizeof text, "%s %.40s\xC9", isnew ? "New" : "Get", object ? object : "");
-  const size_t n = std::strlen(text);
-  item[0] = static_cast<unsigned char>(n);
-  std::memcpy(item + 1, text, n);
+  CopyCStringToPascal(text, item);
   return item;
 }
 
@@ -299,8 +298,7 @@ EntryRef* ImportObjectsWithFilter(const char* type, ObjectListFilterProc Filter,
   if (EntryRef* typeList = LocateDataEntry(TypeList(type).c_str())) {
     const std::string title = Format("Get %s", type);
     Str255 name = {0};
-    name[0] = static_cast<unsigned char>(std::min<size_t>(title.size(), 255));
-    std::memcpy(name + 1, title.data(), name[0]);
+    StringToPString(title, name);
     const short flags = static_cast<short>(ol_Modal | (list ? ol_Multiple : 0));
     if (!OpenObjectList(typeList, name, 0, ImportChosen, &state, 0, flags, Filter)) return nullptr;
   } else {

@@ -32,6 +32,7 @@
 #include "platform/memory/Memory.h"
 #include "platform/menus/Menu.h"
 #include "platform/menus/MenuBar.h"
+#include "platform/text/PascalStrings.h"
 #include "platform/windows/Window.h"
 #include "script/edit/EditInterface.h"
 #include "script/model/ScriptErrors.h"
@@ -778,8 +779,7 @@ void OpenFactorList(EntryRef* ref, HierRec* hrec) {
   {
     const std::string title = std::string(BuilderString(_str_LISTS)) + " for " + tree::NameOf(ref);
     Str255 p;
-    p[0] = static_cast<unsigned char>(std::min<size_t>(title.size(), 255));
-    std::memcpy(p + 1, title.data(), p[0]);
+    StringToPString(title, p);
     SetWTitle(dial, p);
   }
   ResizeFListWindow(dial);
