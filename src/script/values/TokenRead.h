@@ -44,8 +44,13 @@ SInt16 IsInListOfToksWithVersions(EntryRef* ref, const char* old, VersionMarker*
 // The entry references of `ref`'s values, after deleting (recorded for
 // undo) the tokens that name no entry: reading changes the script then.
 TokenValue* GetValidRefsWithVersions(EntryRef* ref, SInt16* count, VersionMarker** vm);
+// While nonzero, `IsInListOfRefsWithVersions` cleans the list it reads
+// (`GetValidRefsWithVersions`); while 0 (the default) it passes over names
+// of missing entries and leaves the text as it is: a membership test, at
+// run time above all, is a read. Callers set it and restore it.
+extern SInt16 validateRefList;
 // The position from 1 of the first value designating the same entry as
-// `old`, else 0; reads with `GetValidRefsWithVersions`.
+// `old`, else 0.
 SInt16 IsInListOfRefsWithVersions(EntryRef* in_ref, EntryRef* old, VersionMarker** vm);
 
 // Value arrays.

@@ -1,7 +1,7 @@
 // Reading the references of an entry after cleaning it: tokens that name
-// no entry are deleted on the way (recorded for undo), the membership test
-// built on that, and turbo mode bringing replaced texts in before
-// references stop checking them.
+// no entry are deleted on the way (recorded for undo); the membership test,
+// which passes over them unless told to clean; and turbo mode bringing
+// replaced texts in before references stop checking them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -110,10 +110,38 @@ TEST_F(ValidRefsTest, AValueThatCannotBeDeletedEndsTheCleaning) {
   EXPECT_EQ(flagMask[0], 0);
 }
 
+// A membership test is a read: it passes over the names of missing
+// entries, behind them too, and leaves the text alone.
+TEST_F(ValidRefsTest, MembershipPassesOverMissingNamesAndLeavesTheText) {
+  Load({"E:: Gone A Lost B\r", "A:: 1\r", "B:: 2\r", "C:: 3\r"});
+  EntryRef* e = Locate("E");
+  const std::vector<std::string> texts{"Gone", "A", "Lost", "B"};
+  ChangesRecord changes = NewChangesRecord();
+  StartRememberingChanges(changes);
+  const SInt16 general = scriptGeneralVersion;
+  EXPECT_EQ(IsInListOfRefsWithVersions(e, Locate("A"), nullptr), 2);
+  EXPECT_EQ(IsInListOfRefsWithVersions(e, Locate("B"), nullptr), 4);
+  EXPECT_EQ(IsInListOfRefsWithVersions(e, Locate("C"), nullptr), 0);
+  VersionMarker* vm = nullptr;
+  EXPECT_EQ(IsInListOfRefsWithVersions(e, Locate("B"), &vm), 4);
+  EXPECT_EQ(SameVersions(vm), 1);
+  ReleaseVersionMarkers(&vm);
+  StopRememberingChanges(changes);
+  EXPECT_EQ(Texts(e), texts);
+  EXPECT_EQ(changes.list->count, 0);
+  EXPECT_EQ(scriptGeneralVersion, general);
+  EXPECT_EQ(messages.count(), 0u);
+  EXPECT_EQ(ConfigErr, 0);
+  EXPECT_EQ(flagMask[0], 0);
+  DisposeChanges(changes);
+}
+
 TEST_F(ValidRefsTest, MembershipIsByEntryAfterCleaning) {
   Load({"E:: A Gone B\r", "A:: 1\r", "B:: 2\r", "C:: 3\r"});
   EntryRef* e = Locate("E");
+  validateRefList = 1;
   EXPECT_EQ(IsInListOfRefsWithVersions(e, Locate("B"), nullptr), 2);
+  validateRefList = 0;
   EXPECT_EQ(Texts(e), (std::vector<std::string>{"A", "B"})) << "the missing name went first";
   EXPECT_EQ(IsInListOfRefsWithVersions(e, Locate("A"), nullptr), 1);
   EXPECT_EQ(IsInListOfRefsWithVersions(e, Locate("C"), nullptr), 0);
