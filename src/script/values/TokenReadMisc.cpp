@@ -203,7 +203,7 @@ TokenValue* GetValidRefsWithVersions(EntryRef* ref, SInt16* count, VersionMarker
   return GetRefsWithVersions(ref, count, vm);
 }
 
-SInt16 validateRefList = 0;
+SInt16 validateRefList = 1;
 
 namespace {
 
@@ -300,7 +300,19 @@ char* GetEntryName(char* buffer, EntryRef* ref) {
   return nullptr;
 }
 
+namespace {
+SInt16 validateBeforeTurbo = 1;
+}  // namespace
+
 SInt16 TurboMode(SInt16 on) {
+  const bool was = gf.optimizeOn != 0;
+  const bool now = static_cast<UInt8>(on) != 0;
+  if (now && !was) {
+    validateBeforeTurbo = validateRefList;
+    validateRefList = 0;
+  } else if (!now && was) {
+    validateRefList = validateBeforeTurbo;
+  }
   gf.optimizeOn = static_cast<UInt8>(on);
   zym_turbo_mode = static_cast<SInt16>(static_cast<UInt8>(on));
   if (on) {

@@ -1,7 +1,7 @@
 // Reading the references of an entry after cleaning it: tokens that name
 // no entry are deleted on the way (recorded for undo); the membership test,
-// which passes over them unless told to clean; and turbo mode bringing
-// replaced texts in before references stop checking them.
+// which cleans too except in a run; and turbo mode bringing replaced texts
+// in before references stop checking them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -110,11 +110,12 @@ TEST_F(ValidRefsTest, AValueThatCannotBeDeletedEndsTheCleaning) {
   EXPECT_EQ(flagMask[0], 0);
 }
 
-// A membership test is a read: it passes over the names of missing
-// entries, behind them too, and leaves the text alone.
-TEST_F(ValidRefsTest, MembershipPassesOverMissingNamesAndLeavesTheText) {
+// In a run (turbo mode) a membership test is a read: it passes over the
+// names of missing entries, behind them too, and leaves the text alone.
+TEST_F(ValidRefsTest, InARunMembershipPassesOverMissingNamesAndLeavesTheText) {
   Load({"E:: Gone A Lost B\r", "A:: 1\r", "B:: 2\r", "C:: 3\r"});
   EntryRef* e = Locate("E");
+  TurboMode(1);
   const std::vector<std::string> texts{"Gone", "A", "Lost", "B"};
   ChangesRecord changes = NewChangesRecord();
   StartRememberingChanges(changes);
@@ -127,6 +128,8 @@ TEST_F(ValidRefsTest, MembershipPassesOverMissingNamesAndLeavesTheText) {
   EXPECT_EQ(SameVersions(vm), 1);
   ReleaseVersionMarkers(&vm);
   StopRememberingChanges(changes);
+  TurboMode(0);
+  EXPECT_EQ(validateRefList, 1) << "cleaning again after the run";
   EXPECT_EQ(Texts(e), texts);
   EXPECT_EQ(changes.list->count, 0);
   EXPECT_EQ(scriptGeneralVersion, general);
@@ -139,9 +142,7 @@ TEST_F(ValidRefsTest, MembershipPassesOverMissingNamesAndLeavesTheText) {
 TEST_F(ValidRefsTest, MembershipIsByEntryAfterCleaning) {
   Load({"E:: A Gone B\r", "A:: 1\r", "B:: 2\r", "C:: 3\r"});
   EntryRef* e = Locate("E");
-  validateRefList = 1;
   EXPECT_EQ(IsInListOfRefsWithVersions(e, Locate("B"), nullptr), 2);
-  validateRefList = 0;
   EXPECT_EQ(Texts(e), (std::vector<std::string>{"A", "B"})) << "the missing name went first";
   EXPECT_EQ(IsInListOfRefsWithVersions(e, Locate("A"), nullptr), 1);
   EXPECT_EQ(IsInListOfRefsWithVersions(e, Locate("C"), nullptr), 0);
