@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Holds every include to the subsystems' order (the README's Layout
-# section): the check's own tests first, then the check on the tree.
+# section): the check's own tests first, then the check on the tree, then
+# the subsystems' maps for names of files that do not exist.
 # Builds nothing; takes about a second. --report adds the upward includes
 # by subsystem pair and the largest include cycle.
 set -euo pipefail
@@ -11,3 +12,5 @@ if ! out=$(python3 -m unittest discover -s "$root/tools/layers" -p 'test_*.py' 2
   exit 1
 fi
 python3 "$root/tools/layers/check_layers.py" --root "$root" "$@"
+# The maps name only files that exist.
+python3 "$root/tools/layers/check_readmes.py" "$root"
