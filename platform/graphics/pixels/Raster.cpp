@@ -2,6 +2,8 @@
 // shape, in the original pixel layouts.
 #include "platform/graphics/pixels/Raster.h"
 
+#include <cstring>
+
 #include "platform/graphics/pixels/ScreenTargets.h"
 #include "platform/graphics/pixels/TransferModes.h"
 #include "platform/graphics/shapes/Geometry.h"
@@ -82,11 +84,33 @@ void PaintShapeOn(GrafPort* port, const PixelTarget& t, const RegionShape& shape
       for (int32_t b = 0; b < bytes; ++b) v = (v << 8) | p[b];
       return v;
     };
+    constexpr int32_t kRun = 64;
+    uint8_t laid[(kRun + 8) * 4];
+    int32_t laidFor = -1;  // the pattern row `laid` holds
     for (const RegionShape::Band& band : area.bands) {
       for (int32_t y = band.top; y < band.bottom; ++y) {
         uint8_t* row = t.base + static_cast<int64_t>(y - oy) * t.rowBytes;
         uint8_t patRow = pat.pat[(y - oy) & 7];
         if (notPat) patRow = static_cast<uint8_t>(~patRow);
+        if (op == patCopy) {
+          // A copy writes whole runs from the row's pixels laid out once:
+          // erasing and filling windows is most of the drawing, and pixel
+          // by pixel it cost more than all the rest.
+          if (patRow != laidFor) {
+            for (int32_t i = 0; i < kRun + 8; ++i) put(laid + i * bytes, (patRow >> (7 - (i & 7))) & 1 ? fg : bk);
+            laidFor = patRow;
+          }
+          for (size_t k = 0; k + 1 < band.xs.size(); k += 2) {
+            const int32_t phase = (band.xs[k] - ox) & 7;
+            uint8_t* p = row + static_cast<int64_t>(band.xs[k] - ox) * bytes;
+            for (int32_t left = band.xs[k + 1] - band.xs[k]; left > 0; left -= kRun) {
+              const int32_t n = left < kRun ? left : kRun;
+              std::memcpy(p, laid + phase * bytes, static_cast<size_t>(n * bytes));
+              p += n * bytes;
+            }
+          }
+          continue;
+        }
         for (size_t k = 0; k + 1 < band.xs.size(); k += 2) {
           for (int32_t x = band.xs[k]; x < band.xs[k + 1]; ++x) {
             uint8_t* p = row + static_cast<int64_t>(x - ox) * bytes;
