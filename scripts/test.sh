@@ -33,9 +33,13 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 stage "tests"
 rm -rf "$root/build/test/test-results"
+# The slowest tests are reported after a failed run too, then its status
+# ends the command.
+status=0
 (cd "$root/build/test" && ctest --output-on-failure --parallel "$jobs" --timeout 120) |
-  tee "$root/build/test/ctest.log"
+  tee "$root/build/test/ctest.log" || status=$?
 bash "$root/scripts/slowest-tests.sh" "$root/build/test" 10
+[ "$status" -eq 0 ] || exit "$status"
 unset ASAN_OPTIONS UBSAN_OPTIONS
 
 # The optimised program and benchmarks build too, and the script
