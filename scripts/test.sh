@@ -18,9 +18,7 @@ stage() { printf '== %s (%d s so far)\n' "$1" $((SECONDS - started)); }
 stage "thread sanitizer build"
 cmake -S "$root/tests/tsan" -B "$root/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$root/build/tsan" --parallel "$jobs"
-for race in request_stress sound_engine_race bbox_ring_race usbbbox_race screen_presenter_race; do
-  TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/$race"
-done
+(cd "$root/build/tsan" && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure --parallel "$jobs" --timeout 120)
 
 # Every test under AddressSanitizer and UndefinedBehaviorSanitizer. The
 # benchmarks are built by the optimised build below, not here.
