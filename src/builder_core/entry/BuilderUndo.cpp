@@ -108,3 +108,13 @@ void ClearScriptUndo() {
   builder_undo::redo_mode = 0;
   undo_action_set = 0;
 }
+
+JoinCurrentStep::JoinCurrentStep() {
+  if (changesStackIndex >= 0 || !changeRecordingOn || !undo_changes.list || builder_undo::redo_mode) return;
+  joined_ = undo_changes;
+  StartRememberingChanges(joined_);
+}
+
+JoinCurrentStep::~JoinCurrentStep() {
+  if (joined_.list) StopRememberingChanges(joined_);
+}

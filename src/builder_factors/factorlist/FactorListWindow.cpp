@@ -115,6 +115,7 @@ short SelectedFactorPosition(ListWindowData* d, short* set) {
 EntryRef* FactorAt(ListWindowData* d, short pos) {
   EntryRef* factors = FactorsOf(d->ref);
   if (!factors || pos < 0) return nullptr;
+  DropMissingFactors(factors);
   short n = 0;
   TokenValue* refs = GetBuilderRefsWithVersions(factors, &n, nullptr);
   EntryRef* out = refs && pos < n ? refs[pos].result.ref : nullptr;
@@ -261,6 +262,8 @@ void RereadListData(WindowPtr wind, short draw) {
   std::vector<Row> factors;
   EntryRef* list = FactorsOf(d->ref);
   if (list) {
+    // A factor whose entry went away leaves its set, not the others.
+    DropMissingFactors(list);
     short n = 0;
     TokenValue* refs = GetBuilderRefsWithVersions(list, &n, &d->vm);
     for (short i = 0; refs && i < n; i++) {
