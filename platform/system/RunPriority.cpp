@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "platform/time/Clock.h"
 
@@ -27,6 +28,17 @@ constexpr bool kMayLockMemory = true;
 
 // The refusal is said once: a run of many batches asks again each time.
 std::atomic<bool> refusalTold{false};
+
+// The threads that serve runs; a thread leaves before it ends, under the
+// lock, so a guard never touches one that has gone.
+std::mutex servingMutex;
+std::vector<pthread_t> serving;
+
+bool StillServing(pthread_t thread) {
+  for (pthread_t t : serving)
+    if (pthread_equal(t, thread)) return true;
+  return false;
+}
 
 long RealTimeLimit() {
   rlimit limit{};
@@ -60,6 +72,13 @@ RunPriority::RunPriority(bool realTime) {
   if (sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &param) == 0) {
     realTime_ = true;
     priority_ = param.sched_priority;
+    std::lock_guard lock(servingMutex);
+    raised_.reserve(serving.size());
+    for (pthread_t t : serving) {
+      Raised was{t, SCHED_OTHER, {}};
+      if (pthread_getschedparam(t, &was.policy, &was.param) != 0) continue;
+      if (pthread_setschedparam(t, SCHED_FIFO | SCHED_RESET_ON_FORK, &param) == 0) raised_.push_back(was);
+    }
   } else if (!refusalTold.exchange(true)) {
     std::fprintf(stderr, "Mentova: real-time priority refused (%s); the run goes on at normal priority\n",
                  std::strerror(errno));
@@ -69,6 +88,26 @@ RunPriority::RunPriority(bool realTime) {
 RunPriority::~RunPriority() {
   if (!active_) return;
   if (realTime_) sched_setscheduler(0, savedPolicy_ < 0 ? SCHED_OTHER : savedPolicy_, &savedParam_);
+  {
+    std::lock_guard lock(servingMutex);
+    for (const Raised& r : raised_)
+      if (StillServing(r.thread)) pthread_setschedparam(r.thread, r.policy, &r.param);
+  }
   if (locked_) munlockall();
   if (savedSlack_ > 0) prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(savedSlack_), 0UL, 0UL, 0UL);
+}
+
+ServesRuns::ServesRuns() {
+  std::lock_guard lock(servingMutex);
+  serving.push_back(pthread_self());
+}
+
+ServesRuns::~ServesRuns() {
+  std::lock_guard lock(servingMutex);
+  for (auto it = serving.begin(); it != serving.end(); ++it) {
+    if (pthread_equal(*it, pthread_self())) {
+      serving.erase(it);
+      break;
+    }
+  }
 }

@@ -10,12 +10,16 @@
 // on standard error (once per process).
 #pragma once
 
+#include <pthread.h>
 #include <sched.h>
+
+#include <vector>
 
 // The real-time priority a run asks for, before clamping.
 constexpr int kRunRealTimePriority = 80;
 
-// The settings for the calling thread while the guard lives.
+// The settings for the calling thread, and real-time priority for the
+// threads that serve runs (below), while the guard lives.
 class RunPriority {
  public:
   // `realTime` false: the slack and the lock only, as a run goes on when
@@ -39,6 +43,26 @@ class RunPriority {
   int savedPolicy_ = SCHED_OTHER;
   sched_param savedParam_{};
   int savedSlack_ = -1;
+  // The serving threads raised with the run's, as they were before.
+  struct Raised {
+    pthread_t thread;
+    int policy;
+    sched_param param;
+  };
+  std::vector<Raised> raised_;
+};
+
+// A thread whose lateness is the run's own (the presenter that stamps each
+// frame's presentation, the readers that stamp input on arrival) serves
+// runs while this lives in it: a run raises it to the run's priority with
+// the run's thread and puts it back after. Without that, under load the
+// stamps wait behind every other task although the run itself does not.
+class ServesRuns {
+ public:
+  ServesRuns();
+  ~ServesRuns();
+  ServesRuns(const ServesRuns&) = delete;
+  ServesRuns& operator=(const ServesRuns&) = delete;
 };
 
 namespace run_priority_test {

@@ -9,6 +9,10 @@
 # Each entry writes its tests' results as GoogleTest XML under
 # test-results/, which the test command reads for its slowest tests.
 #
+# A suite instantiated as Piece/ is one long run cut in pieces (a test
+# per seed range): each of its tests is an entry of its own, so that no
+# entry holds two slow pieces and the pieces run side by side.
+#
 # Used as a module: mentova_add_test_batches(TARGET) lists the program's
 # tests after each link and names the entries PROGRAM:Suite (PROGRAM:Suite.2of3
 # when a suite has more tests than a batch holds). Run as a script
@@ -33,12 +37,16 @@ if(CMAKE_SCRIPT_MODE_FILE)
   # Writes the entries of the suite read so far, `BATCH` tests each.
   macro(flush_suite)
     list(LENGTH tests count)
+    set(batch ${BATCH})
+    if(suite MATCHES "^Piece/")
+      set(batch 1)
+    endif()
     if(count GREATER 0)
-      math(EXPR parts "(${count} + ${BATCH} - 1) / ${BATCH}")
+      math(EXPR parts "(${count} + ${batch} - 1) / ${batch}")
       math(EXPR last "${parts} - 1")
       foreach(part RANGE ${last})
-        math(EXPR first "${part} * ${BATCH}")
-        list(SUBLIST tests ${first} ${BATCH} chunk)
+        math(EXPR first "${part} * ${batch}")
+        list(SUBLIST tests ${first} ${batch} chunk)
         if(parts EQUAL 1)
           set(filter "${suite}.*")
           set(name "${PROGRAM}:${suite}")
@@ -73,8 +81,9 @@ if(CMAKE_SCRIPT_MODE_FILE)
         list(APPEND tests "${test}")
       endif()
     elseif(line MATCHES "^(.+)\\.$")
+      set(next "${CMAKE_MATCH_1}")
       flush_suite()
-      set(suite "${CMAKE_MATCH_1}")
+      set(suite "${next}")
     endif()
   endforeach()
   flush_suite()

@@ -192,6 +192,13 @@ RegionShape LineShape(Point from, Point to, int32_t penWidth, int32_t penHeight,
     return {};
   int32_t i0, i1;
   RowRange(top, std::abs(y1 - y0) + penHeight, within, &i0, &i1);
+  // A straight line is the rectangle its pen sweeps: stamping its every
+  // point, then merging the spans again, made each window frame cost
+  // thousands of them.
+  if (x0 == x1 || y0 == y1) {
+    if (i1 <= i0) return {};
+    return RegionShape::FromRect(std::min(x0, x1), top + i0, std::max(x0, x1) + penWidth, top + i1);
+  }
   std::vector<std::vector<int32_t>> rows(static_cast<size_t>(i1 - i0));
   // The pen's rows at each point, those within the limit only.
   auto stamp = [&](int32_t x, int32_t y) {

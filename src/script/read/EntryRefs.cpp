@@ -7,7 +7,6 @@
 #include <map>
 #include <new>
 #include <utility>
-#include <vector>
 
 #include "foundations/lists/ListUtils.h"
 #include "foundations/lists/StringUtils.h"
@@ -382,7 +381,17 @@ void FreeInlineEntryData(InlineEntryType* inl) {
   InlineEntryFree(inl);
 }
 
-void PurgeRefs() {
+namespace {
+
+// Whether a purge keeps `ref` though nothing holds it: a frame's purge keeps
+// what was made outside the frame, those stamped before `framesBelow`.
+bool Held(const EntryRef* ref, SInt16 framesBelow) { return ref->keep || ref->b.timeStamp < framesBelow; }
+
+// The purge; references stamped before `framesBelow` count as held. A
+// frame's purge asks this of each reference as it goes, rather than
+// holding every older one for the purge and letting go after: that was
+// two more walks of the whole pool, and a list of it, for every frame.
+void PurgeRefsHolding(SInt16 framesBelow) {
   bool watch = refAllocCount - lastRefAllocCount > 1000 && VelmarEnv.suspendSys;
   if (watch) SetUpWatchCursor();
   ZeroQuickRefs();
@@ -413,8 +422,8 @@ void PurgeRefs() {
   InitInheritRootMarks();
   InitVMRootMarks();
   nontrashCounter = 0;
-  ForEachLive([](EntryRef* ref) {
-    if (!ref->keep) return;
+  ForEachLive([framesBelow](EntryRef* ref) {
+    if (!Held(ref, framesBelow)) return;
     nontrashCounter++;
     MarkLinks(ref);
     // A held by-value inline reference keeps what its values name.
@@ -427,7 +436,7 @@ void PurgeRefs() {
   for (bool changed = true; changed;) {
     changed = false;
     ForEachLive([&](EntryRef* ref) {
-      if (!ref->b.referenced || ref->b.refset || ref->keep) return;
+      if (!ref->b.referenced || ref->b.refset || Held(ref, framesBelow)) return;
       ref->b.refset = 1;
       MarkLinks(ref);
       MarkInlineValues(ref);
@@ -441,7 +450,7 @@ void PurgeRefs() {
       SInt16 firstFreed = -1;
       for (SInt16 i = 0; i < zone->end; i++) {
         EntryRef* ref = &zone->slots[i];
-        if (ref->b.free || ref->keep || ref->b.referenced) continue;
+        if (ref->b.free || ref->b.referenced || Held(ref, framesBelow)) continue;
         Reclaim(ref);
         if (firstFreed < 0) firstFreed = i;
         freed = true;
@@ -457,6 +466,10 @@ void PurgeRefs() {
   lastRefAllocCount = refAllocCount;
 }
 
+}  // namespace
+
+void PurgeRefs() { PurgeRefsHolding(0); }
+
 void StartPurgeableRefFrame() {
   realTimeStamp++;
   if (realTimeStamp <= kMaxCountedFrames) currentTimeStamp++;
@@ -467,20 +480,11 @@ void PurgeCurrentRefFrame() {
   realTimeStamp--;
   if (realTimeStamp >= kMaxCountedFrames) return;
   // References made outside this frame are protected for this purge.
-  std::vector<EntryRef*> held;
-  ForEachLive([&](EntryRef* ref) {
-    if (ref->b.timeStamp < currentTimeStamp && ref->keep != kKeepSaturated) {
-      ref->keep++;
-      held.push_back(ref);
-    }
-  });
   framePurges++;
   struct FramePurgeEnd {
     ~FramePurgeEnd() { framePurges--; }
   } end;
-  PurgeRefs();
-  for (EntryRef* ref : held)
-    if (!ref->b.free && ref->keep && ref->keep != kKeepSaturated) ref->keep--;
+  PurgeRefsHolding(currentTimeStamp);
   if (currentTimeStamp > 0) currentTimeStamp--;
 }
 

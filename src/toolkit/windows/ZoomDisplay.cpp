@@ -12,6 +12,7 @@
 #include "platform/graphics/shapes/Region.h"
 #include "platform/graphics/port/ScreenPort.h"
 #include "platform/graphics/pixels/TransferModes.h"
+#include "platform/screen/Screen.h"
 #include "platform/time/Clock.h"
 #include "shell/startup/ShellGlobals.h"
 #include "toolkit/drawing/DrawingHelpers.h"
@@ -79,9 +80,15 @@ Rect Step(const Rect& from, const Rect& to, short k) {
               Between(from.right, to.right, k)};
 }
 
+// Only the frame drawn is flushed: the whole screen, a dozen times a zoom,
+// was most of what opening or closing a window cost.
 void DrawStep(CGrafPtr port, const Rect& r) {
   DrawImage(0, 0, &r);
-  FlushScreenPort(port);
+  RgnHandle drawn = NewRgn();
+  RectRgn(drawn, &r);
+  QDFlushPortBuffer(port, drawn);
+  DisposeRgn(drawn);
+  PresentDrawn();
 }
 
 }  // namespace

@@ -1,10 +1,16 @@
-// The builder model test: 300 seeded random builder actions on a script
-// the program saved after reading every object once. After each action the
+// The builder model test: seeded random builder actions on a script the
+// program saved after reading every object once. After each action the
 // builder data agrees with the model; an idle pass changes nothing; an
 // action that is an undo step undoes to the text saved before it, byte for
 // byte, and redoes to the text after it. At the end, with every window
 // closed and the step forgotten, the reference pool holds as many shares as
-// at the start. The seed is printed; MENTOVA_MODEL_SEED sets another.
+// at the start.
+//
+// The run is cut in pieces, each a test (and a process) of its own with a
+// seed of its own, so that no one of them runs for minutes: each piece runs
+// first the rows of its own share of the table, and together they run every
+// row. The seeds are the same on every run and printed; MENTOVA_MODEL_SEED
+// sets another first seed.
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -2901,7 +2907,11 @@ const Action kActions[] = {
     {"data file cancel", CanSubInfoRow, ChooseSubInfoMark, ApplyDatafileCancel, UpdateNothing},
 };
 
-struct BuilderModelTest : BuilderTest {
+// The pieces and the steps each runs.
+constexpr int kPieces = 10;
+constexpr int kStepsPerPiece = 100;
+
+struct BuilderModelTest : BuilderTest, testing::WithParamInterface<int> {
   // Owner shares held across the whole reference pool.
   static long Shares() {
     long total = 0;
@@ -2963,12 +2973,16 @@ struct BuilderModelTest : BuilderTest {
   }
 };
 
-TEST_F(BuilderModelTest, RandomActionsAgreeWithTheModelAndUndoExactly) {
+TEST_P(BuilderModelTest, RandomActionsAgreeWithTheModelAndUndoExactly) {
+  const int piece = GetParam();
   unsigned seed = 20261227;
   if (const char* given = std::getenv("MENTOVA_MODEL_SEED"))
     seed = static_cast<unsigned>(std::strtoul(given, nullptr, 10));
-  std::cout << "builder model seed " << seed << "\n";
+  seed += static_cast<unsigned>(piece);
+  std::cout << "builder model seed " << seed << " (piece " << piece << " of " << kPieces << ")\n";
   RecordProperty("seed", std::to_string(seed));
+  // This piece's rows: every kPieces-th row of the table.
+  const auto mine = [piece](const Action* a) { return (a - kActions) % kPieces == piece; };
 
   // The starting script: a few objects made by the builder, each object and
   // type list read once, saved and opened again as the program would.
@@ -3017,18 +3031,18 @@ TEST_F(BuilderModelTest, RandomActionsAgreeWithTheModelAndUndoExactly) {
   const long sharesAtStart = Shares();
 
   std::map<std::string, int> ran;
-  for (int step = 0; step < 600; step++) {
+  for (int step = 0; step < kStepsPerPiece; step++) {
     std::vector<const Action*> ready;
     for (const Action& a : kActions)
       if (a.can(w)) ready.push_back(&a);
-    // Now and then an action that has not run yet goes first, so that
-    // every row runs within the steps however many rows there are.
-    if (step % 2 == 0) {
-      std::vector<const Action*> fresh;
-      for (const Action* a : ready)
-        if (!ran[a->name]) fresh.push_back(a);
-      if (!fresh.empty()) ready = fresh;
-    }
+    // A row of this piece's share that has not run yet goes first; else,
+    // on three steps in four, one of the others that has not, since many
+    // rows can run only after others made what they work on.
+    std::vector<const Action*> fresh, freshMine;
+    for (const Action* a : ready)
+      if (!ran[a->name]) (mine(a) ? freshMine : fresh).push_back(a);
+    if (!freshMine.empty()) ready = freshMine;
+    else if (step % 4 != 3 && !fresh.empty()) ready = fresh;
     const Action& action = *w.Pick(ready);
     SCOPED_TRACE(std::string("step ") + std::to_string(step) + " " + action.name + " seed " + std::to_string(seed));
     ran[action.name]++;
@@ -3059,7 +3073,10 @@ TEST_F(BuilderModelTest, RandomActionsAgreeWithTheModelAndUndoExactly) {
     DoScriptUndo(w.window);
     ASSERT_EQ(Saved(), after) << "redo gives the text after it";
   }
-  for (const Action& a : kActions) EXPECT_GT(ran[a.name], 0) << a.name << " never ran";
+  for (const Action& a : kActions)
+    if (mine(&a)) {
+      EXPECT_GT(ran[a.name], 0) << a.name << " never ran";
+    }
 
   for (ObjectWindowRec& row : objProcRecs)
     if (row.wind) CloseBuildObject(row.wind);
@@ -3074,5 +3091,7 @@ TEST_F(BuilderModelTest, RandomActionsAgreeWithTheModelAndUndoExactly) {
   currentExperimentName[0] = 0;
   ForgetDesignerConfiguration();
 }
+
+INSTANTIATE_TEST_SUITE_P(Piece, BuilderModelTest, testing::Range(0, kPieces));
 
 }  // namespace

@@ -41,6 +41,8 @@ TEST(ShapeClipping, ALimitedShapeKeepsThePixelsInsideItsLimit) {
       {"polygon", [&](const Rect* w) { return ParityShape(star, w); }},
       {"line with a 3 by 2 pen", [&](const Rect* w) { return LineShape({-20, -30}, {70, 50}, 3, 2, w); }},
       {"steep line", [&](const Rect* w) { return LineShape({-40, 5}, {90, 12}, 2, 5, w); }},
+      {"level line drawn leftwards", [&](const Rect* w) { return LineShape({10, 95}, {10, -45}, 3, 2, w); }},
+      {"upright line", [&](const Rect* w) { return LineShape({70, 12}, {-45, 12}, 2, 3, w); }},
   };
   const Rect limits[] = {
       {0, 0, 20, 30},       // the middle
@@ -63,6 +65,32 @@ TEST(ShapeClipping, ALimitedShapeKeepsThePixelsInsideItsLimit) {
         EXPECT_LE(b.bottom, limit.bottom);
       }
     }
+  }
+}
+
+// A level or upright line is the rectangle its pen sweeps, both ends
+// included, whichever way it is drawn; a limit keeps its rows only.
+TEST(ShapeClipping, AStraightLineIsThePenSweptRectangle) {
+  const Rect middle{0, 0, 20, 30};
+  const struct {
+    const char* what;
+    Point from, to;
+    int32_t pw, ph;
+    const Rect* within;
+    Rect swept;
+  } cases[] = {
+      {"level", {5, 2}, {5, 40}, 1, 1, nullptr, {5, 2, 6, 41}},
+      {"level leftwards, wide pen", {5, 40}, {5, 2}, 3, 2, nullptr, {5, 2, 7, 43}},
+      {"upright upwards", {30, 7}, {-4, 7}, 2, 3, nullptr, {-4, 7, 33, 9}},
+      {"a point", {3, 3}, {3, 3}, 4, 2, nullptr, {3, 3, 5, 7}},
+      {"upright through the limit", {-10, 7}, {50, 7}, 2, 1, &middle, {0, 7, 20, 9}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedRgn got, want;
+    ASSERT_TRUE(LineShape(c.from, c.to, c.pw, c.ph, c.within).ToHandle(got));
+    RectRgn(want, &c.swept);
+    EXPECT_TRUE(EqualRgn(got, want));
   }
 }
 

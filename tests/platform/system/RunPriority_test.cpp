@@ -10,7 +10,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/time/Clock.h"
 
@@ -48,6 +51,44 @@ TEST(RunPriorityTest, ARunGetsTheLeastSlackAndRealTimePriorityAndGivesThemBack) 
   }
   EXPECT_EQ(Policy(), policy);
   EXPECT_EQ(Slack(), slack);
+}
+
+// The presenter and the input readers stamp what the run records: a run
+// raises them with its own thread and gives them back their priority.
+TEST(RunPriorityTest, ThreadsThatServeRunsAreRaisedWithTheRunAndPutBack) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool serving = false, done = false;
+  std::thread presenter([&] {
+    ServesRuns serves;
+    std::unique_lock lock(mutex);
+    serving = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return done; });
+  });
+  {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return serving; });
+  }
+  auto policyOf = [&] {
+    int policy = -1;
+    sched_param param{};
+    pthread_getschedparam(presenter.native_handle(), &policy, &param);
+    return policy & ~SCHED_RESET_ON_FORK;
+  };
+  const int before = policyOf();
+  {
+    RunPriority run;
+    if (run.realTime()) EXPECT_EQ(policyOf(), SCHED_FIFO);
+    else EXPECT_EQ(policyOf(), before);
+  }
+  EXPECT_EQ(policyOf(), before);
+  {
+    std::lock_guard lock(mutex);
+    done = true;
+  }
+  changed.notify_all();
+  presenter.join();
 }
 
 TEST(RunPriorityTest, OnTheVirtualClockNothingIsSet) {
