@@ -8,7 +8,12 @@
 namespace desktop {
 namespace {
 
-class DesktopBuild : public DesktopTest {};
+class DesktopBuild : public DesktopTest {
+ protected:
+  // Design mode on, then Build > New Script "study" saved in Documents;
+  // the desktop as it was in design mode and the experiment view's box.
+  void NewScript(Image* designDesktop, ScreenRect* view);
+};
 
 // The General Options dialog's "on" of Design mode and its OK button.
 constexpr int kDesignOnLeft = 120, kDesignOnTop = 246, kDesignOnBottom = 264;
@@ -25,7 +30,7 @@ bool DrawnWhole(const XSession& x, const ScreenRect& box) {
   return true;
 }
 
-TEST_F(DesktopBuild, DesignModeNewScriptAndViewExperiment) {
+void DesktopBuild::NewScript(Image* designDesktopOut, ScreenRect* viewOut) {
   ASSERT_TRUE(StartProgram());
   ASSERT_TRUE(WaitForWindow());
   ASSERT_TRUE(WaitUntil([&] { return MenuTitles().size() == 7; }, std::chrono::seconds(30)));
@@ -64,12 +69,69 @@ TEST_F(DesktopBuild, DesignModeNewScriptAndViewExperiment) {
   ASSERT_TRUE(WaitForWindowOver(designDesktop, &view, std::chrono::seconds(10), 300, 200)) << "no experiment view";
   Shot("experiment-view");
   EXPECT_TRUE(DrawnWhole(x_, view)) << "the experiment view is drawn only in part";
+  *designDesktopOut = designDesktop;
+  *viewOut = view;
+}
+
+TEST_F(DesktopBuild, DesignModeNewScriptAndViewExperiment) {
+  Image designDesktop;
+  ScreenRect view{};
+  ASSERT_NO_FATAL_FAILURE(NewScript(&designDesktop, &view));
   // Windows > View Experiment brings it forward as it is.
   ASSERT_TRUE(ChooseMenu(kWindowsTitle, 2));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   WaitForStill(view, std::chrono::milliseconds(400), std::chrono::seconds(10));
   Shot("view-experiment");
   EXPECT_TRUE(DrawnWhole(x_, view)) << "View Experiment leaves the view drawn only in part";
+}
+
+class DesktopBuildToData : public DesktopBuild {
+ protected:
+  // A click at (`dx`, `dy`) from the view's top-left, then a pause for it to be drawn.
+  void ClickIn(const ScreenRect& view, int dx, int dy) {
+    // The tool's cursor takes over only once the mouse has moved there.
+    x_.MoveTo(view.left + dx - 3, view.top + dy - 3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    x_.MoveTo(view.left + dx, view.top + dy);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    x_.Click(view.left + dx, view.top + dy);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  }
+  void DragIn(const ScreenRect& view, int fx, int fy, int tx, int ty) {
+    x_.Drag(view.left + fx, view.top + fy, view.left + tx, view.top + ty);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  }
+};
+
+// The experiment view's palette and layout, from the view's top-left.
+constexpr int kPaletteLeftX = 12, kConnectX = 33, kToolsY = 72;
+constexpr int kBlockY = 149, kTrialY = 170;
+constexpr int kExperimentX = 60, kExperimentY = 66;
+constexpr int kBlockAtX = 90, kBlockAtY = 130, kTrialAtX = 90, kTrialAtY = 200;
+
+TEST_F(DesktopBuildToData, TextEventWithKeyResponseSavedRunAndRead) {
+  Image designDesktop;
+  ScreenRect view{};
+  ASSERT_NO_FATAL_FAILURE(NewScript(&designDesktop, &view));
+  std::printf("The experiment view: %d,%d %dx%d\n", view.left, view.top, view.width, view.height);
+  // A block and a trial type from the palette, linked below the experiment.
+  ClickIn(view, 200, 8);  // the title bar: the view in front
+  ClickIn(view, kPaletteLeftX, kBlockY);
+  ClickIn(view, kBlockAtX, kBlockAtY);
+  Shot("block-name");
+  x_.Tap("Return");  // "Block1"
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Shot("block-made");
+  ClickIn(view, kPaletteLeftX, kTrialY);
+  ClickIn(view, kTrialAtX, kTrialAtY);
+  x_.Tap("Return");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Shot("trial-made");
+  ClickIn(view, kConnectX, kToolsY);
+  DragIn(view, kExperimentX, kExperimentY, kBlockAtX, kBlockAtY);
+  ClickIn(view, kConnectX, kToolsY);
+  DragIn(view, kBlockAtX, kBlockAtY, kTrialAtX, kTrialAtY);
+  Shot("linked");
 }
 
 }  // namespace
