@@ -98,6 +98,8 @@ class DesktopBuildToData : public DesktopBuild {
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
   }
   void DragIn(const ScreenRect& view, int fx, int fy, int tx, int ty) {
+    x_.MoveTo(view.left + fx, view.top + fy);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
     x_.Drag(view.left + fx, view.top + fy, view.left + tx, view.top + ty);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
   }
@@ -108,6 +110,8 @@ constexpr int kPaletteLeftX = 12, kConnectX = 33, kToolsY = 72;
 constexpr int kBlockY = 149, kTrialY = 170;
 constexpr int kExperimentX = 60, kExperimentY = 66;
 constexpr int kBlockAtX = 90, kBlockAtY = 130, kTrialAtX = 90, kTrialAtY = 200;
+// Where the made icons stand: a little right of and below the click.
+constexpr int kIconDx = 8, kIconDy = 7;
 
 TEST_F(DesktopBuildToData, TextEventWithKeyResponseSavedRunAndRead) {
   Image designDesktop;
@@ -128,10 +132,17 @@ TEST_F(DesktopBuildToData, TextEventWithKeyResponseSavedRunAndRead) {
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   Shot("trial-made");
   ClickIn(view, kConnectX, kToolsY);
-  DragIn(view, kExperimentX, kExperimentY, kBlockAtX, kBlockAtY);
+  DragIn(view, kExperimentX, kExperimentY, kBlockAtX + kIconDx, kBlockAtY + kIconDy);
   ClickIn(view, kConnectX, kToolsY);
-  DragIn(view, kBlockAtX, kBlockAtY, kTrialAtX, kTrialAtY);
+  DragIn(view, kBlockAtX + kIconDx, kBlockAtY + kIconDy, kTrialAtX + kIconDx, kTrialAtY + kIconDy);
   Shot("linked");
+  // The trial type's window, by a double click on its icon.
+  ClickIn(view, kPaletteLeftX, kToolsY);
+  x_.Click(view.left + kTrialAtX + kIconDx, view.top + kTrialAtY + kIconDy);
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  x_.Click(view.left + kTrialAtX + kIconDx, view.top + kTrialAtY + kIconDy);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  Shot("trial-window");
 }
 
 }  // namespace
