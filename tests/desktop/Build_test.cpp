@@ -110,6 +110,9 @@ constexpr int kPaletteLeftX = 12, kConnectX = 33, kToolsY = 72;
 constexpr int kBlockY = 149, kTrialY = 170;
 constexpr int kExperimentX = 60, kExperimentY = 66;
 constexpr int kBlockAtX = 90, kBlockAtY = 130, kTrialAtX = 90, kTrialAtY = 200;
+// The trial window (it opens a little left of the view): its first event
+// tool and its event list, from the view's top-left.
+constexpr int kFirstEventToolX = -8, kFirstEventToolY = 91, kEventListX = 58, kEventListY = 105;
 // Where the made icons stand: a little right of and below the click.
 constexpr int kIconDx = 8, kIconDy = 7;
 
@@ -143,6 +146,13 @@ TEST_F(DesktopBuildToData, TextEventWithKeyResponseSavedRunAndRead) {
   x_.Click(view.left + kTrialAtX + kIconDx, view.top + kTrialAtY + kIconDy);
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   Shot("trial-window");
+  // An event of the palette's first event type, in the trial's event list.
+  ClickIn(view, kFirstEventToolX, kFirstEventToolY);
+  ClickIn(view, kEventListX, kEventListY);
+  Shot("event-name");
+  x_.Tap("Return");
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  Shot("event-made");
 }
 
 }  // namespace
