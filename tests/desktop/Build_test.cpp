@@ -113,6 +113,8 @@ constexpr int kBlockAtX = 90, kBlockAtY = 130, kTrialAtX = 90, kTrialAtY = 200;
 // The trial window (it opens a little left of the view): its first event
 // tool and its event list, from the view's top-left.
 constexpr int kFirstEventToolX = -8, kFirstEventToolY = 91, kEventListX = 58, kEventListY = 105;
+constexpr int kEventIconX = 64, kEventIconY = 111;
+constexpr int kDurationMenuX = 277, kDurationMenuY = 327;
 // Where the made icons stand: a little right of and below the click.
 constexpr int kIconDx = 8, kIconDy = 7;
 
@@ -153,6 +155,25 @@ TEST_F(DesktopBuildToData, TextEventWithKeyResponseSavedRunAndRead) {
   x_.Tap("Return");
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
   Shot("event-made");
+  // Selected, the event shows its start and duration below the time-line.
+  ClickIn(view, kEventIconX, kEventIconY);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  Shot("event-selected");
+  // Its duration pop-up: "Input-terminated", three items below the current
+  // "Milliseconds", opens the duration dialog.
+  x_.MoveTo(view.left + kDurationMenuX, view.top + kDurationMenuY);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  x_.ButtonDown(view.left + kDurationMenuX, view.top + kDurationMenuY);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  for (int dy = 4; dy <= 3 * kMenuItemHeight; dy += 4) {
+    x_.MoveTo(view.left + kDurationMenuX, view.top + kDurationMenuY + dy);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Shot("duration-menu");
+  x_.ButtonUp(view.left + kDurationMenuX, view.top + kDurationMenuY + 3 * kMenuItemHeight);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  Shot("duration-dialog");
 }
 
 }  // namespace
