@@ -115,6 +115,7 @@ constexpr int kBlockAtX = 90, kBlockAtY = 130, kTrialAtX = 90, kTrialAtY = 200;
 constexpr int kFirstEventToolX = -8, kFirstEventToolY = 91, kEventListX = 58, kEventListY = 105;
 constexpr int kEventIconX = 64, kEventIconY = 111;
 constexpr int kDurationMenuX = 277, kDurationMenuY = 327;
+constexpr int kKeyboardBoxX = 70, kKeyboardBoxY = 129, kDurationCloseX = 73, kDurationCloseY = 69;
 // Where the made icons stand: a little right of and below the click.
 constexpr int kIconDx = 8, kIconDy = 7;
 
@@ -174,6 +175,32 @@ TEST_F(DesktopBuildToData, TextEventWithKeyResponseSavedRunAndRead) {
   x_.ButtonUp(view.left + kDurationMenuX, view.top + kDurationMenuY + 3 * kMenuItemHeight);
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   Shot("duration-dialog");
+  // Keyboard's check box gives its default key; the close box closes it.
+  ClickIn(view, kKeyboardBoxX, kKeyboardBoxY);
+  Shot("keyboard-checked");
+  ClickIn(view, kDurationCloseX, kDurationCloseY);
+  Shot("duration-closed");
+
+  // Saved with Ctrl-S: the script now holds the event and its key.
+  const std::string path = home_ + "/Documents/study Script";
+  const std::string before = ReadFile(path);
+  x_.Tap("s", true);
+  ASSERT_TRUE(WaitUntil([&] { return ReadFile(path) != before; }, std::chrono::seconds(10)))
+      << "Ctrl-S left the script as it was:\n" << before;
+  const std::string script = ReadFile(path);
+  std::printf("The saved script:\n%s\n", script.c_str());
+  EXPECT_NE(script.find("Event1::"), std::string::npos) << script;
+  EXPECT_NE(script.find("SPACE"), std::string::npos) << "no key response saved:\n" << script;
+
+  // Run with Ctrl-R; the space bar answers the text.
+  x_.MoveTo(x_.Width() - 5, x_.Height() - 5);
+  x_.Tap("r", true);
+  std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+  Shot("running");
+  x_.Tap("space");
+  std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+  Shot("after-run");
+  std::printf("The program's output:\n%s\n", Output().c_str());
 }
 
 }  // namespace
