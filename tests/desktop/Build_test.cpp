@@ -116,6 +116,7 @@ constexpr int kFirstEventToolX = -8, kFirstEventToolY = 91, kEventListX = 58, kE
 constexpr int kEventIconX = 64, kEventIconY = 111;
 constexpr int kDurationMenuX = 277, kDurationMenuY = 327;
 constexpr int kKeyboardBoxX = 70, kKeyboardBoxY = 129, kDurationCloseX = 73, kDurationCloseY = 69;
+constexpr int kTimerOkX = 405, kTimerOkY = 154;
 // Where the made icons stand: a little right of and below the click.
 constexpr int kIconDx = 8, kIconDy = 7;
 
@@ -195,11 +196,24 @@ TEST_F(DesktopBuildToData, TextEventWithKeyResponseSavedRunAndRead) {
   // Run with Ctrl-R; the space bar answers the text.
   x_.MoveTo(x_.Width() - 5, x_.Height() - 5);
   x_.Tap("r", true);
-  std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  Shot("timer-warning");
+  // No timer is named: OK takes the default one (Cancel is the default button).
+  ClickIn(view, kTimerOkX, kTimerOkY);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  Shot("data-file-asked");
+  // The data file's name as offered, next to the script.
+  x_.Tap("Return");
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
   Shot("running");
   x_.Tap("space");
-  std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+  const std::string dataPath = home_ + "/Documents/study Script Data";
+  const bool written = WaitUntil([&] { return !ReadFile(dataPath).empty(); }, std::chrono::seconds(20));
   Shot("after-run");
+  ASSERT_TRUE(written) << "no data file at " << dataPath;
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  const std::string data = ReadFile(dataPath);
+  std::printf("The data file:\n%s\n", data.c_str());
   std::printf("The program's output:\n%s\n", Output().c_str());
 }
 
