@@ -1,6 +1,9 @@
 // The builder as a person reaches it: design mode switched on in the
 // options dialog, Build > New Script making its file, and the experiment
-// view drawn whole.
+// view drawn whole; then a block, a trial type and a text event that waits
+// for a key made through the builder's windows, saved, run and answered,
+// and the trial's row read from the data file.
+#include <cctype>
 #include <thread>
 
 #include "DesktopTest.h"
@@ -189,9 +192,8 @@ TEST_F(DesktopBuildToData, TextEventWithKeyResponseSavedRunAndRead) {
   ASSERT_TRUE(WaitUntil([&] { return ReadFile(path) != before; }, std::chrono::seconds(10)))
       << "Ctrl-S left the script as it was:\n" << before;
   const std::string script = ReadFile(path);
-  std::printf("The saved script:\n%s\n", script.c_str());
   EXPECT_NE(script.find("Event1::"), std::string::npos) << script;
-  EXPECT_NE(script.find("SPACE"), std::string::npos) << "no key response saved:\n" << script;
+  EXPECT_NE(script.find("Duration: Key["), std::string::npos) << "no key response saved:\n" << script;
 
   // Run with Ctrl-R; the space bar answers the text.
   x_.MoveTo(x_.Width() - 5, x_.Height() - 5);
@@ -208,13 +210,23 @@ TEST_F(DesktopBuildToData, TextEventWithKeyResponseSavedRunAndRead) {
   Shot("running");
   x_.Tap("space");
   const std::string dataPath = home_ + "/Documents/study Script Data";
-  const bool written = WaitUntil([&] { return !ReadFile(dataPath).empty(); }, std::chrono::seconds(20));
+  // The trial's row: a line starting with its number below the header.
+  const auto row = [&] {
+    std::string data = ReadFile(dataPath);
+    for (char& c : data)
+      if (c == '\r') c = '\n';
+    const size_t header = data.find("Trial\tCondition\tTime");
+    if (header == std::string::npos) return std::string();
+    const size_t next = data.find('\n', header);
+    if (next == std::string::npos || next + 1 >= data.size()) return std::string();
+    const std::string line = data.substr(next + 1, data.find('\n', next + 1) - next - 1);
+    return !line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) ? line : std::string();
+  };
+  const bool answered = WaitUntil([&] { return !row().empty(); }, std::chrono::seconds(8));
   Shot("after-run");
-  ASSERT_TRUE(written) << "no data file at " << dataPath;
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-  const std::string data = ReadFile(dataPath);
-  std::printf("The data file:\n%s\n", data.c_str());
-  std::printf("The program's output:\n%s\n", Output().c_str());
+  ASSERT_TRUE(answered) << "the data file has no trial row:\n" << ReadFile(dataPath)
+                        << "\nthe program's log:\n" << ReadFile(home_ + "/Documents/Mentova.log");
+  EXPECT_EQ(row().rfind("1\t", 0), 0u) << row();
 }
 
 }  // namespace
