@@ -67,6 +67,18 @@ TEST_F(BlockTreeTest, ABlockWithNestedBlocksHasNoConditionsOfItsOwn) {
   EXPECT_EQ(NameOf(plain.conditions[0].entry), "Plain");
 }
 
+// The graphical builder lists a block's trial types as "TrialTypes": such a
+// block runs its trial types as it would a "Templates" list.
+TEST_F(BlockTreeTest, ABuilderBlocksTrialTypesAreItsConditions) {
+  Open({"Exp::\r Blocks: B\r", "B::\r TrialTypes: T1 T2\r", "T1::\r Stimulus: a\r", "T2::\r Stimulus: b\r"});
+  ASSERT_TRUE(Prepare());
+  ASSERT_EQ(blockListCount, 1);
+  ASSERT_EQ(blockList[0].cCount, 2);
+  EXPECT_EQ(NameOf(blockList[0].conditions[0].entry), "T1");
+  EXPECT_EQ(NameOf(blockList[0].conditions[1].entry), "T2");
+  EXPECT_NE(blockList[0].conditionList, nullptr);
+}
+
 TEST_F(BlockTreeTest, TemplatesThatNameNoEntryLeaveABlockWithoutTrials) {
   Open({"Exp::\r Blocks: B\r", "B::\r Templates: Missing\r Cycles: 4\r"});
   ASSERT_TRUE(Prepare());

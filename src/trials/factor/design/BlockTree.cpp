@@ -291,6 +291,8 @@ EntryRef* ReadConditions(EntryRef* entry, ConditionRec** conditions, SInt16* cou
   ZeroList(tempConditionList);
   PushCancelProc(FreeTempConditions, nullptr);
   EntryRef* templates = Attrib(entry, "Templates");
+  // The graphical builder lists a block's trial types under its own name.
+  if (!templates) templates = Attrib(entry, "TrialTypes");
   RecordRead(vm, templates, entry);
   if (templates) {
     TokenValue* values = nullptr;
