@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Runs each test program of a build folder whole, as one process, with its
+# tests shuffled and repeated, so state that one test leaves behind for the
+# next (a window, a file, a hook, a global) shows as a failure. ctest starts
+# a few tests of one suite per process and does not see it. Builds nothing.
+#
+#   scripts/shuffle-check.sh [-b BUILD-FOLDER] [-s SEED]... [PROGRAM...]
+#
+# BUILD-FOLDER defaults to build/test; PROGRAM names (platform_sound_tests)
+# pick programs, else every build/test/tests/*_tests runs. Each program runs
+# once per seed (default 1, 2 and 3) with --gtest_shuffle --gtest_repeat=2,
+# at most 600 s each, MENTOVA_JOBS at a time (default: one per core).
+# A log per run is kept in BUILD-FOLDER/shuffle-check/. Exits 1 when a run
+# fails or hangs, and lists those runs with their first failing test.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build/test
+seeds=()
+while getopts "b:s:" opt; do
+  case $opt in
+    b) build=$(cd "$OPTARG" && pwd) ;;
+    s) seeds+=("$OPTARG") ;;
+    *) sed -n 8p "$0" >&2; exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+[ ${#seeds[@]} -gt 0 ] || seeds=(1 2 3)
+jobs=${MENTOVA_JOBS:-$(nproc)}
+limit=${MENTOVA_SHUFFLE_LIMIT:-600}
+
+programs=()
+if [ $# -gt 0 ]; then
+  for name in "$@"; do programs+=("$build/tests/$name"); done
+else
+  for exe in "$build"/tests/*_tests; do [ -x "$exe" ] && programs+=("$exe"); done
+fi
+[ ${#programs[@]} -gt 0 ] || { echo "no test programs under $build/tests" >&2; exit 2; }
+
+logs=$build/shuffle-check
+rm -rf "$logs"
+mkdir -p "$logs"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+# One run: PROGRAM SEED. Writes LOG and LOG.result ("rc seconds").
+run_one() {
+  local exe=$1 seed=$2 log
+  log=$logs/$(basename "$exe").$seed.log
+  local started=$SECONDS rc=0
+  (cd "$build" && timeout -k 10 "$limit" "$exe" --gtest_shuffle --gtest_repeat=2 \
+    --gtest_random_seed="$seed") >"$log" 2>&1 </dev/null || rc=$?
+  echo "$rc $((SECONDS - started))" >"$log.result"
+}
+export -f run_one
+export build logs limit
+
+started=$SECONDS
+for exe in "${programs[@]}"; do
+  for seed in "${seeds[@]}"; do printf '%s\0%s\0' "$exe" "$seed"; done
+done | xargs -0 -n 2 -P "$jobs" bash -c 'run_one "$1" "$2"' _
+
+# The first failing test of a log: the first test reported failed, else
+# (a crash or a hang) the last test that started and never ended.
+first_failure() {
+  local log=$1 failed
+  failed=$(sed -nE 's/^\[  FAILED  \] ([^ ,]+).*\([0-9]+ ms\)$/\1/p' "$log" | head -n 1)
+  if [ -n "$failed" ]; then echo "$failed"; return; fi
+  awk '/^\[ RUN      \]/ { run = $4 } /^\[       OK \]|^\[  FAILED  \]|^\[  SKIPPED \]/ { run = "" }
+       END { print (run == "" ? "(none; see the log)" : run) }' "$log"
+}
+
+bad=0
+for exe in "${programs[@]}"; do
+  for seed in "${seeds[@]}"; do
+    log=$logs/$(basename "$exe").$seed.log
+    read -r rc secs <"$log.result"
+    if [ "$rc" -eq 0 ]; then continue; fi
+    bad=$((bad + 1))
+    if [ "$rc" -eq 124 ] || [ "$rc" -eq 137 ]; then what="hangs (over $limit s)"; else what="fails (exit $rc)"; fi
+    printf '%s seed %s %s after %s s: %s\n  log: %s\n' "$(basename "$exe")" "$seed" "$what" "$secs" \
+      "$(first_failure "$log")" "$log"
+  done
+done
+runs=$((${#programs[@]} * ${#seeds[@]}))
+printf '%d of %d runs passed (%d programs, seeds %s) in %d s\n' $((runs - bad)) "$runs" \
+  ${#programs[@]} "${seeds[*]}" $((SECONDS - started))
+echo "The slowest runs:"
+for result in "$logs"/*.result; do
+  read -r rc secs <"$result"
+  echo "$secs $(basename "$result" .log.result)"
+done | sort -rn | head -n 5 | awk '{ printf "  %6d s  %s\n", $1, $2 }'
+[ "$bad" -eq 0 ]
