@@ -60,11 +60,16 @@ for exe in "${programs[@]}"; do
 done | xargs -0 -n 2 -P "$jobs" bash -c 'run_one "$1" "$2"' _
 
 # The first failing test of a log: the first test reported failed, else
-# (a crash or a hang) the last test that started and never ended.
+# (a crash or a hang) the last test that started and never ended, else
+# what the sanitizers found after the last test.
 first_failure() {
   local log=$1 failed
   failed=$(sed -nE 's/^\[  FAILED  \] ([^ ,]+).*\([0-9]+ ms\)$/\1/p' "$log" | head -n 1)
   if [ -n "$failed" ]; then echo "$failed"; return; fi
+  if grep -q '^==[0-9]*==ERROR: LeakSanitizer' "$log"; then
+    echo "memory left allocated at the end (LeakSanitizer; the log names where)"
+    return
+  fi
   awk '/^\[ RUN      \]/ { run = $4 } /^\[       OK \]|^\[  FAILED  \]|^\[  SKIPPED \]/ { run = "" }
        END { print (run == "" ? "(none; see the log)" : run) }' "$log"
 }
