@@ -8,8 +8,9 @@
 #
 # BUILD-FOLDER defaults to build/test; PROGRAM names (platform_sound_tests)
 # pick programs, else every build/test/tests/*_tests runs. Each program runs
-# once per seed (default 1, 2 and 3) with --gtest_shuffle --gtest_repeat=2,
-# at most 600 s each, MENTOVA_JOBS at a time (default: one per core).
+# once per seed (default 1, 2 and 3, in turn) with --gtest_shuffle
+# --gtest_repeat=2, at most 600 s a run, MENTOVA_JOBS programs at a time
+# (default: one per core).
 # A log per run is kept in BUILD-FOLDER/shuffle-check/. Exits 1 when a run
 # fails or hangs, and lists those runs with their first failing test.
 set -euo pipefail
@@ -32,7 +33,8 @@ programs=()
 if [ $# -gt 0 ]; then
   for name in "$@"; do programs+=("$build/tests/$name"); done
 else
-  for exe in "$build"/tests/*_tests; do [ -x "$exe" ] && programs+=("$exe"); done
+  # The largest programs first, so that a long one does not start last.
+  while IFS= read -r exe; do [ -x "$exe" ] && programs+=("$exe"); done < <(ls -S "$build"/tests/*_tests)
 fi
 [ ${#programs[@]} -gt 0 ] || { echo "no test programs under $build/tests" >&2; exit 2; }
 
@@ -42,22 +44,26 @@ mkdir -p "$logs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
-# One run: PROGRAM SEED. Writes LOG and LOG.result ("rc seconds").
-run_one() {
-  local exe=$1 seed=$2 log
-  log=$logs/$(basename "$exe").$seed.log
-  local started=$SECONDS rc=0
-  (cd "$build" && timeout -k 10 "$limit" "$exe" --gtest_shuffle --gtest_repeat=2 \
-    --gtest_random_seed="$seed") >"$log" 2>&1 </dev/null || rc=$?
-  echo "$rc $((SECONDS - started))" >"$log.result"
+# The runs of one program, one seed after another: two runs of a program
+# at once would share the files its tests write (pictures under
+# test-output/, for one). Each run writes LOG and LOG.result ("rc seconds").
+run_program() {
+  local exe=$1 seed log started rc
+  for seed in $seeds_list; do
+    log=$logs/$(basename "$exe").$seed.log
+    started=$SECONDS
+    rc=0
+    (cd "$build" && timeout -k 10 "$limit" "$exe" --gtest_shuffle --gtest_repeat=2 \
+      --gtest_random_seed="$seed") >"$log" 2>&1 </dev/null || rc=$?
+    echo "$rc $((SECONDS - started))" >"$log.result"
+  done
 }
-export -f run_one
-export build logs limit
+export -f run_program
+seeds_list="${seeds[*]}"
+export build logs limit seeds_list
 
 started=$SECONDS
-for exe in "${programs[@]}"; do
-  for seed in "${seeds[@]}"; do printf '%s\0%s\0' "$exe" "$seed"; done
-done | xargs -0 -n 2 -P "$jobs" bash -c 'run_one "$1" "$2"' _
+printf '%s\0' "${programs[@]}" | xargs -0 -n 1 -P "$jobs" bash -c 'run_program "$1"' _
 
 # The first failing test of a log: the first test reported failed, else
 # (a crash or a hang) the last test that started and never ended, else
