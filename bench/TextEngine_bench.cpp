@@ -2,11 +2,14 @@
 // text of CR-ended lines is laid out in CR-only mode (as the script
 // window's text always is), then 10,000 characters are typed one by one at
 // its middle with MTEKey, a backspace after every tenth, in a headless
-// window. Reports the layout time and microseconds per keystroke (the goal
-// is under 100), and the same with wrapping on, where every edit lays the
-// whole text out again.
+// window. Reports the layout time and microseconds per keystroke (the
+// mean, the median and the 99th percentile; the goal is under 100 at the
+// median and under 1,000 at p99), and the same with wrapping on, where an
+// edit lays out again only the lines it reaches: in a view that holds
+// every line, and in one narrow enough that the longer lines wrap.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -25,7 +28,7 @@ namespace {
 
 constexpr size_t kTextBytes = 1 << 20;
 constexpr int kTypedCR = 10000;
-constexpr int kTypedWrapping = 100;  // each one lays out the megabyte again
+constexpr int kTypedWrapping = 10000;
 
 int messageCount = 0;
 short CountMessage(short* result, char*, short, char*) {
@@ -66,10 +69,12 @@ const std::string& ScriptText() {
   return text;
 }
 
-MTEHandle MakeRecord(bool crOnly) {
+// `width` 840 holds every line; 186 wraps the longer ones (30 characters
+// a line).
+MTEHandle MakeRecord(bool crOnly, int16_t width = 840) {
   Desktop();
-  Rect dest{0, 0, 640, 840};
-  Rect view{0, 0, 640, 840};
+  Rect dest{0, 0, 640, width};
+  Rect view{0, 0, 640, width};
   MTEHandle h = MTENew(&dest, &view);
   MTESetNewline(h, crOnly ? 1 : 0);
   MTESetText(ScriptText().data(), static_cast<int32_t>(ScriptText().size()), h);
@@ -93,31 +98,38 @@ void Layout(benchmark::State& state, bool crOnly) {
   MTEDispose(h);
 }
 
-void Typing(benchmark::State& state, bool crOnly, int characters) {
+void Typing(benchmark::State& state, bool crOnly, int characters, int16_t width = 840) {
   for (auto _ : state) {
     state.PauseTiming();
-    MTEHandle h = MakeRecord(crOnly);
+    MTEHandle h = MakeRecord(crOnly, width);
     const int32_t before = MTELength(h);
     MTESetSelect(before / 2, before / 2, h);
     MTEUpdate(&(**h).viewRect, h);
     messageCount = 0;
     state.ResumeTiming();
 
-    const auto start = std::chrono::steady_clock::now();
-    int keystrokes = 0;
+    std::vector<double> each;
+    each.reserve(static_cast<size_t>(characters + characters / 10));
+    auto timed = [&each](int16_t key, MTEHandle record) {
+      const auto start = std::chrono::steady_clock::now();
+      MTEKey(key, record);
+      each.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    };
     for (int i = 1; i <= characters; ++i) {
-      MTEKey(static_cast<int16_t>('a' + i % 26), h);
-      ++keystrokes;
-      if (i % 10 == 0) {
-        MTEKey(8, h);
-        ++keystrokes;
-      }
+      timed(static_cast<int16_t>('a' + i % 26), h);
+      if (i % 10 == 0) timed(8, h);
     }
-    const double micros = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
 
     state.PauseTiming();
-    state.counters["us_per_keystroke"] = micros / keystrokes;
+    const auto keystrokes = static_cast<int>(each.size());
+    double total = 0;
+    for (double us : each) total += us;
+    std::sort(each.begin(), each.end());
+    state.counters["us_per_keystroke"] = total / keystrokes;
+    state.counters["us_median"] = each[each.size() / 2];
+    state.counters["us_p99"] = each[each.size() * 99 / 100];
     state.counters["keystrokes"] = keystrokes;
+    state.counters["lines"] = MTENLines(h);
     if (MTELength(h) != before + characters - characters / 10 || messageCount != 0 || !LinesAsRelaid(h))
       state.SkipWithError("the typed text or its lines came out wrong");
     MTEDispose(h);
@@ -129,11 +141,13 @@ void BM_LayoutCROnly(benchmark::State& state) { Layout(state, true); }
 void BM_LayoutWrapping(benchmark::State& state) { Layout(state, false); }
 void BM_TypingCROnly(benchmark::State& state) { Typing(state, true, kTypedCR); }
 void BM_TypingWrapping(benchmark::State& state) { Typing(state, false, kTypedWrapping); }
+void BM_TypingWrappingNarrow(benchmark::State& state) { Typing(state, false, kTypedWrapping, 186); }
 
 BENCHMARK(BM_LayoutCROnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutWrapping)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypingCROnly)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TypingWrapping)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TypingWrappingNarrow)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -4,7 +4,8 @@
 // compiled experiment with the run-time's action and duration services, as
 // a trials builder does, and then prepared (durations read, actions bound).
 // Reports microseconds per trial over 100 trials: the first (every string
-// and record new) and the median and maximum of all.
+// and record new) and the median and maximum of all, by the clock and by
+// the thread's own time.
 //
 // Then the run: a compiled trial of 50 events, event k starting 10 k ms
 // after the trial start for 5 ms on a bench output device whose 'Oply'
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -178,9 +180,17 @@ void BM_CompileAndPrepareTrial(benchmark::State& state) {
     return;
   }
   IMS = InitZYMList(sizeof(TrialType), structure, kTrials);
-  std::vector<double> micros;
+  std::vector<double> micros, cpuMicros;
+  // The thread's own time beside the clock's: on a loaded machine the
+  // clock's maximum is mostly time the thread was not running.
+  auto threadMicros = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+  };
   bool ok = true;
   for (auto _ : state) {
+    const double cpuBegin = threadMicros();
     const UInt64 begin = MicrosecondsNow();
     TrialType* trial = static_cast<TrialType*>(NewItem(IMS));
     trial->TrialNumber = IMS->count;
@@ -190,12 +200,17 @@ void BM_CompileAndPrepareTrial(benchmark::State& state) {
     *static_cast<TrialType*>(GetFromList(IMS, position)) = built;
     ZYM_Init_Trials(IMS, position, 1);
     micros.push_back(static_cast<double>(MicrosecondsNow() - begin));
+    cpuMicros.push_back(threadMicros() - cpuBegin);
   }
   if (!ok || bench::messageCount) state.SkipWithError("the trial did not compile cleanly");
   state.counters["first_us"] = micros.empty() ? 0 : micros.front();
   std::sort(micros.begin(), micros.end());
   state.counters["median_us"] = micros.empty() ? 0 : micros[micros.size() / 2];
   state.counters["max_us"] = micros.empty() ? 0 : micros.back();
+  state.counters["cpu_first_us"] = cpuMicros.empty() ? 0 : cpuMicros.front();
+  std::sort(cpuMicros.begin(), cpuMicros.end());
+  state.counters["cpu_median_us"] = cpuMicros.empty() ? 0 : cpuMicros[cpuMicros.size() / 2];
+  state.counters["cpu_max_us"] = cpuMicros.empty() ? 0 : cpuMicros.back();
   DisconnectIDEVs();
   UnbindBuilderSlots();
   TrialList = nullptr;

@@ -18,9 +18,7 @@ stage() { printf '== %s (%d s so far)\n' "$1" $((SECONDS - started)); }
 stage "thread sanitizer build"
 cmake -S "$root/tests/tsan" -B "$root/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$root/build/tsan" --parallel "$jobs"
-for race in request_stress sound_engine_race bbox_ring_race usbbbox_race screen_presenter_race; do
-  TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/$race"
-done
+(cd "$root/build/tsan" && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure --parallel "$jobs" --timeout 120)
 
 # Every test under AddressSanitizer and UndefinedBehaviorSanitizer. The
 # benchmarks are built by the optimised build below, not here.
@@ -33,9 +31,13 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 stage "tests"
 rm -rf "$root/build/test/test-results"
+# The slowest tests are reported after a failed run too, then its status
+# ends the command.
+status=0
 (cd "$root/build/test" && ctest --output-on-failure --parallel "$jobs" --timeout 120) |
-  tee "$root/build/test/ctest.log"
+  tee "$root/build/test/ctest.log" || status=$?
 bash "$root/scripts/slowest-tests.sh" "$root/build/test" 10
+[ "$status" -eq 0 ] || exit "$status"
 unset ASAN_OPTIONS UBSAN_OPTIONS
 
 # The optimised program and benchmarks build too, and the script

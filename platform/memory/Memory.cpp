@@ -42,6 +42,7 @@ struct MasterRecord {
 thread_local OSErr g_memErr = noErr;
 std::atomic<int> g_failCountdown{0};
 std::atomic<long> g_liveBlocks{0};
+std::atomic<long> g_liveHandles{0};
 #ifdef MENTOVA_MOVE_HANDLES_ON_RESIZE
 std::atomic<bool> g_moveOnResize{true};
 #else
@@ -142,6 +143,7 @@ Handle newHandle(Size byteCount, bool clear) {
     setErr(memFullErr);
     return nullptr;
   }
+  ++g_liveHandles;
   setErr(noErr);
   return &m->data;
 }
@@ -224,6 +226,7 @@ Handle NewEmptyHandle() {
     setErr(memFullErr);
     return nullptr;
   }
+  ++g_liveHandles;
   setErr(noErr);
   return &m->data;
 }
@@ -238,6 +241,7 @@ void DisposeHandle(Handle h) {
   m->magic = kDeadMagic;
   m->data = nullptr;
   delete m;
+  --g_liveHandles;
   setErr(noErr);
 }
 
@@ -483,5 +487,6 @@ void FailNthAllocation(int n) { g_failCountdown.store(n > 0 ? n : 0); }
 void SetMoveOnResize(bool move) { g_moveOnResize.store(move); }
 bool MoveOnResize() { return g_moveOnResize.load(); }
 long LiveBlocks() { return g_liveBlocks.load(); }
+long LiveHandles() { return g_liveHandles.load(); }
 void SetLargestFreeBlock(Size bytes) { g_maxBlockOverride.store(bytes > 0 ? bytes : 0); }
 }  // namespace memory_test

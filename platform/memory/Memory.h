@@ -94,6 +94,8 @@ void SetMoveOnResize(bool move);
 bool MoveOnResize();
 // Blocks currently allocated by this layer (handles and pointers).
 long LiveBlocks();
+// Handles currently allocated, empty ones included.
+long LiveHandles();
 // MaxBlock and CompactMem answer `bytes` until set back to 0.
 void SetLargestFreeBlock(Size bytes);
 }  // namespace memory_test

@@ -176,7 +176,12 @@ UInt64 PresentShown(const UInt64* at);
 // shown images, so the frame holds what was flushed before its retrace.
 void AdvancePresentation() {
   ScreenState& s = S();
-  if (!s.framePending || MicrosecondsNow() < s.pendingAt) return;
+  if (!s.framePending) return;
+  // A frame never waits longer than one refresh: one due later was timed
+  // by a clock since set back (a test's new virtual clock) or another rate.
+  const UInt64 next = NextRetrace(MicrosecondsNow());
+  if (s.pendingAt > next) s.pendingAt = next;
+  if (MicrosecondsNow() < s.pendingAt) return;
   s.framePending = false;
   PresentShown(&s.pendingAt);
   RecordShown(s.pendingUpTo, s.pendingAt);
@@ -307,6 +312,19 @@ UInt64 FlushPresentationMicros(UInt64 flush) {
   for (const ScreenState::FrameShown& f : S().shownFrames)
     if (f.upTo >= flush) return f.micros;
   return 0;
+}
+
+UInt64 AwaitFlushPresentation(UInt64 flush, UInt64 limitMicros) {
+  if (flush == 0) return 0;
+  if (const UInt64 shown = FlushPresentationMicros(flush)) return shown;
+  ScreenState& s = S();
+  if (Headless()) {
+    // The simulated retrace is known ahead: nothing waits, so what else is
+    // drawn before it joins the same frame.
+    return s.framePending && s.pendingUpTo >= flush ? s.pendingAt : 0;
+  }
+  if (!Backend().WaitFlushShown(flush, limitMicros)) return 0;
+  return FlushPresentationMicros(flush);
 }
 
 void SetScreenRefreshRate(UInt32 hz) { S().refreshRate = hz ? hz : 60; }

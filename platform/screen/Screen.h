@@ -84,6 +84,12 @@ UInt64 QDFlushPortBufferTimed(CGrafPtr port, RgnHandle region);
 // When the frame carrying flush `flush` was shown (MicrosecondsNow); 0
 // until it has been, and for flush 0.
 UInt64 FlushPresentationMicros(UInt64 flush);
+// When the frame carrying flush `flush` is shown, as FlushPresentationMicros
+// will answer. With SDL it waits until the presenter has shown it, up to
+// `limitMicros`; headless the simulated retrace it waits for is known, and
+// answered at once (the clock has not reached it yet). 0 for flush 0 and
+// for a frame not shown within the limit (a presenter held or gone).
+UInt64 AwaitFlushPresentation(UInt64 flush, UInt64 limitMicros);
 void SetScreenRefreshRate(UInt32 hz);  // headless; 60 unless set
 UInt32 ScreenRefreshRate();
 

@@ -58,6 +58,13 @@ class ScreenBackend {
     (void)flush;
     return false;
   }
+  // Waits up to `limitMicros` until the presenter has shown a frame
+  // carrying timed flush `flush`; false when it has not by then.
+  virtual bool WaitFlushShown(UInt64 flush, UInt64 limitMicros) {
+    (void)flush;
+    (void)limitMicros;
+    return false;
+  }
   // The frames the presenter showed since the last call, oldest first;
   // every frame shown, queued or not, is among them.
   virtual std::vector<PresentedFrame> TakePresented() { return {}; }

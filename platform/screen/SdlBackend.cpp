@@ -10,17 +10,30 @@
 // waiting present would cost a frame, so with two displays every screen
 // would show half as often.
 //
-// Input is stamped on the microsecond counter as SDL queues it (an event
+// Key and button input is stamped with its arrival: a reader thread of
+// its own records when each press and release came from the kernel's
+// devices (where they can be read) or else from the X server's raw
+// events, and each SDL event takes the stamp of its key's arrival. Without
+// a reader, or for an event no arrival matches (a repeat, a move), the
+// stamp is the microsecond counter as SDL queued the event (an event
 // watch), not when it is polled: SDL's own stamp is whole milliseconds on
 // a clock of its own, and a poll may come a frame later.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <chrono>
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "platform/events/EventSource.h"
+#include "platform/events/EvdevReader.h"
+#include "platform/events/InputArrivals.h"
+#include "platform/events/XInputReader.h"
 #include "platform/screen/ScreenBackend.h"
 #include "platform/screen/SdlPresenter.h"
 #include "platform/screen/SdlKeyMap.h"
@@ -64,6 +77,7 @@ class SdlBackend : public ScreenBackend, public EventSource {
                                   SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!b->window_) return nullptr;
     if (!b->presenter_.StartDesktop(PresenterWindow{b->window_, width, height, options.vsync})) return nullptr;
+    b->StartArrivalReader();
     SDL_AddEventWatch(&SdlBackend::Watch, b.get());
     b->watching_ = true;
     AddEventSource(b.get());
@@ -78,6 +92,8 @@ class SdlBackend : public ScreenBackend, public EventSource {
     if (watching_) SDL_DelEventWatch(&SdlBackend::Watch, this);
     // The renderers go on their own thread before their window goes.
     presenter_.Stop();
+    evdev_.reset();
+    xinput_.reset();
     if (window_) SDL_DestroyWindow(window_);
     // SDL's video stays up for the process (until another driver is asked
     // for): quitting it unloads the display libraries it opened, stranding
@@ -166,6 +182,10 @@ class SdlBackend : public ScreenBackend, public EventSource {
     return true;
   }
 
+  bool WaitFlushShown(UInt64 flush, UInt64 limitMicros) override {
+    return presenter_.WaitFlushShown(flush, limitMicros);
+  }
+
   std::vector<PresentedFrame> TakePresented() override { return presenter_.TakePresented(); }
 
   bool CloseRequested() override {
@@ -176,6 +196,12 @@ class SdlBackend : public ScreenBackend, public EventSource {
   }
 
   void Poll() override {
+    // An event taken now reached SDL's queue after the last look, so its
+    // key arrived after that look less the way from the kernel to SDL.
+    const UInt64 now = MicrosecondsNow();
+    const UInt64 since = lastLook_ ? lastLook_ : (now > kArrivalsLookBack ? now - kArrivalsLookBack : 0);
+    arrivedAfter_ = since > kArrivalLeadMicros ? since - kArrivalLeadMicros : 0;
+    lastLook_ = now;
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
   }
@@ -210,6 +236,39 @@ class SdlBackend : public ScreenBackend, public EventSource {
   Point Global(Uint32 windowID, int x, int y) {
     if (const FullScreenWindow* fw = FullScreenOf(windowID)) return At(x + fw->global.left, y + fw->global.top);
     return At(x, y);
+  }
+
+  // How long before the last look a key may have arrived and still not
+  // have reached SDL's queue by then: the display server's way.
+  static constexpr UInt64 kArrivalLeadMicros = 5000;
+  // At the first look, how old an arrival may be.
+  static constexpr UInt64 kArrivalsLookBack = 1'000'000;
+  // How long an event waits for its arrival to be recorded, and the step.
+  static constexpr UInt64 kArrivalWaitMicros = 1000;
+  static constexpr UInt64 kArrivalPollMicros = 100;
+
+  // The kernel's devices where they can be read, else the X server's raw
+  // events when SDL shows on one; else none, and SDL's queue stamps.
+  void StartArrivalReader() {
+    InputArrivals().Clear();
+    evdev_ = EvdevReader::OpenDevices(&InputArrivals());
+    if (evdev_) return;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string(driver) == "x11") xinput_ = XInputReader::Open(nullptr, &InputArrivals());
+  }
+
+  // The arrival of the key or button of an event queued at `queued`, else
+  // `queued`. The reader may record a change a moment after SDL queued
+  // it: such a stamp stands for the queueing, and one not yet recorded is
+  // waited for briefly, lest it be left to match a later press.
+  UInt64 ArrivalOr(ArrivalKind kind, UInt16 code, UInt64 queued) {
+    if (!code || (!evdev_ && !xinput_)) return queued;
+    for (UInt64 waited = 0;; waited += kArrivalPollMicros) {
+      if (const std::optional<UInt64> at = InputArrivals().Take(kind, code, arrivedAfter_, MicrosecondsNow()))
+        return std::min(*at, queued);
+      if (waited >= kArrivalWaitMicros) return queued;
+      std::this_thread::sleep_for(std::chrono::microseconds(kArrivalPollMicros));
+    }
   }
 
   // What tells one queued input event from another.
@@ -288,12 +347,24 @@ class SdlBackend : public ScreenBackend, public EventSource {
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED) presenter_.Request(0);
         break;
       case SDL_KEYDOWN:
-      case SDL_KEYUP: Key(e, QueuedMicros(e)); break;
+      case SDL_KEYUP: {
+        const UInt64 queued = QueuedMicros(e);
+        // A repeat comes from no press: it keeps the time SDL made it.
+        const UInt64 micros =
+            e.key.repeat ? queued
+                         : ArrivalOr(e.type == SDL_KEYDOWN ? ArrivalKind::kKeyDown : ArrivalKind::kKeyUp,
+                                     InputCodeOfHidUsage(e.key.keysym.scancode), queued);
+        Key(e, micros);
+        break;
+      }
       case SDL_MOUSEMOTION: SetMouseLocation(Global(e.motion.windowID, e.motion.x, e.motion.y), QueuedMicros(e)); break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
-        const UInt64 micros = QueuedMicros(e);
+        const UInt64 queued = QueuedMicros(e);
         if (e.button.button != SDL_BUTTON_LEFT) break;
+        const UInt64 micros =
+            ArrivalOr(e.type == SDL_MOUSEBUTTONDOWN ? ArrivalKind::kButtonDown : ArrivalKind::kButtonUp,
+                      InputCodeOfSdlButton(e.button.button), queued);
         SetMouseLocation(Global(e.button.windowID, e.button.x, e.button.y), micros);
         SetButtonState(e.type == SDL_MOUSEBUTTONDOWN, micros);
         PostEventAt(e.type == SDL_MOUSEBUTTONDOWN ? mouseDown : mouseUp, 0, micros);
@@ -337,6 +408,10 @@ class SdlBackend : public ScreenBackend, public EventSource {
   std::vector<FullScreenWindow> fullScreen_;
   std::mutex stampsMutex_;
   std::deque<Stamp> stamps_;  // in the order SDL queued them
+  std::unique_ptr<EvdevReader> evdev_;
+  std::unique_ptr<XInputReader> xinput_;
+  UInt64 lastLook_ = 0;      // when Poll last took SDL's queue
+  UInt64 arrivedAfter_ = 0;  // the earliest arrival this look's events may have
   // Stopped in the destructor, its renderers gone before the windows.
   SdlPresenter presenter_;
 };

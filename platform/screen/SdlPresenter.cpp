@@ -4,6 +4,7 @@
 #include "platform/screen/SdlPresenter.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <utility>
 
@@ -273,6 +274,13 @@ UInt64 SdlPresenter::WaitShown(UInt64 ticket) {
   return framesShown_ >= ticket ? lastShownMicros_ : MicrosecondsNow();
 }
 
+bool SdlPresenter::WaitFlushShown(UInt64 flush, UInt64 limitMicros) {
+  std::unique_lock lock(mutex_);
+  return done_.wait_for(lock, std::chrono::microseconds(limitMicros),
+                        [&] { return shownUpTo_ >= flush || stopped_; }) &&
+         shownUpTo_ >= flush;
+}
+
 std::vector<PresentedFrame> SdlPresenter::TakePresented() {
   std::lock_guard lock(mutex_);
   std::vector<PresentedFrame> out;
@@ -352,6 +360,7 @@ void SdlPresenter::PresentFrame(std::unique_lock<std::mutex>& lock) {
     if (readBack[k].width) targets[k].readBack = std::move(readBack[k]);
   framesShown_ = frame;
   lastShownMicros_ = shownAt;
+  if (upTo > shownUpTo_) shownUpTo_ = upTo;
   if (presented_.size() >= kPresentedKept) presented_.erase(presented_.begin());
   presented_.push_back(PresentedFrame{upTo, shownAt});
   done_.notify_all();

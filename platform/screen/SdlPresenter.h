@@ -77,6 +77,9 @@ class SdlPresenter {
   // Waits until the frame of `ticket` (or a later one) has been shown;
   // answers when it was.
   UInt64 WaitShown(UInt64 ticket);
+  // Waits up to `limitMicros` for a frame carrying timed flush `flush`;
+  // false when none was shown by then (frames held, or none wanted).
+  bool WaitFlushShown(UInt64 flush, UInt64 limitMicros);
   // The frames shown since the last call, oldest first.
   std::vector<PresentedFrame> TakePresented();
 
@@ -129,6 +132,7 @@ class SdlPresenter {
   UInt64 framesTaken_ = 0;
   UInt64 framesShown_ = 0;
   UInt64 lastShownMicros_ = 0;
+  UInt64 shownUpTo_ = 0;  // the latest timed flush a shown frame carried
   std::vector<PresentedFrame> presented_;  // not yet taken
   std::vector<Target> desktop_;
   std::vector<Target> fullScreen_;

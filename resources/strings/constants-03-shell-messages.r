@@ -154,7 +154,7 @@
 # slot 150: - - unused
 # slot 151: - - unused
 # slot 152: - - unused
-# slot 153: - - unused
+# slot 153: __sgm_lognocq - closing a LOG comment with no LOG file open
 # slot 154: __sgm_bugrttem - bug report template missing
 # slot 155: __sgm_bungrpt - bug report title; the report number
 # slot 156: __sgm_mnloop - a submenu chain leads back to itself; the title
@@ -320,7 +320,7 @@ resource 'STR#' 3 "Shell messages"
   ""  # 150: unused
   ""  # 151: unused
   ""  # 152: unused
-  ""  # 153: unused
+  "No LOG file is open, so the comment cannot be written. Keep its window open? (No closes it and drops the comment.)"  # 153 __sgm_lognocq
   "The bug report template is missing."  # 154 __sgm_bugrttem
   "Bug Report %d"  # 155 __sgm_bungrpt
   "The submenu \"%.200s\" leads back to a menu being built; it is left out."  # 156 __sgm_mnloop

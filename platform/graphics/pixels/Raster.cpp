@@ -2,6 +2,9 @@
 // shape, in the original pixel layouts.
 #include "platform/graphics/pixels/Raster.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/graphics/pixels/ScreenTargets.h"
 #include "platform/graphics/pixels/TransferModes.h"
 #include "platform/graphics/shapes/Geometry.h"
@@ -55,6 +58,59 @@ uint32_t InvertMask(const PixelTarget& t) {
 
 namespace {
 
+// The bytes of one pixel value, most significant first.
+void PutPixel(uint8_t* p, int32_t bytes, uint32_t v) {
+  for (int32_t b = bytes - 1; b >= 0; --b) {
+    p[b] = static_cast<uint8_t>(v);
+    v >>= 8;
+  }
+}
+
+uint32_t GetPixel(const uint8_t* p, int32_t bytes) {
+  uint32_t v = 0;
+  for (int32_t b = 0; b < bytes; ++b) v = (v << 8) | p[b];
+  return v;
+}
+
+// Pixels `from` to `to` (from the bits' left edge) of one row of whole-byte
+// pixels, in a plain pattern mode. Copy and a solid pattern's or and bic
+// write 8 pixels and then copy them along the span, doubling; xor and the
+// patterned or and bic touch only the pattern's set pixels.
+void PaintSpan(uint8_t* row, int32_t from, int32_t to, int32_t bytes, uint8_t patRow, int16_t op, uint32_t fg,
+               uint32_t bk, uint32_t inv) {
+  if (from >= to) return;
+  const bool solid = patRow == 0xFF;
+  if (op == patCopy || (solid && (op == patOr || op == patBic))) {
+    const uint32_t on = op == patBic ? bk : fg;
+    const uint32_t off = op == patCopy ? bk : on;
+    uint8_t* start = row + static_cast<int64_t>(from) * bytes;
+    const int32_t first = std::min<int32_t>(8, to - from);
+    for (int32_t x = from; x < from + first; ++x) {
+      const bool bit = (patRow >> (7 - (x & 7))) & 1;
+      PutPixel(row + static_cast<int64_t>(x) * bytes, bytes, bit ? on : off);
+    }
+    const int64_t total = static_cast<int64_t>(to - from) * bytes;
+    int64_t done = static_cast<int64_t>(first) * bytes;
+    while (done < total) {
+      const int64_t n = std::min(done, total - done);
+      std::memcpy(start + done, start, static_cast<size_t>(n));
+      done += n;
+    }
+    return;
+  }
+  if (patRow == 0) return;
+  for (int32_t x = from; x < to; ++x) {
+    if (!((patRow >> (7 - (x & 7))) & 1)) continue;
+    uint8_t* p = row + static_cast<int64_t>(x) * bytes;
+    switch (op) {
+      case patOr: PutPixel(p, bytes, fg); break;
+      case patXor: PutPixel(p, bytes, GetPixel(p, bytes) ^ inv); break;
+      case patBic: PutPixel(p, bytes, bk); break;
+      default: break;
+    }
+  }
+}
+
 void PaintShapeOn(GrafPort* port, const PixelTarget& t, const RegionShape& shape, const Pattern& pat, int16_t mode) {
   RegionShape area = RegionShape::Combine(shape, PortDrawClip(port, t), RegionShape::Op::kSect);
   if (area.Empty()) return;
@@ -68,37 +124,18 @@ void PaintShapeOn(GrafPort* port, const PixelTarget& t, const RegionShape& shape
   uint32_t hv = t.depth == 1 ? 1 : RGBToPixelValue(t, port->rgbHiliteColor);
   // Patterns line up with the pixels of the bits, not with the port's origin.
   int32_t ox = t.bounds.left, oy = t.bounds.top;
-  // Whole-byte pixels with a plain pattern mode are written in place.
+  // Whole-byte pixels with a plain pattern mode are written in place, a
+  // span at a time: the pattern repeats every 8 pixels, so a span's first 8
+  // pixels are set one by one and the rest copied from them.
   if (t.depth >= 8 && op >= patCopy && op <= patBic) {
-    int32_t bytes = t.depth / 8;
-    auto put = [bytes](uint8_t* p, uint32_t v) {
-      for (int32_t b = bytes - 1; b >= 0; --b) {
-        p[b] = static_cast<uint8_t>(v);
-        v >>= 8;
-      }
-    };
-    auto get = [bytes](const uint8_t* p) {
-      uint32_t v = 0;
-      for (int32_t b = 0; b < bytes; ++b) v = (v << 8) | p[b];
-      return v;
-    };
+    const int32_t bytes = t.depth / 8;
     for (const RegionShape::Band& band : area.bands) {
       for (int32_t y = band.top; y < band.bottom; ++y) {
         uint8_t* row = t.base + static_cast<int64_t>(y - oy) * t.rowBytes;
         uint8_t patRow = pat.pat[(y - oy) & 7];
         if (notPat) patRow = static_cast<uint8_t>(~patRow);
         for (size_t k = 0; k + 1 < band.xs.size(); k += 2) {
-          for (int32_t x = band.xs[k]; x < band.xs[k + 1]; ++x) {
-            uint8_t* p = row + static_cast<int64_t>(x - ox) * bytes;
-            bool bit = (patRow >> (7 - ((x - ox) & 7))) & 1;
-            switch (op) {
-              case patCopy: put(p, bit ? fg : bk); break;
-              case patOr: if (bit) put(p, fg); break;
-              case patXor: if (bit) put(p, get(p) ^ inv); break;
-              case patBic: if (bit) put(p, bk); break;
-              default: break;
-            }
-          }
+          PaintSpan(row, band.xs[k] - ox, band.xs[k + 1] - ox, bytes, patRow, op, fg, bk, inv);
         }
       }
     }

@@ -1,7 +1,8 @@
 // The builder's hook when the shell lets go of the script.
 //
-// Minimal form until the builder core's own work: the builder keeps
-// nothing of the script yet, so there is nothing to let go of.
+// The shell calls it whenever a script closes, once the windows that show
+// the script have closed. It does nothing: those windows were what the
+// builder held of the script.
 #pragma once
 
 void DoBuilderScriptClose();

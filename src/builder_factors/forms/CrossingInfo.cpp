@@ -2,10 +2,12 @@
 // set arithmetic, codecs and the set-index writer.
 #include "builder_factors/forms/CrossingInfo.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -82,43 +84,118 @@ struct CaseEqual {
 };
 using NameSet = std::unordered_set<std::string_view, CaseHash, CaseEqual>;
 
-// Keeps one Latin list in line with the factors of its set. A name that is
-// no factor of the set goes too, not only one that left F: the trials
-// builder stops the run at a partition member from another set.
-void UpdateLatinList(EntryRef* latin, const std::vector<std::string>& factors, short offset, short size) {
-  NameSet inSet;
-  for (short f = offset; f < offset + size && f < static_cast<short>(factors.size()); f++)
-    inSet.insert(factors[static_cast<size_t>(f)]);
-  const std::vector<std::string> before = TokenTexts(latin);
-  std::vector<std::string> list = before;
-  for (short f = offset; f < offset + size && f < static_cast<short>(factors.size()); f++) {
-    const std::string& name = factors[static_cast<size_t>(f)];
+// What keeps one Latin list in line with the factors of its set: from its
+// tokens, the list with the set's missing factors added (`list`) and which
+// of them stay (`keep`); false when the list is in line already. A name
+// that is no factor of the set goes too, not only one that left F: the
+// trials builder stops the run at a partition member from another set.
+bool PlanLatinList(const std::vector<std::string>& factors, short offset, short size, std::vector<std::string>* list,
+                   std::vector<bool>* keep) {
+  const auto from = static_cast<size_t>(offset);
+  const size_t to = std::min(factors.size(), from + static_cast<size_t>(std::max<short>(size, 0)));
+  // Most sets are a handful of factors, compared in turn; a hash set pays
+  // only for a large one.
+  constexpr size_t kHashedFrom = 16;
+  NameSet hashed;
+  if (to - from >= kHashedFrom)
+    for (size_t f = from; f < to; f++) hashed.insert(factors[f]);
+  auto inSet = [&](const std::string& name) {
+    if (to - from >= kHashedFrom) return hashed.count(name) > 0;
+    for (size_t f = from; f < to; f++)
+      if (CaseEqual()(factors[f], name)) return true;
+    return false;
+  };
+  const size_t before = list->size();
+  for (size_t f = from; f < to; f++) {
+    const std::string& name = factors[f];
     bool listed = false;
-    for (size_t i = 0; i < list.size() && !listed; i++) listed = CaseEqual()(list[i], name);
+    for (size_t i = 0; i < list->size() && !listed; i++) listed = CaseEqual()((*list)[i], name);
     if (listed) continue;
-    list.push_back(";");
-    list.push_back(name);
+    list->push_back(";");
+    list->push_back(name);
   }
   // One pass: names not in the set go, and a ";" that would close an
   // empty partition goes with them.
-  std::vector<bool> keep(list.size(), false);
+  keep->assign(list->size(), false);
   bool nameSince = false;
-  for (size_t i = 0; i < list.size(); i++) {
-    const std::string& t = list[i];
+  bool allKept = true;
+  for (size_t i = 0; i < list->size(); i++) {
+    const std::string& t = (*list)[i];
     if (t == ";") {
-      keep[i] = nameSince;
+      (*keep)[i] = nameSince;
       nameSince = false;
     } else {
-      keep[i] = inSet.count(t) > 0;
-      if (keep[i]) nameSince = true;
+      (*keep)[i] = inSet(t);
+      if ((*keep)[i]) nameSince = true;
     }
+    allKept = allKept && (*keep)[i];
   }
+  return !allKept || list->size() != before;
+}
+
+void UpdateLatinList(EntryRef* latin, const std::vector<std::string>& factors, short offset, short size) {
+  std::vector<std::string> list = TokenTexts(latin);
+  const size_t before = list.size();
+  std::vector<bool> keep;
+  if (!PlanLatinList(factors, offset, size, &list, &keep)) return;
   // Token edits, not a rewrite: a rewrite parses the whole entry again.
-  for (size_t i = before.size(); i-- > 0;)
+  for (size_t i = before; i-- > 0;)
     if (!keep[i]) KillToken(latin, static_cast<short>(i));
-  for (size_t i = before.size(); i < list.size(); i++)
+  for (size_t i = before; i < list.size(); i++)
     if (keep[i]) AppendToken(latin, list[i]);
 }
+
+// The own attributes of a list's entry by name (the first of each name),
+// read from its parsed record, for the sets whose Latin list needs no
+// edit: a search by name per set would go through every attribute before
+// it. It answers only for an entry whose search looks at nothing else (no
+// carried entry, no '@' attribute); every edit goes through the script's
+// calls and drops the map, which is read again when next asked, for the
+// first few edits only: after many, reading it again would cost more than
+// the searches it saves.
+class OwnAttributes {
+ public:
+  explicit OwnAttributes(EntryRef* ref) : ref_(ref) {}
+
+  // Whether `Find` answers for the entry.
+  bool Usable() {
+    if (!built_) Build();
+    return usable_;
+  }
+  // The attribute of that name, or null when the entry has none.
+  const EntryType* Find(const std::string& name) {
+    if (!Usable()) return nullptr;
+    const auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
+  }
+  void Changed() {
+    built_ = false;
+    edits_++;
+  }
+
+ private:
+  void Build() {
+    built_ = true;
+    usable_ = false;
+    byName_.clear();
+    constexpr int kMostReads = 8;
+    if (edits_ >= kMostReads || AttribHierFlag || !ValidRef(ref_) || !ref_->entry || ref_->b.type != REG_REFERENCE || ref_->b.carried) return;
+    EntryType** attribs = ref_->entry->attribs;
+    for (SInt16 i = 0; attribs && attribs[i]; i++) {
+      const char* name = attribs[i]->name;
+      if (!name) continue;
+      if (name[0] == '@') return;
+      byName_.emplace(name, attribs[i]);
+    }
+    usable_ = true;
+  }
+
+  EntryRef* ref_;
+  bool built_ = false;
+  bool usable_ = false;
+  int edits_ = 0;
+  std::unordered_map<std::string_view, const EntryType*, CaseHash, CaseEqual> byName_;
+};
 
 }  // namespace
 
@@ -196,6 +273,9 @@ short UpdateCrossingInfo(EntryRef* ref, short flags) {
   EntryRef* setNames = Sub(ref, "SetNames");
   const std::vector<std::string> names = TokenTexts(setNames);
   short offset = 0;
+  OwnAttributes own(ref);
+  std::vector<std::string> list;
+  std::vector<bool> keep;
   for (short set = 0; set < s; set++) {
     const std::string latinName =
         (setNames && set < static_cast<short>(names.size()) ? names[static_cast<size_t>(set)] : NumberText(set + 1)) +
@@ -203,10 +283,19 @@ short UpdateCrossingInfo(EntryRef* ref, short flags) {
     const short size = sizes[static_cast<size_t>(set)];
     const bool latinSet = types && set < static_cast<short>(typeWords.size()) &&
                           IsLatinWord(typeWords[static_cast<size_t>(set)]);
+    const EntryType* kept = own.Find(latinName);
     if (!latinSet) {
-      if (Sub(ref, latinName.c_str())) KillAttribType(ref, latinName.c_str());
-    } else if (EntryRef* latin = SubOrCreate(ref, latinName.c_str())) {
-      UpdateLatinList(latin, factors, offset, size);
+      if ((!own.Usable() || kept) && Sub(ref, latinName.c_str())) {
+        KillAttribType(ref, latinName.c_str());
+        own.Changed();
+      }
+    } else {
+      list.clear();
+      const bool inLine = kept && PlainTokensOf(kept, &list) && !PlanLatinList(factors, offset, size, &list, &keep);
+      if (!inLine) {
+        if (EntryRef* latin = SubOrCreate(ref, latinName.c_str())) UpdateLatinList(latin, factors, offset, size);
+        own.Changed();
+      }
     }
     offset = static_cast<short>(offset + size);
   }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "foundations/lists/ListUtils.h"
@@ -33,9 +34,17 @@ std::string TextOf(const TokenValue& v) {
 // Anything else may deliver none or several, which moves the value
 // numbers of the edits behind it away from the own positions.
 bool IsSingleValued(const std::string& token) {
+  // A table, not a search per byte: the lists of a large factor list have
+  // tens of thousands of tokens.
+  static const std::array<bool, 256> kSpecial = [] {
+    std::array<bool, 256> table{};
+    for (const char* c = "@()[]{}\"<>:#, \t\r\n"; *c; c++) table[static_cast<unsigned char>(*c)] = true;
+    table[0] = true;
+    return table;
+  }();
   if (token.empty()) return false;
   for (char c : token)
-    if (std::strchr("@()[]{}\"<>:#, \t\r\n", c)) return false;
+    if (kSpecial[static_cast<unsigned char>(c)]) return false;
   return true;
 }
 
@@ -54,7 +63,14 @@ bool PlainBefore(const std::vector<std::string>& texts, short which) {
 // every time.
 bool PlainOwnTokens(EntryRef* ref, std::vector<std::string>* out) {
   if (!ValidRef(ref) || !ref->entry || ref->b.type != REG_REFERENCE || ref->b.carried) return false;
-  const EntryType* e = ref->entry;
+  return PlainTokensOf(ref->entry, out);
+}
+
+}  // namespace
+
+bool PlainTokensOf(const EntryType* e, std::vector<std::string>* out) {
+  if (!e) return false;
+  if (e->types) out->reserve(static_cast<size_t>(contentlen(e->types)));
   for (SInt16 i = 0; e->types && e->types[i]; i++) {
     const SInt16 type = e->types[i];
     if (!IsValueToken(type)) continue;
@@ -66,9 +82,15 @@ bool PlainOwnTokens(EntryRef* ref, std::vector<std::string>* out) {
   return true;
 }
 
-}  // namespace
-
-short TokenCount(EntryRef* ref) { return ref ? CountExpressions(ref) : 0; }
+short TokenCount(EntryRef* ref) {
+  // The value tokens counted in one pass: a count per token, as
+  // `CountExpressions` makes, costs the square of a long list's length.
+  if (!ref || !ValidateRef(ref) || !ref->entry || !ref->entry->types) return 0;
+  short n = 0;
+  for (const SInt16* type = ref->entry->types; *type; type++)
+    if (IsValueToken(*type)) n++;
+  return n;
+}
 
 std::string TokenText(EntryRef* ref, short which) {
   if (!ref || which < 0) return "";

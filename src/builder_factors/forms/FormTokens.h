@@ -22,6 +22,10 @@ short TokenCount(EntryRef* ref);
 std::string TokenText(EntryRef* ref, short which);
 // Every own token as written, in order.
 std::vector<std::string> TokenTexts(EntryRef* ref);
+// The own tokens of a parsed attribute record when every one is a plain
+// word or number, as `TokenTexts` gives them for a plain reference to it;
+// false (`out` partly filled) otherwise.
+bool PlainTokensOf(const EntryType* entry, std::vector<std::string>* out);
 // Rewrites all own tokens of `ref` from `texts`.
 void SetTokenTexts(EntryRef* ref, const std::vector<std::string>& texts);
 // Value `which` of `ref` as evaluated ("" when missing).

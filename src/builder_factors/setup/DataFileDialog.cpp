@@ -45,10 +45,6 @@
 
 using namespace forms;
 
-namespace builder_test {
-void (*datafileDialogHook)(DialogPtr dialog, short item) = nullptr;
-}  // namespace builder_test
-
 namespace {
 
 constexpr const char* kTemplate = "Datafile";
@@ -329,14 +325,8 @@ void PointDataFileAtEntry() {
   WriteExpression(file, 0, "@AutoDataFile");
 }
 
-void RunHook(DialogPtr d, short item) {
-  if (builder_test::datafileDialogHook) builder_test::datafileDialogHook(d, item);
-}
-
 // Runs the dialog until OK or Cancel.
 short Loop(DialogPtr d, AttribWindow* aw) {
-  DFCheckDelEnabled(d);
-  RunHook(d, 0);
   for (;;) {
     DFCheckDelEnabled(d);
     int16_t hit = 0;
@@ -407,7 +397,6 @@ short Loop(DialogPtr d, AttribWindow* aw) {
     if (hit) {
       Refresh(d);
       DFCheckDelEnabled(d);
-      RunHook(d, hit);
     }
   }
 }

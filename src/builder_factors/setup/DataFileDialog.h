@@ -53,9 +53,3 @@ short GetSelectedCell(ListHandle list);
 // The "Strings", "Folder" and "UseDir" attributes of `autoData`, created
 // when missing.
 void GetDatafileEntries(EntryRef* autoData, EntryRef** strings, EntryRef** folder, EntryRef** useDir);
-
-namespace builder_test {
-// Called with the dialog when it is shown (item 0) and after each item it
-// handled, so that tests can answer it; null outside tests.
-extern void (*datafileDialogHook)(DialogPtr dialog, short item);
-}  // namespace builder_test

@@ -30,10 +30,6 @@
 
 using namespace forms;
 
-namespace builder_test {
-void (*subjectInfoDialogHook)(DialogPtr dialog, short item) = nullptr;
-}  // namespace builder_test
-
 namespace {
 
 constexpr const char* kTemplate = "Create Subject Info";
@@ -118,7 +114,6 @@ std::string FreeInfoName() {
 // Runs the dialog until OK or Cancel; the accepted name in `name`.
 short RunItemDialog(DialogPtr d, const char* changeAttr, std::string* name) {
   short hit = 0;
-  if (builder_test::subjectInfoDialogHook) builder_test::subjectInfoDialogHook(d, 0);
   for (;;) {
     hit = 0;
     keyMapping = kKeys;
@@ -154,7 +149,6 @@ short RunItemDialog(DialogPtr d, const char* changeAttr, std::string* name) {
       default:
         break;
     }
-    if (hit && builder_test::subjectInfoDialogHook) builder_test::subjectInfoDialogHook(d, hit);
   }
 }
 

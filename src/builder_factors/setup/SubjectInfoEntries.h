@@ -77,9 +77,3 @@ void AddSubInfoTokenRec(EntryRef* items, short where, SubInfoTokenRec* info);
 short GetOrChangeSubjectInfoType(AttribWindow* attrWind, EntryRef* ref, char* attribListName, char* changeAttr,
                                  char* name_out, short whichOne, short checkKeyName);
 short GetSubjectInfoType(EntryRef* ref, char* attribListName, char* result, short checkKey);
-
-namespace builder_test {
-// Called with the item dialog when it is shown (item 0) and after each item
-// it handled, so that tests can answer it; null outside tests.
-extern void (*subjectInfoDialogHook)(DialogPtr dialog, short item);
-}  // namespace builder_test

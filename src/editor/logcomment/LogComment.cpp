@@ -64,6 +64,9 @@ void OpenLogComment() {
   WindowProcRec* procs = WindowProcs(wind);
   procs->CloseProc = CloseLogComment;
   procs->CommandHook = LogCommentCommand;
+  // Save writes the comment (the command hook takes it), so the item
+  // follows the comment; a message window's Save would follow the script.
+  EditorOf(wind)->noSaveMenuPatch = 0;
 }
 
 short InsertComments(WindowPtr wind) {
@@ -100,6 +103,15 @@ short LogCommentCommand(short commandChar, WindowPtr wind, SInt32 command, Event
 short CloseLogComment(WindowPtr wind) {
   EditorRec* rec = EditorOf(wind);
   if (!rec) return 0;
+  if (rec->fileDirty && !LogFP) {
+    // Saving cannot work, so the question is whether to keep the window; a
+    // window that only answered "stays" would hold up quitting for good.
+    const char* why = ConstantString(ZYM_SHELL_MESSAGES, __sgm_lognocq,
+                                     "No LOG file is open, so the comment cannot be written. Keep its window open? "
+                                     "(No closes it and drops the comment.)");
+    if (CautionWithCancel(why) != 2) return 0;
+    rec->fileDirty = 0;
+  }
   if (rec->fileDirty) {
     const short answer = CautionWithCancel(ConstantString(ZYM_SHELL_MESSAGES, __sgm_svco, "Save the comment?"));
     if (answer == 4) return 0;

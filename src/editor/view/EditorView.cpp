@@ -237,14 +237,16 @@ short SetEditorView(WindowPtr wind, short middle, short useStart) {
   MTEHandle te = EditorText(wind);
   if (!rec || !te) return 0;
   const int32_t V = ViewLines(wind), N = TextLines(wind);
-  if (V >= N) return 0;
+  // A text that fits the view's height never scrolls up or down, but a
+  // long line still follows its caret sideways.
+  const bool fits = V >= N;
   const int32_t P = useStart ? MTESelStart(te) : MTESelEnd(te);
   const int32_t L = EditorLineOf(te, P);
   const int32_t T = TopLine(te);
   Rect view;
   MTEGetView(&view, te);
   const int32_t W = view.right - view.left;
-  SetControlMaximum(rec->scrollv, static_cast<int16_t>(std::min<int32_t>(N - V, 32767)));
+  SetControlMaximum(rec->scrollv, static_cast<int16_t>(std::clamp<int32_t>(N - V, 0, 32767)));
   SetControlMaximum(rec->scrollh, kHorizontalQuarters);
 
   int32_t quarters = GetControlValue(rec->scrollh);
@@ -252,6 +254,14 @@ short SetEditorView(WindowPtr wind, short middle, short useStart) {
     const int32_t x = std::min<int32_t>(6 * CalcHPos(P, EditorLineStart(te, L), EditorBytes(te)), 3 * W);
     while (quarters > 0 && x < quarters * W / 4) --quarters;
     while (quarters < kHorizontalQuarters && x > quarters * W / 4 + W) ++quarters;
+  }
+  if (fits) {
+    if (quarters == GetControlValue(rec->scrollh)) return 0;
+    SetControlValue(rec->scrollh, static_cast<int16_t>(quarters));
+    SetControlValue(rec->scrollv, static_cast<int16_t>(std::min<int32_t>(T, 32767)));
+    ScrollEffect(wind);
+    ResetScrolls(wind, 1, 0);
+    return 0;
   }
   int32_t top = T;
   if (L < T || L > T + V - 1) {

@@ -375,6 +375,7 @@ enum : short {
   __sgm_wlow = 140,
   __sgm_wok = 141,
   __sgm_zoomcli = 142,
+  __sgm_lognocq = 153,
   __sgm_bugrttem = 154,
   __sgm_bungrpt = 155,
   __sgm_mnloop = 156,

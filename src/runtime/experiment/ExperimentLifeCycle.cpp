@@ -1,5 +1,5 @@
-// The experiment's life cycle (minimal form, see the header): preparing
-// trials, the trial zone and the running trial's position.
+// Preparing trials, the trial zone and the running trial's position; the
+// opening, runs and end of the experiment are in ExperimentRuns.cpp.
 #include "runtime/experiment/ExperimentLifeCycle.h"
 
 #include "foundations/memory/MemoryLayer.h"

@@ -1,5 +1,4 @@
-// The run control's counters and the break check (minimal form, see the
-// header).
+// The run control's counters and the Command-period break check.
 #include "runtime/experiment/RunControl.h"
 
 #include "foundations/messages/Messages.h"

@@ -1,9 +1,12 @@
 // The run control's positions of the current run and block, and the
 // break check of a running trial.
 //
-// Minimal form until the run control's own work: the counters that the
-// predefined variables show, which it will keep current, and
-// `CheckForBreak`, which the trial loop calls.
+// The counters are globals because the predefined variables of the
+// variable table point at them; `RunTrials` and `CloseTrials` keep them
+// current. The rest of the run control lives beside this file: bringing
+// the experiment and its trials up and down, batches and rests in
+// RunTrials.h, documents and key polling in Documents.h, suspension in
+// runtime/TrialSuspension.h, the trial zone in ExperimentLifeCycle.h.
 #pragma once
 
 #include "platform/base/Types.h"

@@ -157,11 +157,14 @@ struct ResourceRegistration {
   SInt32 srcID;
 };
 
+// The empty handle that a look with loading off made is let go again; a
+// resource that someone loaded keeps its handle.
 ResourceRegistration NameOf(Handle resource, SInt16 resFile) {
   SInt16 id = 0;
   ResType type = 0;
   Str255 name{};
   GetResInfo(resource, &id, &type, name);
+  if (!*resource) ReleaseResource(resource);
   return {std::string(reinterpret_cast<const char*>(name + 1), name[0]),
           static_cast<SInt32>((static_cast<UInt32>(static_cast<UInt16>(resFile)) << 16) | static_cast<UInt16>(id))};
 }

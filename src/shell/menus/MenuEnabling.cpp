@@ -12,8 +12,10 @@
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/clipboard/Scrap.h"
 #include "platform/dialogs/Dialog.h"
+#include "platform/graphics/port/Port.h"
 #include "platform/lists/List.h"
 #include "platform/textedit/TextEdit.h"
+#include "platform/windows/Window.h"
 #include "platform/menus/MenuBar.h"
 #include "script/model/ScriptErrors.h"
 #include "script/model/ScriptStrings.h"
@@ -185,6 +187,15 @@ void SetFileMenuEnable() {
   if (!Current())
     for (SInt16 item = EditThisItem; item <= Revert; ++item) DisableMenuItem(file, item);
   if (!options.designModeOn) DisableMenuItem(file, EditThisItem);
+  // The rules above serve the script. An active text window in front owns
+  // the items that act on its text, so it sets them again as its
+  // activation does; else an untitled text could no longer be saved.
+  WindowPtr front = FrontWindow();
+  WindowProcRec* rec = front ? WindowProcs(front) : nullptr;
+  if (rec && rec->verify == kVerifyScriptEditor && rec->ActivateProc && IsWindowHilited(front)) {
+    PortSwitch port(front);
+    rec->ActivateProc(front, 1);
+  }
 }
 
 void SetRunMenuEnable() {

@@ -1,8 +1,8 @@
 // The call block of an attribute editor: what the shell's dialog runner
-// hands a module with 'DCOD' (or a saved message code) and reads back.
-//
-// Minimal form until the dialog runner's own work: the block alone, as the
-// editors read it.
+// (DialogRunner.h) hands a module with 'DCOD' (or a saved message code)
+// and reads back. Its own header, so editors and the kernel's standard
+// dialog set take the block without the runner. The caller owns it; an
+// editor that forwards the call passes the same block on.
 #pragma once
 
 #include "platform/base/Types.h"
@@ -11,5 +11,7 @@
 struct DCODParams {
   char* title;         // at most 255 characters: the editor window's title
   EntryRef* entry;     // the entry or attribute to edit
-  SInt16 returnValue;  // 0 on the call; the editor leaves 1 accepted, 0 cancelled, -1 stays open
+  // 0 on the call; the editor leaves a positive value when accepted, 0 when
+  // cancelled, -1 when its modeless window stays open (-2: open, hidden).
+  SInt16 returnValue;
 };

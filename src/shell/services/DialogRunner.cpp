@@ -151,8 +151,6 @@ SInt16 CallTheDCOD(EntryRef* theEntry, const char* name, const char* msg, SInt32
       !AttribText(theEntry, Keyword(__sgc_in, "Instructions"), title))
     GetEntryName(title, theEntry);
 
-  if (DialogRunnerProc runner = InstalledDialogRunner()) return runner(theEntry, name, msg ? msg : "");
-
   const SInt32 module = LoadQORX(name, 0);
   if (!module) {
     char text[512];

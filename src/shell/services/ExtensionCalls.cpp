@@ -26,7 +26,6 @@ constexpr size_t kKeptCalls = 256;
 constexpr SInt16 kPurgePassesKept = 15;
 
 std::vector<DialogCall> dialogCalls;
-DialogRunnerProc dialogRunner = nullptr;
 
 // A bound (module, message) pair; its module stays secured while it lasts.
 struct ExtResultRec {
@@ -207,10 +206,6 @@ void PurgeExtResults() {
   }
 }
 
-void SetDialogRunner(DialogRunnerProc proc) { dialogRunner = proc; }
-
-DialogRunnerProc InstalledDialogRunner() { return dialogRunner; }
-
 const std::vector<DialogCall>& RecordedDialogCalls() { return dialogCalls; }
 
 void RegisterXRESExtension(const char* name, ExtResultProc proc) {
@@ -229,7 +224,6 @@ size_t ExtResultBindingCount() { return ExtResults.size(); }
 
 void ResetExtensionCalls() {
   dialogCalls.clear();
-  dialogRunner = nullptr;
   for (const ExtResultRec& r : ExtResults) ReleaseQORX(r.id);
   ExtResults.clear();
   extCalls.clear();

@@ -8,8 +8,8 @@
 // then called directly while the binding lasts; the module stays secured
 // meanwhile. `PurgeExtResults` drops bindings that go unused.
 //
-// `RunDialog` picks the module and message, records the call for tests
-// and hands it to the dialog runner (DialogRunner.h).
+// `RunDialog` picks the module and message and hands the call to the
+// dialog runner (DialogRunner.h), which loads the module and sends it.
 #pragma once
 
 #include <string>
@@ -40,14 +40,7 @@ using ExtResultProc = SInt16 (*)(TokenValue** toks, SInt16* count, SInt16* free,
 // its module released. The shell's memory check calls it.
 void PurgeExtResults();
 
-// ---- A stand-in module call for tests ----------------------------------------
-
-// Runs the module `name` on the entry with the message (empty for none).
-using DialogRunnerProc = SInt16 (*)(EntryRef* entry, const char* name, const char* message);
-// Installs a procedure that `CallTheDCOD` calls in place of loading and
-// sending to the module (the rest of the runner stays); null for none.
-void SetDialogRunner(DialogRunnerProc proc);
-DialogRunnerProc InstalledDialogRunner();
+// ---- For tests ----------------------------------------------------------------
 
 struct DialogCall {
   EntryRef* entry;
@@ -56,8 +49,6 @@ struct DialogCall {
 };
 // The calls `RunDialog` passed on, oldest first.
 const std::vector<DialogCall>& RecordedDialogCalls();
-
-// ---- For tests ----------------------------------------------------------------
 
 // Registers, through the registry's testing table, a module `name` (no
 // "/" or "(" in it) answering only 'XRES' with `proc`, and builds the
@@ -78,6 +69,6 @@ const std::vector<ExtResultCall>& RecordedExtResultCalls();
 // Number of (name, message) bindings made so far and still cached.
 size_t ExtResultBindingCount();
 
-// Forgets the records, the bindings, the runner and the whole extension
-// registry with the modules tests registered.
+// Forgets the records, the bindings and the whole extension registry with
+// the modules tests registered.
 void ResetExtensionCalls();

@@ -64,6 +64,15 @@ void MTEDrawView(MTEHandle h) {
   MTEDraw(&view, h, 0);
 }
 
+void MTEDrawRelaid(MTEHandle h, const MTERelaid& relaid) {
+  const MTERec& r = **h;
+  MTERect band{r.destRect.top + relaid.first * r.lineHeight, r.viewRect.left, r.viewRect.bottom,
+               r.viewRect.right};
+  if (relaid.until >= 0 && relaid.sameLines) band.bottom = r.destRect.top + relaid.until * r.lineHeight;
+  Rect box, cut;
+  if (LongToShortBox(&box, &band) && SectRect(&box, &r.viewRect, &cut)) MTEDraw(&cut, h, 0);
+}
+
 void MTEDrawSelectionBand(MTEHandle h) {
   Rect box, cut;
   if (LongToShortBox(&box, &(**h).selRect) && SectRect(&box, &(**h).viewRect, &cut)) MTEDraw(&cut, h, 0);

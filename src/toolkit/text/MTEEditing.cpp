@@ -1,7 +1,8 @@
 // Editing in the text engine: deleting the selection, inserting bytes in
 // its place, and typing, with the least relayout and redrawing that keeps
 // the lines right. In CR-only mode an edit that adds or removes no CR only
-// shifts the line starts and redraws the caret's line.
+// shifts the line starts and redraws the caret's line; other edits lay out
+// again only the lines they reach (with wrapping, only those are drawn).
 #include <cstring>
 #include <string>
 
@@ -30,8 +31,10 @@ int32_t DoMTEDelete(MTEHandle h, short redraw) {
   r.teLength -= count;
   r.selEnd = start;
   if (redraw) {
-    if (removedCR || !r.crOnly) {
-      MTECalText(h);
+    if (!r.crOnly) {
+      MTEDrawRelaid(h, MTERelayout(h, start, count, 0));
+    } else if (removedCR) {
+      MTERelayout(h, start, count, 0);
       MTEDrawView(h);
     } else {
       QuickMTERecalc(h, start, -count);
@@ -81,7 +84,8 @@ void MTEInsert(const void* text, int32_t length, MTEHandle h) {
     return;
   }
   if (!SizeMTEText(static_cast<int32_t>(after), mte_SET_SIZE, h)) return;
-  const int32_t removed = (**h).selStart != (**h).selEnd ? DoMTEDelete(h, 0) : 0;
+  const int32_t replaced = (**h).selEnd - (**h).selStart;
+  const int32_t removed = replaced != 0 ? DoMTEDelete(h, 0) : 0;
 
   MTERec& r = **h;
   const int32_t at = r.selStart;
@@ -91,11 +95,13 @@ void MTEInsert(const void* text, int32_t length, MTEHandle h) {
   r.selStart = r.selEnd = at + length;
   r.teLength += length;
 
-  if (r.crOnly && r.nLines != 0 && removed != -1 && !HoldsCR(bytes, length)) {
+  if (!r.crOnly) {
+    MTEDrawRelaid(h, MTERelayout(h, at, replaced, length));
+  } else if (removed != -1 && !HoldsCR(bytes, length)) {
     QuickMTERecalc(h, at, length - removed);
     MTEDrawSelectionBand(h);
   } else {
-    MTECalText(h);
+    MTERelayout(h, at, replaced, length);
     MTEDrawView(h);
   }
 }

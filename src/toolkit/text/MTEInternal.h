@@ -41,6 +41,20 @@ void RestoreState(MTEGrafState* state);
 // Layout helpers.
 bool StdWordBreak(const char* text, int32_t offset);
 void QuickMTERecalc(MTEHandle h, int32_t start, int32_t added);
+// What an edit's layout changed: the lines from `first` up to `until` (-1:
+// to the end of the text); with `sameLines` the lines after them keep
+// their places in the view.
+struct MTERelaid {
+  int32_t first;
+  int32_t until;
+  bool sameLines;
+};
+// Brings the line table up to date after the bytes [at, at + removed) of
+// the text it was laid out for became `inserted` bytes (the text already
+// changed): the lines the edit can reach are laid out again until their
+// breaks meet the old ones, with the result of a whole layout; a table
+// laid out with other settings, or not whole, is laid out whole.
+MTERelaid MTERelayout(MTEHandle h, int32_t at, int32_t removed, int32_t inserted);
 void ResetSelectionRect(MTEHandle h);
 // The line holding pos by the caretAtStart rule (the selection's lines).
 int32_t MTELineOfPosition(const MTERec& rec, int32_t pos);
@@ -67,6 +81,8 @@ void MTEDraw(const Rect* area, MTEHandle h, short offscreen);
 void MTEDrawSelectionBand(MTEHandle h);
 // The whole view.
 void MTEDrawView(MTEHandle h);
+// The part of the view an edit's layout changed.
+void MTEDrawRelaid(MTEHandle h, const MTERelaid& relaid);
 void DoMTEActivate(MTEHandle h, short active);
 // Removes the selection's bytes: 0 for a caret, -1 when a CR went, else the
 // count. With `redraw` the lines and the screen are brought up to date.

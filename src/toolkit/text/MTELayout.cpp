@@ -34,37 +34,67 @@ class ByteWidths {
   std::array<int32_t, 256> widths_;
 };
 
-// The line starts of the text, with the final teLength + 1.
-void BreakLines(const char* text, int32_t length, int32_t wrap, std::vector<int32_t>& table) {
-  table.push_back(0);
-  ByteWidths widths;
-  int32_t lineStart = 0;
+// The start of the line after the one starting at `s`, or -1 when the
+// text (its first NUL) ends within it. `wrapped` says whether the line
+// began at a wrap, whose first byte is taken without its width so that
+// every line holds at least one byte however narrow the view; it is set
+// for the next line.
+int32_t NextLineStart(const char* text, int32_t wrap, ByteWidths& widths, int32_t s, bool& wrapped) {
+  int32_t p = s;
+  if (wrapped) {
+    if (text[s] == 0) return -1;
+    if (text[s] == kCR) {
+      wrapped = false;
+      return s + 1;
+    }
+    p = s + 1;
+  }
   int32_t width = 0;
-  for (int32_t p = 0; text[p] != 0;) {
-    int32_t taken = p;
+  for (; text[p] != 0; ++p) {
     if (wrap > 0) {
       width += widths.Of(text[p]);
       if (width > wrap) {
         int32_t b = p;
-        while (b > lineStart && !StdWordBreak(text, b)) --b;
-        const int32_t s = b > lineStart ? b + 1 : p;
-        table.push_back(s);
-        lineStart = s;
-        width = 0;
-        // The new line's first byte is taken without its width, so every
-        // line holds at least one byte however narrow the view.
-        taken = s;
-        if (text[taken] == 0) break;
+        while (b > s && !StdWordBreak(text, b)) --b;
+        wrapped = true;
+        return b > s ? b + 1 : p;
       }
     }
-    if (text[taken] == kCR) {
-      table.push_back(taken + 1);
-      lineStart = taken + 1;
-      width = 0;
+    if (text[p] == kCR) {
+      wrapped = false;
+      return p + 1;
     }
-    p = taken + 1;
   }
+  return -1;
+}
+
+// The line starts of the text, with the final teLength + 1.
+void BreakLines(const char* text, int32_t length, int32_t wrap, std::vector<int32_t>& table) {
+  ByteWidths widths;
+  bool wrapped = false;
+  for (int32_t s = 0; s >= 0; s = NextLineStart(text, wrap, widths, s, wrapped)) table.push_back(s);
   table.push_back(length + 1);
+}
+
+// The wrapping width of the record's view, 0 in CR-only mode.
+int32_t WrapWidth(const MTERec& r) {
+  return r.crOnly ? 0 : std::max(0, r.viewRect.right - r.viewRect.left - 6);
+}
+
+// Whether the line table was laid out whole with the settings in force.
+bool LaidOutAsNow(const MTERec& r, int32_t wrap) {
+  return r.laidWrap == wrap && (wrap == 0 || (r.laidFont == r.txFont && r.laidSize == r.txSize &&
+                                              r.laidFace == r.txFace));
+}
+
+// The selection cut back to the text and its band, after a layout.
+void FinishLayout(MTEHandle h) {
+  MTERec& r = **h;
+  if (r.selEnd > r.teLength) r.selEnd = r.teLength;
+  if (r.selStart > r.teLength) r.selStart = r.teLength;
+  r.selRect.left = r.destRect.left;
+  r.selRect.right = r.viewRect.right;
+  ResetSelectionRect(h);
 }
 
 // The first index i >= from with starts[i] >= pos, moved on one when the
@@ -90,11 +120,11 @@ void MTECalText(MTEHandle h) {
     if (h) TECalText(SystemTE(h));
     return;
   }
-  MTERec& r0 = **h;
-  const int32_t wrap = r0.crOnly ? 0 : r0.viewRect.right - r0.viewRect.left - 6;
+  const int32_t wrap = WrapWidth(**h);
   MTEGrafState state;
   if (wrap > 0) SetUpState(&state, h, nullptr);
 
+  bool whole = true;
   std::vector<int32_t> table;
   try {
     table.reserve(500);
@@ -103,6 +133,7 @@ void MTECalText(MTEHandle h) {
     // Without room for the table the text shows as one line.
     MTEMemoryMessage();
     table.assign({0, (**h).teLength + 1});
+    whole = false;
   }
   if (wrap > 0) RestoreState(&state);
 
@@ -113,16 +144,111 @@ void MTECalText(MTEHandle h) {
     MTEMemoryMessage();
     entries = MTELineTableRoom(h);
     table[static_cast<size_t>(entries) - 1] = (**h).teLength + 1;
+    whole = false;
   }
   MTERec& r = **h;
   std::memcpy(MTELineStartsOf(r), table.data(), static_cast<size_t>(entries) * 4);
   r.nLines = entries - 1;
+  r.laidWrap = whole ? wrap : -1;
+  r.laidFont = r.txFont;
+  r.laidSize = r.txSize;
+  r.laidFace = r.txFace;
+  FinishLayout(h);
+}
 
-  if (r.selEnd > r.teLength) r.selEnd = r.teLength;
-  if (r.selStart > r.teLength) r.selStart = r.teLength;
-  r.selRect.left = r.destRect.left;
-  r.selRect.right = r.viewRect.right;
-  ResetSelectionRect(h);
+MTERelaid MTERelayout(MTEHandle h, int32_t at, int32_t removed, int32_t inserted) {
+  const int32_t wrap = WrapWidth(**h);
+  MTERelaid whole{0, -1, true};
+  if (!LaidOutAsNow(**h, wrap)) {
+    MTECalText(h);
+    return whole;
+  }
+  MTEGrafState state;
+  if (wrap > 0) SetUpState(&state, h, nullptr);
+  ByteWidths widths;
+  // While a CR adds no width, a line start after a CR is one that no wrap
+  // made (but for the pairs below), so a scan can start and stop at a kept
+  // line knowing how that line began.
+  const bool crHasNoWidth = wrap == 0 || widths.Of(kCR) == 0;
+
+  static std::vector<int32_t> fresh;  // kept: typing allocates nothing
+  fresh.clear();
+  const int32_t delta = inserted - removed;
+  int32_t first = 0;
+  int32_t meet = -1;  // the old index where the new breaks meet the old ones
+  bool failed = !crHasNoWidth;
+  if (!failed) {
+    const MTERec& r = **h;
+    const int32_t* ls = &r.lineStarts[0];
+    const int32_t n = r.nLines;
+    const char* text = *r.hText;
+    // A line's break can rest on bytes up to the start of the line after
+    // next, so the scan starts a line before the last one that starts
+    // before the edit.
+    const auto before = static_cast<int32_t>(std::lower_bound(ls, ls + n + 1, at) - ls) - 1;
+    first = before > 1 ? before - 1 : 0;
+    // A byte wider than the view makes an empty line and a wrapped one at
+    // the same place; the scan starts at the first of them.
+    while (first > 0 && ls[first - 1] == ls[first]) --first;
+    // Old starts past this one read only bytes the edit left.
+    const int32_t keptFrom = at + removed + 1;
+    int32_t k = static_cast<int32_t>(std::lower_bound(ls, ls + n, keptFrom) - ls);
+    int32_t s = ls[first];
+    bool wrapped = s > 0 && text[s - 1] != kCR;
+    try {
+      for (;;) {
+        s = NextLineStart(text, wrap, widths, s, wrapped);
+        if (s < 0) break;
+        // The second of such a pair is no place to meet: its kind is not
+        // the one its place implies.
+        if (s >= at + inserted + 1 && !(wrapped && text[s - 1] == kCR)) {
+          const int32_t old = s - delta;
+          while (k < n && ls[k] < old) ++k;
+          if (k < n && ls[k] == old) {
+            meet = k;
+            break;
+          }
+        }
+        fresh.push_back(s);
+      }
+    } catch (const std::bad_alloc&) {
+      failed = true;
+    }
+  }
+  if (wrap > 0) RestoreState(&state);
+  if (failed) {
+    MTECalText(h);
+    return whole;
+  }
+
+  // The table: the kept head up to `first`, the new starts, then the kept
+  // tail from `meet` shifted by the edit (or just the end).
+  const int32_t oldEntries = (**h).nLines + 1;
+  const int32_t tailFrom = meet >= 0 ? meet : oldEntries - 1;
+  const int32_t tailCount = oldEntries - tailFrom;
+  const int32_t tailTo = first + 1 + static_cast<int32_t>(fresh.size());
+  const int32_t entries = tailTo + tailCount;
+  if (entries > oldEntries && !MTESizeLineTable(h, entries)) {
+    MTECalText(h);
+    return whole;
+  }
+  {
+    MTERec& r = **h;
+    int32_t* ls = MTELineStartsOf(r);
+    if (tailTo != tailFrom) std::memmove(ls + tailTo, ls + tailFrom, static_cast<size_t>(tailCount) * 4);
+    std::copy(fresh.begin(), fresh.end(), ls + first + 1);
+    if (meet >= 0) {
+      for (int32_t i = tailTo; i < entries; ++i) ls[i] += delta;
+    } else {
+      ls[entries - 1] = r.teLength + 1;
+    }
+    r.nLines = entries - 1;
+  }
+  if (entries < oldEntries) MTESizeLineTable(h, entries);  // a block that cannot shrink stays larger
+  // A large paste's starts are not held on to.
+  if (fresh.capacity() > 65536) std::vector<int32_t>().swap(fresh);
+  FinishLayout(h);
+  return MTERelaid{first, tailTo, entries == oldEntries};
 }
 
 void QuickMTERecalc(MTEHandle h, int32_t start, int32_t added) {

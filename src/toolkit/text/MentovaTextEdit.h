@@ -67,6 +67,13 @@ struct MTERec {
   // line when nonzero, to the end of the line before when zero.
   int16_t caretAtStart;
   int32_t nLines;  // at least 1
+  // The wrapping width (0 for CR-only) and text settings the line table
+  // was laid out with, -1 when it is not a whole layout: while they hold,
+  // an edit lays out again only the lines it touches.
+  int32_t laidWrap;
+  int16_t laidFont;
+  int16_t laidSize;
+  Style laidFace;
   // nLines + 1 entries: lineStarts[0] is 0, lineStarts[nLines] teLength + 1.
   // The record's block is sized to hold them; reach them through
   // `MTELineStartsOf`.

@@ -7,7 +7,7 @@
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
 #include "script/values/ValuesToText.h"
-#include "trials/factor/build/EventAttributes.h"
+#include "trials/factor/design/EventAttributes.h"
 #include "trials/factor/module/FactorScript.h"
 #include "trials/original/OriginalState.h"
 

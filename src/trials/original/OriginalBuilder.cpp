@@ -9,7 +9,7 @@
 #include "runtime/experiment/BuilderManager.h"
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/ResidentModules.h"
-#include "trials/factor/build/EventAttributes.h"
+#include "trials/factor/design/EventAttributes.h"
 #include "trials/original/BuildOriginalTrial.h"
 #include "trials/original/OriginalAttributes.h"
 #include "trials/original/OriginalCounts.h"

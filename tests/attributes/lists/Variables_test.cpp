@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr short kRow = 15;
-enum : short { kOK = 1, kCancel = 2, kList = 3, kNew = 6, kName = 7, kDelete = 9, kUpdate = 12, kInit = 13, kValue = 14,
+constexpr short kVarRow = 15;
+enum : short { kVarOK = 1, kVarCancel = 2, kVarList = 3, kNew = 6, kName = 7, kDelete = 9, kUpdate = 12, kInit = 13, kValue = 14,
                kInitValue = 15, kValueGray = 16, kInitGray = 18 };
 
 class VariablesTest : public ListsTest {
@@ -54,7 +54,7 @@ TEST_F(VariablesTest, NewVariablesTakeThePopUpsTypeAndAZeroOfIt) {
                if (c.type == 2) SavePNG(d, "variables.png");
                Click(d, kNew);
              },
-             [&](DialogPtr d) { Click(d, kOK); }};
+             [&](DialogPtr d) { Click(d, kVarOK); }};
     EXPECT_EQ(RunMain(VarDCODMain, "Vars"), 1) << c.typeName;
     EXPECT_EQ(Values("Vars"), (std::vector<std::string>{"Variable1", "Variable2"})) << c.typeName;
     for (const std::string v : {"Variable1", "Variable2"}) {
@@ -73,13 +73,13 @@ TEST_F(VariablesTest, InvalidNamesAreOfferedForRemovalAndARenameInOtherCaseIsKep
   Script({"Vars:: \"bad#name\" \"x:y\" Good\r", "Good:: \"a\"\r Type: String\r"}, nullptr);
   std::vector<std::string> rows;
   steps = {[&](DialogPtr d) {
-             rows = Rows(d, kList);
-             ClickRow(d, kList, 0, kRow);
+             rows = Rows(d, kVarList);
+             ClickRow(d, kVarList, 0, kVarRow);
            },
            [&](DialogPtr d) { Click(d, kName); },
            [&](DialogPtr d) {
              SetText(d, kName, "GOOD");
-             Click(d, kOK);
+             Click(d, kVarOK);
            }};
   EXPECT_EQ(RunMain(VarDCODMain, "Vars"), 1);
   EXPECT_EQ(Messages(), (std::vector<std::string>{"bad#name is not a valid variable name.",
@@ -91,15 +91,15 @@ TEST_F(VariablesTest, InvalidNamesAreOfferedForRemovalAndARenameInOtherCaseIsKep
   // A name another entry has is refused and put back.
   Script({"Vars:: A\r", "A:: 1\r Type: Integer\r", "B:: 2\r"}, nullptr);
   std::string shown;
-  steps = {[&](DialogPtr d) { ClickRow(d, kList, 0, kRow); },
+  steps = {[&](DialogPtr d) { ClickRow(d, kVarList, 0, kVarRow); },
            [&](DialogPtr d) { Click(d, kName); },
            [&](DialogPtr d) {
              SetText(d, kName, "B");
-             ClickRow(d, kList, 0, kRow);
+             ClickRow(d, kVarList, 0, kVarRow);
            },
            [&](DialogPtr d) {
              shown = ItemText(d, kName);
-             Click(d, kOK);
+             Click(d, kVarOK);
            }};
   EXPECT_EQ(RunMain(VarDCODMain, "Vars"), 1);
   EXPECT_EQ(shown, "A");
@@ -114,10 +114,10 @@ TEST_F(VariablesTest, ValuesAreCheckedWithinTheirTypes) {
   std::vector<bool> valueShown;
   auto type = [&](DialogPtr d, const char* text) {
     SetText(d, kValue, text);
-    ClickRow(d, kList, 0, kRow);
+    ClickRow(d, kVarList, 0, kVarRow);
   };
   steps = {
-      [&](DialogPtr d) { ClickRow(d, kList, 0, kRow); },
+      [&](DialogPtr d) { ClickRow(d, kVarList, 0, kVarRow); },
       [&](DialogPtr d) { Click(d, kValue); },
       [&](DialogPtr d) { type(d, "abc"); },
       [&](DialogPtr d) {
@@ -130,16 +130,16 @@ TEST_F(VariablesTest, ValuesAreCheckedWithinTheirTypes) {
         Click(d, kValue);
       },
       [&](DialogPtr d) { type(d, "-12"); },
-      [&](DialogPtr d) { ClickRow(d, kList, 1, kRow); },
+      [&](DialogPtr d) { ClickRow(d, kVarList, 1, kVarRow); },
       [&](DialogPtr d) { Click(d, kValue); },
       [&](DialogPtr d) {
         SetText(d, kValue, "70000");
-        ClickRow(d, kList, 2, kRow);
+        ClickRow(d, kVarList, 2, kVarRow);
       },
       [&](DialogPtr d) {
         valueShown = {IsShownDItem(d, kValue) != 0, IsShownDItem(d, kValueGray) != 0, IsShownDItem(d, kInitValue) != 0,
                       IsShownDItem(d, kInitGray) != 0};
-        Click(d, kOK);
+        Click(d, kVarOK);
       },
   };
   EXPECT_EQ(RunMain(VarDCODMain, "Vars"), 1);
@@ -157,7 +157,7 @@ TEST_F(VariablesTest, UpdateAndInitSwitchAndDeleteTakesTheSelectedRows) {
          nullptr);
   std::vector<std::string> init, update;
   steps = {
-      [&](DialogPtr d) { ClickRow(d, kList, 1, kRow); },
+      [&](DialogPtr d) { ClickRow(d, kVarList, 1, kVarRow); },
       [&](DialogPtr d) { Click(d, kUpdate); },
       [&](DialogPtr d) {
         update.push_back(AttrText("B", "Update"));
@@ -173,11 +173,11 @@ TEST_F(VariablesTest, UpdateAndInitSwitchAndDeleteTakesTheSelectedRows) {
       },
       [&](DialogPtr d) {
         init.push_back(AttrText("B", "Init"));
-        ClickRow(d, kList, 0, kRow);
+        ClickRow(d, kVarList, 0, kVarRow);
       },
-      [&](DialogPtr d) { ClickRow(d, kList, 2, kRow, cmdKey); },
+      [&](DialogPtr d) { ClickRow(d, kVarList, 2, kVarRow, cmdKey); },
       [&](DialogPtr d) { Click(d, kDelete); },
-      [&](DialogPtr d) { Click(d, kOK); },
+      [&](DialogPtr d) { Click(d, kVarOK); },
   };
   EXPECT_EQ(RunMain(VarDCODMain, "Vars"), 1);
   EXPECT_EQ(update, (std::vector<std::string>{"TRUE", "FALSE"}));
@@ -210,11 +210,11 @@ TEST_F(VariablesTest, EachTypeTakesOnlyItsOwnValues) {
     const std::string var = std::string("V:: old\r Type: ") + c.type + "\r";
     Script({"Vars:: V\r", var.c_str()}, nullptr);
     messages.clear();
-    steps = {[&](DialogPtr d) { ClickRow(d, kList, 0, kRow); },
+    steps = {[&](DialogPtr d) { ClickRow(d, kVarList, 0, kVarRow); },
              [&](DialogPtr d) { Click(d, kValue); },
              [&](DialogPtr d) {
                SetText(d, kValue, c.text);
-               Click(d, kOK);
+               Click(d, kVarOK);
              }};
     EXPECT_EQ(RunMain(VarDCODMain, "Vars"), 1) << c.type << " " << c.text;
     EXPECT_EQ(Values("V"), std::vector<std::string>{c.valid ? c.text : "old"}) << c.type << " '" << c.text << "'";
@@ -225,7 +225,7 @@ TEST_F(VariablesTest, EachTypeTakesOnlyItsOwnValues) {
 TEST_F(VariablesTest, ThePopUpSetsTheType) {
   Script({"Vars:: N\r", "N:: 5\r Type: Integer\r"}, nullptr);
   std::vector<bool> valueShown;
-  steps = {[&](DialogPtr d) { ClickRow(d, kList, 0, kRow); },
+  steps = {[&](DialogPtr d) { ClickRow(d, kVarList, 0, kVarRow); },
            [&](DialogPtr d) { ChoosePopUp(d, 5, 3, 7); },  // Point
            [&](DialogPtr d) {
              valueShown.push_back(IsShownDItem(d, kValue) != 0);
@@ -233,7 +233,7 @@ TEST_F(VariablesTest, ThePopUpSetsTheType) {
            },
            [&](DialogPtr d) {
              valueShown.push_back(IsShownDItem(d, kValue) != 0);
-             Click(d, kOK);
+             Click(d, kVarOK);
            }};
   EXPECT_EQ(RunMain(VarDCODMain, "Vars"), 1);
   EXPECT_EQ(AttrText("N", "Type"), "Float");
@@ -247,7 +247,7 @@ TEST_F(VariablesTest, AnEmptyListHasNothingToEdit) {
   steps = {[&](DialogPtr d) {
     enabled = {IsEnabledDItem(d, kDelete), IsShownDItem(d, kName) ? short(1) : short(0),
                IsShownDItem(d, kValue) ? short(1) : short(0), typeMenuCurrent > 0 ? short(1) : short(0)};
-    Click(d, kOK);
+    Click(d, kVarOK);
   }};
   EXPECT_EQ(RunMain(VarDCODMain, "Vars"), 1);
   EXPECT_EQ(enabled, (std::vector<short>{0, 0, 0, 0})) << "Delete, the fields and the pop-up are disabled";
@@ -281,7 +281,7 @@ TEST_F(VariablesTest, CancellingTheRemovalAbandonsTheCall) {
 TEST_F(VariablesTest, CancelThroughTheRunnerLeavesTheScript) {
   Script({"Vars:: A\r", "A:: 1\r Type: Integer\r"}, nullptr);
   const std::string before = Text("Vars");
-  steps = {[&](DialogPtr d) { Click(d, kNew); }, [&](DialogPtr d) { Click(d, kCancel); }};
+  steps = {[&](DialogPtr d) { Click(d, kNew); }, [&](DialogPtr d) { Click(d, kVarCancel); }};
   EXPECT_EQ(RunDCODCommand(Ref("Vars"), "Variables", nullptr), 0);
   EXPECT_EQ(Text("Vars"), before);
   EXPECT_EQ(Ref("Variable1"), nullptr);

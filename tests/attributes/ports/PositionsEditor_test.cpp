@@ -14,7 +14,7 @@ namespace {
 
 using edit_test::Strings;
 
-enum : UInt8 { kReturnKey = 36, kEnterKey = 76, kPeriodKey = 47 };
+enum : UInt8 { kPosReturnKey = 36, kEnterKey = 76, kPosPeriodKey = 47 };
 
 // P is centred on (700, 200), 200 by 100; Q on (850, 500), 100 by 100; the
 // controls window sits at the bottom left, clear of both.
@@ -41,10 +41,10 @@ TEST_F(PositionsEditorTest, KeysAcceptWithTheCurrentPortOrCancelWritingNothing) 
     SInt16 result;
     const char* port;
   } cases[] = {
-      {kReturnKey, 0, 1, "PortName(\"Entire Screen\")"},
+      {kPosReturnKey, 0, 1, "PortName(\"Entire Screen\")"},
       {kEnterKey, 0, 1, "PortName(\"Entire Screen\")"},
-      {kPeriodKey, 0, 0, ""},
-      {kPeriodKey, cmdKey, 0, ""},
+      {kPosPeriodKey, 0, 0, ""},
+      {kPosPeriodKey, cmdKey, 0, ""},
   };
   for (const Case& c : cases) {
     OpenLines(kTwoPorts);
@@ -70,7 +70,7 @@ TEST_F(PositionsEditorTest, CommandClickOnAPortRowMakesItCurrent) {
     bold = true;
     DrawArea(1);
     SavePNG("positions-controls.png");
-    Key(kReturnKey, 0, 2);
+    Key(kPosReturnKey, 0, 2);
   });
   EXPECT_EQ(Run("Stim>>Port"), 1);
   EXPECT_TRUE(bold);
@@ -94,7 +94,7 @@ TEST_F(PositionsEditorTest, ButtonsFollowTheSelectedRows) {
     GBBox* q = FindGBBox("Q");
     ASSERT_NE(q, nullptr);
     EXPECT_EQ(q->selected, 1);
-    Key(kPeriodKey, 0, 2);
+    Key(kPosPeriodKey, 0, 2);
   });
   EXPECT_EQ(Run("Stim>>Port"), 0);
 }
@@ -107,7 +107,7 @@ TEST_F(PositionsEditorTest, TheCheckColumnHidesAPortAtOnce) {
     GBBox* p = FindGBBox("P");
     ASSERT_NE(p, nullptr);
     shown = p->display;
-    Key(kReturnKey, 0, 2);
+    Key(kPosReturnKey, 0, 2);
   });
   EXPECT_EQ(Run("Stim>>Port"), 1);
   EXPECT_EQ(shown, 0);
@@ -130,7 +130,7 @@ TEST_F(PositionsEditorTest, DoubleClicksOpenAPortsWindowButNotTheScreensOwn) {
       ClickAt(OnArea(c.h, c.v), 0, 8);
       // The window's Cancel closes it; the period ends the editor.
       if (c.opened) later->At(Soon(24), [this] { ClickFrontItem(kPosCancel); });
-      Key(kPeriodKey, 0, 50);
+      Key(kPosPeriodKey, 0, 50);
     });
     Run("Stim>>Port");
     EXPECT_EQ(positions_test::WindowsOpened(), c.opened) << c.h;
@@ -149,7 +149,7 @@ TEST_F(PositionsEditorTest, DraggingAPortMovesItAndAnUnselectedPointAloneIsSelec
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->where.h, 720);
     EXPECT_EQ(p->where.v, 220);
-    Key(kReturnKey, 0, 2);
+    Key(kPosReturnKey, 0, 2);
   });
   EXPECT_EQ(Run("Stim>>Port"), 1);
   EXPECT_EQ(Values("P").at(0), "720");
@@ -165,7 +165,7 @@ TEST_F(PositionsEditorTest, AShiftRubberBandAddsToTheSelection) {
   });
   later->At(Soon(60), [&] {
     both = FindGBBox("P")->selected && FindGBBox("Q")->selected;
-    Key(kPeriodKey, 0, 2);
+    Key(kPosPeriodKey, 0, 2);
   });
   Run("Stim>>Port");
   EXPECT_TRUE(both);
@@ -182,7 +182,7 @@ TEST_F(PositionsEditorTest, SizingAPortWithACentredAlignmentPointDoublesTheOffse
     // The size box is the selected port's bottom-right corner.
     Drag(OnArea(static_cast<short>(r.right - 2), static_cast<short>(r.bottom - 2)),
          OnArea(static_cast<short>(r.right + 8), static_cast<short>(r.bottom + 3)), 0, 2);
-    Key(kReturnKey, 0, 30);
+    Key(kPosReturnKey, 0, 30);
   });
   EXPECT_EQ(Run("Stim>>Port"), 1);
   EXPECT_EQ(Values("P"), (Strings{"700", "220", "200", "110", "1"}));
@@ -196,7 +196,7 @@ TEST_F(PositionsEditorTest, PointModeLocksThePortListAndHidesTheAlignmentButton)
     EXPECT_EQ(IsEnabledDItem(controls, kPosPortList), 0);
     EXPECT_EQ(IsEnabledDItem(controls, kPosAddPort), 0);
     EXPECT_EQ(curBox, FindGBBox("P"));
-    Key(kPeriodKey, 0, 2);
+    Key(kPosPeriodKey, 0, 2);
   });
   EXPECT_EQ(Run("Stim>>Port", "PointMode"), 0);
 }
@@ -217,7 +217,7 @@ TEST_F(PositionsEditorTest, DraggingAnUnselectedPointSelectsItAloneAndMovesIt) {
   later->At(Soon(24), [&] {
     GBBox* p = FindGBBox("P");
     alone = FindIthPoint(p, 0)->selected && !FindIthPoint(p, 1)->selected;
-    Key(kReturnKey, 0, 2);
+    Key(kPosReturnKey, 0, 2);
   });
   EXPECT_EQ(Run("Stim>>Port"), 1);
   EXPECT_TRUE(alone);
@@ -242,7 +242,7 @@ TEST_F(PositionsEditorTest, ALockedAttributeStillLetsPortsAndPointsBeAdded) {
   });
   later->At(Soon(14), [&] {
     addPoints = IsEnabledDItem(controls, kPosAddPoints);
-    Key(kPeriodKey, 0, 2);
+    Key(kPosPeriodKey, 0, 2);
   });
   EXPECT_EQ(Run("Stim>>Port"), 0);
   EXPECT_EQ(locked, 1);
@@ -267,7 +267,7 @@ TEST_F(PositionsEditorTest, InPointModeADragMovesOnePoint) {
     GBBox* p = FindGBBox("P");
     a1 = FindIthPoint(p, 0)->where;
     b1 = FindIthPoint(p, 1)->where;
-    Key(kPeriodKey, 0, 2);
+    Key(kPosPeriodKey, 0, 2);
   });
   EXPECT_EQ(Run("Stim>>Port", "PointMode"), 0);
   EXPECT_EQ(a1.h, a0.h + 10);

@@ -8,11 +8,10 @@
 
 #include "builder_core/config/AttributeValues.h"
 #include "foundations/memory/MemoryLayer.h"
+#include "platform/text/PascalStrings.h"
 #include "script/edit/editing/EditFixture.h"
 
 namespace {
-
-std::string FromPascal(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
 using RowsTest = edit_test::EditTest;
 
@@ -34,12 +33,12 @@ TEST_F(RowsTest, AUserAttributeRowHoldsItsPrefixedNameWholeAndReadsItsValue) {
     auto* item = reinterpret_cast<AttribItemRec*>(Malloc(sizeof(AttribItemRec)));
     AttribDefToAttribItem(Ref("Obj"), &def, item, c.prefix, 0, -1, nullptr, 1);
     EXPECT_EQ(item->name, std::string(c.prefix) + c.name) << "held whole";
-    EXPECT_EQ(FromPascal(item->prompt), c.name);
+    EXPECT_EQ(PStringToString(item->prompt), c.name);
     EXPECT_EQ(item->ref, nullptr);
     EXPECT_EQ(item->status, c.status) << c.name;
     // The token writer's display may end in a blank after the last token.
-    EXPECT_EQ(FromPascal(item->value).substr(0, std::strlen(c.value)), c.value) << c.name;
-    EXPECT_LE(FromPascal(item->value).size(), std::strlen(c.value) + 1) << c.name;
+    EXPECT_EQ(PStringToString(item->value).substr(0, std::strlen(c.value)), c.value) << c.name;
+    EXPECT_LE(PStringToString(item->value).size(), std::strlen(c.value) + 1) << c.name;
     EXPECT_NE(item->vm, nullptr) << "what the row read is marked";
     FreeAttribItems(item, 1);
   }
@@ -53,10 +52,10 @@ TEST_F(RowsTest, AConfiguredAttributeRowTakesThePromptAndScriptName) {
   std::memcpy(desc.prompt + 1, "Time", 4);
   auto* item = reinterpret_cast<AttribItemRec*>(Malloc(sizeof(AttribItemRec)));
   TypeAttribDescToAttribItem(Ref("Ev"), &desc, item, -1, 0, nullptr);
-  EXPECT_EQ(FromPascal(item->prompt), "Time");
+  EXPECT_EQ(PStringToString(item->prompt), "Time");
   EXPECT_STREQ(item->name, "Duration");
   EXPECT_EQ(item->status, assignedStatus);
-  EXPECT_EQ(FromPascal(item->value), "250");
+  EXPECT_EQ(PStringToString(item->value), "250");
   FreeAttribItems(item, 1);
 }
 

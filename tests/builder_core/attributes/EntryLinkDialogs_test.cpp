@@ -17,10 +17,8 @@ namespace {
 
 using edit_test::Strings;
 
-constexpr short kOK = 1, kList = 2, kGlobal = 4, kCancel = 6, kValue = 9;
+constexpr short kLinkOK = 1, kList = 2, kGlobal = 4, kLinkCancel = 6, kValue = 9;
 constexpr short kPartOK = 1, kWhole = 15;
-
-std::string FromPascal(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
 class EntryLinkTest : public BuilderWindowTest {
  protected:
@@ -56,7 +54,7 @@ class EntryLinkTest : public BuilderWindowTest {
     Str255 name;
     StringToPString(start, name);
     const short got = DoGetLinkToEntry(name, allowSublist);
-    *out = FromPascal(name);
+    *out = PStringToString(name);
     return got;
   }
   LaterSteps later;
@@ -75,7 +73,7 @@ TEST_F(EntryLinkTest, AnAttributePathOpensAtItsLevelAndGlobalListsTheSortedEntri
   later.At(TickCount() + 12, [&] {
     globals = Rows();
     globalSelected = SelectedRow();
-    Press(kOK);
+    Press(kLinkOK);
   });
   std::string out;
   EXPECT_EQ(Browse("\"Trial>>Pos\"", &out), 1);
@@ -90,12 +88,12 @@ TEST_F(EntryLinkTest, AnAttributePathOpensAtItsLevelAndGlobalListsTheSortedEntri
 
 TEST_F(EntryLinkTest, OKGivesTheExtendedNameAndCancelLeavesTheArgument) {
   OpenLines({"Trial:: x", "\tDur: 5", "Alpha:: a"});
-  later.At(TickCount() + 3, [&] { Press(kOK); });
+  later.At(TickCount() + 3, [&] { Press(kLinkOK); });
   std::string out;
   EXPECT_EQ(Browse("\"Trial>>Dur\"", &out), 1);
   EXPECT_EQ(out, "\"Trial>>Dur\"");
 
-  later.At(TickCount() + 3, [&] { Press(kCancel); });
+  later.At(TickCount() + 3, [&] { Press(kLinkCancel); });
   EXPECT_EQ(Browse("Nowhere", &out), 0);
   EXPECT_EQ(out, "Nowhere");
 
@@ -103,7 +101,7 @@ TEST_F(EntryLinkTest, OKGivesTheExtendedNameAndCancelLeavesTheArgument) {
   std::string first;
   later.At(TickCount() + 3, [&] {
     first = SelectedRow();
-    Press(kOK);
+    Press(kLinkOK);
   });
   EXPECT_EQ(Browse("Nowhere", &out), 1);
   EXPECT_EQ(first, "Alpha");
@@ -146,7 +144,7 @@ TEST_F(EntryLinkTest, TheValueShowsOnlyAfterTheSelectionHasStood) {
   later.At(TickCount() + 15, [&] { blank = ScreenArea(box); });
   later.At(TickCount() + 30, [&] {
     late = ScreenArea(box);
-    Press(kCancel);
+    Press(kLinkCancel);
   });
   std::string out;
   Browse("Words", &out);
@@ -178,7 +176,7 @@ TEST_F(EntryLinkTest, ListPartsAreParsedDefaultedAndWritten) {
     Str255 name;
     StringToPString(c.start, name);
     EXPECT_EQ(GetListName(name), 1) << c.start;
-    EXPECT_EQ(FromPascal(name), c.want) << c.start;
+    EXPECT_EQ(PStringToString(name), c.want) << c.start;
   }
   // Through the browser: a list-part argument goes to the list-part dialog.
   later.At(TickCount() + 3, [&] { Press(kPartOK); });
@@ -190,11 +188,11 @@ TEST_F(EntryLinkTest, ListPartsAreParsedDefaultedAndWritten) {
 TEST_F(EntryLinkTest, TheWholeEntryIsTakenThroughTheBrowser) {
   OpenLines({"Words:: a, b", "Other:: x"});
   later.At(TickCount() + 3, [&] { Press(kWhole); });
-  later.At(TickCount() + 12, [&] { Press(kOK); });
+  later.At(TickCount() + 12, [&] { Press(kLinkOK); });
   Str255 name;
   StringToPString("Column(Words, 2)", name);
   EXPECT_EQ(GetListName(name), 1);
-  EXPECT_EQ(FromPascal(name), "\"Words\"");
+  EXPECT_EQ(PStringToString(name), "\"Words\"");
 }
 
 TEST_F(EntryLinkTest, TheEntryNameEditorWritesTheFirstToken) {
@@ -206,14 +204,14 @@ TEST_F(EntryLinkTest, TheEntryNameEditorWritesTheFirstToken) {
     GetDItemRect(GetDialogFromWindow(FrontWindow()), kList, &r);
     const Point first = Global(FrontWindow(), Point{static_cast<short>(r.top + 8), static_cast<short>(r.left + 20)});
     input->Click(first, 0, TickCount() + 2, 1);
-    Press(kOK, 8);
+    Press(kLinkOK, 8);
   });
   EXPECT_EQ(GetAndWriteEntryName(Ref("E>>Link")), 1);
   EXPECT_EQ(opened, "Trial") << "the browser opens on the first token";
   EXPECT_EQ(Definition("E").find('{'), std::string::npos) << "a name, not a literal holding quotes";
   EXPECT_EQ(Values("E>>Link"), (Strings{"Alpha"}));
 
-  later.At(TickCount() + 3, [&] { Press(kCancel); });
+  later.At(TickCount() + 3, [&] { Press(kLinkCancel); });
   EXPECT_EQ(GetAndWriteEntryName(Ref("E>>Link")), 0);
   EXPECT_EQ(Values("E>>Link"), (Strings{"Alpha"}));
 }

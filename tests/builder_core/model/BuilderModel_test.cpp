@@ -35,6 +35,7 @@
 #include "builder_factors/grid/GridWindow.h"
 #include "builder_factors/grid/TableSetInfo.h"
 #include "builder_factors/setup/DataFileDialog.h"
+#include "builder_factors/setup/DialogSteps.h"
 #include "builder_factors/setup/ExecTimesWindow.h"
 #include "builder_factors/setup/GroupingWindow.h"
 #include "builder_factors/setup/SubjectInfo.h"
@@ -1728,8 +1729,7 @@ AttribWindow* OpenSubInfo() {
 AttribWindow* ShownSubInfo() { return GetAttribWindow(GetRefWindow(Object(kExperiment), kSubInfoWindowCode, 0)); }
 std::string subInfoName;
 // The item dialog gets the name and OK when it shows.
-void AnswerSubInfoDialog(DialogPtr d, short item) {
-  if (item != 0) return;
+void AnswerSubInfoDialog(DialogPtr d) {
   Str255 p;
   StringToPString(subInfoName, p);
   SetDItemText(d, 5, p);
@@ -1753,7 +1753,8 @@ bool ApplySubInfoAdd(World& w, const Choice& c) {
   char attrib[sizeof dataTypes.attribs[0].attrib];
   std::memcpy(attrib, dataTypes.attribs[0].attrib, sizeof attrib);
   std::strcpy(dataTypes.attribs[0].attrib, "NONE");
-  builder_test::subjectInfoDialogHook = AnswerSubInfoDialog;
+  DialogSteps answers;
+  answers = {AnswerSubInfoDialog};
   // Nor the new item's value editor, which follows the item dialog: an
   // empty editor name accepts the value as it is.
   char dcod[sizeof dataTypes.attribs[0].dcod];
@@ -1761,7 +1762,6 @@ bool ApplySubInfoAdd(World& w, const Choice& c) {
   dataTypes.attribs[0].dcod[0] = 0;
   AddNewSubInfoEntry(aw, 1);
   std::memcpy(dataTypes.attribs[0].dcod, dcod, sizeof dcod);
-  builder_test::subjectInfoDialogHook = nullptr;
   std::memcpy(dataTypes.attribs[0].attrib, attrib, sizeof attrib);
   w.window = GetDialogFromWindow(aw->wind);
   return true;
@@ -2373,27 +2373,22 @@ void UpdatePlainNewLevel(World&, const Choice& c) {
 // first item is added as a name part, then OK (one step) or Cancel (the
 // text as it was).
 short datafileLeaveBy = 1;
-void AnswerDatafileDialog(DialogPtr d, short item) {
-  const UInt32 at = TickCount() + 2;
-  if (item == 0) {
-    Rect cell{};
-    LRect(&cell, Cell{0, 0}, GetDialogList(d, 5));
-    modelInput->Click(GlobalPoint(d, Point{static_cast<short>(cell.top + 8), static_cast<short>(cell.left + 20)}), 0,
-                      at, 1);
-  } else if (item == 5) {
-    modelInput->Click(ItemCentre(d, 6), 0, at, 1);
-  } else if (item == 6) {
-    modelInput->Click(ItemCentre(d, datafileLeaveBy), 0, at, 1);
-  }
+void SelectFirstDatafileItem(DialogPtr d) {
+  Rect cell{};
+  LRect(&cell, Cell{0, 0}, GetDialogList(d, 5));
+  modelInput->Click(GlobalPoint(d, Point{static_cast<short>(cell.top + 8), static_cast<short>(cell.left + 20)}), 0,
+                    TickCount() + 2, 1);
 }
+void AddDatafileItem(DialogPtr d) { modelInput->Click(ItemCentre(d, 6), 0, TickCount() + 2, 1); }
+void LeaveDatafileDialog(DialogPtr d) { modelInput->Click(ItemCentre(d, datafileLeaveBy), 0, TickCount() + 2, 1); }
 bool ApplyDatafile(World& w, short leaveBy) {
   AttribWindow* aw = OpenSubInfo();
   if (!aw) return false;
   const std::string before = w.saved();
   datafileLeaveBy = leaveBy;
-  builder_test::datafileDialogHook = AnswerDatafileDialog;
+  DialogSteps answers;
+  answers = {SelectFirstDatafileItem, AddDatafileItem, LeaveDatafileDialog};
   const short result = DoDatafileDialog(aw->wind);
-  builder_test::datafileDialogHook = nullptr;
   w.window = GetDialogFromWindow(aw->wind);
   EXPECT_EQ(result, leaveBy == 1 ? 1 : 0);
   if (leaveBy == 1) {

@@ -9,7 +9,7 @@ using ObjectListsTest = tree_test::TreeTest;
 
 // An experiment with one group of two blocks, a trial type each, the trial
 // types sharing one event; factors on the trial types.
-const Strings kTree = {
+const Strings kListsTree = {
     "Exp::",       "\tGroups: G",
     "G::",         "\tBlocks: B1 B2",
     "B1::",        "\tTrialTypes: T1",
@@ -31,7 +31,7 @@ const Strings kTree = {
 };
 
 TEST_F(ObjectListsTest, BlocksFromABlockOrAGroup) {
-  OpenTree(kTree);
+  OpenTree(kListsTree);
   short n = 0;
   EXPECT_EQ(Names(GetObjectList(W("Blocks"), W("Block"), Ref("B1"), &n, 0), n), (Strings{"B1"}));
   EXPECT_EQ(Names(GetObjectList(W("Blocks"), W("Block"), Ref("G"), &n, 0), n), (Strings{"B1", "B2"}));
@@ -43,7 +43,7 @@ TEST_F(ObjectListsTest, BlocksFromABlockOrAGroup) {
 }
 
 TEST_F(ObjectListsTest, AFilterKeepsOnlyWhatItAccepts) {
-  OpenTree(kTree);
+  OpenTree(kListsTree);
   auto notF1 = [](EntryRef* ref) -> short {
     char name[kEntryNameBufferSize];
     return std::string(GetEntryName(name, ref)) != "F1";
@@ -79,7 +79,7 @@ TEST_F(ObjectListsTest, UnionAndIntersectionReleaseTheirInputs) {
 }
 
 TEST_F(ObjectListsTest, ThroughTheMainTreeIntersectionKeepsWhatEveryOwnerReaches) {
-  OpenTree(kTree);
+  OpenTree(kListsTree);
   short n = 0;
   EXPECT_EQ(Names(GetObjectListViaMainTree(W("Factors"), W("Factor"), Ref("Ev"), &n, 1), n), (Strings{"F2"}));
   EXPECT_EQ(Names(GetObjectListViaMainTree(W("Factors"), W("Factor"), Ref("Ev"), &n, 0), n),
@@ -98,7 +98,7 @@ TEST_F(ObjectListsTest, AStoredLoopIsGatheredOnce) {
 }
 
 TEST_F(ObjectListsTest, SameTypeBelowTheExperiment) {
-  OpenTree(kTree);
+  OpenTree(kListsTree);
   short n = 0;
   EXPECT_EQ(Names(GetConnectedObjectsOfSameType(Ref("B2"), &n), n), (Strings{"B1", "B2"}));
   CurrentInChange = 0;

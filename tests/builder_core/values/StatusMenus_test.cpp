@@ -20,7 +20,7 @@
 namespace {
 
 constexpr short kFirst = 1, kSecond = 2;
-constexpr short kItemHeight = 16;
+constexpr short kStatusItemHeight = 16;
 
 std::string ItemText(MenuHandle m, short item) {
   Str255 text;
@@ -63,7 +63,7 @@ class StatusMenusTest : public BuilderWindowTest {
   }
   // Over item `target` of a pop-up that opened with `current` under the mouse.
   static Point Over(Point top, short current, short target) {
-    return Point{static_cast<short>(top.v + (target - current) * kItemHeight + kItemHeight / 2),
+    return Point{static_cast<short>(top.v + (target - current) * kStatusItemHeight + kStatusItemHeight / 2),
                  static_cast<short>(top.h + 10)};
   }
   // Over item `sub` of the submenu that item `parent` of the pop-up of
@@ -75,7 +75,7 @@ class StatusMenusTest : public BuilderWindowTest {
     const Point top = MenuTop(d, item);
     const Point row = Over(top, current, parent);
     const short width = std::max<short>((**menu).menuWidth, static_cast<short>(r.right - r.left));
-    return Point{static_cast<short>(row.v + (sub - 1) * kItemHeight), static_cast<short>(top.h + width + 30)};
+    return Point{static_cast<short>(row.v + (sub - 1) * kStatusItemHeight), static_cast<short>(top.h + width + 30)};
   }
 };
 

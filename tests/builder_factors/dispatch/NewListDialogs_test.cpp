@@ -12,7 +12,7 @@
 namespace {
 
 using namespace dispatch_test;
-enum : short { kOK = 1, kCancel = 2, kList = 4, kNew = 6, kDelete = 7 };
+enum : short { kNewListOK = 1, kNewListCancel = 2, kNewListBox = 4, kNew = 6, kDelete = 7 };
 enum : short { kInt = 4, kRational = 5, kNumber = 6, kLow = 8, kHigh = 9, kRange = 10 };
 enum : short { kTextField = 3, kTextPrompt = 4 };  // of the one-line text dialog
 
@@ -28,7 +28,7 @@ class NewListTest : public DispatchTest {
       if (prompt) *prompt = ItemText(d, kTextPrompt);
       if (proposal) *proposal = ItemText(d, kTextField);
       SetText(d, kTextField, text);
-      ClickItem(d, kOK);
+      ClickItem(d, kNewListOK);
     });
   }
 };
@@ -39,7 +39,7 @@ TEST_F(NewListTest, AcceptingMakesTheFirstItemTheDefault) {
   Then([&](DialogPtr d) {
     title = Title(d);
     SavePNG(d, "new-list.png");
-    ClickItem(d, kOK);
+    ClickItem(d, kNewListOK);
   });
   EXPECT_EQ(RunList(), 1);
   EXPECT_EQ(title, "Items");
@@ -54,14 +54,14 @@ TEST_F(NewListTest, DeletingTheSelectedFirstItemMakesTheSecondTheDefault) {
     enabledBefore = IsEnabledDItem(d, kDelete);
     Key(kKeyD);  // nothing selected: Delete is inactive
   });
-  Then([&](DialogPtr d) { ClickRow(d, kList, 0); });
+  Then([&](DialogPtr d) { ClickRow(d, kNewListBox, 0); });
   Then([&](DialogPtr d) {
     enabledAfter = IsEnabledDItem(d, kDelete);
     Key(kKeyD);
   });
   Then([&](DialogPtr d) {
-    rows = RowCount(d, kList);
-    ClickItem(d, kOK);
+    rows = RowCount(d, kNewListBox);
+    ClickItem(d, kNewListOK);
   });
   EXPECT_EQ(RunList(), 1);
   EXPECT_EQ(enabledBefore, 0);
@@ -80,8 +80,8 @@ TEST_F(NewListTest, CommandNAsksForAnItemAndAppendsIt) {
   Then([&](DialogPtr d) { ClickItem(d, kNew); });
   Then([&](DialogPtr) { Key(kKeyPeriod); });  // cancels the naming: nothing added
   Then([&](DialogPtr d) {
-    rows = RowCount(d, kList);
-    ClickItem(d, kOK);
+    rows = RowCount(d, kNewListBox);
+    ClickItem(d, kNewListOK);
   });
   EXPECT_EQ(RunList(), 1);
   EXPECT_NE(prompt.find("Item"), std::string::npos) << prompt;
@@ -93,9 +93,9 @@ TEST_F(NewListTest, CommandNAsksForAnItemAndAppendsIt) {
 TEST_F(NewListTest, ADoubleClickEditsTheRowsToken) {
   Script({"E::\r Items: b a\r"}, nullptr);
   std::string prompt, proposal;
-  Then([&](DialogPtr d) { DoubleClickRow(d, kList, 1); });
+  Then([&](DialogPtr d) { DoubleClickRow(d, kNewListBox, 1); });
   Answer("z", &prompt, &proposal);
-  Then([&](DialogPtr d) { ClickItem(d, kOK); });
+  Then([&](DialogPtr d) { ClickItem(d, kNewListOK); });
   EXPECT_EQ(RunList(), 1);
   EXPECT_EQ(prompt, "Item");
   EXPECT_EQ(proposal, "a");
@@ -104,7 +104,7 @@ TEST_F(NewListTest, ADoubleClickEditsTheRowsToken) {
 
 TEST_F(NewListTest, AnEmptyListEmptiesTheDefault) {
   Script({"E::\r Items:\r Default: old\r"}, nullptr);
-  Then([&](DialogPtr d) { ClickItem(d, kOK); });
+  Then([&](DialogPtr d) { ClickItem(d, kNewListOK); });
   EXPECT_EQ(RunList(), 1);
   EXPECT_TRUE(Values(Attr("E", "Default")).empty());
 }
@@ -133,18 +133,18 @@ TEST_F(NewListTest, ARandomSessionUndoesAndRedoesAsOneChange) {
           break;
         case 1:
           if (rows == 0) break;
-          Then([this, row = static_cast<short>(random() % rows)](DialogPtr d) { ClickRow(d, kList, row); });
+          Then([this, row = static_cast<short>(random() % rows)](DialogPtr d) { ClickRow(d, kNewListBox, row); });
           Then([&](DialogPtr d) { ClickItem(d, kDelete); });
           --rows;
           break;
         default:
           if (rows == 0) break;
-          Then([this, row = static_cast<short>(random() % rows)](DialogPtr d) { DoubleClickRow(d, kList, row); });
+          Then([this, row = static_cast<short>(random() % rows)](DialogPtr d) { DoubleClickRow(d, kNewListBox, row); });
           Answer("e" + std::to_string(i));
           break;
       }
     }
-    Then([&](DialogPtr d) { ClickItem(d, kOK); });
+    Then([&](DialogPtr d) { ClickItem(d, kNewListOK); });
     EXPECT_EQ(RunList(), 1) << round;
     const std::vector<std::string> items = Values(Attr("E", "Items"));
     EXPECT_EQ(static_cast<int>(items.size()), rows) << round;
@@ -171,7 +171,7 @@ TEST_F(NumberTypeTest, TheTypeOpensItsButton) {
     Then([&](DialogPtr d) {
       for (short b = kInt; b <= kNumber; ++b) values[b - kInt] = Value(d, b);
       rangeShown = IsShownDItem(d, kLow);
-      ClickItem(d, kCancel);
+      ClickItem(d, kNewListCancel);
     });
     EXPECT_EQ(Run(Ref("E"), "DoNumberTypeDialog", nullptr), 0);
     for (short b = kInt; b <= kNumber; ++b) EXPECT_EQ(values[b - kInt], b == c.button ? 1 : 0) << c.entry << b;
@@ -184,21 +184,21 @@ TEST_F(NumberTypeTest, AnInvalidRangeHoldsBackOnlyOK) {
   const std::string before = Text("E");
   bool stillOpen = false;
   Then([&](DialogPtr d) { ClickItem(d, kInt); });
-  Then([&](DialogPtr d) { ClickItem(d, kOK); });
+  Then([&](DialogPtr d) { ClickItem(d, kNewListOK); });
   Then([&](DialogPtr d) {
     stillOpen = d != nullptr;
     SavePNG(d, "number-type.png");
-    ClickItem(d, kCancel);
+    ClickItem(d, kNewListCancel);
   });
   EXPECT_EQ(Run(Ref("E"), "DoNumberTypeDialog", nullptr), 0);
   EXPECT_TRUE(stillOpen);
   EXPECT_EQ(Text("E"), before);
 
   Then([&](DialogPtr d) { ClickItem(d, kInt); });
-  Then([&](DialogPtr d) { ClickItem(d, kOK); });
+  Then([&](DialogPtr d) { ClickItem(d, kNewListOK); });
   Then([&](DialogPtr d) {
     SetText(d, kLow, "1");
-    ClickItem(d, kOK);
+    ClickItem(d, kNewListOK);
   });
   EXPECT_EQ(Run(Ref("E"), "DoNumberTypeDialog", nullptr), 1);
   EXPECT_EQ(Values(Attr("E", "Type")), std::vector<std::string>{"Int"});
@@ -210,7 +210,7 @@ TEST_F(NumberTypeTest, SignedAndEmptyIntegerBoundsPass) {
     Script({"E::\r Type: Int\r VRange: 0 9\r"}, nullptr);
     Then([&](DialogPtr d) {
       SetText(d, kLow, bound);
-      ClickItem(d, kOK);
+      ClickItem(d, kNewListOK);
     });
     EXPECT_EQ(RunType(), 1) << bound;
     EXPECT_EQ(Values(Attr("E", "VRange")).at(1), "9") << bound;
@@ -228,7 +228,7 @@ TEST_F(NumberTypeTest, CommandRTogglesTheRange) {
     shownAfter = IsShownDItem(d, kLow) && IsShownDItem(d, kHigh) && Value(d, kRange) == 1;
     SetText(d, kLow, "1 1/2");
     SetText(d, kHigh, "7/2");
-    ClickItem(d, kOK);
+    ClickItem(d, kNewListOK);
   });
   EXPECT_EQ(RunType(), 1);
   EXPECT_FALSE(shownBefore);
@@ -239,13 +239,13 @@ TEST_F(NumberTypeTest, CommandRTogglesTheRange) {
 TEST_F(NumberTypeTest, UntickingDropsTheRangeSoItReopensUnticked) {
   Script({"E::\r Type: Int\r VRange: 1 5\r"}, nullptr);
   Then([&](DialogPtr d) { ClickItem(d, kRange); });
-  Then([&](DialogPtr d) { ClickItem(d, kOK); });
+  Then([&](DialogPtr d) { ClickItem(d, kNewListOK); });
   EXPECT_EQ(RunType(), 1);
   EXPECT_EQ(Attr("E", "VRange"), nullptr);
   short ticked = -1;
   Then([&](DialogPtr d) {
     ticked = Value(d, kRange);
-    ClickItem(d, kOK);
+    ClickItem(d, kNewListOK);
   });
   EXPECT_EQ(RunType(), 1);
   EXPECT_EQ(ticked, 0);
@@ -275,7 +275,7 @@ TEST_F(NumberTypeTest, ARandomSessionUndoesAndRedoesAsOneChange) {
     Then([&](DialogPtr d) {
       SetText(d, kLow, "1");
       SetText(d, kHigh, "2");
-      ClickItem(d, kOK);
+      ClickItem(d, kNewListOK);
     });
     EXPECT_EQ(RunType(), 1) << round;
   }

@@ -103,6 +103,40 @@ TEST_F(CrossingInfoTest, LatinListsFollowTheSetsFactors) {
   EXPECT_EQ(Values("L>>Factors>>1_LatinSets"), (Strings{"y", ";", "x", ";"}));
 }
 
+// Lists in line are read without a search per set; the lists around
+// them, edited or removed, come out as the search would leave them:
+// names in any case, many edits in one call, and lists that hold no
+// plain words.
+TEST_F(CrossingInfoTest, ListsInLineAndEditedOnesSideBySide) {
+  // Twelve sets of one factor each, Latin but for every third; the lists
+  // of sets 1, 4, 7 and 10 are in line, the others lack their factor.
+  Strings lines = {"L::", " Factors: f1 f2 f3 f4 f5 f6 f7 f8 f9 f10 f11 f12",
+                   "  Sets:> 1 1 1 1 1 1 1 1 1 1 1 1",
+                   "  Types:> Latin Latin Norm Latin Latin Norm Latin Latin Norm Latin Latin Norm"};
+  for (int set = 1; set <= 12; set++) {
+    const std::string name = std::to_string(set) + (set % 2 ? "_LatinSets" : "_latinsets");
+    lines.push_back("  " + name + ":>" + (set % 3 == 1 ? " F" + std::to_string(set) : std::string(" other")));
+  }
+  OpenLines(lines);
+  EXPECT_EQ(UpdateCrossingInfo(F(), 0), 12);
+  for (int set = 1; set <= 12; set++) {
+    SCOPED_TRACE(set);
+    const std::string path = "L>>Factors>>" + std::to_string(set) + "_LatinSets";
+    if (set % 3 == 0) {
+      EXPECT_EQ(Ref(path.c_str()), nullptr) << "a normal set's list goes, whatever the case of its name";
+    } else {
+      const std::string factor = (set % 3 == 1 ? "F" : "f") + std::to_string(set);
+      EXPECT_EQ(Values(path.c_str()), (Strings{factor})) << "in line, or mended";
+    }
+  }
+
+  // An expression in a list is read through the script's reader, which
+  // finds the list in line.
+  OpenLines({"L::", " Factors: x y", "  Types:> Latin", "  1_LatinSets:> x ; (y) ;"});
+  UpdateCrossingInfo(F(), 0);
+  EXPECT_EQ(Expressions("L>>Factors>>1_LatinSets"), (Strings{"x", ";", "(y)", ";"}));
+}
+
 TEST_F(CrossingInfoTest, DroppingASetRemovesItsTokenFromEveryPerSetList) {
   OpenLines({"L::", " Factors: a b c", "  Sets:> 1 2", "  Types:> Norm Latin", "  SetNames:> one two",
              "  Indices:> DEFAULT 3", "  AccessTypes:> Random Sequential", "  BaseCellWeights:> 1 4",

@@ -4,7 +4,6 @@
 // Cancel leaving the script as it was; the part edits on their own.
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -14,6 +13,7 @@
 #include "builder_core/entry/BuilderTestSupport.h"
 #include "builder_factors/forms/FormTokens.h"
 #include "builder_factors/setup/DataFileDialog.h"
+#include "builder_factors/setup/DialogSteps.h"
 #include "builder_factors/setup/SubjectInfo.h"
 #include "builder_factors/setup/SubjectInfoEntries.h"
 #include "platform/controls/Control.h"
@@ -37,7 +37,7 @@ const Strings kBlocks = {"#> SubjectInfo", "#> LogFile", "#> OtherConfiguration"
 
 class DataFileDialogTest : public BuilderTest {
  protected:
-  using Step = std::function<void(DialogPtr, short)>;
+  using Step = DialogSteps::Step;
 
   void SetUp() override {
     BuilderTest::SetUp();
@@ -48,15 +48,12 @@ class DataFileDialogTest : public BuilderTest {
     dataTypes = TypeDesc{};
     dataTypes.attribs = types;
     dataTypes.attribCount = 2;
-    self = this;
-    builder_test::datafileDialogHook = &Hook;
     // The folder chooser starts a system-modal pass with a null message.
     MsgPrintStartHook = [](short* result, char* header, short icon, char* text) -> short {
       return result && header && text ? ScriptFileTest::Hook(result, header, icon, text) : 0;
     };
   }
   void TearDown() override {
-    builder_test::datafileDialogHook = nullptr;
     std::vector<WindowPtr> open;
     for (WindowPtr w = GetWindowList(); w; w = GetNextWindow(w))
       if (GetAttribWindow(w)) open.push_back(w);
@@ -64,7 +61,6 @@ class DataFileDialogTest : public BuilderTest {
     dataTypes = TypeDesc{};
     currentExperimentName[0] = 0;
     CurrentInChange = 0;
-    self = nullptr;
     // The extensions read go too: other tests here run the value editors
     // through the recording runner, which a loaded extension would replace.
     qorx_test::ResetQORXs();
@@ -77,13 +73,6 @@ class DataFileDialogTest : public BuilderTest {
     std::strcpy(d.attrib, "NONE");
     std::strcpy(d.dcod, dcod);
     std::strcpy(d.defval, defval);
-  }
-  static void Hook(DialogPtr d, short item) {
-    self->handled.push_back(item);
-    if (self->steps.empty()) return;
-    Step next = self->steps.front();
-    self->steps.pop_front();
-    next(d, item);
   }
 
   // The experiment "Exp" with the items Name, Subject Name and Age, and
@@ -128,11 +117,11 @@ class DataFileDialogTest : public BuilderTest {
   }
   // Adds the subject-information item of `row` with a selection and Add.
   std::vector<Step> AddItem(short row) {
-    return {[this, row](DialogPtr d, short) { ClickRow(d, 5, row); }, [this](DialogPtr d, short) { Click(d, 6); }};
+    return {[this, row](DialogPtr d) { ClickRow(d, 5, row); }, [this](DialogPtr d) { Click(d, 6); }};
   }
   // Adds a separator: the text dialog comes up with "-"; `text` replaces it.
   Step AddSeparator(const std::string& text) {
-    return [this, text](DialogPtr d, short) {
+    return [this, text](DialogPtr d) {
       Click(d, 8);
       UInt32 at = TickCount() + 10;
       if (text != "-") input->TypeString(text, 0, at, 1), at += 10 * static_cast<UInt32>(text.size());
@@ -175,11 +164,9 @@ class DataFileDialogTest : public BuilderTest {
   }
 
   TypeAttribDesc types[2];
-  std::deque<Step> steps;
-  std::vector<short> handled;
+  DialogSteps steps;
   ScriptedFileChooser chooser;
   ScopedFileChooser useChooser{&chooser};
-  static inline DataFileDialogTest* self = nullptr;
 };
 
 TEST_F(DataFileDialogTest, PartsInitialsAndFolderMakeTheNameAndOKIsOneStep) {
@@ -191,34 +178,39 @@ TEST_F(DataFileDialogTest, PartsInitialsAndFolderMakeTheNameAndOKIsOneStep) {
   std::string shown, token0;
   bool folderShownBefore = true;
   std::vector<short> enabled;  // Add and Delete at opening, then with rows of both lists selected
-  steps.push_back([&](DialogPtr d, short) {
+  bool upAfterReturn = false;
+  steps.push_back([&](DialogPtr d) {
     enabled = {IsEnabledDItem(d, 6), IsEnabledDItem(d, 7)};
     ClickRow(d, 5, 0);
   });
-  steps.push_back([this](DialogPtr d, short) { Click(d, 6); });
+  steps.push_back([this](DialogPtr d) { Click(d, 6); });
   steps.push_back(AddSeparator("-"));
   for (const Step& s : AddItem(2)) steps.push_back(s);
-  steps.push_back([&](DialogPtr d, short) {
+  steps.push_back([&](DialogPtr d) {
     ClickRow(d, 4, 0);
   });
-  steps.push_back([&](DialogPtr d, short) {
+  steps.push_back([&](DialogPtr d) {
     enabled.push_back(IsEnabledDItem(d, 6));
     enabled.push_back(IsEnabledDItem(d, 7));
     folderShownBefore = Shown(d, 19) || Shown(d, 20);
     ClickInitials(d, 0);
   });
-  steps.push_back([this](DialogPtr d, short) { Click(d, 13); });
-  steps.push_back([&](DialogPtr d, short) {
+  steps.push_back([this](DialogPtr d) { Click(d, 13); });
+  steps.push_back([&](DialogPtr d) {
     shown = Text(d, 9);
     token0 = First("AutoDatafile");
     EXPECT_EQ(Value(d, 13), 1);
     EXPECT_TRUE(Shown(d, 19) && Shown(d, 20));
     input->PressKey(kReturnKey, 0, Soon(), 1);
   });
-  steps.push_back([this](DialogPtr d, short) { Click(d, 1); });
+  steps.push_back([&](DialogPtr d) {
+    upAfterReturn = true;
+    Click(d, 1);
+  });
 
   EXPECT_EQ(DoDatafileDialog(aw->wind), 1);
-  EXPECT_EQ(handled, (std::vector<short>{0, 5, 6, 8, 5, 6, 4, 16, 13, 3})) << "Return hits item 3";
+  EXPECT_TRUE(upAfterReturn) << "Return presses the refresh button, not OK";
+  EXPECT_TRUE(steps.empty());
   EXPECT_EQ(enabled, (std::vector<short>{0, 0, 1, 1}));
   EXPECT_FALSE(folderShownBefore) << "the folder items are hidden while no folder is used";
   EXPECT_EQ(shown, "AM-30") << "the initials of the name's words, a hyphen and the age";
@@ -247,14 +239,14 @@ TEST_F(DataFileDialogTest, TheFixedNameAndCancelLeaveTheTextAsItWas) {
   const std::string before = Saved();
   std::string dialogWord, typed;
   bool nameFieldShown = false, computedShown = true;
-  steps = {[this](DialogPtr d, short) { Click(d, 14); },
-           [&](DialogPtr d, short) {
+  steps = {[this](DialogPtr d) { Click(d, 14); },
+           [&](DialogPtr d) {
              dialogWord = First("AutoDataFile>>Dialog");
              nameFieldShown = Shown(d, 15);
              computedShown = Shown(d, 9) || Shown(d, 23);
              input->TypeString("A", 0, Soon(), 1);
            },
-           [&](DialogPtr d, short) {
+           [&](DialogPtr d) {
              typed = First("AutoDataFile");
              Click(d, 2);
            }};
@@ -286,7 +278,7 @@ TEST_F(DataFileDialogTest, TheMomentMovesTheEntryBetweenTimeEntries) {
     AttribWindow* aw = Open(c.lines);
     ASSERT_NE(aw, nullptr);
     short shown = 0;
-    steps = {[&](DialogPtr d, short) {
+    steps = {[&](DialogPtr d) {
                Rect r{};
                GetDItemRect(d, 22, &r);
                const Point press = GlobalPoint(d, Point{static_cast<short>((r.top + r.bottom) / 2),
@@ -299,7 +291,7 @@ TEST_F(DataFileDialogTest, TheMomentMovesTheEntryBetweenTimeEntries) {
                input->MoveMouse(over, at + 4);
                input->MouseUp(over, at + 8);
              },
-             [this](DialogPtr d, short) { Click(d, 1); }};
+             [this](DialogPtr d) { Click(d, 1); }};
     char token[] = "AutoDataFile", none[] = "";
     shown = GetWhenOf(token, none);
     EXPECT_EQ(shown, c.shown);
@@ -322,8 +314,8 @@ TEST_F(DataFileDialogTest, ACancelledFolderChooserLeavesTheBoxOff) {
   chooser.QueueCancel();
   short box = -1;
   bool itemsShown = true;
-  steps = {[this](DialogPtr d, short) { Click(d, 13); },
-           [&](DialogPtr d, short) {
+  steps = {[this](DialogPtr d) { Click(d, 13); },
+           [&](DialogPtr d) {
              box = Value(d, 13);
              itemsShown = Shown(d, 19) || Shown(d, 20);
              Click(d, 1);
@@ -341,17 +333,17 @@ TEST_F(DataFileDialogTest, PartsMoveAndSeparatorsAreEditedAndQuoted) {
   ASSERT_NE(aw, nullptr);
   std::vector<std::string> rows;
   // The first click of a double click is a hit of its own.
-  const Step none = [](DialogPtr, short) {};
-  steps = {[this](DialogPtr d, short) {  // "-" gets "_" typed over it
+  const Step none = [](DialogPtr) {};
+  steps = {[this](DialogPtr d) {  // "-" gets "_" typed over it
              DoubleClickRow(d, 4, 1);
              input->TypeString("_", 0, TickCount() + 20, 1);
              input->PressKey(kSKey, cmdKey, TickCount() + 30, 1);
            },
            none,
-           [this](DialogPtr d, short) { DoubleClickRow(d, 4, 0); },  // an item: not edited
+           [this](DialogPtr d) { DoubleClickRow(d, 4, 0); },  // an item: not edited
            none,
            AddSeparator("a b"),
-           [&](DialogPtr d, short) {
+           [&](DialogPtr d) {
              ListHandle list = GetDialogList(d, 4);
              for (short r = 0; r < 4; ++r) {
                char data[300];
@@ -426,7 +418,7 @@ TEST_F(DataFileDialogTest, TheDialogAsDrawn) {
                            "\tUseDir: TRUE", "RunStart:: AutoDatafile"});
   ASSERT_NE(aw, nullptr);
   forms::AppendToken(forms::SubOrCreate(Ref("Name"), "UseInitials"), "TRUE");
-  steps = {[this](DialogPtr d, short) {
+  steps = {[this](DialogPtr d) {
     DrawDialog(d);
     ExpectGolden(WindowImage(d), std::string(MENTOVA_TEST_FIXTURES) + "/datafile.png");
     Click(d, 2);

@@ -35,7 +35,7 @@ namespace {
 
 using edit_test::Strings;
 
-const Strings kBlocks = {"#> SubjectInfo", "#> LogFile", "#> OtherConfiguration", "#> InterfaceDefinition",
+const Strings kGroupingBlocks = {"#> SubjectInfo", "#> LogFile", "#> OtherConfiguration", "#> InterfaceDefinition",
                          "#> End"};
 
 // Age is a criterion (G1 asks 20, G2 nothing; G2 is current) whose modulo
@@ -56,7 +56,7 @@ Strings GroupScript(const std::string& modulo = "Groups", const std::string& spe
       lines.push_back("\t\t\tAge:>> " + modulo);
     }
   }
-  lines.insert(lines.end(), kBlocks.begin(), kBlocks.end());
+  lines.insert(lines.end(), kGroupingBlocks.begin(), kGroupingBlocks.end());
   return lines;
 }
 
@@ -396,7 +396,7 @@ TEST_F(GroupingWindowTest, EachRestrictAlertWordStandsForOneItem) {
 
   // A hand-written word is shown as it was read.
   Strings lines = GroupScript();
-  lines.insert(lines.end() - static_cast<long>(kBlocks.size()), "\tRestrictAlert: Never");
+  lines.insert(lines.end() - static_cast<long>(kGroupingBlocks.size()), "\tRestrictAlert: Never");
   ASSERT_TRUE(Open(lines));
   EXPECT_EQ(groupInfoNoWarn, giw_Never);
 }

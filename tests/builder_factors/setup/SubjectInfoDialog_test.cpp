@@ -8,6 +8,7 @@
 
 #include "builder_core/entry/SBxStrings.h"
 #include "builder_factors/forms/FormsFixture.h"
+#include "builder_factors/setup/DialogSteps.h"
 #include "builder_factors/setup/SubjectInfoEntries.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/events/Events.h"
@@ -36,8 +37,6 @@ class SubjectInfoDialogTest : public forms_test::FormsTest {
     InitWindows();
     InitDialogs(nullptr);
     input = std::make_unique<InputDriver>();
-    self = this;
-    builder_test::subjectInfoDialogHook = &Step;
     std::memset(types, 0, sizeof types);
     Describe(types[0], "Text", "NONE", "GetText", "Type the value", "none");
     Describe(types[1], "Number", "NONE", "GetNumber", "", "0");
@@ -45,13 +44,11 @@ class SubjectInfoDialogTest : public forms_test::FormsTest {
     dataTypes.attribCount = 2;
   }
   void TearDown() override {
-    builder_test::subjectInfoDialogHook = nullptr;
     input.reset();
     for (WindowPtr w = GetWindowList(); w; w = GetWindowList()) DisposeDialog(w);
     ResetEventState();
     clock_test::UseRealClock();
     ApplicationResource = -1;
-    self = nullptr;
     FormsTest::TearDown();
   }
   static void Describe(TypeAttribDesc& d, const char* prompt, const char* attrib, const char* dcod, const char* msg,
@@ -65,15 +62,7 @@ class SubjectInfoDialogTest : public forms_test::FormsTest {
     std::strcpy(d.defval, defval);
   }
 
-  // Steps run one each time the dialog shows (item 0) or handled an item.
-  using Action = std::function<void(DialogPtr, short)>;
-  static void Step(DialogPtr d, short item) {
-    self->handled.push_back(item);
-    if (self->steps.empty()) return;
-    Action next = self->steps.front();
-    self->steps.pop_front();
-    next(d, item);
-  }
+  using Action = DialogSteps::Step;
   void Click(DialogPtr d, short item) {
     Rect r{};
     GetDItemRect(d, item, &r);
@@ -116,7 +105,7 @@ class SubjectInfoDialogTest : public forms_test::FormsTest {
   }
   // Names the item and accepts.
   Action NameAndOK(const std::string& text) {
-    return [this, text](DialogPtr d, short) {
+    return [this, text](DialogPtr d) {
       Name(d, text);
       Click(d, 1);
     };
@@ -124,25 +113,23 @@ class SubjectInfoDialogTest : public forms_test::FormsTest {
 
   TypeAttribDesc types[2];
   std::unique_ptr<InputDriver> input;
-  std::deque<Action> steps;
-  std::vector<short> handled;
-  static inline SubjectInfoDialogTest* self = nullptr;
+  DialogSteps steps;
 };
 
-const Strings kBlocks = {"#> SubjectInfo", "#> LogFile", "#> OtherConfiguration", "#> InterfaceDefinition",
+const Strings kInfoDialogBlocks = {"#> SubjectInfo", "#> LogFile", "#> OtherConfiguration", "#> InterfaceDefinition",
                          "#> End"};
 
 TEST_F(SubjectInfoDialogTest, ANewItemGetsItsEntryDefinitionAndTimes) {
   Strings lines = {"Info 1:: x", "D::", " Items:"};
-  lines.insert(lines.end(), kBlocks.begin(), kBlocks.end());
+  lines.insert(lines.end(), kInfoDialogBlocks.begin(), kInfoDialogBlocks.end());
   OpenLines(lines);
   std::string proposed;
-  steps = {[&](DialogPtr d, short) {
+  steps = {[&](DialogPtr d) {
     Str255 t{};
     GetDItemText(d, 5, t);
     proposed.assign(reinterpret_cast<const char*>(t + 1), t[0]);
     EXPECT_EQ(Title(d), "Create Subject Info");
-    NameAndOK("Age")(d, 0);
+    NameAndOK("Age")(d);
   }};
   char out[256] = {0};
   EXPECT_EQ(GetSubjectInfoType(Ref("D>>Items"), nullptr, out, 0), 1);
@@ -161,15 +148,16 @@ TEST_F(SubjectInfoDialogTest, ANewItemGetsItsEntryDefinitionAndTimes) {
 
 TEST_F(SubjectInfoDialogTest, ThePopUpsAndKeysChooseTypeTimesAndConsole) {
   Strings lines = {"D::", " Items:"};
-  lines.insert(lines.end(), kBlocks.begin(), kBlocks.end());
+  lines.insert(lines.end(), kInfoDialogBlocks.begin(), kInfoDialogBlocks.end());
   OpenLines(lines);
-  steps = {[this](DialogPtr d, short) { ChoosePopUp(d, 10, 4, 6); },  // asked at the end of a run
-           [this](DialogPtr d, short) { ChoosePopUp(d, 14, 4, 1); },  // never logged
-           [this](DialogPtr d, short) { ChoosePopUp(d, 8, 1, 2); },   // a number
-           [this](DialogPtr, short) { input->PressKey(1, cmdKey, TickCount() + 2, 1); },  // Command-S
+  steps = {[this](DialogPtr d) { ChoosePopUp(d, 10, 4, 6); },  // asked at the end of a run
+           [this](DialogPtr d) { ChoosePopUp(d, 14, 4, 1); },  // never logged
+           [this](DialogPtr d) { ChoosePopUp(d, 8, 1, 2); },   // a number
+           [this](DialogPtr) { input->PressKey(1, cmdKey, TickCount() + 2, 1); },  // Command-S
            NameAndOK("Score")};
   EXPECT_EQ(GetSubjectInfoType(Ref("D>>Items"), nullptr, nullptr, 0), 1);
-  EXPECT_EQ(handled, (std::vector<short>{0, 10, 14, 8, 12})) << "OK ends the dialog";
+  EXPECT_TRUE(steps.empty());
+  EXPECT_EQ(FrontWindow(), nullptr) << "OK ends the dialog";
   EXPECT_EQ(Expressions("D>>Items"), (Strings{"Score", "DataTypes", "Number"}));
   EXPECT_EQ(Values("Score"), (Strings{"0"}));
   EXPECT_EQ(Values("Score>>Dialog"), (Strings{"GetNumber"}));
@@ -181,7 +169,7 @@ TEST_F(SubjectInfoDialogTest, ThePopUpsAndKeysChooseTypeTimesAndConsole) {
 
 TEST_F(SubjectInfoDialogTest, ABadNameKeepsTheDialogOpenAndCancelWritesNothing) {
   Strings lines = {"Taken:: 1", "D::", " Items: Sex DataTypes Text"};
-  lines.insert(lines.end(), kBlocks.begin(), kBlocks.end());
+  lines.insert(lines.end(), kInfoDialogBlocks.begin(), kInfoDialogBlocks.end());
   OpenLines(lines);
   steps = {NameAndOK("Taken"), NameAndOK("Has\"Quote"), NameAndOK("Fine")};
   EXPECT_EQ(GetSubjectInfoType(Ref("D>>Items"), nullptr, nullptr, 0), 1);
@@ -189,7 +177,7 @@ TEST_F(SubjectInfoDialogTest, ABadNameKeepsTheDialogOpenAndCancelWritesNothing) 
   for (const SeenMessage& m : seen()) EXPECT_EQ(m.text, BuilderString(_msg_SIMPLE_BAD_NAME));
   EXPECT_EQ(Expressions("D>>Items"), (Strings{"Sex", "DataTypes", "Text", ";", "Fine", "DataTypes", "Text"}));
 
-  steps = {[this](DialogPtr d, short) { Click(d, 2); }};
+  steps = {[this](DialogPtr d) { Click(d, 2); }};
   EXPECT_EQ(GetSubjectInfoType(Ref("D>>Items"), nullptr, nullptr, 0), 0);
   EXPECT_EQ(Expressions("D>>Items"), (Strings{"Sex", "DataTypes", "Text", ";", "Fine", "DataTypes", "Text"}));
   EXPECT_EQ(Ref("Info 1"), nullptr);
@@ -199,13 +187,13 @@ TEST_F(SubjectInfoDialogTest, ChangingAnItemRenamesItAndItsCriterion) {
   Strings lines = {"Exp::", " Groups: G1", "G1::", " Criteria:", "  Age:> 20", "   @:>> Age", "Age:: 30",
                    "Late:: 1", "LogRunBreak:: Late", "D::", " Items: Age DataTypes Number ; Late DataTypes Text",
                    "LogRunStart:: Age", "RunStart:: Age"};
-  lines.insert(lines.end(), kBlocks.begin(), kBlocks.end());
+  lines.insert(lines.end(), kInfoDialogBlocks.begin(), kInfoDialogBlocks.end());
   OpenLines(lines);
   Current("Exp");
   std::string title;
-  steps = {[&](DialogPtr d, short) {
+  steps = {[&](DialogPtr d) {
     title = Title(d);
-    NameAndOK("Years")(d, 0);
+    NameAndOK("Years")(d);
   }};
   char age[] = "Age";
   EXPECT_EQ(GetOrChangeSubjectInfoType(nullptr, Ref("D>>Items"), nullptr, age, nullptr, 0, 1), 1);
@@ -218,7 +206,7 @@ TEST_F(SubjectInfoDialogTest, ChangingAnItemRenamesItAndItsCriterion) {
   EXPECT_EQ(Expressions("RunStart"), (Strings{"LogRunStart", "Years"})) << "the log entry is completed";
 
   // An item logged only after a broken-off run reads "Never" for both times.
-  steps = {[this](DialogPtr d, short) {
+  steps = {[this](DialogPtr d) {
     DrawDialog(d);
     ExpectGolden(WindowImage(d), std::string(MENTOVA_TEST_FIXTURES) + "/configure-never.png");
     Click(d, 1);
@@ -230,7 +218,7 @@ TEST_F(SubjectInfoDialogTest, ChangingAnItemRenamesItAndItsCriterion) {
 
   // A row whose definition cannot be read proposes a new name and is left alone.
   std::string proposed;
-  steps = {[&](DialogPtr d, short) {
+  steps = {[&](DialogPtr d) {
     Str255 t{};
     GetDItemText(d, 5, t);
     proposed.assign(reinterpret_cast<const char*>(t + 1), t[0]);

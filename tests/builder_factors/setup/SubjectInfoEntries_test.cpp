@@ -12,11 +12,11 @@ namespace {
 using forms_test::Strings;
 using SubjectInfoEntriesTest = forms_test::FormsTest;
 
-const Strings kBlocks = {"#> SubjectInfo", "#> LogFile", "#> OtherConfiguration", "#> InterfaceDefinition",
+const Strings kEntriesBlocks = {"#> SubjectInfo", "#> LogFile", "#> OtherConfiguration", "#> InterfaceDefinition",
                          "#> End"};
 
 Strings WithBlocks(Strings lines) {
-  lines.insert(lines.end(), kBlocks.begin(), kBlocks.end());
+  lines.insert(lines.end(), kEntriesBlocks.begin(), kEntriesBlocks.end());
   return lines;
 }
 

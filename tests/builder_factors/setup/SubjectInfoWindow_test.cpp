@@ -3,7 +3,6 @@
 // three marks written (each one undoable step), deleting and adding
 // items, changing an item with Option-click, and the idle pass.
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "builder_core/entry/BuilderUndo.h"
 #include "builder_core/entry/SBxStrings.h"
 #include "builder_core/window/BuilderWindowFixture.h"
+#include "builder_factors/setup/DialogSteps.h"
 #include "builder_factors/setup/SubjectInfo.h"
 #include "builder_factors/setup/SubjectInfoList.h"
 #include "platform/menus/MenuBar.h"
@@ -32,7 +32,7 @@ namespace {
 
 using edit_test::Strings;
 
-const Strings kBlocks = {"#> SubjectInfo", "#> LogFile", "#> OtherConfiguration", "#> InterfaceDefinition",
+const Strings kInfoWindowBlocks = {"#> SubjectInfo", "#> LogFile", "#> OtherConfiguration", "#> InterfaceDefinition",
                          "#> End"};
 
 // Three items: Name (asked and logged at the run's start), Age (in the data
@@ -49,7 +49,7 @@ Strings SetUpScript(bool withSetUp) {
                           "\tRunCount: 1", "\tGroupRunCount: 1", "\tGroupSpecs: Age @Age", "\t\tModulo:>", "\t\t\tAge:>> 3"})
       lines.push_back(l);
   }
-  lines.insert(lines.end(), kBlocks.begin(), kBlocks.end());
+  lines.insert(lines.end(), kInfoWindowBlocks.begin(), kInfoWindowBlocks.end());
   return lines;
 }
 
@@ -64,11 +64,8 @@ class SubjectInfoWindowTest : public BuilderWindowTest {
     dataTypes = TypeDesc{};
     dataTypes.attribs = types;
     dataTypes.attribCount = 2;
-    self = this;
-    builder_test::subjectInfoDialogHook = &Step;
   }
   void TearDown() override {
-    builder_test::subjectInfoDialogHook = nullptr;
     std::vector<WindowPtr> open;
     for (WindowPtr w = GetWindowList(); w; w = GetNextWindow(w))
       if (GetAttribWindow(w)) open.push_back(w);
@@ -77,7 +74,6 @@ class SubjectInfoWindowTest : public BuilderWindowTest {
     dataTypes = TypeDesc{};
     currentExperimentName[0] = 0;
     CurrentInChange = 0;
-    self = nullptr;
     BuilderWindowTest::TearDown();
   }
   static void Describe(TypeAttribDesc& d, const char* prompt, const char* dcod, const char* defval) {
@@ -143,17 +139,11 @@ class SubjectInfoWindowTest : public BuilderWindowTest {
     return out;
   }
 
-  // Answers of the item dialog, one each time it shows or handled an item.
-  using Action = std::function<void(DialogPtr, short)>;
-  static void Step(DialogPtr d, short item) {
-    if (!self || self->steps.empty()) return;
-    Action next = self->steps.front();
-    self->steps.pop_front();
-    next(d, item);
-  }
+  // Answers of the item dialog.
+  using Action = DialogSteps::Step;
   // Presses dialog item `item` of the item dialog.
   Action Hit(short item, const char* name = nullptr) {
-    return [this, item, name](DialogPtr d, short) {
+    return [this, item, name](DialogPtr d) {
       if (name) {
         Str255 p;
         StringToPString(name, p);
@@ -167,8 +157,7 @@ class SubjectInfoWindowTest : public BuilderWindowTest {
   }
 
   TypeAttribDesc types[2];
-  std::deque<Action> steps;
-  static inline SubjectInfoWindowTest* self = nullptr;
+  DialogSteps steps;
 };
 
 TEST_F(SubjectInfoWindowTest, OpeningMakesTheSetUpEntriesAndReadsTheMarks) {

@@ -25,6 +25,7 @@
 #include "shell/services/ExtensionCalls.h"
 #include "toolkit/dialogs/DialogFocus.h"
 #include "toolkit/dialogs/DialogItems.h"
+#include "shell/extensions/DialogModules.h"
 
 namespace {
 
@@ -315,7 +316,7 @@ class PairEditorsTest : public PairsTest {
     PairsTest::SetUp();
     editedEntries.clear();
     editorAnswer = 1;
-    SetDialogRunner(FakeEditor);
+    dialog_modules::UseDialogModules({"Conditions"}, FakeEditor);
     // The action set's default attribute names the editor of both sides.
     savedSet = actAttribTypes;
     sideAttrib = TypeAttribDesc{};
@@ -325,7 +326,7 @@ class PairEditorsTest : public PairsTest {
     actAttribTypes.attribs = &sideAttrib;
   }
   void TearDown() override {
-    SetDialogRunner(nullptr);
+    dialog_modules::ForgetDialogModules();
     actAttribTypes = savedSet;
     PairsTest::TearDown();
   }

@@ -20,6 +20,7 @@
 #include "toolkit/dialogs/DialogItems.h"
 #include "toolkit/dialogs/WindowPosition.h"
 #include "toolkit/windows/RefWindows.h"
+#include "shell/extensions/DialogModules.h"
 
 namespace {
 
@@ -75,10 +76,10 @@ class DurationTest : public BuilderWindowTest {
     sbIdevCount = 3;
     editorCalls.clear();
     editorAnswer = 1;
-    SetDialogRunner(FakeEditor);
+    dialog_modules::UseDialogModules({"InputDevices"}, FakeEditor);
   }
   void TearDown() override {
-    SetDialogRunner(nullptr);
+    dialog_modules::ForgetDialogModules();
     ClearScriptUndo();
     while (WindowPtr w = Open()) DurationClose(w);
     sbIdevs = savedDevs;

@@ -11,7 +11,7 @@ namespace {
 using edit_test::Strings;
 using Events = std::vector<std::pair<std::string, Strings>>;
 
-const Events kTwo = {{"A", {"EventType: Text", "Onset: 100 after end of START", "Duration: 500"}},
+const Events kInfoBoxTwo = {{"A", {"EventType: Text", "Onset: 100 after end of START", "Duration: 500"}},
                      {"B", {"EventType: Text", "Onset: 50 after start of A", "Duration: 300"}}};
 
 class TrialInfoBoxTest : public TrialTest {
@@ -48,7 +48,7 @@ class TrialInfoBoxTest : public TrialTest {
 };
 
 TEST_F(TrialInfoBoxTest, TypingInTheFieldsWritesTheEvent) {
-  OpenTrial(kTwo);
+  OpenTrial(kInfoBoxTwo);
   WindowPtr w = ShownWith("B");
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(Win()->infoBoxesShown, Index("B") + 1);

@@ -23,10 +23,10 @@ namespace {
 using edit_test::Strings;
 using Events = std::vector<std::pair<std::string, Strings>>;
 
-const Events kTwo = {{"A", {"EventType: Text", "Onset: 100 after end of START", "Duration: 500"}},
+const Events kOpeningTwo = {{"A", {"EventType: Text", "Onset: 100 after end of START", "Duration: 500"}},
                      {"B", {"EventType: Text", "Onset: 50 after start of A", "Duration: 300"}}};
 
-constexpr short kMenuItemHeight = 16;
+constexpr short kOpeningItemHeight = 16;
 
 class TrialOpeningTest : public TrialTest {
  protected:
@@ -72,7 +72,7 @@ class TrialOpeningTest : public TrialTest {
 };
 
 TEST_F(TrialOpeningTest, ADoubleClickOnABarOpensTheEventAndASingleOneDoesNot) {
-  OpenTrial(kTwo);
+  OpenTrial(kOpeningTwo);
   WindowPtr w = Shown();
   ASSERT_NE(w, nullptr);
   const Point bar = Global(w, BarMiddle(w, "B"));
@@ -97,7 +97,7 @@ TEST_F(TrialOpeningTest, TheOpenedEventsNameFieldRenamesItAndWhatNamesIt) {
   // References are followed through the current experiment.
   std::snprintf(currentExperimentName, sizeof currentExperimentName, "Exp");
   CurrentInChange = 1;
-  OpenTrial(kTwo);
+  OpenTrial(kOpeningTwo);
   WindowPtr w = Shown();
   ASSERT_NE(w, nullptr);
   const Point bar = Global(w, BarMiddle(w, "A"));
@@ -129,7 +129,7 @@ TEST_F(TrialOpeningTest, TheInputConditionsItemWritesTheKindAndOpensTheDurationE
   const short configuredCount = sbOdevCount;
   sbOdevs = types.data();
   sbOdevCount = 2;
-  OpenTrial(kTwo);
+  OpenTrial(kOpeningTwo);
   WindowPtr w = Shown();
   ASSERT_NE(w, nullptr);
   Select({"B"});
@@ -139,7 +139,7 @@ TEST_F(TrialOpeningTest, TheInputConditionsItemWritesTheKindAndOpensTheDurationE
   const Rect r = ItemRect(w, trl_DurationKind);
   const Point at = Global(w, Point{static_cast<short>(r.top + 1), static_cast<short>(r.left + 1)});
   auto row = [&](short k) {
-    return Point{static_cast<short>(at.v + (k - current) * kMenuItemHeight + kMenuItemHeight / 2),
+    return Point{static_cast<short>(at.v + (k - current) * kOpeningItemHeight + kOpeningItemHeight / 2),
                  static_cast<short>(at.h + 10)};
   };
   ASSERT_EQ(DurationWindows(), 0);

@@ -5,6 +5,8 @@
 
 #include "editor/EditorTestSupport.h"
 #include "foundations/messages/WindowRegistry.h"
+#include "script/read/ScriptFiles.h"
+#include "shell/startup/Startup.h"
 
 namespace {
 
@@ -65,6 +67,22 @@ TEST_F(LogCommentTest, SavingWritesTheBlockAndClosesTheWindow) {
     expected += Heading() + c.lines;
     EXPECT_EQ(Written(), expected) << c.typed;
   }
+}
+
+TEST_F(LogCommentTest, SaveIsOfferedWhileTheScriptHasNothingToSave) {
+  // Save writes the comment, so it follows the comment, not the script.
+  configDirty = 0;
+  OpenLogComment();
+  WindowPtr w = Front();
+  WindowProcs(w)->ActivateProc(w, 1);
+  MenuHandle file = GetMenuHandle(kFileMenu);
+  Type(w, "noted");
+  EXPECT_TRUE(IsMenuItemEnabled(file, Save));
+  WindowProcs(w)->ActivateProc(w, 0);
+  WindowProcs(w)->ActivateProc(w, 1);
+  EXPECT_TRUE(IsMenuItemEnabled(file, Save)) << "in front again";
+  EXPECT_EQ(SaveCommand(w), 1);
+  EXPECT_EQ(Written(), Heading() + "\t\t\t{noted}\r");
 }
 
 TEST_F(LogCommentTest, TabsReachTheLogAsRealTabs) {
@@ -145,13 +163,37 @@ TEST_F(LogCommentTest, WithoutALogFileTheWindowStays) {
   ASSERT_EQ(EditorOf(Front()), EditorOf(w)) << "Save kept the window";
   EXPECT_EQ(Text(w), "keep me");
   EXPECT_TRUE(EditorOf(w)->fileDirty) << "the text is still unsaved";
-  {
-    Answering answer({MSG_OK, MSG_OK});
-    EXPECT_EQ(Close(w), 0) << "closing with Save keeps it too";
-    ASSERT_EQ(Answering::Asked().size(), 2u);
-    EXPECT_EQ(Answering::Asked()[1], notice);
+  EXPECT_EQ(Written(), "");
+}
+
+// Closing a comment that cannot be written says why and lets the window
+// go when asked to, so it never holds up quitting.
+TEST_F(LogCommentTest, WithoutALogFileClosingOffersToDropTheComment) {
+  std::fclose(LogFP);
+  LogFP = nullptr;
+  const std::string question = ConstantString(ZYM_SHELL_MESSAGES, __sgm_lognocq, "?");
+  OpenLogComment();
+  WindowPtr w = Front();
+  Type(w, "keep me");
+  const struct {
+    const char* what;
+    short answer;
+  } keeps[] = {{"yes, keep it", MSG_OK}, {"cancel", MSG_CANCEL}};
+  for (const auto& k : keeps) {
+    SCOPED_TRACE(k.what);
+    Answering answer({k.answer});
+    EXPECT_EQ(Close(w), 0);
+    ASSERT_EQ(Answering::Asked().size(), 1u) << "one question, no Save that cannot work";
+    EXPECT_EQ(Answering::Asked()[0], question);
+    ASSERT_EQ(EditorOf(Front()), EditorOf(w));
+    EXPECT_EQ(Text(w), "keep me");
   }
-  EXPECT_EQ(EditorOf(Front()), EditorOf(w));
+  {
+    Answering answer({MSG_EXTRA});
+    EXPECT_EQ(CloseAllWindows(), 1) << "quitting goes on";
+    EXPECT_EQ(Answering::Asked().size(), 1u);
+  }
+  EXPECT_EQ(EditorOf(Front()), nullptr) << "the window closed";
   EXPECT_EQ(Written(), "");
 }
 

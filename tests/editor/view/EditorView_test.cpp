@@ -83,23 +83,34 @@ TEST_F(EditorViewTest, AShortTextNeverScrollsAndSnapsBackToTheTop) {
 }
 
 TEST_F(EditorViewTest, TypingPastTheRightEdgeMovesAQuarterViewAtATime) {
-  WindowPtr w = Window(Lines(20));
-  int16_t before = 0;
-  for (int i = 0; i < 160; ++i) {
-    Key(w, 'm');
-    const int16_t now = Quarters(w);
-    EXPECT_LE(now - before, 1) << "column " << i;
-    EXPECT_LE(now, 12);
-    before = now;
+  // A text that fits the view's height still follows the caret sideways.
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {{"a text taller than the view", Lines(20)}, {"one long line", ""}, {"three lines", "a\rb\rc"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WindowPtr w = Window(c.text);
+    int16_t before = 0;
+    for (int i = 0; i < 160; ++i) {
+      Key(w, 'm');
+      const int16_t now = Quarters(w);
+      EXPECT_LE(now - before, 1) << "column " << i;
+      EXPECT_LE(now, 12);
+      before = now;
+    }
+    EXPECT_EQ(Quarters(w), 8) << "the caret's offset stops at three view widths";
+    MTERect dest;
+    MTEGetDest(&dest, EditorText(w));
+    EXPECT_EQ(2 - dest.left, 8 * 60);
+    EXPECT_EQ(dest.top, 28) << "only sideways";
+    for (int i = 0; i < 10; ++i) ScrollBar(EditorOf(w)->scrollh, inPageDown);
+    EXPECT_EQ(Quarters(w), 12) << "never beyond three view widths";
+    Code(w, kKeyHome);
+    EXPECT_EQ(Quarters(w), 0);
+    EditorOf(w)->fileDirty = 0;
+    CloseEditor(w);
   }
-  EXPECT_EQ(Quarters(w), 8) << "the caret's offset stops at three view widths";
-  MTERect dest;
-  MTEGetDest(&dest, EditorText(w));
-  EXPECT_EQ(2 - dest.left, 8 * 60);
-  for (int i = 0; i < 10; ++i) ScrollBar(EditorOf(w)->scrollh, inPageDown);
-  EXPECT_EQ(Quarters(w), 12) << "never beyond three view widths";
-  Code(w, kKeyHome);
-  EXPECT_EQ(Quarters(w), 0);
 }
 
 TEST_F(EditorViewTest, ALineBelowTheViewComesInOnTheBottomLineOrInTheMiddle) {

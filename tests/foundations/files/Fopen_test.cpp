@@ -6,9 +6,9 @@
 
 namespace {
 
-using Fopen = FileTree;
+using FopenModes = FileTree;
 
-TEST_F(Fopen, OnlyWritingModesCreateAMissingFile) {
+TEST_F(FopenModes, OnlyWritingModesCreateAMissingFile) {
   struct Case {
     const char* mode;
     bool opens;
@@ -31,7 +31,7 @@ TEST_F(Fopen, OnlyWritingModesCreateAMissingFile) {
   }
 }
 
-TEST_F(Fopen, OpensExistingFilesAndPlainPaths) {
+TEST_F(FopenModes, OpensExistingFilesAndPlainPaths) {
   const FileRec data = Rec(diskVol, Folder("Exp/Data"), "d.txt");
   FILE* f = ::Fopen(&data, "r");
   ASSERT_NE(f, nullptr);
@@ -53,7 +53,7 @@ TEST_F(Fopen, OpensExistingFilesAndPlainPaths) {
   EXPECT_EQ(::Fopen(&badFolder, "w"), nullptr);
 }
 
-TEST_F(Fopen, SetsCreatorAndTypeOnlyWhereAsked) {
+TEST_F(FopenModes, SetsCreatorAndTypeOnlyWhereAsked) {
   const FileRec data = Rec(diskVol, Folder("Exp/Data"), "d.txt");
   FSSpec spec;
   ASSERT_EQ(FileRecToFSSpec(&data, &spec), noErr);

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr SInt32 kBox = 'BBox';
+constexpr SInt32 kModuleBox = 'BBox';
 
 class BBoxModuleTest : public BBoxTest {
  protected:
@@ -19,7 +19,7 @@ class BBoxModuleTest : public BBoxTest {
     UseExperimentOn(peer, more);
     peer.WriteWhen({0x00}, bbox_fixture::SearchWaiting);
     AnswerAlerts(2);
-    ASSERT_EQ(ConnectIDEV("BBox", WARN), kBox);
+    ASSERT_EQ(ConnectIDEV("BBox", WARN), kModuleBox);
     ::testing::internal::CaptureStderr();
     InitIDEVs();
     ::testing::internal::GetCapturedStderr();
@@ -40,9 +40,9 @@ class BBoxModuleTest : public BBoxTest {
 };
 
 TEST_F(BBoxModuleTest, TheRegistrationBindsTheModuleWithItsRowsInOrder) {
-  EXPECT_EQ(QORXNameToID("BBox"), kBox);
-  for (SInt32 group : {'IDEV', 'TIMR', 'ODEV', 'ACTN', 'DCOD'}) EXPECT_EQ(QORXInGroup(kBox, group), 1) << group;
-  ASSERT_EQ(LoadQORX("BBox", 0), kBox) << "the resident main is bound by the name";
+  EXPECT_EQ(QORXNameToID("BBox"), kModuleBox);
+  for (SInt32 group : {'IDEV', 'TIMR', 'ODEV', 'ACTN', 'DCOD'}) EXPECT_EQ(QORXInGroup(kModuleBox, group), 1) << group;
+  ASSERT_EQ(LoadQORX("BBox", 0), kModuleBox) << "the resident main is bound by the name";
   const std::vector<SInt32> expected = {'Icnn', 'Iini', 'Isus', 'Ires', 'Imak', 'Iadd', 'ldel', 'Ipol', 'Iflb', 'Icls',
                                         'Idis', 'Igds', 'Tcon', 'Tdis', 'Tstt', 'Tstp', 'Tget', 'Tset', 'Ocon', 'Odcn',
                                         'Oini', 'Ocls', 'Ots ', 'Ote ', 'Osus', 'Ores', 'Oall', 'Ofre', 'Olod', 'Ould',
@@ -53,10 +53,10 @@ TEST_F(BBoxModuleTest, TheRegistrationBindsTheModuleWithItsRowsInOrder) {
   EXPECT_STREQ(BBoxString(BABK, ""), "ANY_BOTH");
 
   SInt32 code = 0;
-  EXPECT_EQ(GetQORXInGroupMessageCode(kBox, 0, "bboxout", &code), kBox);
+  EXPECT_EQ(GetQORXInGroupMessageCode(kModuleBox, 0, "bboxout", &code), kModuleBox);
   EXPECT_EQ(code, SInt32('Bout'));
   code = 0;
-  EXPECT_EQ(GetQORXInGroupMessageCode(kBox, 0, "BBoxIn", &code), 0);
+  EXPECT_EQ(GetQORXInGroupMessageCode(kModuleBox, 0, "BBoxIn", &code), 0);
 
   qorx_test::ResetQORXs();
   EXPECT_EQ(msgTable, nullptr) << "'DINI' frees the table";
@@ -83,12 +83,12 @@ TEST_F(BBoxModuleTest, ARunStartsPollsAndStopsTheBox) {
   EXPECT_EQ(Sent(peer, 2), (std::vector<uint8_t>{0x07, 0x07})) << "the initial output, set then cleared";
 
   static char first, second;
-  const SInt32 release1 = MakeIDEVMask("BUTTON1_UP", nullptr, kBox);
-  const SInt32 press1 = MakeIDEVMask("button1", nullptr, kBox);
-  EXPECT_EQ(MakeIDEVMask("BUTTON1_up", nullptr, kBox), release1) << "equal words are one mask";
-  AddIDEVMaskAction(release1, &first, 0, kBox);
-  AddIDEVMaskAction(release1, &first, 0, kBox);
-  AddIDEVMaskAction(press1, &second, 0, kBox);
+  const SInt32 release1 = MakeIDEVMask("BUTTON1_UP", nullptr, kModuleBox);
+  const SInt32 press1 = MakeIDEVMask("button1", nullptr, kModuleBox);
+  EXPECT_EQ(MakeIDEVMask("BUTTON1_up", nullptr, kModuleBox), release1) << "equal words are one mask";
+  AddIDEVMaskAction(release1, &first, 0, kModuleBox);
+  AddIDEVMaskAction(release1, &first, 0, kModuleBox);
+  AddIDEVMaskAction(press1, &second, 0, kModuleBox);
 
   ASSERT_TRUE(peer.Write({0x00, 0x01, 0x01, 0x03, 0x02}));
   ASSERT_TRUE(WaitForEvents(3));
@@ -108,8 +108,8 @@ TEST_F(BBoxModuleTest, ARunStartsPollsAndStopsTheBox) {
       << "0x0102 holds button 1's release, not its press";
   EXPECT_EQ(BBoxPoll(), 0) << "an empty ring";
 
-  DelIDEVMaskAction(press1, &second, kBox);
-  DelIDEVMaskAction(press1, &second, kBox);
+  DelIDEVMaskAction(press1, &second, kModuleBox);
+  DelIDEVMaskAction(press1, &second, kModuleBox);
   ASSERT_TRUE(peer.Write({0x80, 0x00}));
   ASSERT_TRUE(WaitForEvents(2));
   bbox_fixture::Matches().clear();
@@ -154,7 +154,7 @@ TEST_F(BBoxModuleTest, TheRolesShareOneStartAndOneStop) {
 TEST_F(BBoxModuleTest, AsTheTimerTheBoxClockIsTheRunTimesClock) {
   UseExperiment();
   ConnectTimer("BBox");
-  ASSERT_EQ(theTimerID, kBox);
+  ASSERT_EQ(theTimerID, kModuleBox);
   EXPECT_TRUE(BBoxStatusRec.timrConnected.load());
   EXPECT_EQ(theTimer.resolution, 1000);
   SetMillisecs(4000);
@@ -181,7 +181,7 @@ TEST_F(BBoxModuleTest, WithoutADeviceTheBoxIsSearchedFor) {
   UseExperiment();
   answering.WriteWhen({0x00}, bbox_fixture::SearchWaiting);
   AnswerAlerts(2);
-  ASSERT_EQ(ConnectIDEV("BBox", WARN), kBox);
+  ASSERT_EQ(ConnectIDEV("BBox", WARN), kModuleBox);
   const auto start = std::chrono::steady_clock::now();
   ::testing::internal::CaptureStderr();
   InitIDEVs();
@@ -204,7 +204,7 @@ TEST_F(BBoxModuleTest, WithoutABoxTheRunGoesOn) {
   ASSERT_TRUE(silent.Ok());
   UseExperimentOn(silent);
   AnswerAlerts(2);
-  ASSERT_EQ(ConnectIDEV("BBox", WARN), kBox);
+  ASSERT_EQ(ConnectIDEV("BBox", WARN), kModuleBox);
   messages.clear();
   ::testing::internal::CaptureStderr();
   EXPECT_TRUE(Completes([] { InitIDEVs(); })) << "nothing cancelled the run";
@@ -276,12 +276,12 @@ TEST_F(BBoxModuleTest, TheActionSetsTheLines) {
     for (const char* p : params) indices.push_back(AddToZYMList(Experiment.ParamStrings, p, 0));
     SInt16 count = static_cast<SInt16>(params.size());
     GetQORXActionParamParams block{'Bout', &count, indices.data(), nullptr, 1, 1};
-    SendQORXInGroup(kBox, 0, 1, 'PGPP', 0, &block);
+    SendQORXInGroup(kModuleBox, 0, 1, 'PGPP', 0, &block);
     return QORXActionParams{count, block.return_params, 0, 0, 1};
   };
   auto run = [&](QORXActionParams action, size_t bytes = 1) {
     peer.ClearReceived();
-    SendQORXInGroup(kBox, 0, 1, 'Bout', 0, &action);
+    SendQORXInGroup(kModuleBox, 0, 1, 'Bout', 0, &action);
     return Sent(peer, bytes);
   };
   OutState = 0x07;

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr SInt32 kBox = 'BBox';
+constexpr SInt32 kOdevBox = 'BBox';
 
 // The builder's stimulus texts, by index.
 std::vector<std::string>& StimTexts() {
@@ -32,7 +32,7 @@ TEST_F(BBoxODEVTest, TheDeviceConnectsWithItsDefaultDuration) {
   bbox_fixture::Attribs() = {{"BBoxPort", "Printer"}};
   const SInt32 type = ODEVNameToRef("BBox");
   ASSERT_GE(type, 0);
-  EXPECT_EQ(ODEVtypeToQORX(static_cast<SInt16>(type)), kBox);
+  EXPECT_EQ(ODEVtypeToQORX(static_cast<SInt16>(type)), kOdevBox);
   EXPECT_STREQ(GetODEVDuration(type), "500");
   EXPECT_EQ(ODEVHandlesOwnDuration(static_cast<SInt16>(type)), 0);
   EXPECT_EQ(bboxPort, 'B') << "the experiment's attributes are read";

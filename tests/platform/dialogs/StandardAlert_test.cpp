@@ -13,7 +13,7 @@ struct Seen {
   int16_t defaultItem = 0;
 };
 
-Seen g_seen;
+Seen g_alertSeen;
 bool g_looked = false;
 class StandardAlertTest;
 StandardAlertTest* g_test = nullptr;
@@ -23,7 +23,7 @@ class StandardAlertTest : public DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
-    g_seen = Seen{};
+    g_alertSeen = Seen{};
     g_looked = false;
     g_test = this;
     g_clickRole = 0;
@@ -36,26 +36,26 @@ class StandardAlertTest : public DialogTest {
 Boolean StandardAlertTest::LookFilter(DialogPtr d, EventRecord* e, int16_t*) {
   if (g_looked || e->what != nullEvent) return false;
   g_looked = true;
-  g_seen.count = CountDITL(d);
-  g_seen.defaultItem = GetDialogDefaultItem(d);
-  for (int16_t i = 1; i <= g_seen.count; ++i) {
+  g_alertSeen.count = CountDITL(d);
+  g_alertSeen.defaultItem = GetDialogDefaultItem(d);
+  for (int16_t i = 1; i <= g_alertSeen.count; ++i) {
     int16_t type = 0;
     Handle h = nullptr;
     GetDialogItem(d, i, &type, &h, nullptr);
     if ((type & ~itemDisable) == ctrlItem + btnCtrl) {
       Str255 t;
       GetControlTitle(reinterpret_cast<ControlHandle>(h), t);
-      g_seen.buttons.push_back(FromP(t));
+      g_alertSeen.buttons.push_back(FromP(t));
     }
-    if ((type & ~itemDisable) == iconItem) g_seen.icon = true;
+    if ((type & ~itemDisable) == iconItem) g_alertSeen.icon = true;
   }
-  Rect r = ItemRect(d, g_seen.count);
+  Rect r = ItemRect(d, g_alertSeen.count);
   SetPort(d);
   Point tl{r.top, r.left}, br{r.bottom, r.right};
   LocalToGlobal(&tl);
   LocalToGlobal(&br);
-  for (int16_t v = tl.v; v < br.v && !g_seen.textDrawn; ++v)
-    for (int16_t h = tl.h; h < br.h && !g_seen.textDrawn; ++h) g_seen.textDrawn = BlackAt(h, v);
+  for (int16_t v = tl.v; v < br.v && !g_alertSeen.textDrawn; ++v)
+    for (int16_t h = tl.h; h < br.h && !g_alertSeen.textDrawn; ++h) g_alertSeen.textDrawn = BlackAt(h, v);
   if (g_clickRole) g_test->ClickAt(Middle(d, g_clickRole));
   return false;
 }
@@ -86,16 +86,16 @@ TEST_F(StandardAlertTest, KindsAndTextsGiveTheirItems) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
     g_looked = false;
-    g_seen = Seen{};
+    g_alertSeen = Seen{};
     std::unique_ptr<PStr255> explanation(c.explanation ? new PStr255(c.explanation) : nullptr);
     Key(kKeyReturn, 0, 20);
     int16_t hit = 0;
     EXPECT_EQ(StandardAlert(c.type, message.s, explanation ? explanation->s : nullptr, &param, &hit), noErr);
     EXPECT_EQ(hit, kAlertStdAlertOKButton);
-    EXPECT_EQ(g_seen.count, c.count);
-    EXPECT_EQ(g_seen.icon, c.icon);
-    EXPECT_EQ(g_seen.buttons, std::vector<std::string>{"OK"});
-    EXPECT_TRUE(g_seen.textDrawn);
+    EXPECT_EQ(g_alertSeen.count, c.count);
+    EXPECT_EQ(g_alertSeen.icon, c.icon);
+    EXPECT_EQ(g_alertSeen.buttons, std::vector<std::string>{"OK"});
+    EXPECT_TRUE(g_alertSeen.textDrawn);
     EXPECT_EQ(GetWindowList(), nullptr) << "the alert is gone";
   }
 }
@@ -123,15 +123,15 @@ TEST_F(StandardAlertTest, ButtonsAnswerAsAsked) {
     param.otherText = later.s;
     param.cancelButton = c.cancelButton;
     g_looked = false;
-    g_seen = Seen{};
+    g_alertSeen = Seen{};
     g_clickRole = c.clickRole;
     if (c.key) Key(c.key, 0, 20);
     int16_t hit = 0;
     PStr255 message("Save?");
     EXPECT_EQ(StandardAlert(kAlertCautionAlert, message.s, nullptr, &param, &hit), noErr);
     EXPECT_EQ(hit, c.hit);
-    EXPECT_EQ(g_seen.buttons, (std::vector<std::string>{"OK", "Cancel", "Later"}));
-    EXPECT_EQ(g_seen.defaultItem, 1);
+    EXPECT_EQ(g_alertSeen.buttons, (std::vector<std::string>{"OK", "Cancel", "Later"}));
+    EXPECT_EQ(g_alertSeen.defaultItem, 1);
   }
 }
 

@@ -1,11 +1,14 @@
 // Lines, shapes, pen modes, patterns, scrolling, mask painting and ports.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "GraphicsTestSupport.h"
 #include "platform/graphics/shapes/Drawing.h"
 #include "platform/graphics/pixels/GDevice.h"
 #include "platform/graphics/shapes/Geometry.h"
 #include "platform/graphics/pixels/MaskPaint.h"
+#include "platform/graphics/pixels/Raster.h"
 #include "platform/graphics/pixels/TransferModes.h"
 
 namespace {
@@ -168,6 +171,58 @@ TEST(ColourDrawing, InvertFlipsEveryBitOfThePixel) {
     InvertRect(&r);
     EXPECT_EQ(GetPixelRGB(w.pm(), 0, 0), (RGBColor{0, 0, 0})) << depth;
     EXPECT_EQ(GetPixelRGB(w.pm(), 1, 0), (RGBColor{0xFFFF, 0xFFFF, 0xFFFF})) << depth;
+  }
+}
+
+// The span painting of whole-byte pixels against the pattern read pixel by
+// pixel: every plain pattern mode, solid and patterned pens, spans that
+// start and end off the pattern's 8-pixel grid, over two kinds of pixels.
+TEST(ColourDrawing, PatternModesOnWholeBytePixelsFollowThePatternPixelByPixel) {
+  const Pattern gray{{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}};
+  const Pattern diagonal{{0x80, 0x41, 0x22, 0x14, 0x08, 0x04, 0x02, 0x01}};
+  const Pattern solid{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
+  const Pattern none{{0, 0, 0, 0, 0, 0, 0, 0}};
+  const int16_t modes[] = {patCopy, patOr, patXor, patBic, notPatCopy, notPatOr, notPatXor, notPatBic};
+  const RGBColor blue{0, 0, 0xFFFF}, green{0, 0xFFFF, 0}, red{0xFFFF, 0, 0};
+  for (int16_t depth : {int16_t{8}, int16_t{16}, int16_t{32}}) {
+    for (const Pattern& pat : {gray, diagonal, solid, none}) {
+      for (int16_t mode : modes) {
+        ScopedWorld w(depth, 40, 12);
+        // Red on the left, white on the right, as the pixels painted over.
+        RGBForeColor(&red);
+        Rect left{0, 0, 12, 20};
+        PaintRect(&left);
+        const PixelTarget t = PortTarget(qd.thePort);
+        std::vector<uint32_t> before;
+        for (int y = 0; y < 12; ++y)
+          for (int x = 0; x < 40; ++x) before.push_back(GetPixelValue(t, x, y));
+        RGBForeColor(&blue);
+        RGBBackColor(&green);
+        const uint32_t fg = PortForeValue(qd.thePort, t), bk = PortBackValue(qd.thePort, t);
+        PenMode(mode);
+        PenPat(&pat);
+        Rect area{1, 3, 11, 37};
+        PaintRect(&area);
+        const bool notPat = mode >= notPatCopy;
+        const int16_t op = static_cast<int16_t>(notPat ? mode - 4 : mode);
+        for (int y = 0; y < 12; ++y) {
+          for (int x = 0; x < 40; ++x) {
+            const uint32_t was = before[static_cast<size_t>(y * 40 + x)];
+            uint32_t want = was;
+            if (y >= 1 && y < 11 && x >= 3 && x < 37) {
+              const bool bit = (((pat.pat[y & 7] >> (7 - (x & 7))) & 1) != 0) != notPat;
+              if (op == patCopy) want = bit ? fg : bk;
+              if (op == patOr && bit) want = fg;
+              if (op == patXor && bit) want = was ^ InvertMask(t);
+              if (op == patBic && bit) want = bk;
+            }
+            ASSERT_EQ(GetPixelValue(t, x, y), want)
+                << "depth " << depth << " mode " << mode << " pattern row " << int(pat.pat[y & 7]) << " at " << x
+                << "," << y;
+          }
+        }
+      }
+    }
   }
 }
 

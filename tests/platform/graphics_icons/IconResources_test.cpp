@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int16_t kFamily = 300;
-const RGBColor kGrey{0x8080, 0x8080, 0x8080};
+const RGBColor kResourceGrey{0x8080, 0x8080, 0x8080};
 const RGBColor kWhite{0xFFFF, 0xFFFF, 0xFFFF};
 const RGBColor kBlack{0, 0, 0};
 
@@ -110,7 +110,7 @@ class IconResourcesTest : public ::testing::Test {
     RGBBackColor(&kWhite);
     EraseRect(&bounds);
     if (depth > 1) {
-      RGBForeColor(&kGrey);
+      RGBForeColor(&kResourceGrey);
       PaintRect(&bounds);
     }
     RGBForeColor(&kBlack);
@@ -218,7 +218,7 @@ TEST_F(IconResourcesTest, FallbacksTransformsAndAMissingFamily) {
   const Rect small{0, 0, 16, 16};
   ASSERT_EQ(PlotIconID(&small, kAlignNone, kTransformNone, kFamily), noErr);
   EXPECT_EQ(At(7, 7), Standard(4, 3));
-  EXPECT_EQ(At(8, 7), kGrey);
+  EXPECT_EQ(At(8, 7), kResourceGrey);
 
   // Selected: the colours at half intensity. Disabled: the background over
   // every other pixel of the shape.
@@ -235,12 +235,12 @@ TEST_F(IconResourcesTest, FallbacksTransformsAndAMissingFamily) {
   EXPECT_EQ(At(1, 0), full);
   EXPECT_EQ(At(0, 1), full);
   EXPECT_EQ(At(1, 1), kWhite);
-  EXPECT_EQ(At(20, 1), kGrey);
+  EXPECT_EQ(At(20, 1), kResourceGrey);
 
   // No one-bit member: nothing is drawn.
   Open(32, 32);
   EXPECT_EQ(PlotIconID(&large, kAlignNone, kTransformNone, 999), resNotFound);
-  EXPECT_EQ(At(3, 3), kGrey);
+  EXPECT_EQ(At(3, 3), kResourceGrey);
 }
 
 TEST_F(IconResourcesTest, ColourIconHandleTakesTransforms) {
@@ -313,7 +313,7 @@ TEST_F(IconResourcesTest, ColourIconWithAnEmptyTableDrawsBlackEveryWay) {
     const Rect r{0, 0, 4, 8};
     ASSERT_EQ(PlotCIconHandle(&r, kAlignNone, transform, ci), noErr);
     EXPECT_EQ(At(1, 0), kBlack);  // a pixel the disabled form leaves
-    EXPECT_EQ(At(7, 1), kGrey);  // outside the mask
+    EXPECT_EQ(At(7, 1), kResourceGrey);  // outside the mask
   }
   DisposeCIcon(ci);
 }

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kDrawnWhite = 0xFFFFFF;
+constexpr uint32_t kDrawnBlack = 0x000000;
 constexpr UInt64 kFrame = 16667;  // one period of the simulated 60 Hz display
 
 class PresentDrawn : public ::testing::Test {
@@ -70,14 +70,14 @@ TEST_F(PresentDrawn, ALookShowsWhatWasDrawnAndOnlyThat) {
   const UInt64 before = PresentedFrameCount();
   Rect part{4, 6, 10, 20};
   PaintRect(&part);
-  Poke(40, 25, kBlack);  // changed, but not by a drawing call
+  Poke(40, 25, kDrawnBlack);  // changed, but not by a drawing call
   LookPastRetrace();
   EXPECT_EQ(PresentedFrameCount(), before + 1);
   const ScreenImage shown = ReadPresentedImage();
-  EXPECT_EQ(shown.At(6, 4), kBlack);
-  EXPECT_EQ(shown.At(19, 9), kBlack);
-  EXPECT_EQ(shown.At(20, 9), kWhite) << "just outside what was drawn";
-  EXPECT_EQ(shown.At(40, 25), kWhite) << "a present copies what was drawn, not the screen";
+  EXPECT_EQ(shown.At(6, 4), kDrawnBlack);
+  EXPECT_EQ(shown.At(19, 9), kDrawnBlack);
+  EXPECT_EQ(shown.At(20, 9), kDrawnWhite) << "just outside what was drawn";
+  EXPECT_EQ(shown.At(40, 25), kDrawnWhite) << "a present copies what was drawn, not the screen";
 }
 
 TEST_F(PresentDrawn, NothingDrawnShowsNothing) {
@@ -111,7 +111,7 @@ TEST_F(PresentDrawn, ManyLooksInAFrameShowOneFrameCarryingEverything) {
   LookPastRetrace();
   EXPECT_EQ(PresentedFrameCount(), before + 1);
   const ScreenImage shown = ReadPresentedImage();
-  for (int k = 0; k < 10; ++k) EXPECT_EQ(shown.At(2 + 3 * k, 2), kBlack) << k;
+  for (int k = 0; k < 10; ++k) EXPECT_EQ(shown.At(2 + 3 * k, 2), kDrawnBlack) << k;
 }
 
 TEST_F(PresentDrawn, OneFramePerRetraceWhileDrawingGoesOn) {
@@ -129,7 +129,7 @@ TEST_F(PresentDrawn, OneFramePerRetraceWhileDrawingGoesOn) {
   const UInt64 retraces = (MicrosecondsNow() - start) / kFrame + 1;
   EXPECT_LE(PresentedFrameCount() - before, retraces);
   EXPECT_GE(PresentedFrameCount() - before, retraces - 2) << "drawing all along shows every frame";
-  EXPECT_EQ(ReadPresentedImage().At(47, 20), kBlack);
+  EXPECT_EQ(ReadPresentedImage().At(47, 20), kDrawnBlack);
 }
 
 TEST_F(PresentDrawn, WhatAFlushCopiedIsShownWithoutDrawingAgain) {
@@ -140,7 +140,7 @@ TEST_F(PresentDrawn, WhatAFlushCopiedIsShownWithoutDrawingAgain) {
   const UInt64 before = PresentedFrameCount();
   LookPastRetrace();
   EXPECT_EQ(PresentedFrameCount(), before + 1);
-  EXPECT_EQ(ReadPresentedImage().At(2, 2), kBlack);
+  EXPECT_EQ(ReadPresentedImage().At(2, 2), kDrawnBlack);
   LookPastRetrace();
   EXPECT_EQ(PresentedFrameCount(), before + 1) << "shown once";
 }
@@ -154,7 +154,7 @@ TEST_F(PresentDrawn, ADelayShowsWhatWasDrawnBeforeIt) {
   Delay(3, &ticks);
   Look();
   EXPECT_EQ(PresentedFrameCount(), before + 1);
-  EXPECT_EQ(ReadPresentedImage().At(10, 10), kBlack);
+  EXPECT_EQ(ReadPresentedImage().At(10, 10), kDrawnBlack);
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kTimesWhite = 0xFFFFFF;
+constexpr uint32_t kTimesBlack = 0x000000;
 
 class PresentationTimes : public ::testing::Test {
  protected:
@@ -56,12 +56,12 @@ TEST_F(PresentationTimes, AFlushIsShownAtTheNextRetraceAndNotBefore) {
   const UInt64 flush = Paint(2, 2);
   ASSERT_NE(flush, 0u);
   EXPECT_EQ(FlushPresentationMicros(flush), 0u) << "not shown yet";
-  EXPECT_EQ(ReadPresentedImage().At(2, 2), kWhite);
+  EXPECT_EQ(ReadPresentedImage().At(2, 2), kTimesWhite);
   clock_test::AdvanceMicroseconds(retrace - t0 - 1);
   EXPECT_EQ(FlushPresentationMicros(flush), 0u) << "a microsecond before the retrace";
   clock_test::AdvanceMicroseconds(1);
   EXPECT_EQ(FlushPresentationMicros(flush), retrace);
-  EXPECT_EQ(ReadPresentedImage().At(2, 2), kBlack);
+  EXPECT_EQ(ReadPresentedImage().At(2, 2), kTimesBlack);
   EXPECT_LE(retrace - t0, 16667u);
 }
 
@@ -76,12 +76,12 @@ TEST_F(PresentationTimes, EachFrameCarriesWhatWasFlushedBeforeItsRetrace) {
   EXPECT_EQ(FlushPresentationMicros(b), first) << "one frame carries both";
   EXPECT_EQ(FlushPresentationMicros(c), 0u);
   const ScreenImage shown = ReadPresentedImage();
-  EXPECT_EQ(shown.At(3, 1), kBlack);
-  EXPECT_EQ(shown.At(5, 1), kWhite) << "flushed after the frame's retrace";
+  EXPECT_EQ(shown.At(3, 1), kTimesBlack);
+  EXPECT_EQ(shown.At(5, 1), kTimesWhite) << "flushed after the frame's retrace";
   const UInt64 second = RetraceAfter(first + 5, 60);
   clock_test::AdvanceMicroseconds(second - first);
   EXPECT_EQ(FlushPresentationMicros(c), second);
-  EXPECT_EQ(ReadPresentedImage().At(5, 1), kBlack);
+  EXPECT_EQ(ReadPresentedImage().At(5, 1), kTimesBlack);
 }
 
 TEST_F(PresentationTimes, TheRefreshRateSetsTheRetraces) {

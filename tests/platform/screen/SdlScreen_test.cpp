@@ -22,7 +22,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 
 namespace {
 
-void DrawScene() {
+void DrawSdlScene() {
   Rect all{0, 0, 40, 60};
   EraseRect(&all);
   RGBColor red{0xFFFF, 0, 0}, teal{0, 0x8000, 0x8000}, black{0, 0, 0};
@@ -46,7 +46,7 @@ bool StartSdl(const char* driver) {
 
 // The pixels presented through SDL equal the screen as drawn.
 void ExpectPresentedEqualsDrawn() {
-  DrawScene();
+  DrawSdlScene();
   FlushScreenRegion(nullptr);
   PresentScreen();
   const ScreenImage drawn = ReadScreenImage();

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kSecondWhite = 0xFFFFFF;
+constexpr uint32_t kSecondBlack = 0x000000;
 
 GDHandle TheSecondScreen() { return GetNextDevice(GetMainDevice()); }
 
@@ -58,11 +58,11 @@ TEST_P(SecondScreen, AShapeAcrossBothScreensLandsOnEach) {
   PaintRect(&across);
   const ScreenImage main = ReadDeviceImage(GetMainDevice());
   const ScreenImage second = ReadDeviceImage(TheSecondScreen());
-  EXPECT_EQ(main.At(35, 6), kBlack);
-  EXPECT_EQ(second.At(0, 6), kBlack) << "global column 40";
-  EXPECT_EQ(second.At(9, 11), kBlack) << "global column 49";
-  EXPECT_EQ(second.At(10, 6), kWhite) << "past the shape";
-  EXPECT_EQ(second.At(0, 12), kWhite) << "below the shape";
+  EXPECT_EQ(main.At(35, 6), kSecondBlack);
+  EXPECT_EQ(second.At(0, 6), kSecondBlack) << "global column 40";
+  EXPECT_EQ(second.At(9, 11), kSecondBlack) << "global column 49";
+  EXPECT_EQ(second.At(10, 6), kSecondWhite) << "past the shape";
+  EXPECT_EQ(second.At(0, 12), kSecondWhite) << "below the shape";
 }
 
 TEST_P(SecondScreen, AWindowOnlyOnTheSecondScreenDrawsThere) {
@@ -91,11 +91,11 @@ TEST_P(SecondScreen, AWindowOnlyOnTheSecondScreenDrawsThere) {
   MoveTo(0, 18);
   LineTo(23, 18);
   const ScreenImage second = ReadDeviceImage(TheSecondScreen());
-  EXPECT_EQ(second.At(10 + 3, 4 + 3), kBlack) << "the painted box";
-  EXPECT_EQ(second.At(10 + 11, 4 + 11), kBlack) << "the copied square";
-  EXPECT_EQ(second.At(10 + 20, 4 + 18), kBlack) << "the line";
-  EXPECT_EQ(second.At(10 + 8, 4 + 8), kWhite) << "the erased window between them";
-  EXPECT_EQ(ReadDeviceImage(GetMainDevice()).At(5, 5), kWhite) << "nothing on the main screen";
+  EXPECT_EQ(second.At(10 + 3, 4 + 3), kSecondBlack) << "the painted box";
+  EXPECT_EQ(second.At(10 + 11, 4 + 11), kSecondBlack) << "the copied square";
+  EXPECT_EQ(second.At(10 + 20, 4 + 18), kSecondBlack) << "the line";
+  EXPECT_EQ(second.At(10 + 8, 4 + 8), kSecondWhite) << "the erased window between them";
+  EXPECT_EQ(ReadDeviceImage(GetMainDevice()).At(5, 5), kSecondWhite) << "nothing on the main screen";
   CloseCPort(&win);
 }
 
@@ -110,8 +110,8 @@ TEST_P(SecondScreen, ARunCoveringTheSecondScreenShowsWhatIsDrawnThere) {
   LookPastRetrace();
   const ScreenImage shown = ReadPresentedScreen(0);
   ASSERT_EQ(shown.width, 40);
-  EXPECT_EQ(shown.At(15, 15), kBlack);
-  EXPECT_EQ(shown.At(5, 5), kWhite);
+  EXPECT_EQ(shown.At(15, 15), kSecondBlack);
+  EXPECT_EQ(shown.At(5, 5), kSecondWhite);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, SecondScreen, ::testing::Values(1, 8, 32));

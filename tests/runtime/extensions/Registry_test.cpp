@@ -337,6 +337,26 @@ TEST_F(ResourceRegistryTest, AResourceIsFoundBeforeTheInCodeModuleAndItsDataIsNo
   EXPECT_EQ(*h, nullptr) << "only the names were read";
 }
 
+TEST_F(ResourceRegistryTest, ReadingTheNamesLeavesNoEmptyHandleBehindAndKeepsALoadedOne) {
+  const SInt16 ref = OpenFile("chain.rsrc", {{128, "Alpha(ALPH)"}, {129, "Beta(BETA)"}, {130, "Gamma(GAMM)"}});
+  const SInt16 project = OpenFile("project.rsrc", {{128, "Delta(DELT)"}, {129, "Omega(OMEG)"}});
+  const long before = memory_test::LiveHandles();
+  ReadAvailableQorExtensions();
+  ReadQorExtensionsFromRF(project);
+  qorx_test::ResetQORXs();
+  EXPECT_EQ(memory_test::LiveHandles(), before) << "one empty handle per name read";
+
+  // A resource someone has loaded keeps its handle and its data.
+  UseResFile(ref);
+  Handle held = Get1Resource('QorX', 129);
+  ASSERT_NE(held, nullptr);
+  ReadAvailableQorExtensions();
+  EXPECT_EQ(Record("Beta").source, RSRC);
+  ASSERT_NE(*held, nullptr);
+  EXPECT_EQ(GetHandleSize(held), 4);
+  EXPECT_EQ(Get1Resource('QorX', 129), held);
+}
+
 TEST_F(ResourceRegistryTest, OnlyResidentModulesAreBoundAndTheDataIsNeverRun) {
   OpenFile("chain.rsrc", {{128, "Key(KEY :IDEV)"}, {129, "Elsewhere(ELSW:ODEV)"}});
   ReadAvailableQorExtensions();

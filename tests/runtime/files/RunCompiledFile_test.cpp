@@ -23,6 +23,7 @@
 #include "shell/startup/DefaultPaths.h"
 #include "shell/services/ExtensionCalls.h"
 #include "shell/startup/ShellGlobals.h"
+#include "shell/extensions/DialogModules.h"
 
 namespace {
 
@@ -219,14 +220,14 @@ TEST_F(RunFile, WithAnExperimentCurrentItsRunFileStartListComesFirstAndItsCancel
   for (SInt16 answer : {SInt16{0}, SInt16{1}}) {
     static SInt16 given;
     given = answer;
-    SetDialogRunner([](EntryRef*, const char* name, const char*) -> SInt16 {
+    dialog_modules::UseDialogModules({"Ask"}, [](EntryRef*, const char* name, const char*) -> SInt16 {
       asked.push_back(name);
       return given;
     });
     device_test::Log().clear();
     messages.clear();
     RunDiskIMSFile(&file, kIMSFileType, 1);
-    SetDialogRunner(nullptr);
+    dialog_modules::ForgetDialogModules();
     EXPECT_EQ(messages.count(), 0u) << answer << ::testing::PrintToString(Texts());
     EXPECT_EQ(Lines("Out", "Oply").size(), answer ? 1u : 0u) << answer;
     EXPECT_EQ(Position("Out Ocon") >= 0, answer == 1) << answer << ": cancelled, nothing is read";

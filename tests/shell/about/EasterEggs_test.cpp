@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr UInt8 kAKey = 0, kShiftKey = 56, kOptionKey = 58, kReturnKey = 36;
+constexpr UInt8 kAKey = 0, kEggShiftKey = 56, kOptionKey = 58, kEggReturnKey = 36;
 constexpr UInt8 kKeypadPlus = 69, kSpaceKey = 49;
 constexpr size_t kBounceFrames = 882;   // 40 ms at 22050
 
@@ -219,8 +219,8 @@ TEST_F(EggTest, TheTiledScreenStartsEachPairOfRowsWhereItsPassPutsIt) {
     during = ReadScreenImage();
     SavePng("egg-tiles");
   });
-  input.KeyDown(kShiftKey, 0, TickCount() + 10);
-  input.KeyUp(kShiftKey, TickCount() + 12);
+  input.KeyDown(kEggShiftKey, 0, TickCount() + 10);
+  input.KeyUp(kEggShiftKey, TickCount() + 12);
   DoAboutEasterEggs();
   ASSERT_EQ(during.width, 1024);
   // The menu bar stays over the first pair.

@@ -7,6 +7,7 @@
 #include "platform/menus/Menu.h"
 #include "platform/menus/MenuBar.h"
 #include "shell/dialogs/DialogTestSupport.h"
+#include "shell/extensions/DialogModules.h"
 
 namespace {
 
@@ -14,13 +15,17 @@ struct DialogListsTest : DialogTest {
   void SetUp() override {
     DialogTest::SetUp();
     ran.clear();
-    SetDialogRunner([](EntryRef* entry, const char*, const char*) {
+    dialog_modules::UseDialogModules({"Standard"}, [](EntryRef* entry, const char*, const char*) {
       char name[256] = "";
       GetEntryName(name, entry);
       ran.push_back(name);
       return answer;
     });
     answer = 1;
+  }
+  void TearDown() override {
+    dialog_modules::ForgetDialogModules();
+    DialogTest::TearDown();
   }
   static inline std::vector<std::string> ran;
   static inline SInt16 answer = 1;
@@ -62,7 +67,7 @@ TEST_F(DialogListsTest, ListNamingItselfIsReportedAndPassedOver) {
 }
 
 TEST_F(DialogListsTest, EntryWhoseBeforeListNamesItselfRunsOnce) {
-  SetDialogRunner(nullptr);
+  dialog_modules::ForgetDialogModules();
   EntryRef* self = Entry("Self", "x\rDialog: Edits\rRunBefore: Self");
   Edits().onDCOD = [](DCODParams* p) { p->returnValue = 1; };
   EXPECT_EQ(RunDialog(self, nullptr), 1);

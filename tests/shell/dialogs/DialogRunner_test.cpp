@@ -5,6 +5,7 @@
 
 #include "script/edit/EditInterface.h"
 #include "shell/dialogs/DialogTestSupport.h"
+#include "shell/extensions/DialogModules.h"
 
 namespace {
 
@@ -59,13 +60,13 @@ TEST_F(DialogRunnerTest, CheckToggleFlipsTheAttributeAndTheFirstToken) {
 
 TEST_F(DialogRunnerTest, StandardModuleWhenNoneIsNamedAndEmptyNameOnlyEvaluates) {
   static std::string seen;
-  SetDialogRunner([](EntryRef*, const char* name, const char*) {
+  dialog_modules::UseDialogModules({"Standard"}, [](EntryRef*, const char* name, const char*) {
     seen = name;
     return SInt16{1};
   });
   EXPECT_EQ(RunDialog(Entry("Plain", "x"), nullptr), 1);
   EXPECT_EQ(seen, "Standard");
-  SetDialogRunner(nullptr);
+  dialog_modules::ForgetDialogModules();
   EXPECT_EQ(RunDCODCommand(Entry("Empty", "x"), "", nullptr), 1);
   EXPECT_EQ(Edits().calls, 0);
   EXPECT_EQ(messages.count(), 0u);

@@ -95,6 +95,9 @@ TEST_F(EndToEnd, TheBuildersScheduleEndAndNeverDurationsRunForTheLengthsItsTrial
     }
     seen.now = static_cast<SInt32>(GetMillisecs());
   };
+  // Stimuli show at the display's retraces: from one the run's 300 ms end
+  // just before the 18th frame after it.
+  AlignToRetrace();
   InputDriver input;
   input.PressKey(kKeyR, cmdKey);
   for (int i = 0; i < 20 && input.Pending(); ++i) RealMainEvent(1, 0, 1);

@@ -45,6 +45,13 @@ struct EndToEnd : ShellTest {
     shell_test::ResetStartup();
     ShellTest::TearDown();
   }
+  // Moves the virtual clock to a retrace of the simulated 60 Hz display
+  // (every 50 ms is one), so that a run started now shows its stimuli at
+  // the same frames whatever the clock read before.
+  static void AlignToRetrace() {
+    const UInt64 now = MicrosecondsNow();
+    clock_test::AdvanceMicroseconds((now / 50'000 + 1) * 50'000 - now);
+  }
   // The lines of a file of the application's folder, split at CRs.
   std::vector<std::string> Lines(const std::string& name) const {
     std::vector<std::string> lines;

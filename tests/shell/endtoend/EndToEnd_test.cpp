@@ -53,10 +53,14 @@ TEST_F(EndToEnd, AScriptHandedInRunsFromTheRunMenuToItsDataFileAndLog) {
   ASSERT_EQ(loadedState, script_loaded);
   ASSERT_EQ(messages.count(), 0u) << messages.last().text;
 
-  // The experiment's clock starts with the run, now. The word of trial 1
-  // comes up at 500 ms; "a" 350 ms later ends it, so trial 2's word comes
-  // up at 850 + 500 ms and "l" answers after 420 ms; trial 3 gets no key
-  // and times out.
+  // The experiment's clock starts with the run, now, on a retrace of the
+  // simulated 60 Hz display. Each stimulus shows at
+  // the first retrace after it is drawn and its duration counts from
+  // there: the cross of trial 1 at 16 ms, its word at 516 ms, so "a" at
+  // 850 ms answers after 334 ms; trial 2's cross shows at 866 ms, its word
+  // at 1,366 ms, and "l" at 1,770 ms answers after 404 ms; trial 3 gets
+  // no key and times out.
+  AlignToRetrace();
   InputDriver input;
   const UInt64 origin = MicrosecondsNow();
   input.KeyDownAtMicros(kKeyA, origin + 850'000);
@@ -75,7 +79,7 @@ TEST_F(EndToEnd, AScriptHandedInRunsFromTheRunMenuToItsDataFileAndLog) {
   const auto rowsEnd = std::find_if(heading + 1, data.end(),
                                     [](const std::string& l) { return !std::isdigit(static_cast<unsigned char>(l[0])); });
   EXPECT_EQ(std::vector<std::string>(heading + 1, rowsEnd),
-            (std::vector<std::string>{"1\t\t350\t[a]\t", "2\t\t420\t[l]\t"}));
+            (std::vector<std::string>{"1\t\t334\t[a]\t", "2\t\t404\t[l]\t"}));
   EXPECT_NE(std::find(data.begin(), data.end(), "Script file:  exp.txt"), data.end());
 
   // The LOG: the program's start, the script's experiment, the LogInfo

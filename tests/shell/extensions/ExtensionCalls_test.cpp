@@ -8,6 +8,7 @@
 #include "runtime/extensions/ExtensionTestSupport.h"
 #include "script/values/ValuePools.h"
 #include "script/values/evaluator/EvaluatorTestSupport.h"
+#include "shell/extensions/DialogModules.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ struct ExtensionCallsTest : EvaluatorTest {
     for (int i = 0; i < 8; ++i) Module(i) = TestModule{};
   }
   void TearDown() override {
+    dialog_modules::ForgetDialogModules();
     ResetExtensionCalls();
     for (int i = 0; i < 8; ++i) Module(i) = TestModule{};
     EvaluatorTest::TearDown();
@@ -47,7 +49,7 @@ TEST_F(ExtensionCallsTest, DialogModuleAndMessageComeFromTheFirstPresentAttribut
       {"1\rDialog: D", "Missing", "D", ""},
       {"1\rDialog: D\rDialogMessage: Hello there", nullptr, "D", "Hello"},
   };
-  SetDialogRunner([](EntryRef*, const char*, const char*) { return SInt16{1}; });
+  dialog_modules::UseDialogModules({"Standard", "F", "E", "D", "M"}, [](EntryRef*, const char*, const char*) { return SInt16{1}; });
   int n = 0;
   for (const Case& c : cases) {
     std::string name = "E" + std::to_string(n++);
@@ -57,12 +59,17 @@ TEST_F(ExtensionCallsTest, DialogModuleAndMessageComeFromTheFirstPresentAttribut
     EXPECT_EQ(RecordedDialogCalls().back().entry, ref);
     EXPECT_EQ(RecordedDialogCalls().back().module, c.module) << c.text;
     EXPECT_EQ(RecordedDialogCalls().back().message, c.message) << c.text;
+    // The module itself was loaded and sent the message's saved text.
+    ASSERT_EQ(dialog_modules::DialogModuleCalls().size(), static_cast<size_t>(n)) << c.text;
+    EXPECT_EQ(dialog_modules::DialogModuleCalls().back().entry, ref);
+    EXPECT_EQ(dialog_modules::DialogModuleCalls().back().module, c.module) << c.text;
+    EXPECT_EQ(dialog_modules::DialogModuleCalls().back().message, c.message) << c.text;
   }
-  EXPECT_EQ(messages.count(), 0u);
+  EXPECT_EQ(messages.count(), 0u) << (messages.count() ? messages.last().text : "");
 }
 
 TEST_F(ExtensionCallsTest, DialogAnswerIsTheRunnersAndAnInvalidEntryIsReported) {
-  SetDialogRunner([](EntryRef*, const char*, const char*) -> SInt16 { return 7; });
+  dialog_modules::UseDialogModules({"Standard"}, [](EntryRef*, const char*, const char*) -> SInt16 { return 7; });
   EntryRef* ref = Entry("A", "1");
   EXPECT_EQ(RunDialog(ref, nullptr), 7);
   ref->b.valid = 0;

@@ -9,6 +9,7 @@
 #include "MenuTestSupport.h"
 #include "shell/console/Console.h"
 #include "ResCompiler.h"
+#include "editor/windows/EditorWindows.h"
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/resources/Resources.h"
 #include "script/values/AttribLocation.h"
@@ -190,6 +191,39 @@ TEST_F(MenuEnablingTest, SaveItemsFollowTheUnsavedChanges) {
     EXPECT_FALSE(On(kFileMenu, Save));
   }
   ConfigHere = here;
+}
+
+TEST_F(MenuEnablingTest, TheFixedRulesLeaveTheFrontEditorsFileItemsAlone) {
+  // The rules run again while a text is in front (a shell request in the
+  // idle pass sets the menus up anew); its Save and Save As must stay.
+  SetUpMenus();
+  DoCommand(Cmd(kFileMenu, NewFileItem));
+  WindowPtr text = FrontWindow();
+  ASSERT_NE(EditorOf(text), nullptr);
+  WindowProcs(text)->ActivateProc(text, 1);
+  const std::string saveFile = ConstantString(SHELL_MENU_NAMES, __smn_sf, "?");
+  const struct {
+    const char* what;
+    short state;
+    short current;
+  } cases[] = {{"nothing loaded", none_loaded, 0},
+               {"a script without a current experiment", script_loaded, 0},
+               {"a project without one", project_loaded, 0},
+               {"an experiment current", script_loaded, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    loadedState = c.state;
+    CurrentInChange = c.current;
+    SetUpMenus();
+    EXPECT_TRUE(On(kFileMenu, Save)) << "an untitled text can always be saved";
+    EXPECT_TRUE(On(kFileMenu, SaveAs));
+    EXPECT_EQ(Text(GetMenuHandle(kFileMenu), Save), saveFile);
+    EXPECT_TRUE(On(kFileMenu, PrintItem));
+  }
+  // Behind another window the items serve the script again.
+  WindowProcs(text)->ActivateProc(text, 0);
+  EXPECT_FALSE(On(kFileMenu, Save)) << "the script has nothing to save";
+  editor_test::CloseAllEditors();
 }
 
 TEST_F(ModalTest, DialogWithoutAFocusGraysTheEditMenuToo) {

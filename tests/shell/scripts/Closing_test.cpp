@@ -9,6 +9,7 @@
 #include "shell/ShellFixture.h"
 #include "shell/scripts/ScriptsAndProjects.h"
 #include "shell/services/ExtensionCalls.h"
+#include "shell/extensions/DialogModules.h"
 
 namespace {
 
@@ -36,10 +37,10 @@ struct ClosingTest : ShellTest {
     ASSERT_EQ(OpenAScript(&rec), 1);
     ran.clear();
     cancelFirst = 0;
-    SetDialogRunner(Runner);
+    dialog_modules::UseDialogModules({"Edits"}, Runner);
   }
   void TearDown() override {
-    SetDialogRunner(nullptr);
+    dialog_modules::ForgetDialogModules();
     safe_save_test::FailNthWrite(0);
     configDirty = 0;
     CloseScriptOrProject(0);

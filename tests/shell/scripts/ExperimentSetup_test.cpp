@@ -17,6 +17,7 @@
 #include "shell/services/ExtensionCalls.h"
 #include "shell/services/ShellServices.h"
 #include "shell/startup/DefaultPaths.h"
+#include "shell/extensions/DialogModules.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ TEST_F(ExperimentSetupTest, ChangingTheExperimentOfTheLoadedScript) {
   ASSERT_EQ(OpenAScript(&rec), 1);
   CurrentInChange = 1;
   EXPECT_EQ(NewChangeExp(1), 0);
-  SetDialogRunner(CloseRunner);
+  dialog_modules::UseDialogModules({"Edits"}, CloseRunner);
   cancelClose = 1;
   EXPECT_EQ(NewChangeExp(2), 0);
   EXPECT_EQ(CurrentInChange, 1);
@@ -125,7 +126,7 @@ TEST_F(ExperimentSetupTest, ChangingTheExperimentOfTheLoadedScript) {
   const std::string log = ReadFile(appDir + "/" + ConstantString(ZYM_SHELL_MESSAGES, __sgm_deflog, "?"));
   EXPECT_NE(log.find("\tExperimentLoaded: \"E2\""), std::string::npos);
   EXPECT_EQ(CloseScriptOrProject(0), 1) << "the close list's dialog agrees";
-  SetDialogRunner(nullptr);
+  dialog_modules::ForgetDialogModules();
 }
 
 }  // namespace

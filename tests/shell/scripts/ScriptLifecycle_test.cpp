@@ -26,11 +26,12 @@
 #include "shell/services/ExtensionCalls.h"
 #include "shell/services/ShellServices.h"
 #include "shell/startup/DefaultPaths.h"
+#include "shell/extensions/DialogModules.h"
 
 namespace {
 
 std::vector<std::string> dialogs;
-SInt16 Runner(EntryRef* entry, const char*, const char*) {
+SInt16 LifecycleRunner(EntryRef* entry, const char*, const char*) {
   char name[256];
   GetEntryName(name, entry);
   dialogs.push_back(name);
@@ -48,10 +49,10 @@ struct ScriptLifecycleTest : ShellTest {
     defaultVRefNum = appVRefNum;
     defaultProjectDir = appDirID;
     dialogs.clear();
-    SetDialogRunner(Runner);
+    dialog_modules::UseDialogModules({"Edits"}, LifecycleRunner);
   }
   void TearDown() override {
-    SetDialogRunner(nullptr);
+    dialog_modules::ForgetDialogModules();
     configDirty = 0;
     CloseScriptOrProject(0);
     if (MenuHandle menu = GetMenuHandle(kExperimentMenuID)) {

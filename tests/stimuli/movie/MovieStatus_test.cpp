@@ -10,7 +10,7 @@ namespace {
 
 using namespace movie_test;
 
-constexpr uint32_t kRed = 0xFF0000, kBlue = 0x0000FF;
+constexpr uint32_t kStatusRed = 0xFF0000, kStatusBlue = 0x0000FF;
 
 class MovieStatus : public MoviePlayerTest {
  protected:
@@ -88,10 +88,10 @@ TEST_F(MovieStatus, RepeatTwoPlaysTwiceThenFinishes) {
   EXPECT_EQ(Counter(&r), 1);
   EXPECT_EQ(Now(&r), 0) << "back to the start";
   Run(&r, 1500);
-  EXPECT_EQ(At(160, 120), kRed);
+  EXPECT_EQ(At(160, 120), kStatusRed);
   Run(&r, 2490);
   EXPECT_EQ(Status(&r), MOVIE_IS_RUNNING);
-  EXPECT_EQ(At(160, 120), kBlue);
+  EXPECT_EQ(At(160, 120), kStatusBlue);
   Run(&r, 10);
   EXPECT_EQ(Status(&r), MOVIE_IS_FINISHED) << "at eight seconds";
   EXPECT_EQ(Counter(&r), 0);
@@ -122,11 +122,11 @@ TEST_F(MovieStatus, NegativeRateStartsBlueAtTheEndAndLoopsBackToIt) {
   EXPECT_EQ(r.slotTimeBefore, 4000);
   EXPECT_EQ(r.slotTimeAfter, 4000);
   Run(&r, 10);
-  EXPECT_EQ(At(160, 120), kBlue);
+  EXPECT_EQ(At(160, 120), kStatusBlue);
   EXPECT_EQ(r.slotTimeBefore, 3999) << "backwards the stretch runs down";
   EXPECT_EQ(r.slotTimeAfter, 3990);
   Run(&r, 2490);
-  EXPECT_EQ(At(160, 120), kRed);
+  EXPECT_EQ(At(160, 120), kStatusRed);
   Run(&r, 1500);
   EXPECT_EQ(Counter(&r), 1);
   EXPECT_EQ(Now(&r), 4000) << "the loop point is the end";

@@ -22,6 +22,7 @@
 #include "platform/graphics/shapes/Geometry.h"
 #include "platform/graphics/pixels/PixelAccess.h"
 #include "platform/screen/Screen.h"
+#include "platform/time/Clock.h"
 #include "runtime/experiment/ExperimentTestSupport.h"
 #include "stimuli/screen/window/ExperimentWindow.h"
 #include "stimuli/screen/window/MouseLines.h"
@@ -123,6 +124,19 @@ inline void Bind() {
 }
 
 }  // namespace fake_builder
+
+// The simulated display's first retrace after now (the screen's refresh
+// rate, on the clock's microseconds): a timed copy made now is shown then.
+inline UInt64 NextRetraceMicros() {
+  const UInt64 hz = ScreenRefreshRate(), now = MicrosecondsNow();
+  for (UInt64 k = now * hz / 1000000;; ++k)
+    if (const UInt64 at = (k * 1000000 + hz - 1) / hz; at > now) return at;
+}
+
+// Moves the virtual clock to `micros`.
+inline void AdvanceTo(UInt64 micros) {
+  if (micros > MicrosecondsNow()) clock_test::AdvanceMicroseconds(micros - MicrosecondsNow());
+}
 
 class ScreenTest : public ExperimentTest {
  protected:

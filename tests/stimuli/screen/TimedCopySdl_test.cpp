@@ -1,7 +1,6 @@
 // Timed copies on the SDL back end (SDL's dummy video driver): the copy
-// returns with its stamp before the frame carrying it is shown, and the
-// presentation time beside the stamp is set once the presenter has shown
-// it.
+// returns once the presenter has shown the frame carrying it, stamped with
+// the swap's return; a frame held back leaves the copy's own time.
 #include <chrono>
 #include <thread>
 
@@ -67,30 +66,40 @@ class TimedCopySdl : public ScreenTest {
   bool started_ = false;
 };
 
-TEST_F(TimedCopySdl, TheCopyReturnsBeforeItsFrameAndLearnsItsTimeAfter) {
-  screen_test::HoldPresentedFrames(true);
+TEST_F(TimedCopySdl, TheCopyReturnsAsItsFrameShowsStampedWithThePresentation) {
   SInt32 onset = 0;
-  const SInt32 before = static_cast<SInt32>(GetMillisecs());
+  const UInt64 before = MicrosecondsNow();
   SCopyBits(GetPortBitMapForCopyBits(world), Window(), &area, &onScreen, srcCopy, nullptr, &onset);
-  const UInt64 returned = MicrosecondsNow();
-  EXPECT_GE(onset, before);
-  EXPECT_LE(onset, static_cast<SInt32>(GetMillisecs()));
-  EXPECT_EQ(ScreenPixel(110, 110), kRed) << "drawn";
-  EXPECT_EQ(StimPresentationMicros(&onset), 0u) << "not shown while the presenter is held";
-  EXPECT_NE(Shown().At(110, 110), kRed);
-
-  screen_test::HoldPresentedFrames(false);
-  const UInt64 shown = WaitForPresentation(&onset);
-  ASSERT_NE(shown, 0u) << "the frame was never shown";
-  EXPECT_GT(shown, returned);
+  const UInt64 shown = StimPresentationMicros(&onset);
+  ASSERT_NE(shown, 0u) << "shown by the time the copy returned";
+  EXPECT_GT(shown, before);
+  EXPECT_LE(shown, MicrosecondsNow());
+  EXPECT_EQ(static_cast<UInt32>(onset), ClockAtMicroseconds(shown, 0)) << "the presentation's millisecond";
   EXPECT_EQ(Shown().At(110, 110), kRed) << "the frame carried the copy";
 
   SInt32 offset = 0;
   SEraseRect(&onScreen, &offset);
-  const UInt64 erased = WaitForPresentation(&offset);
+  const UInt64 erased = StimPresentationMicros(&offset);
   EXPECT_GT(erased, shown);
+  EXPECT_EQ(static_cast<UInt32>(offset), ClockAtMicroseconds(erased, 0));
   EXPECT_EQ(Shown().At(110, 110), kWhite);
   EXPECT_EQ(StimPresentationMicros(&onset), shown) << "each stamp keeps its own";
+}
+
+TEST_F(TimedCopySdl, AFrameNeverShownLeavesTheCopysOwnTimeAfterTheLimit) {
+  screen_test::HoldPresentedFrames(true);
+  SInt32 onset = 0;
+  const SInt32 before = static_cast<SInt32>(GetMillisecs());
+  const UInt64 start = MicrosecondsNow();
+  SCopyBits(GetPortBitMapForCopyBits(world), Window(), &area, &onScreen, srcCopy, nullptr, &onset);
+  EXPECT_GE(MicrosecondsNow() - start, kPresentationLimitMicros) << "waited for the frame up to the limit";
+  EXPECT_GE(onset, before);
+  EXPECT_LT(onset, before + static_cast<SInt32>(kPresentationLimitMicros / 1000)) << "the clock at the copy, not at the limit";
+  EXPECT_EQ(ScreenPixel(110, 110), kRed) << "drawn";
+  EXPECT_EQ(StimPresentationMicros(&onset), 0u) << "not shown while the presenter is held";
+
+  screen_test::HoldPresentedFrames(false);
+  EXPECT_NE(WaitForPresentation(&onset), 0u) << "its time is known once shown";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// Timed copies and erases: the stamp is the clock before the pixels
-// change, and the presentation time beside it is the simulated display's
-// next retrace, 0 until then and for copies that reach no screen.
+// Timed copies and erases: the stamp is the simulated display's next
+// retrace, known ahead so that nothing waits and copies before it share
+// its frame; a copy that reaches no screen keeps the clock at the copy and
+// has no presentation.
 #include "stimuli/screen/drawing/TimedCopy.h"
 
 #include "ScreenTestSupport.h"
@@ -48,36 +49,61 @@ class TimedCopy : public ScreenTest {
   GWorldPtr world = nullptr;
 };
 
-TEST_F(TimedCopy, TheStampIsTheClockBeforeTheCopyAndThePresentationTheNextRetrace) {
+TEST_F(TimedCopy, TheStampIsThePresentationOfTheFrameThatShowsIt) {
   SetMillisecs(5000);
-  clock_test::AdvanceMicroseconds(400);
-  const UInt64 before = MicrosecondsNow();
-  SInt32 onset = 0;
-  SCopyBits(GetPortBitMapForCopyBits(world), Window(), &area, &onScreen, srcCopy, nullptr, &onset);
-  EXPECT_EQ(onset, 5000);
-  EXPECT_EQ(ScreenPixel(110, 110), kRed);
-  EXPECT_EQ(StimPresentationMicros(&onset), 0u) << "not shown yet";
-  clock_test::AdvanceMicroseconds(17000);
-  EXPECT_EQ(StimPresentationMicros(&onset), RetraceAfter(before));
-  EXPECT_EQ(ReadPresentedScreen(0).At(110, 110), kRed) << "the frame carried the copy";
-  EXPECT_EQ(onset, 5000) << "the stamp stays the clock reading";
+  const UInt64 clockSet = MicrosecondsNow();
+  auto millisecondAt = [&](UInt64 micros) { return static_cast<SInt32>(5000 + (micros - clockSet) / 1000); };
+  // Copies at several places within a frame.
+  for (UInt64 step : {400u, 16'000u, 1u, 9'999u}) {
+    clock_test::AdvanceMicroseconds(step);
+    const UInt64 before = MicrosecondsNow();
+    const UInt64 retrace = RetraceAfter(before);
+    SInt32 onset = 0;
+    SCopyBits(GetPortBitMapForCopyBits(world), Window(), &area, &onScreen, srcCopy, nullptr, &onset);
+    EXPECT_EQ(onset, millisecondAt(retrace)) << "the retrace's millisecond, not the copy's";
+    EXPECT_EQ(MicrosecondsNow(), before) << "nothing waits for the frame";
+    EXPECT_EQ(StimPresentationMicros(&onset), 0u) << "not shown yet";
+    clock_test::AdvanceMicroseconds(retrace - before);
+    EXPECT_EQ(StimPresentationMicros(&onset), retrace);
+    EXPECT_EQ(ReadPresentedScreen(0).At(110, 110), kRed) << "the frame carried the copy";
 
-  SInt32 offset = 0;
-  const UInt64 erasedAt = MicrosecondsNow();
-  SEraseRect(&onScreen, &offset);
-  EXPECT_EQ(offset, static_cast<SInt32>(GetMillisecs()));
-  EXPECT_EQ(ScreenPixel(110, 110), kWhite);
-  clock_test::AdvanceMicroseconds(17000);
-  EXPECT_EQ(StimPresentationMicros(&offset), RetraceAfter(erasedAt));
-  EXPECT_EQ(StimPresentationMicros(&onset), RetraceAfter(before)) << "each stamp keeps its own";
+    SInt32 offset = 0;
+    const UInt64 erased = RetraceAfter(MicrosecondsNow());
+    SEraseRect(&onScreen, &offset);
+    EXPECT_EQ(offset, millisecondAt(erased));
+    clock_test::AdvanceMicroseconds(erased - MicrosecondsNow());
+    EXPECT_EQ(StimPresentationMicros(&offset), erased);
+    EXPECT_EQ(ReadPresentedScreen(0).At(110, 110), kWhite);
+    EXPECT_EQ(StimPresentationMicros(&onset), retrace) << "each stamp keeps its own";
+  }
+}
+
+TEST_F(TimedCopy, StimuliDrawnBeforeARetraceShareItsFrameAndStamp) {
+  const UInt64 retrace = RetraceAfter(RetraceAfter(MicrosecondsNow()));
+  clock_test::AdvanceMicroseconds(retrace - MicrosecondsNow() - 8000);
+  const Rect second{200, 200, 220, 220};
+  SInt32 first = 0, next = 0;
+  SCopyBits(GetPortBitMapForCopyBits(world), Window(), &area, &onScreen, srcCopy, nullptr, &first);
+  clock_test::AdvanceMicroseconds(3000);
+  SCopyBits(GetPortBitMapForCopyBits(world), Window(), &area, &second, srcCopy, nullptr, &next);
+  EXPECT_EQ(next, first);
+  clock_test::AdvanceMicroseconds(retrace - MicrosecondsNow());
+  EXPECT_EQ(StimPresentationMicros(&first), retrace);
+  EXPECT_EQ(StimPresentationMicros(&next), retrace);
+  const ScreenImage shown = ReadPresentedScreen(0);
+  EXPECT_EQ(shown.At(110, 110), kRed);
+  EXPECT_EQ(shown.At(210, 210), kRed) << "one frame carried both";
 }
 
 TEST_F(TimedCopy, ACopyThatReachesNoScreenOrAStampOverwrittenHasNoPresentation) {
   GWorldPtr other = nullptr;
   ASSERT_EQ(NewGWorld(&other, 32, &area, nullptr, nullptr, 0), noErr);
   SInt32 stamp = 0;
+  clock_test::AdvanceMicroseconds(3000);
+  const SInt32 drawn = static_cast<SInt32>(GetMillisecs());
   SCopyBits(GetPortBitMapForCopyBits(world), GetPortBitMapForCopyBits(other), &area, &area, srcCopy, nullptr,
             &stamp);
+  EXPECT_EQ(stamp, drawn) << "the clock at the copy stands";
   clock_test::AdvanceMicroseconds(40000);
   EXPECT_EQ(StimPresentationMicros(&stamp), 0u);
   DisposeGWorld(other);

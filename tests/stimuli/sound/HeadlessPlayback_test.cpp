@@ -18,7 +18,7 @@ class HeadlessPlayback : public EngineTest {
 };
 
 // Sample i of channel c of a test sound: distinct and never 0.
-int16_t Ramp(uint32_t i, uint16_t c) { return static_cast<int16_t>(1 + (i * 7) % 20000 + c * 5000); }
+int16_t HeadlessRamp(uint32_t i, uint16_t c) { return static_cast<int16_t>(1 + (i * 7) % 20000 + c * 5000); }
 
 float Level(int16_t sample) { return sample / 32768.0f; }
 
@@ -42,7 +42,7 @@ TEST_F(HeadlessPlayback, ChannelChoicesPlaceTheFirstChannel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     audio_test::ClearPlayed();
-    pSoundData pSD = Loaded(Write(std::string(c.name) + ".aiff", Aiff16(c.channels, frames, kRate, Ramp)));
+    pSoundData pSD = Loaded(Write(std::string(c.name) + ".aiff", Aiff16(c.channels, frames, kRate, HeadlessRamp)));
     SInt32 choice = c.choice;
     ASSERT_EQ(SoundData_SetProperty(pSD, SD_ChannelsMap, &choice), 0);
     SInt32 stored = 0;
@@ -55,8 +55,8 @@ TEST_F(HeadlessPlayback, ChannelChoicesPlaceTheFirstChannel) {
     const std::vector<float> played = audio_test::PlayedSamples();
     ASSERT_GE(played.size(), 2 * frames);
     for (uint32_t i = 0; i < frames; ++i) {
-      ASSERT_EQ(played[2 * i], c.leftFrom < 0 ? 0.0f : Level(Ramp(i, static_cast<uint16_t>(c.leftFrom)))) << i;
-      ASSERT_EQ(played[2 * i + 1], c.rightFrom < 0 ? 0.0f : Level(Ramp(i, static_cast<uint16_t>(c.rightFrom))))
+      ASSERT_EQ(played[2 * i], c.leftFrom < 0 ? 0.0f : Level(HeadlessRamp(i, static_cast<uint16_t>(c.leftFrom)))) << i;
+      ASSERT_EQ(played[2 * i + 1], c.rightFrom < 0 ? 0.0f : Level(HeadlessRamp(i, static_cast<uint16_t>(c.rightFrom))))
           << i;
     }
     // The default selection is one frame longer than the file: silence after.
@@ -65,7 +65,7 @@ TEST_F(HeadlessPlayback, ChannelChoicesPlaceTheFirstChannel) {
 }
 
 TEST_F(HeadlessPlayback, VolumeScalesBy255ths) {
-  pSoundData pSD = Loaded(Write("v.aiff", Aiff16(1, 300, kRate, Ramp)));
+  pSoundData pSD = Loaded(Write("v.aiff", Aiff16(1, 300, kRate, HeadlessRamp)));
   SInt16 volume = 128;
   ASSERT_EQ(SoundData_SetProperty(pSD, SD_Volume, &volume), 0);
   ASSERT_EQ(SoundData_Play(pSD), 0);
@@ -73,11 +73,11 @@ TEST_F(HeadlessPlayback, VolumeScalesBy255ths) {
   const std::vector<float> played = audio_test::PlayedSamples();
   ASSERT_GE(played.size(), 600u);
   const float gain = 128.0f / 255.0f;
-  for (uint32_t i = 0; i < 300; ++i) ASSERT_EQ(played[2 * i], Level(Ramp(i, 0)) * gain) << i;
+  for (uint32_t i = 0; i < 300; ++i) ASSERT_EQ(played[2 * i], Level(HeadlessRamp(i, 0)) * gain) << i;
 }
 
 TEST_F(HeadlessPlayback, OnsetIsTheFirstPullAfterEachStart) {
-  pSoundData pSD = Loaded(Write("onset.aiff", Aiff16(1, 44100, kRate, Ramp)));
+  pSoundData pSD = Loaded(Write("onset.aiff", Aiff16(1, 44100, kRate, HeadlessRamp)));
   EXPECT_EQ(StartTime(pSD), 0u);
   for (int start = 0; start < 3; ++start) {
     SCOPED_TRACE(start);
@@ -94,7 +94,7 @@ TEST_F(HeadlessPlayback, OnsetIsTheFirstPullAfterEachStart) {
 }
 
 TEST_F(HeadlessPlayback, StartingAPlayingSoundRestartsTheSelection) {
-  pSoundData pSD = Loaded(Write("restart.aiff", Aiff16(1, 44100, kRate, Ramp)), false, 500);
+  pSoundData pSD = Loaded(Write("restart.aiff", Aiff16(1, 44100, kRate, HeadlessRamp)), false, 500);
   ASSERT_EQ(SoundData_Play(pSD), 0);
   Render(10);
   ASSERT_TRUE(Running(pSD));
@@ -104,12 +104,12 @@ TEST_F(HeadlessPlayback, StartingAPlayingSoundRestartsTheSelection) {
   Render(3);
   const std::vector<float> played = audio_test::PlayedSamples();
   ASSERT_GE(played.size(), 2 * 3 * kPeriod);
-  for (uint32_t i = 0; i < 3 * kPeriod; ++i) ASSERT_EQ(played[2 * i], Level(Ramp(500 + i, 0))) << i;
+  for (uint32_t i = 0; i < 3 * kPeriod; ++i) ASSERT_EQ(played[2 * i], Level(HeadlessRamp(500 + i, 0))) << i;
   EXPECT_TRUE(Running(pSD)) << "the deferred stop was cancelled by the start";
 }
 
 TEST_F(HeadlessPlayback, StopSilencesAtOnceAndStopsTheUnitLater) {
-  pSoundData pSD = Loaded(Write("stop.aiff", Aiff16(1, 44100, kRate, Ramp)));
+  pSoundData pSD = Loaded(Write("stop.aiff", Aiff16(1, 44100, kRate, HeadlessRamp)));
   EXPECT_EQ(SoundData_Stop(pSD), 0) << "never played";
   EXPECT_FALSE(Running(pSD));
   ASSERT_EQ(SoundData_Play(pSD), 0);

@@ -10,9 +10,9 @@
 
 namespace {
 
-enum : short { kList = 1, kSecond = 2, kOK = 3 };
-constexpr short kRow = 16;
-const Rect kListBox{20, 20, 20 + 10 * kRow, 220};  // ten rows in view
+enum : short { kListsList = 1, kListsSecond = 2, kListsOK = 3 };
+constexpr short kListsRow = 16;
+const Rect kListsListBox{20, 20, 20 + 10 * kListsRow, 220};  // ten rows in view
 const Rect kSecondBox{20, 260, 100, 390};
 
 class DialogLists : public ToolkitDialogTest {
@@ -20,13 +20,13 @@ class DialogLists : public ToolkitDialogTest {
   void SetUp() override {
     ToolkitDialogTest::SetUp();
     ItemList items;
-    items.Add(userItem, kListBox).Add(userItem, kSecondBox).Add(ctrlItem + btnCtrl, Rect{200, 300, 220, 380}, "OK");
+    items.Add(userItem, kListsListBox).Add(userItem, kSecondBox).Add(ctrlItem + btnCtrl, Rect{200, 300, 220, 380}, "OK");
     d = Dialog(items);
     ASSERT_NE(d, nullptr);
   }
 
   ListHandle Make(short rows, bool onlyOne = false) {
-    ListHandle l = LinkedList(d, kList, &rec, rows);
+    ListHandle l = LinkedList(d, kListsList, &rec, rows);
     if (l && onlyOne) SetListSelectionFlags(l, lOnlyOne);
     return l;
   }
@@ -39,7 +39,7 @@ class DialogLists : public ToolkitDialogTest {
   }
 
   Cell Click(ListHandle l, short row, EventModifiers mods = 0, Boolean* selected = nullptr) {
-    return DoListClick(d, kList, RowPoint(l, row), mods, selected);
+    return DoListClick(d, kListsList, RowPoint(l, row), mods, selected);
   }
 
   // Presses at `from` now, moves along `path` (ticks from now, local
@@ -61,7 +61,7 @@ class DialogLists : public ToolkitDialogTest {
     Rect cell{};
     LRect(&cell, Cell{row, 0}, l);
     Press(RowPoint(l, row), {{2, to}}, 4);
-    const short target = DragListRow(l, &kListBox, Cell{row, 0}, &cell);
+    const short target = DragListRow(l, &kListsListBox, Cell{row, 0}, &cell);
     FlushEvents(everyEvent, 0);
     return target;
   }
@@ -73,8 +73,8 @@ class DialogLists : public ToolkitDialogTest {
 TEST_F(DialogLists, CreatedListLeavesRoomForItsScrollBar) {
   ListHandle l = Make(3);
   ASSERT_NE(l, nullptr);
-  EXPECT_EQ((**l).rView, (Rect{kListBox.top, kListBox.left, kListBox.bottom, 205}));
-  EXPECT_EQ((**l).cellSize, (Point{kRow, 185}));
+  EXPECT_EQ((**l).rView, (Rect{kListsListBox.top, kListsListBox.left, kListsListBox.bottom, 205}));
+  EXPECT_EQ((**l).cellSize, (Point{kListsRow, 185}));
   EXPECT_NE(GetListVerticalScrollBar(l), nullptr);
   EXPECT_EQ(GetListHorizontalScrollBar(l), nullptr);
 
@@ -84,33 +84,33 @@ TEST_F(DialogLists, CreatedListLeavesRoomForItsScrollBar) {
   EXPECT_EQ(rec.hitFlag, 0);
   EXPECT_EQ(rec.CompareProc, nullptr);
   EXPECT_EQ(GetListDialogRecord(l), &rec);
-  EXPECT_EQ(UserItemProc(GetDItemCtl(d, kList)), DialogListItemProc);
-  EXPECT_EQ(GetDialogList(d, kList), l);
+  EXPECT_EQ(UserItemProc(GetDItemCtl(d, kListsList)), DialogListItemProc);
+  EXPECT_EQ(GetDialogList(d, kListsList), l);
 }
 
 TEST_F(DialogLists, FindsTheVisibleCellUnderAPoint) {
   ListHandle l = Make(30);
   LScroll(0, 5, l);
   EXPECT_EQ(FindCellClicked(RowPoint(l, 7), l), (Cell{7, 0}));
-  EXPECT_EQ(FindCellClicked(Point{static_cast<short>(kListBox.top + 4), 210}, l), kNoCellClicked) << "scroll bar";
-  EXPECT_EQ(FindCellClicked(Point{static_cast<short>(kListBox.top - 2), 40}, l), kNoCellClicked) << "above";
+  EXPECT_EQ(FindCellClicked(Point{static_cast<short>(kListsListBox.top + 4), 210}, l), kNoCellClicked) << "scroll bar";
+  EXPECT_EQ(FindCellClicked(Point{static_cast<short>(kListsListBox.top - 2), 40}, l), kNoCellClicked) << "above";
   EXPECT_EQ(FindCellClicked(Point{}, nullptr), kNoCellClicked);
-  ListHandle shortList = LinkedList(d, kSecond, &rec, 2);
-  EXPECT_EQ(FindCellClicked(Point{static_cast<short>(kSecondBox.top + 3 * kRow), 300}, shortList), kNoCellClicked)
+  ListHandle shortList = LinkedList(d, kListsSecond, &rec, 2);
+  EXPECT_EQ(FindCellClicked(Point{static_cast<short>(kSecondBox.top + 3 * kListsRow), 300}, shortList), kNoCellClicked)
       << "below the last row";
 }
 
 TEST_F(DialogLists, UpdateRedrawsTheListAtOnce) {
   ListHandle l = Make(3);
-  PaintRect(&kListBox);
-  UpdateDialogList(d, kList);
+  PaintRect(&kListsListBox);
+  UpdateDialogList(d, kListsList);
   EXPECT_EQ(g_RgnIndex, 0);
   const ScreenImage img = Snapshot();
   Rect row{};
   LRect(&row, Cell{0, 0}, l);
   EXPECT_EQ(At(img, static_cast<short>(row.right - 3), static_cast<short>(row.top + 3)), 0xFFFFFFu)
       << "the cell is drawn again";
-  EXPECT_EQ(At(img, static_cast<short>(kListBox.left + 3), static_cast<short>(kListBox.bottom - 3)), 0xFFFFFFu)
+  EXPECT_EQ(At(img, static_cast<short>(kListsListBox.left + 3), static_cast<short>(kListsListBox.bottom - 3)), 0xFFFFFFu)
       << "below the rows is erased";
 }
 
@@ -136,8 +136,8 @@ TEST_F(DialogLists, ClickRules) {
     SCOPED_TRACE(c.what);
     ListHandle l = Make(5, c.onlyOne);
     SelectRows(l, c.before);
-    Point at = c.row < 5 ? RowPoint(l, c.row) : Point{static_cast<short>(kListBox.top + c.row * kRow + 4), 40};
-    EXPECT_EQ(DoListClick(d, kList, at, c.mods, nullptr), c.result);
+    Point at = c.row < 5 ? RowPoint(l, c.row) : Point{static_cast<short>(kListsListBox.top + c.row * kListsRow + 4), 40};
+    EXPECT_EQ(DoListClick(d, kListsList, at, c.mods, nullptr), c.result);
     EXPECT_EQ(SelectedRows(l), c.after);
     RemoveListLink(l);
   }
@@ -203,7 +203,7 @@ TEST_F(DialogLists, EnablingEmptiesOrOverwritesTheDisabledSet) {
 
 TEST_F(DialogLists, DraggingARowReportsWhereItWasDropped) {
   ListHandle l = Make(10);
-  const short above = static_cast<short>(kListBox.top - 5);
+  const short above = static_cast<short>(kListsListBox.top - 5);
   EXPECT_EQ(Drag(l, 2, Point{above, 40}), 0);
   EXPECT_EQ(rec.itemMoved, 2);
   EXPECT_EQ(rec.toBefore, 0);
@@ -218,7 +218,7 @@ TEST_F(DialogLists, DraggingARowReportsWhereItWasDropped) {
   EXPECT_EQ(Drag(l, 2, RowPoint(l, 6)), 6);
   EXPECT_EQ(rec.toBefore, 6);
   rec.hitFlag = kListHitOpened;
-  EXPECT_EQ(Drag(l, 2, Point{static_cast<short>(kListBox.top + 4), 215}), 10) << "beside the cells: the row count";
+  EXPECT_EQ(Drag(l, 2, Point{static_cast<short>(kListsListBox.top + 4), 215}), 10) << "beside the cells: the row count";
   EXPECT_EQ(rec.hitFlag, kListHitOpened + kListHitMoved) << "raised, not set";
 }
 
@@ -244,7 +244,7 @@ TEST_F(DialogLists, ADraggedRowScrollsAtMostOnceASecond) {
   ListHandle l = Make(40);
   Rect cell{};
   LRect(&cell, Cell{2, 0}, l);
-  const Point below{static_cast<short>(kListBox.bottom + 10), 40};
+  const Point below{static_cast<short>(kListsListBox.bottom + 10), 40};
   // Below the item from tick 1 to 130, moving every ten ticks.
   std::vector<std::pair<UInt32, Point>> path;
   for (UInt32 t = 1; t <= 121; t += 10) path.push_back({t, Point{static_cast<short>(below.v + (t & 1)), 40}});
@@ -254,7 +254,7 @@ TEST_F(DialogLists, ADraggedRowScrollsAtMostOnceASecond) {
   input_.MouseUp(Global(path.back().second), start + 130);
   EventRecord e;
   ASSERT_TRUE(GetNextEvent(mDownMask, &e));
-  EXPECT_EQ(DragListRow(l, &kListBox, Cell{2, 0}, &cell), 40) << "dropped below the last row";
+  EXPECT_EQ(DragListRow(l, &kListsListBox, Cell{2, 0}, &cell), 40) << "dropped below the last row";
   EXPECT_EQ(TopLeftCell(l), (Cell{3, 0})) << "steps at ticks 1, 61 and 121";
 }
 
@@ -283,13 +283,13 @@ TEST_F(DialogLists, ArrowsStepPastDisabledRows) {
     SCOPED_TRACE(c.what);
     SelectRows(l, c.before);
     (**l).lastClick = Cell{1, 0};
-    DoListArrow(d, kList, c.key, c.mods);
+    DoListArrow(d, kListsList, c.key, c.mods);
     EXPECT_EQ(SelectedRows(l), c.after);
   }
   // Without a selection the first selectable row is taken.
   EnableListItem(0, 0, l);
   SelectRows(l, {});
-  DoListArrow(d, kList, 30, 0);
+  DoListArrow(d, kListsList, 30, 0);
   EXPECT_EQ(SelectedRows(l), (std::vector<short>{1}));
   EXPECT_EQ((**l).lastClick, kNoCellClicked);
 }
@@ -313,7 +313,7 @@ TEST_F(DialogLists, ANegatedArrowKeepsASelectableRow) {
     EnableListItem(1, -1, l);
     for (short r : c.disabled) EnableListItem(0, r, l);
     SelectRows(l, {c.selected});
-    DoListArrow(d, kList, c.key, 0);
+    DoListArrow(d, kListsList, c.key, 0);
     EXPECT_EQ(SelectedRows(l), c.after);
   }
 }
@@ -354,17 +354,17 @@ TEST_F(DialogLists, SizingAndSelectingTheNewRow) {
   SetListSize(l, 3, 2);
   EXPECT_EQ((**l).dataBounds, (Rect{0, 0, 3, 2}));
 
-  EXPECT_EQ(GetDialogListSelect(d, kList), -1);
+  EXPECT_EQ(GetDialogListSelect(d, kListsList), -1);
   LSetSelect(true, Cell{2, 1}, l);
   LSetSelect(true, Cell{1, 0}, l);
-  EXPECT_EQ(GetDialogListSelect(d, kList), 1);
-  EXPECT_EQ(CountDialogListSelect(d, kList), 2);
-  EXPECT_EQ(GetDialogListSelect(d, kOK), -1) << "no list there";
-  EXPECT_EQ(CountDialogListSelect(d, kOK), 0);
+  EXPECT_EQ(GetDialogListSelect(d, kListsList), 1);
+  EXPECT_EQ(CountDialogListSelect(d, kListsList), 2);
+  EXPECT_EQ(GetDialogListSelect(d, kListsOK), -1) << "no list there";
+  EXPECT_EQ(CountDialogListSelect(d, kListsOK), 0);
   DeselectExceptThisCell(Cell{2, 1}, l);
-  EXPECT_EQ(CountDialogListSelect(d, kList), 1);
+  EXPECT_EQ(CountDialogListSelect(d, kListsList), 1);
   DeselectExceptThisCell(Cell{0, 0}, l);
-  EXPECT_EQ(CountDialogListSelect(d, kList), 0) << "its own state does not change";
+  EXPECT_EQ(CountDialogListSelect(d, kListsList), 0) << "its own state does not change";
 }
 
 TEST_F(DialogLists, StandardCompareMatchesTheStartWithoutCase) {
@@ -395,7 +395,7 @@ TEST_F(DialogLists, UnlinkingReportsWhatIsMissing) {
   EXPECT_EQ(reports()[0].icon, 11);
 
   // A link whose dialog lost its record.
-  LinkListInDialog(d, kList, l);
+  LinkListInDialog(d, kListsList, l);
   RemoveActiveItemRecord(d);
   RemoveListLink(l);
   ASSERT_EQ(reports().size(), 2u);
@@ -412,26 +412,26 @@ TEST_F(DialogLists, UnlinkingReportsWhatIsMissing) {
 TEST_F(DialogLists, UnlinkingTheActiveListMovesTheFocusOn) {
   ListDialogItemStruct second{};
   ListHandle a = Make(3);
-  ListHandle b = LinkedList(d, kSecond, &second, 3);
-  SetActiveInDialog(d, kList);
+  ListHandle b = LinkedList(d, kListsSecond, &second, 3);
+  SetActiveInDialog(d, kListsList);
   RemoveListLink(a);
-  EXPECT_EQ(GetActiveInDialog(d), kSecond);
+  EXPECT_EQ(GetActiveInDialog(d), kListsSecond);
   RemoveListLink(b);
   EXPECT_EQ(GetActiveItemRecord(d), nullptr);
 }
 
 TEST_F(DialogLists, FocusOnlyItemsTakeTheFocusButNoClicks) {
-  ListHandle h = FocusOnly(d, kSecond);
+  ListHandle h = FocusOnly(d, kListsSecond);
   EXPECT_TRUE(IsFocusOnlyHandle(h));
-  EXPECT_EQ(GetDialogList(d, kSecond), nullptr);
-  EXPECT_NE(FindItemLink(d, kSecond), nullptr);
+  EXPECT_EQ(GetDialogList(d, kListsSecond), nullptr);
+  EXPECT_NE(FindItemLink(d, kListsSecond), nullptr);
   Boolean selected = true;
-  EXPECT_EQ(DoListClick(d, kSecond, Point{40, 300}, 0, &selected), kNoCellClicked);
+  EXPECT_EQ(DoListClick(d, kListsSecond, Point{40, 300}, 0, &selected), kNoCellClicked);
   EXPECT_FALSE(selected);
-  EXPECT_EQ(GetDialogListSelect(d, kSecond), -1);
+  EXPECT_EQ(GetDialogListSelect(d, kListsSecond), -1);
   EnableListItem(0, 1, h);  // no cells: nothing to disable
   EXPECT_FALSE(IsListCellDisabled(h, Cell{1, 0}));
-  EXPECT_TRUE(IsFocusableItem(d, kSecond));
+  EXPECT_TRUE(IsFocusableItem(d, kListsSecond));
 }
 
 // The focus ring lies 3 pixels outside the frame, the frame 1 outside the item.
@@ -449,30 +449,30 @@ class ListDrawing : public DialogLists {
 
 TEST_F(ListDrawing, OneListDrawsNoRingASecondBringsThem) {
   ListHandle a = Make(3);
-  SetActiveInDialog(d, kList);
+  SetActiveInDialog(d, kListsList);
   EXPECT_EQ(GetActiveItemRecord(d)->onlyOne, 1);
   DrawDialog(d);
   ScreenImage img = Snapshot();
-  EXPECT_EQ(FramePixel(img, kListBox), kGrey) << "the list's frame";
-  EXPECT_EQ(RingPixel(img, kListBox), kWhite) << "the only focusable item has no ring";
+  EXPECT_EQ(FramePixel(img, kListsListBox), kGrey) << "the list's frame";
+  EXPECT_EQ(RingPixel(img, kListsListBox), kWhite) << "the only focusable item has no ring";
 
   ListDialogItemStruct second{};
-  LinkedList(d, kSecond, &second, 3);
+  LinkedList(d, kListsSecond, &second, 3);
   EXPECT_EQ(GetActiveItemRecord(d)->onlyOne, 0);
   DrawDialog(d);
   img = Snapshot();
-  EXPECT_EQ(RingPixel(img, kListBox), kGrey) << "the active list's ring";
+  EXPECT_EQ(RingPixel(img, kListsListBox), kGrey) << "the active list's ring";
   EXPECT_EQ(RingPixel(img, kSecondBox), kWhite);
 
   // The ring follows the focus.
-  SetActiveInDialog(d, kSecond);
+  SetActiveInDialog(d, kListsSecond);
   img = Snapshot();
-  EXPECT_EQ(RingPixel(img, kListBox), kWhite);
+  EXPECT_EQ(RingPixel(img, kListsListBox), kWhite);
   EXPECT_EQ(RingPixel(img, kSecondBox), kGrey);
 
   // No ring on a list that asks for none, nor in an inactive dialog.
   second.hilite = 0;
-  DialogListItemProc(d, -kSecond);
+  DialogListItemProc(d, -kListsSecond);
   EXPECT_EQ(RingPixel(Snapshot(), kSecondBox), kWhite);
   second.hilite = 1;
   ActivateDialog(d, 0);
@@ -500,7 +500,7 @@ TEST_F(ListDrawing, ADisabledListIsDimmed) {
   for (bool trueGrey : {true, false}) {
     SCOPED_TRACE(trueGrey);
     VelmarEnv.theWorld.systemVersion = trueGrey ? 0x0700 : 0x0600;
-    EnableDialogItem(d, kList, 0);
+    EnableDialogItem(d, kListsList, 0);
     const int dimmed = black(Snapshot());
     EXPECT_LT(dimmed, plain);
     if (trueGrey) {
@@ -509,7 +509,7 @@ TEST_F(ListDrawing, ADisabledListIsDimmed) {
     RGBColor fore;
     GetForeColor(&fore);
     EXPECT_EQ(fore, (RGBColor{0, 0, 0}));
-    EnableDialogItem(d, kList, 1);
+    EnableDialogItem(d, kListsList, 1);
     EXPECT_EQ(black(Snapshot()), plain) << "enabling takes the dimming away";
   }
   VelmarEnv = saved;

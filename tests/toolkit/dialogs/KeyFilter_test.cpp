@@ -12,9 +12,9 @@
 
 namespace {
 
-enum : short { kOK = 1, kCancel = 2, kField = 3, kSecondField = 4, kList = 5 };
-constexpr short kRow = 16;
-const Rect kListBox{90, 20, 90 + 5 * kRow, 220};  // five rows in view
+enum : short { kFilterOK = 1, kFilterCancel = 2, kFilterField = 3, kSecondField = 4, kFilterList = 5 };
+constexpr short kFilterRow = 16;
+const Rect kFilterListBox{90, 20, 90 + 5 * kFilterRow, 220};  // five rows in view
 
 class KeyFilterTest : public ToolkitDialogTest {
  protected:
@@ -25,7 +25,7 @@ class KeyFilterTest : public ToolkitDialogTest {
         .Add(ctrlItem + btnCtrl, Rect{200, 200, 220, 280}, "Cancel")
         .Add(editText, Rect{20, 20, 36, 180}, "hello")
         .Add(editText, Rect{50, 20, 66, 180}, "world")
-        .Add(userItem, kListBox);
+        .Add(userItem, kFilterListBox);
     d = Dialog(items);
     ASSERT_NE(d, nullptr);
     keyMapping = nullptr;
@@ -38,7 +38,7 @@ class KeyFilterTest : public ToolkitDialogTest {
 
   // A list of `rows` rows reading `texts` first, then "Row i".
   ListHandle List(short rows, std::initializer_list<const char*> texts = {}) {
-    ListHandle l = LinkedList(d, kList, &rec, rows, kRow);
+    ListHandle l = LinkedList(d, kFilterList, &rec, rows, kFilterRow);
     short row = 0;
     for (const char* t : texts) {
       LSetCell(t, static_cast<short>(std::strlen(t)), Cell{row, 0}, l);
@@ -94,42 +94,42 @@ TEST_F(KeyFilterTest, ReturnPressesOnlyAnActiveDefaultButton) {
     int16_t hit;
   };
   const Case cases[] = {
-      {"active default", kOK, false, true, kOK},
-      {"inactive default is swallowed", kOK, true, false, -1},
+      {"active default", kFilterOK, false, true, kFilterOK},
+      {"inactive default is swallowed", kFilterOK, true, false, -1},
       {"no default is swallowed", 0, false, false, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetDialogDefaultItem(d, c.defaultItem);
-    HiliteControl(Button(kOK), c.inactive ? kControlInactive : kControlNoHilite);
+    HiliteControl(Button(kFilterOK), c.inactive ? kControlInactive : kControlNoHilite);
     for (UInt8 key : {UInt8{kKeyReturn}, UInt8{76}}) {  // Return, Enter
       int16_t hit = -1;
       EXPECT_EQ(Key(key, 0, &hit), c.result);
       EXPECT_EQ(hit, c.hit) << "a swallowed key writes no hit";
     }
-    EXPECT_EQ(Text(kField), "hello") << "nothing typed into the field";
+    EXPECT_EQ(Text(kFilterField), "hello") << "nothing typed into the field";
   }
 }
 
 TEST_F(KeyFilterTest, OptionTypesReturnAndTabIntoTheField) {
-  Select(kField, 32767, 32767);
+  Select(kFilterField, 32767, 32767);
   int16_t hit = 0;
   EXPECT_TRUE(Key(kKeyReturn, optionKey, &hit));
-  EXPECT_EQ(hit, kField);
+  EXPECT_EQ(hit, kFilterField);
   EXPECT_TRUE(Key(kKeyTab, optionKey, &hit));
-  EXPECT_EQ(hit, kField);
-  EXPECT_EQ(Text(kField), "hello\r\t");
-  EXPECT_EQ(GetActiveInDialog(d), kField) << "Option-Tab does not move on";
+  EXPECT_EQ(hit, kFilterField);
+  EXPECT_EQ(Text(kFilterField), "hello\r\t");
+  EXPECT_EQ(GetActiveInDialog(d), kFilterField) << "Option-Tab does not move on";
 }
 
 TEST_F(KeyFilterTest, TabCyclesOverFieldsAndListsBothWays) {
   List(3);
-  SetActiveInDialog(d, kField);
+  SetActiveInDialog(d, kFilterField);
   struct Step {
     EventModifiers mods;
     short active;
   };
-  for (const Step& s : {Step{0, kSecondField}, Step{0, kList}, Step{0, kField}, Step{shiftKey, kList},
+  for (const Step& s : {Step{0, kSecondField}, Step{0, kFilterList}, Step{0, kFilterField}, Step{shiftKey, kFilterList},
                         Step{shiftKey, kSecondField}}) {
     EXPECT_FALSE(Key(kKeyTab, s.mods)) << "Tab is swallowed";
     EXPECT_EQ(GetActiveInDialog(d), s.active);
@@ -153,12 +153,12 @@ TEST_F(KeyFilterTest, ArrowsInAFieldMoveTheCaretOrGrowTheSelection) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.start << "-" << c.end << " key " << int{c.key} << " mods " << c.mods);
-    Select(kField, c.start, c.end);
+    Select(kFilterField, c.start, c.end);
     Key(c.key, c.mods);
     EXPECT_EQ(Edit().selStart, c.newStart);
     EXPECT_EQ(Edit().selEnd, c.newEnd);
     EXPECT_EQ(g_RgnIndex, 0) << "the redraw bracket of a Shift-arrow is closed";
-    EXPECT_EQ(Text(kField), "hello");
+    EXPECT_EQ(Text(kFilterField), "hello");
   }
 }
 
@@ -169,12 +169,12 @@ TEST_F(KeyFilterTest, ForwardDeleteTakesTheNextCharacterOrTheSelection) {
   };
   for (const Case& c : {Case{1, 1, "hllo"}, Case{1, 3, "hlo"}, Case{5, 5, "hello"}}) {
     SCOPED_TRACE(c.after);
-    SetDItemText(d, kField, PStr("hello"));
-    Select(kField, c.start, c.end);
+    SetDItemText(d, kFilterField, PStr("hello"));
+    Select(kFilterField, c.start, c.end);
     int16_t hit = 0;
     EXPECT_TRUE(Key(kKeyForwardDelete, 0, &hit));
-    EXPECT_EQ(hit, kField);
-    EXPECT_EQ(Text(kField), c.after);
+    EXPECT_EQ(hit, kFilterField);
+    EXPECT_EQ(Text(kFilterField), c.after);
     EXPECT_EQ(Edit().selStart, c.start);
     EXPECT_EQ(Edit().selEnd, c.start);
   }
@@ -184,16 +184,16 @@ TEST_F(KeyFilterTest, CommandZUndoesThroughTheHookOnly) {
   const UndoTextProcPtr saved = UndoTextProc;
   static int calls;
   calls = 0;
-  Select(kField, 0, 0);
+  Select(kFilterField, 0, 0);
   for (bool undoes : {true, false}) {
     SCOPED_TRACE(undoes);
     UndoTextProc = undoes ? +[](DialogPtr) -> short { return ++calls, 1; } : +[](DialogPtr) -> short { return 0; };
     int16_t hit = -1;
     EXPECT_TRUE(Key(kKeyZ, cmdKey, &hit));
-    EXPECT_EQ(hit, undoes ? kField : 0) << "without an undo the event is still the dialog's";
+    EXPECT_EQ(hit, undoes ? kFilterField : 0) << "without an undo the event is still the dialog's";
   }
   EXPECT_EQ(calls, 1);
-  EXPECT_EQ(Text(kField), "hello");
+  EXPECT_EQ(Text(kFilterField), "hello");
   UndoTextProc = saved;
 }
 
@@ -203,19 +203,19 @@ TEST_F(KeyFilterTest, CommandVPastesTheClipboardAndCommandCCopiesToIt) {
   EXPECT_TRUE(Key(kKeyC, cmdKey));
   ZeroScrap();
   PutScrap(2, 'TEXT', "XY");
-  Select(kField, 32767, 32767);
+  Select(kFilterField, 32767, 32767);
   int16_t hit = 0;
   EXPECT_TRUE(Key(kKeyV, cmdKey, &hit));
-  EXPECT_EQ(hit, kField);
-  EXPECT_EQ(Text(kField), "helloXY");
+  EXPECT_EQ(hit, kFilterField);
+  EXPECT_EQ(Text(kFilterField), "helloXY");
   ZeroScrap();
   PutScrap(1, 'TEXT', "Q");
   EXPECT_TRUE(Key(kKeyV, cmdKey | shiftKey, &hit)) << "Shift held with the command";
-  EXPECT_EQ(Text(kField), "helloXYQ");
+  EXPECT_EQ(Text(kFilterField), "helloXYQ");
 
-  Select(kField, 0, 2);
+  Select(kFilterField, 0, 2);
   EXPECT_TRUE(Key(kKeyX, cmdKey, &hit));
-  EXPECT_EQ(Text(kField), "lloXYQ");
+  EXPECT_EQ(Text(kFilterField), "lloXYQ");
   Handle h = NewHandle(0);
   EXPECT_EQ(GetScrap(h, 'TEXT', nullptr), 2);
   EXPECT_EQ(std::string(*h, 2), "he") << "the cut text is on the clipboard";
@@ -224,7 +224,7 @@ TEST_F(KeyFilterTest, CommandVPastesTheClipboardAndCommandCCopiesToIt) {
 
 TEST_F(KeyFilterTest, TypeAheadSelectsTheFirstRowBeginningWithTheTypedText) {
   ListHandle l = List(3, {"ap", "ba", "ab"});
-  SetActiveInDialog(d, kList);
+  SetActiveInDialog(d, kFilterList);
   struct Case {
     const char* name;
     UInt32 pause;  // ticks between the a and the b
@@ -244,7 +244,7 @@ TEST_F(KeyFilterTest, TypeAheadSelectsTheFirstRowBeginningWithTheTypedText) {
     clock_test::AdvanceTicks(100);
     int16_t hit = 0;
     EXPECT_TRUE(Key(kKeyA, 0, &hit));
-    EXPECT_EQ(hit, kList);
+    EXPECT_EQ(hit, kFilterList);
     EXPECT_EQ(SelectedRows(l), c.afterA);
     clock_test::AdvanceTicks(c.pause - 1);
     Key(11 /* b */);
@@ -275,23 +275,23 @@ TEST_F(KeyFilterTest, TypeAheadSelectsTheFirstRowBeginningWithTheTypedText) {
 TEST_F(KeyFilterTest, ListsWithoutTypeAheadSwallowKeys) {
   ListHandle l = List(3, {"ap", "ba", "ab"});
   rec.search = 0;
-  SetActiveInDialog(d, kList);
+  SetActiveInDialog(d, kFilterList);
   EXPECT_FALSE(Key(kKeyA));
   EXPECT_TRUE(SelectedRows(l).empty());
 }
 
 TEST_F(KeyFilterTest, ArrowsMoveTheListSelectionAndCommandDownOpensIt) {
   ListHandle l = List(5);
-  SetActiveInDialog(d, kList);
+  SetActiveInDialog(d, kFilterList);
   SelectRows(l, {1});
   int16_t hit = 0;
   EXPECT_TRUE(Key(kKeyDown, 0, &hit));
-  EXPECT_EQ(hit, kList);
+  EXPECT_EQ(hit, kFilterList);
   EXPECT_EQ(SelectedRows(l), (std::vector<short>{2}));
   EXPECT_EQ(rec.hitFlag, 0);
   (**l).lastClick = Cell{2, 0};
   EXPECT_TRUE(Key(kKeyDown, cmdKey, &hit));
-  EXPECT_EQ(hit, kList);
+  EXPECT_EQ(hit, kFilterList);
   EXPECT_EQ(rec.hitFlag, kListHitOpened);
   EXPECT_EQ((**l).lastClick, kNoCellClicked);
   EXPECT_EQ(SelectedRows(l), (std::vector<short>{2})) << "opening moves nothing";
@@ -301,13 +301,13 @@ TEST_F(KeyFilterTest, DoubleClickOnARowOpensIt) {
   ListHandle l = List(20);
   int16_t hit = 0;
   EXPECT_TRUE(ClickAt(RowPoint(l, 2), &hit));
-  EXPECT_EQ(hit, kList);
-  EXPECT_EQ(GetActiveInDialog(d), kList) << "the click makes the list active";
+  EXPECT_EQ(hit, kFilterList);
+  EXPECT_EQ(GetActiveInDialog(d), kFilterList) << "the click makes the list active";
   EXPECT_EQ(SelectedRows(l), (std::vector<short>{2}));
   EXPECT_EQ((**l).lastClick, (Cell{2, 0}));
   EXPECT_EQ(rec.hitFlag, 0);
   EXPECT_TRUE(ClickAt(RowPoint(l, 2), &hit, 5));
-  EXPECT_EQ(hit, kList);
+  EXPECT_EQ(hit, kFilterList);
   EXPECT_EQ(rec.hitFlag, kListHitOpened);
 
   // Too slow for a double click.
@@ -336,7 +336,7 @@ TEST_F(KeyFilterTest, DraggingAnUnselectedRowReportsTheMove) {
   EventRecord e = NextEvent(mDownMask);
   int16_t hit = 0;
   EXPECT_TRUE(SuperKeyFilter(d, &e, &hit));
-  EXPECT_EQ(hit, kList);
+  EXPECT_EQ(hit, kFilterList);
   EXPECT_EQ(rec.hitFlag, kListHitMoved);
   EXPECT_EQ(rec.itemMoved, 1);
   EXPECT_EQ(rec.toBefore, 3);
@@ -344,11 +344,11 @@ TEST_F(KeyFilterTest, DraggingAnUnselectedRowReportsTheMove) {
 
 TEST_F(KeyFilterTest, ClicksInTheScrollStripScrollAndOpenNothing) {
   ListHandle l = List(20);
-  const Point downArrow{static_cast<short>(kListBox.bottom - 5), static_cast<short>(kListBox.right - 7)};
+  const Point downArrow{static_cast<short>(kFilterListBox.bottom - 5), static_cast<short>(kFilterListBox.right - 7)};
   int16_t hit = 0;
   for (UInt32 after : {1u, 3u}) {  // quick enough for a double click
     EXPECT_TRUE(ClickAt(downArrow, &hit, after));
-    EXPECT_EQ(hit, kList);
+    EXPECT_EQ(hit, kFilterList);
   }
   EXPECT_EQ((**l).visible.top, 2) << "each click went to the scroll bar";
   EXPECT_EQ((**l).lastClick, kNoCellClicked);
@@ -365,7 +365,7 @@ TEST_F(KeyFilterTest, ClicksInTheScrollStripScrollAndOpenNothing) {
 
 TEST_F(KeyFilterTest, AClickInAnotherFieldMakesItActiveAndPlacesTheCaret) {
   List(3);
-  SetActiveInDialog(d, kField);
+  SetActiveInDialog(d, kFilterField);
   int16_t hit = 0;
   EXPECT_TRUE(ClickAt(Local(21, 58), &hit));
   EXPECT_EQ(hit, kSecondField);
@@ -459,17 +459,17 @@ TEST_F(KeyFilterTest, KeyMapsFireShownActiveItems) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SetDItemText(d, kField, PStr("hello"));
-    Select(kField, 32767, 32767);
-    if (c.hideCancel) HideDialogItem(d, kCancel);
+    SetDItemText(d, kFilterField, PStr("hello"));
+    Select(kFilterField, 32767, 32767);
+    if (c.hideCancel) HideDialogItem(d, kFilterCancel);
     keyMapping = c.map;
     int16_t hit = 0;
     EXPECT_EQ(Key(kKeyC, c.mods, &hit, KeyFilter), c.result);
     if (c.result) {
-      EXPECT_EQ(hit, c.text == "hello" ? kCancel : kField);
+      EXPECT_EQ(hit, c.text == "hello" ? kFilterCancel : kFilterField);
     }
-    EXPECT_EQ(Text(kField), c.text);
-    if (c.hideCancel) ShowDialogItem(d, kCancel);
+    EXPECT_EQ(Text(kFilterField), c.text);
+    if (c.hideCancel) ShowDialogItem(d, kFilterCancel);
   }
 }
 
@@ -479,15 +479,15 @@ TEST_F(KeyFilterTest, KeyMapsPressTheDefaultItemOnlyWithoutPrefix) {
   keyMapping = kAnyKey;
   int16_t hit = 0;
   EXPECT_TRUE(Key(kKeyReturn, 0, &hit, KeyFilter));
-  EXPECT_EQ(hit, kOK);
-  HiliteControl(Button(kOK), kControlInactive);
+  EXPECT_EQ(hit, kFilterOK);
+  HiliteControl(Button(kFilterOK), kControlInactive);
   EXPECT_FALSE(Key(kKeyReturn, 0, &hit, KeyFilter));
-  HiliteControl(Button(kOK), kControlNoHilite);
+  HiliteControl(Button(kFilterOK), kControlNoHilite);
   keyMapping = kCommandOnly;
   EXPECT_FALSE(Key(kKeyReturn, 0, &hit, KeyFilter)) << "no further filter runs";
   keyMapping = nullptr;
   EXPECT_TRUE(Key(kKeyReturn, 0, &hit, KeyFilter)) << "without a map the universal filter answers";
-  EXPECT_EQ(hit, kOK);
+  EXPECT_EQ(hit, kFilterOK);
 }
 
 TEST_F(KeyFilterTest, AMapCutShortAfterAKeyByteEndsThere) {
@@ -509,7 +509,7 @@ TEST_F(KeyFilterTest, KeyFilterWithNullsEndsOnIdlePasses) {
   EXPECT_EQ(hit, 0);
   EXPECT_FALSE(Key(kKeyA, 0, &hit, KeyFilterWithNulls));
   EXPECT_TRUE(Key(kKeyC, 0, &hit, KeyFilterWithNulls));
-  EXPECT_EQ(hit, kCancel);
+  EXPECT_EQ(hit, kFilterCancel);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 namespace {
 
-enum : short { kOK = 1, kField = 2, kNote = 3 };
+enum : short { kLoopOK = 1, kLoopField = 2, kNote = 3 };
 
 // What the test filters saw.
 struct Seen {
@@ -90,10 +90,10 @@ TEST_F(ModalLoopTest, WithoutAFilterOnlyTheDialogsOwnEventsEndTheCall) {
   InvalWindowRect(d, &d->portRect);
   InvalWindowRect(back, &back->portRect);
   const UInt32 start = TickCount();
-  input_.Click(Middle(kOK), 0, start + 30, 2);
+  input_.Click(Middle(kLoopOK), 0, start + 30, 2);
   int16_t hit = -1;
   ZYMModalDialog(nullptr, &hit);
-  EXPECT_EQ(hit, kOK);
+  EXPECT_EQ(hit, kLoopOK);
   EXPECT_GE(TickCount(), start + 30) << "the updates before the click ended nothing";
   EXPECT_FALSE(UpdatePending(d)) << "the dialog was redrawn";
   EXPECT_EQ(backUpdates, 1) << "the window behind was redrawn too";
@@ -102,9 +102,9 @@ TEST_F(ModalLoopTest, WithoutAFilterOnlyTheDialogsOwnEventsEndTheCall) {
   // A key typed into the field ends the next call with the field's hit.
   input_.TypeString("x", 0, TickCount() + 5);
   ZYMModalDialog(nullptr, &hit);
-  EXPECT_EQ(hit, kField);
+  EXPECT_EQ(hit, kLoopField);
   Str255 text;
-  GetDItemText(d, kField, text);
+  GetDItemText(d, kLoopField, text);
   EXPECT_EQ(FromP(text), "x");
 }
 
@@ -116,7 +116,7 @@ TEST_F(ModalLoopTest, AFilterAnsweringNoStillLetsClicksAndKeysEndEachCall) {
     int16_t hit;
   };
   const Case cases[] = {
-      {"a key in the field", true, {}, kField},
+      {"a key in the field", true, {}, kLoopField},
       {"a click on the note", false, Middle(kNote), kNote},
       {"a click on no item", false, Global(Point{280, 20}), 0},
   };
@@ -139,10 +139,10 @@ TEST_F(ModalLoopTest, AClickInABackgroundWindowBeepsAndTheDialogStaysInFront) {
   InvalWindowRect(back, &back->portRect);
   const Point inBack{550, 750};
   input_.Click(inBack, 0, TickCount() + 5, 2);
-  input_.Click(Middle(kOK), 0, TickCount() + 30, 2);
+  input_.Click(Middle(kLoopOK), 0, TickCount() + 30, 2);
   int16_t hit = -1;
   ZYMModalDialog(nullptr, &hit);
-  EXPECT_EQ(hit, kOK);
+  EXPECT_EQ(hit, kLoopOK);
   EXPECT_EQ(beep_test::Beeps().size(), 1u);
   EXPECT_EQ(FrontWindow(), d);
   EXPECT_EQ(backUpdates, 1);
@@ -156,10 +156,10 @@ TEST_F(ModalLoopTest, AnotherWindowIsDraggedOnlyWithCommand) {
   input_.MouseDown(title, cmdKey, t + 5);
   input_.MoveMouse(moved, t + 8);
   input_.MouseUp(moved, t + 11);
-  input_.Click(Middle(kOK), 0, t + 30, 2);
+  input_.Click(Middle(kLoopOK), 0, t + 30, 2);
   int16_t hit = -1;
   ZYMModalDialog(nullptr, &hit);
-  EXPECT_EQ(hit, kOK);
+  EXPECT_EQ(hit, kLoopOK);
   const Rect after = (**reinterpret_cast<WindowPeek>(back)->strucRgn).rgnBBox;
   EXPECT_EQ(after.top - before.top, 40);
   EXPECT_EQ(after.left - before.left, -100);
@@ -188,7 +188,7 @@ TEST_F(ModalLoopTest, KeyMapsEndTheCallThroughTheFilter) {
   input_.PressKey(kKeyC, cmdKey, TickCount() + 5, 1);
   int16_t hit = -1;
   ZYMModalDialog(KeyFilter, &hit);
-  EXPECT_EQ(hit, kOK);
+  EXPECT_EQ(hit, kLoopOK);
   // Idle passes end KeyFilterWithNulls's calls with no hit.
   ZYMModalDialog(KeyFilterWithNulls, &hit);
   EXPECT_EQ(hit, 0);
@@ -263,7 +263,7 @@ TEST_F(ModalLoopTest, ACancelThroughTheLoopRemovesTheRecordAndRestoresTheFilter)
 
 TEST_F(ModalLoopTest, ThePortOfTheCallerComesBack) {
   SetPort(back);
-  input_.Click(Middle(kOK), 0, TickCount() + 5, 2);
+  input_.Click(Middle(kLoopOK), 0, TickCount() + 5, 2);
   int16_t hit = -1;
   ZYMModalDialog(nullptr, &hit);
   GrafPtr port = nullptr;
@@ -294,14 +294,14 @@ TEST_F(ModalLoopTest, CommandKeysGoToTheCommandHookInModalLoopsAndToTheDialogInZ
   EXPECT_EQ(own.events, 1) << "the plain key went to the window";
 
   // The modal dialog's passes give the Command-key to the dialog's key filter.
-  SetDItemText(d, kField, PStr("abc"));
-  SelectDialogItemText(d, kField, 0, 32767);
+  SetDItemText(d, kLoopField, PStr("abc"));
+  SelectDialogItemText(d, kLoopField, 0, 32767);
   input_.PressKey(kKeyX, cmdKey, TickCount() + 3, 1);
   int16_t hit = -1;
   ZYMModalDialog(nullptr, &hit);
-  EXPECT_EQ(hit, kField);
+  EXPECT_EQ(hit, kLoopField);
   Str255 text;
-  GetDItemText(d, kField, text);
+  GetDItemText(d, kLoopField, text);
   EXPECT_EQ(FromP(text), "") << "Command-X cut the field's text";
 }
 

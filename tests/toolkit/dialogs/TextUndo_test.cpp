@@ -10,7 +10,7 @@
 
 namespace {
 
-enum : short { kFirst = 1, kSecond = 2, kOK = 3, kOff = 4 };
+enum : short { kFirst = 1, kSecond = 2, kUndoOK = 3, kOff = 4 };
 constexpr UInt8 kLeftArrowKey = 123;
 
 class TextUndo : public ToolkitDialogTest {
@@ -180,7 +180,7 @@ TEST_F(TextUndo, ClosingTheDialogForgetsItsSnapshot) {
 
 TEST_F(TextUndo, RefreshDrawsTheWholeDialogAgain) {
   Rect button{};
-  GetDItemRect(d, kOK, &button);
+  GetDItemRect(d, kUndoOK, &button);
   PaintRect(&d->portRect);
   RefreshDialog(d);
   const ScreenImage img = Snapshot();

@@ -44,8 +44,8 @@ class OffscreenRedraw : public DrawingTest {
   int shots_ = 0;
 };
 
-constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kBlack = 0;
+constexpr uint32_t kRedrawWhite = 0xFFFFFF;
+constexpr uint32_t kRedrawBlack = 0;
 
 TEST_F(OffscreenRedraw, TheWindowChangesOnlyWhenTheOutermostRedrawEnds) {
   const ScreenImage before = Snapshot();
@@ -69,11 +69,11 @@ TEST_F(OffscreenRedraw, TheWindowChangesOnlyWhenTheOutermostRedrawEnds) {
   EXPECT_EQ(OffscreenOn(), 0);
 
   const ScreenImage after = Snapshot();
-  EXPECT_EQ(At(after, G(25, 25)), kBlack);
-  EXPECT_EQ(At(after, G(45, 45)), kBlack) << "painted inside the nested area";
-  EXPECT_EQ(At(after, G(35, 35)), kBlack) << "outer paint, outside the nested area";
-  EXPECT_EQ(At(after, G(10, 10)), kWhite) << "erased at the start, never painted";
-  EXPECT_EQ(At(after, G(230, 130)), kWhite);
+  EXPECT_EQ(At(after, G(25, 25)), kRedrawBlack);
+  EXPECT_EQ(At(after, G(45, 45)), kRedrawBlack) << "painted inside the nested area";
+  EXPECT_EQ(At(after, G(35, 35)), kRedrawBlack) << "outer paint, outside the nested area";
+  EXPECT_EQ(At(after, G(10, 10)), kRedrawWhite) << "erased at the start, never painted";
+  EXPECT_EQ(At(after, G(230, 130)), kRedrawWhite);
   EXPECT_EQ(At(after, Point{50, 50}), At(before, Point{50, 50})) << "outside the window";
   DisposeRgn(clip);
 }
@@ -84,11 +84,11 @@ TEST_F(OffscreenRedraw, ANestedLevelWithoutCopyErasesItsAreaInTheBufferOnly) {
   const Rect inner{40, 40, 60, 60};
   OffscreenWindowUtilsStart(&inner, 0, nullptr, 1, nullptr);
   OffscreenWindowUtilsEnd(0, nullptr, 1, nullptr);
-  EXPECT_EQ(At(Snapshot(), G(50, 50)), kBlack) << "the nested end copies nothing";
+  EXPECT_EQ(At(Snapshot(), G(50, 50)), kRedrawBlack) << "the nested end copies nothing";
   OffscreenWindowUtilsEnd(0, nullptr, 1, nullptr);
   const ScreenImage after = Snapshot();
-  EXPECT_EQ(At(after, G(50, 50)), kWhite);
-  EXPECT_EQ(At(after, G(30, 30)), kBlack) << "copied from the window at the start";
+  EXPECT_EQ(At(after, G(50, 50)), kRedrawWhite);
+  EXPECT_EQ(At(after, G(30, 30)), kRedrawBlack) << "copied from the window at the start";
 }
 
 TEST_F(OffscreenRedraw, TheBufferHasAByteMoreThanItsPixelsInWholeWords) {
@@ -142,8 +142,8 @@ TEST_F(OffscreenRedraw, WithoutABufferTheRedrawDrawsStraightIntoTheWindowClipped
     EXPECT_EQ(memoryShortageFlag != 0, c.failAllocation);
     PaintRect(&paint);
     const ScreenImage during = Snapshot();
-    EXPECT_EQ(At(during, G(30, 30)), kBlack) << "drawn at once";
-    EXPECT_EQ(At(during, G(10, 10)), kWhite) << "clipped to the area";
+    EXPECT_EQ(At(during, G(30, 30)), kRedrawBlack) << "drawn at once";
+    EXPECT_EQ(At(during, G(10, 10)), kRedrawWhite) << "clipped to the area";
     OffscreenWindowUtilsEnd(0, nullptr, 1, nullptr);
     EXPECT_EQ(OffscreenOn(), 0);
     EXPECT_TRUE(ClipIs(w->portRect));
@@ -162,23 +162,23 @@ TEST_F(OffscreenRedraw, SuspendingSendsDrawingToTheWindowAndResumingBackToTheBuf
   SuspendOrResumeWindowRedraw();
   EXPECT_EQ(position_offset, (Point{0, 0}));
   PaintRect(&first);
-  EXPECT_EQ(At(Snapshot(), G(23, 13)), kBlack) << "suspended: straight to the window";
+  EXPECT_EQ(At(Snapshot(), G(23, 13)), kRedrawBlack) << "suspended: straight to the window";
   SuspendOrResumeWindowRedraw();
   EXPECT_EQ(position_offset, at);
   const Rect second{30, 40, 34, 44};
   PaintRect(&second);
-  EXPECT_EQ(At(Snapshot(), G(41, 31)), kWhite) << "resumed: into the buffer";
+  EXPECT_EQ(At(Snapshot(), G(41, 31)), kRedrawWhite) << "resumed: into the buffer";
 
   SuspendOrResumeWindowRedraw();
   SuspendOrResumeWindowRedraw();
   const Rect third{40, 60, 44, 64};
   PaintRect(&third);
-  EXPECT_EQ(At(Snapshot(), G(61, 41)), kWhite) << "twice in a row: still the buffer";
+  EXPECT_EQ(At(Snapshot(), G(61, 41)), kRedrawWhite) << "twice in a row: still the buffer";
   OffscreenWindowUtilsEnd(0, nullptr, 1, nullptr);
   const ScreenImage after = Snapshot();
-  EXPECT_EQ(At(after, G(41, 31)), kBlack);
-  EXPECT_EQ(At(after, G(61, 41)), kBlack);
-  EXPECT_EQ(At(after, G(23, 13)), kWhite) << "the buffer, erased at the start, covers the area";
+  EXPECT_EQ(At(after, G(41, 31)), kRedrawBlack);
+  EXPECT_EQ(At(after, G(61, 41)), kRedrawBlack);
+  EXPECT_EQ(At(after, G(23, 13)), kRedrawWhite) << "the buffer, erased at the start, covers the area";
 }
 
 std::vector<Rect> effectAreas;
@@ -205,7 +205,7 @@ TEST_F(OffscreenRedraw, TheCopiesMovePixelsWhateverThePortsColours) {
   RGBForeColor(&red);
   RGBBackColor(&blue);
   OffscreenWindowUtilsEnd(0, nullptr, 1, nullptr);
-  EXPECT_EQ(At(Snapshot(), G(30, 30)), kBlack) << "not coloured by the port's colours";
+  EXPECT_EQ(At(Snapshot(), G(30, 30)), kRedrawBlack) << "not coloured by the port's colours";
   RGBColor fore;
   GetForeColor(&fore);
   EXPECT_EQ(fore, red);
@@ -222,7 +222,7 @@ TEST_F(OffscreenRedraw, APurgedBufferIsReplacedOnTheNextRedraw) {
   OffscreenWindowUtilsStart(&area, 0, nullptr, 1, nullptr);
   PaintRect(&area);
   OffscreenWindowUtilsEnd(0, nullptr, 1, nullptr);
-  EXPECT_EQ(At(Snapshot(), G(50, 50)), kBlack);
+  EXPECT_EQ(At(Snapshot(), G(50, 50)), kRedrawBlack);
 }
 
 }  // namespace

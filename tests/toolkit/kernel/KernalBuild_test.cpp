@@ -23,7 +23,7 @@ class KernalBuildTest : public KernalTest {
 };
 
 // What the message alert showed when it was answered.
-struct AlertButtons {
+struct BuildAlertButtons {
   static inline std::vector<short> shown;
   static short Read(DialogPtr alert, short item) {
     shown.clear();
@@ -49,8 +49,8 @@ TEST_F(KernalBuildTest, AMissingTemplateIsReportedAndNothingIsDrawn) {
 TEST_F(KernalBuildTest, TheMissingTemplatesMessageOffersOKAlone) {
   OpenLines({"Val:: a"});
   MsgPrintStartHook = nullptr;
-  MsgPrintDebuggingHook = AlertButtons::Read;
-  AlertButtons::shown.clear();
+  MsgPrintDebuggingHook = BuildAlertButtons::Read;
+  BuildAlertButtons::shown.clear();
   // Cancel could unwind to something, yet it is not offered.
   DoCancelProc = DoCancelStack;
   PushCancelProc([](LogicalAddress) {}, nullptr);
@@ -58,7 +58,7 @@ TEST_F(KernalBuildTest, TheMissingTemplatesMessageOffersOKAlone) {
   EXPECT_EQ(Run("Val", Parts({{_FIELDS_, "Val"}}), "", nullptr, "No Such Template"), 0);
   PopCancelProc();
   DoCancelProc = nullptr;
-  EXPECT_EQ(AlertButtons::shown, (std::vector<short>{kMsgItemOK}));
+  EXPECT_EQ(BuildAlertButtons::shown, (std::vector<short>{kMsgItemOK}));
 }
 
 TEST_F(KernalBuildTest, OnlyTheFalseWordAndZeroKeepADialogModal) {

@@ -10,6 +10,7 @@
 #include "shell/services/ExtensionCalls.h"
 #include "toolkit/kernel/StandardDialogSet.h"
 #include "toolkit/windows/RefWindows.h"
+#include "shell/extensions/DialogModules.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ using namespace kernal_fixture;
 class StandardDialogSetTest : public KernalTest {
  protected:
   void TearDown() override {
+    dialog_modules::ForgetDialogModules();
     ResetExtensionCalls();
     KernalTest::TearDown();
   }
@@ -174,7 +176,7 @@ TEST_F(StandardDialogSetTest, AStoredDescriptionIsTheDefinitionAndRunsItsDialogL
   static std::vector<std::string> ran;
   static SInt16 answer;
   ran.clear();
-  SetDialogRunner([](EntryRef*, const char*, const char*) { return answer; });
+  dialog_modules::UseDialogModules({"Standard"}, [](EntryRef*, const char*, const char*) { return answer; });
 
   char text[] = "\rAsync: yes\rButtons: A B C\rRunBefore: Pre\rRunAfter: Post";
   GetMsgCodeStruct code{text, 0};
@@ -194,7 +196,7 @@ TEST_F(StandardDialogSetTest, AStoredDescriptionIsTheDefinitionAndRunsItsDialogL
 
   // Accepted: the dialog, then the list after, whose answer is ignored.
   answer = 1;
-  SetDialogRunner([](EntryRef*, const char*, const char*) { return answer--; });
+  dialog_modules::UseDialogModules({"Standard"}, [](EntryRef*, const char*, const char*) { return answer--; });
   EXPECT_EQ(Send(code.msgCode, 'BUTN', "Val", &result), 1);
   EXPECT_EQ(result, -1);
   ASSERT_NE(built(), nullptr);
@@ -213,7 +215,7 @@ TEST_F(StandardDialogSetTest, AStoredDescriptionIsTheDefinitionAndRunsItsDialogL
 
 TEST_F(StandardDialogSetTest, ForDCODTheEntryIsTheDefinitionAndItsRunBeforeIsNotRun) {
   OpenLines({"Val:: A", "\tButtons: A B", "\tRunBefore: Pre", "Pre:: p"});
-  SetDialogRunner([](EntryRef*, const char*, const char*) { return SInt16{0}; });
+  dialog_modules::UseDialogModules({"Standard"}, [](EntryRef*, const char*, const char*) { return SInt16{0}; });
   SInt16 result = 9;
   EXPECT_EQ(Send('DCOD', 'BUTN', "Val", &result), 1);
   EXPECT_EQ(result, 0) << "the modal dialog was cancelled";

@@ -1,8 +1,9 @@
 // Editing in the text engine: backspace, typing and replacing in CR-only
 // mode (the line table stays that of a full layout and only the caret's
-// band is drawn), edits that add or remove a CR or run with wrapping on
-// (the whole text laid out, the whole view drawn), insertions taken from
-// the text itself, and removals of more than 32,767 bytes.
+// band is drawn), edits that add or remove a CR (the whole view drawn) or
+// run with wrapping on (the lines they reach laid out and drawn again),
+// the line table against a whole layout over seeded edits, insertions
+// taken from the text itself, and removals of more than 32,767 bytes.
 #include <random>
 
 #include "TextEngineTestSupport.h"
@@ -152,7 +153,7 @@ TEST_F(MTEEditingTest, EditsThatAddOrRemoveACRRedrawTheWholeView) {
   }
 }
 
-TEST_F(MTEEditingTest, WithWrappingEveryEditLaysTheTextOutAgain) {
+TEST_F(MTEEditingTest, WithWrappingAnEditMovesTheBreaksAfterIt) {
   MTEHandle h = Make("aaaa bbbb cccc dddd", false, kTen, kTen);
   EXPECT_EQ(Starts(h), (std::vector<int32_t>{0, 10, 20}));
   MTESetSelect(2, 2, h);
@@ -164,6 +165,101 @@ TEST_F(MTEEditingTest, WithWrappingEveryEditLaysTheTextOutAgain) {
   MTEKey(8, h);  // "aaxaa bbbb " fits, its space hanging at the end
   EXPECT_EQ(Starts(h), (std::vector<int32_t>{0, 11, 21}));
   EXPECT_EQ(RedPixels(kTen), 0);
+}
+
+// Edits lay out again only the lines they reach; over many seeded edits
+// on one record (never laid out whole in between) its table stays what a
+// whole layout of the same text gives, in views where words break, where
+// words are longer than a line, where every byte is a line, and CR-only.
+TEST_F(MTEEditingTest, EditsKeepTheLineTableOfAWholeLayout) {
+  struct Case {
+    const char* what;
+    bool crOnly;
+    Rect view;
+  } cases[] = {
+      {"nine characters a line", false, kBox},
+      {"ten characters a line", false, kTen},
+      {"forty characters a line", false, kTall},
+      {"narrower than a character", false, Rect{10, 10, 70, 21}},
+      {"CR-only", true, kBox},
+  };
+  // Spaces and bytes above 121 break words; byte 1 has no width.
+  const std::string bytes = "aaaaabbbbccd    \r\r\x01\xA5\x7B";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::mt19937 random(104);
+    auto below = [&random](int32_t n) { return static_cast<int32_t>(random() % static_cast<uint32_t>(n)); };
+    auto piece = [&](int32_t most) {
+      std::string p(static_cast<size_t>(1 + below(most)), 'a');
+      for (char& b : p) b = bytes[static_cast<size_t>(below(static_cast<int32_t>(bytes.size())))];
+      // Long words, wider than any line of the narrow views.
+      if (below(4) == 0) p.insert(0, std::string(static_cast<size_t>(5 + below(20)), 'w'));
+      return p;
+    };
+    MTEHandle h = Make(piece(60), c.crOnly, c.view, c.view);
+    MTEHandle whole = Make("", c.crOnly, c.view, c.view);
+    for (int step = 0; step < 500; ++step) {
+      SCOPED_TRACE(step);
+      const int32_t length = MTELength(h);
+      int32_t a = below(length + 1);
+      if (below(5) == 0) a = below(3) == 0 ? 0 : length;  // the text's start or end
+      const int32_t b = below(3) == 0 ? std::min(length, a + below(12)) : a;
+      MTESetSelect(a, b, h);
+      switch (below(4)) {
+        case 0:
+          MTEKey(8, h);
+          break;
+        case 1:
+          MTEDelete(h);
+          break;
+        case 2: {
+          const std::string paste = piece(40);
+          MTEInsert(paste.data(), static_cast<int32_t>(paste.size()), h);
+          break;
+        }
+        default:
+          MTEKey(bytes[static_cast<size_t>(below(static_cast<int32_t>(bytes.size())))], h);
+      }
+      const std::string text = Text(h);
+      MTESetText(text.data(), static_cast<int32_t>(text.size()), whole);
+      ASSERT_EQ(Starts(h), Starts(whole)) << "text: " << text;
+    }
+  }
+}
+
+// With wrapping, typing that moves no line break draws only the lines the
+// edit laid out again; one that moves the lines below draws the rest of
+// the view.
+TEST_F(MTEEditingTest, WrappedTypingDrawsOnlyTheLinesItLaysOutAgain) {
+  const int width = kTall.right - kTall.left;
+  auto redRows = [](int16_t fromLine) {
+    return RedPixels(Rect{static_cast<int16_t>(kTall.top + fromLine * kLineHeight), kTall.left, kTall.bottom,
+                          kTall.right});
+  };
+  MTEHandle h = Make("one two\rthree four five six seven eight nine ten eleven\rten\relf\rzwoelf\rend", false,
+                     kTall, kTall);
+  ASSERT_EQ(Starts(h), (std::vector<int32_t>{0, 8, 49, 56, 60, 64, 71, 75}));
+  MTESetSelect(62, 62, h);  // "el|f", line 4
+  MTEUpdate(&kTall, h);
+  PaintRed(kTall);
+  MTEKey('x', h);
+  const int drawn = width * (kTall.bottom - kTall.top) - RedPixels(kTall);
+  EXPECT_GT(drawn, 0);
+  EXPECT_LE(drawn, width * 3 * kLineHeight) << "lines 3 to 5 at most";
+  EXPECT_EQ(redRows(6), width * (kTall.bottom - kTall.top - 6 * kLineHeight));
+  ExpectLinesAsRelaid(h);
+
+  // What the edit drew is what a whole redraw gives.
+  MTEUpdate(&kTall, h);
+  MTEKey('y', h);
+  const std::vector<uint32_t> typed = Snapshot(kTall);
+  MTEUpdate(&kTall, h);
+  EXPECT_EQ(Snapshot(kTall), typed);
+
+  PaintRed(kTall);
+  MTEInsert("\r", 1, h);  // every line below moves down
+  EXPECT_EQ(redRows(4), 0);
+  ExpectLinesAsRelaid(h);
 }
 
 TEST_F(MTEEditingTest, BytesInsertedFromTheTextItselfAreCopiedFirst) {

@@ -4,8 +4,8 @@
 #include "FactorBuildSupport.h"
 #include "foundations/system/ExpRandom.h"
 #include "script/values/ValuePools.h"
-#include "trials/factor/build/BlockChoice.h"
-#include "trials/factor/build/StimulusReuse.h"
+#include "trials/factor/design/BlockChoice.h"
+#include "trials/factor/design/StimulusReuse.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "runtime/devices/DeviceTestSupport.h"
 #include "runtime/devices/ODEVManager.h"
 #include "script/read/ChangeRecording.h"
-#include "trials/factor/build/BuildFactorTrial.h"
+#include "trials/factor/design/BuildFactorTrial.h"
 
 namespace factor_build {
 

@@ -3,7 +3,7 @@
 #include "FactorBuildSupport.h"
 #include "runtime/extensions/QORX.h"
 #include "script/values/TokenRead.h"
-#include "trials/factor/build/EventAttributes.h"
+#include "trials/factor/design/EventAttributes.h"
 #include "trials/factor/module/FactorFunctions.h"
 
 namespace {

@@ -12,14 +12,14 @@
 #include "runtime/experiment/ExperimentTestSupport.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
-#include "trials/factor/build/BlockTree.h"
+#include "trials/factor/design/BlockTree.h"
 #include "trials/factor/module/FactorBuilder.h"
 #include "trials/factor/engine/FactorEngine.h"
-#include "trials/factor/build/FactorLevels.h"
+#include "trials/factor/design/FactorLevels.h"
 #include "trials/factor/module/FactorScript.h"
 #include "trials/factor/module/FactorState.h"
 #include "trials/factor/engine/OldFactorEngine.h"
-#include "trials/factor/build/TrialCounts.h"
+#include "trials/factor/design/TrialCounts.h"
 
 class FactorTest : public ExperimentTest {
  protected:

@@ -38,13 +38,13 @@ struct TableEngineTest : TableTest {
   }
 };
 
-const char* const kColor = "Color::\r Levels: red green\r";
-const char* const kSize = "Size::\r Levels: small large\r";
+const char* const kEngineColor = "Color::\r Levels: red green\r";
+const char* const kEngineSize = "Size::\r Levels: small large\r";
 const char* const kShape = "Shape::\r Levels: round square\r";
 
 TEST_F(TableEngineTest, TheWalkFollowsTheCurrentCellsIntoTheirNestedTables) {
   OpenTables({"Cond::\r Tables: Cross Word\r",
-              "Cross::\r Tables: Color Size\r Nested:\r  red___:>\r   Tables:>> Shape\r", kColor, kSize, kShape,
+              "Cross::\r Tables: Color Size\r Nested:\r  red___:>\r   Tables:>> Shape\r", kEngineColor, kEngineSize, kShape,
               "Word::\r Levels: w1 w2\r"});
   Tables t = Read("Cond");
   ASSERT_EQ(t.count, 2);
@@ -102,7 +102,7 @@ TEST_F(TableEngineTest, LevelValuesOfUsedFactorsAreComparedAtEveryLevel) {
 // cleared too, though the walk of the level values never reaches them.
 TEST_F(TableEngineTest, ClearingTheUsedFlagsReachesTheSubTablesNestedFactors) {
   OpenTables({"Cond::\r Tables: Cross\r", "Cross::\r Tables: Color Size\r",
-              "Color::\r Levels: red green\r Nested:\r  red_:>\r   Tables:>> Shape\r", kSize, kShape});
+              "Color::\r Levels: red green\r Nested:\r  red_:>\r   Tables:>> Shape\r", kEngineSize, kShape});
   Tables t = Read("Cond");
   Table& cross = t[0];
   SetCell(cross, 0);
@@ -239,7 +239,7 @@ TEST_F(TableEngineTest, TheRunCountsTheTrialsTheTablesProvide) {
   };
   bool held = false;
   for (const Case& c : cases) {
-    Open({c.exp, "One::\r Tables: Cross\r", "Cross::\r Tables: Color Shape3\r", kColor,
+    Open({c.exp, "One::\r Tables: Cross\r", "Cross::\r Tables: Color Shape3\r", kEngineColor,
           "Shape3::\r Levels: round square star\r", "Two::\r Tables: Color\r", "Plain::\r Stimulus: x\r"});
     if (!held) Hold();
     held = true;

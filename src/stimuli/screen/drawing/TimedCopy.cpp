@@ -8,6 +8,7 @@
 #include "platform/graphics/shapes/Drawing.h"
 #include "platform/graphics/port/Port.h"
 #include "platform/screen/Screen.h"
+#include "platform/time/Clock.h"
 #include "runtime/timer/Timer.h"
 
 namespace {
@@ -38,6 +39,20 @@ UInt64 FlushRect(const Rect* rect) {
   return flush;
 }
 
+// The run-time clock when the frame of `flush` was shown; `drawn` when it
+// reached no screen or was not shown in time. A timer other than the
+// built-in one is not kept on the counter: its reading now is moved by
+// the counter's distance to the frame.
+SInt32 PresentationStamp(UInt64 flush, SInt32 drawn) {
+  const UInt64 shown = AwaitFlushPresentation(flush, kPresentationLimitMicros);
+  if (!shown) return drawn;
+  const UInt64 nowMicros = MicrosecondsNow();
+  const UInt32 now = GetMillisecs();
+  const UInt32 other = shown >= nowMicros ? now + static_cast<UInt32>((shown - nowMicros) / 1000)
+                                          : now - static_cast<UInt32>((nowMicros - shown) / 1000);
+  return static_cast<SInt32>(ClockAtMicroseconds(shown, other));
+}
+
 bool IsCurrentPortBits(const BitMap* bits) {
   GrafPtr port = qd.thePort;
   return port && bits && (bits == &port->portBits || bits->baseAddr == port->portBits.baseAddr);
@@ -47,19 +62,21 @@ bool IsCurrentPortBits(const BitMap* bits) {
 
 void SCopyBits(const BitMap* srcBits, const BitMap* dstBits, const Rect* srcRect, const Rect* dstRect, SInt16 mode,
                RgnHandle maskRgn, SInt32* time) {
-  const SInt32 stamp = static_cast<SInt32>(GetMillisecs());
-  if (time) *time = stamp;
+  const auto drawn = static_cast<SInt32>(GetMillisecs());
   CopyBits(srcBits, dstBits, srcRect, dstRect, mode, maskRgn);
   const UInt64 flush = IsCurrentPortBits(dstBits) ? FlushRect(dstRect) : 0;
-  if (time) Keep(time, stamp, flush);
+  if (!time) return;
+  *time = PresentationStamp(flush, drawn);
+  Keep(time, *time, flush);
 }
 
 void SEraseRect(const Rect* rect, SInt32* actualTime) {
-  const SInt32 stamp = static_cast<SInt32>(GetMillisecs());
-  if (actualTime) *actualTime = stamp;
+  const auto drawn = static_cast<SInt32>(GetMillisecs());
   EraseRect(rect);
   const UInt64 flush = FlushRect(rect);
-  if (actualTime) Keep(actualTime, stamp, flush);
+  if (!actualTime) return;
+  *actualTime = PresentationStamp(flush, drawn);
+  Keep(actualTime, *actualTime, flush);
 }
 
 UInt64 StimPresentationMicros(const SInt32* time) {

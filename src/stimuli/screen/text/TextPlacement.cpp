@@ -2,6 +2,7 @@
 // by alignment when it is drawn, one after another as running text
 // (FOLLOW), or where the previous text started (STAY_PUT); and the colour
 // it is drawn or cleared in.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/graphics/port/Port.h"
@@ -128,7 +129,11 @@ void setup_text_stimulus(SInt32 refNum, SInt16* row, SInt16* col, SInt16 clear_s
     const Rect area = port ? port->rect : ExperimentWindow.localCoords;
     const bool newLine = set.newline == 1 && g_resetposition > 0;
     if (!newLine) {
-      *col = static_cast<SInt16>(text_end_pos.h + area.left);
+      // The end is where the last text's pen stopped, in the window's
+      // coordinates: it already holds the port's left. Only the start of
+      // running text (the end still at the origin, or left of this port)
+      // begins at the port's left.
+      *col = std::max<SInt16>(text_end_pos.h, area.left);
       *row = static_cast<SInt16>(text_end_pos.v + set.pos.inY);
     }
     if (*col + width >= area.right || newLine) {

@@ -1,4 +1,4 @@
-// The screen device's system-environment record (least form, see the header).
+// The screen device's system-environment record: `VelmarEnv`'s own.
 #include "stimuli/screen/window/ScreenWorld.h"
 
 SysEnvRec& theWorld = VelmarEnv.theWorld;

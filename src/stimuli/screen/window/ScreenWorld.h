@@ -1,8 +1,8 @@
 // The screen device's system-environment record `theWorld`.
 //
-// Least form until the screen device's own work: the record is the one in
-// `VelmarEnv`, so every module that refreshes it with `SysEnvirons` keeps
-// the shell's view of the machine current too.
+// The record is the one in `VelmarEnv`, not a copy: every module that
+// refreshes it with `SysEnvirons` (the devices, as they connect)
+// keeps the shell's view of the machine current too.
 #pragma once
 
 #include "shell/startup/ShellGlobals.h"

@@ -2,7 +2,7 @@
 // of engine at 'BINT'.
 #include "trials/factor/engine/FactorEngine.h"
 
-#include "trials/factor/build/FactorLevels.h"
+#include "trials/factor/design/FactorLevels.h"
 #include "trials/factor/engine/OldFactorEngine.h"
 #include "trials/factor/module/FactorState.h"
 #include "trials/tables/TableEngine.h"

@@ -6,7 +6,7 @@
 #include "script/lists/ListAccess.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
-#include "trials/factor/build/FactorLevels.h"
+#include "trials/factor/design/FactorLevels.h"
 #include "trials/factor/module/FactorScript.h"
 #include "trials/factor/engine/OldFactorEngine.h"
 

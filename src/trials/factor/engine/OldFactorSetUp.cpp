@@ -16,7 +16,7 @@
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
 #include "trials/factor/module/FactorBuilder.h"
-#include "trials/factor/build/FactorLevels.h"
+#include "trials/factor/design/FactorLevels.h"
 #include "trials/factor/module/FactorScript.h"
 #include "trials/factor/module/FactorStrings.h"
 #include "trials/factor/engine/OldFactorEngine.h"

@@ -12,17 +12,17 @@
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/ResidentModules.h"
 #include "shell/startup/ShellGlobals.h"
-#include "trials/factor/build/BlockTree.h"
-#include "trials/factor/build/BuildFactorTrial.h"
-#include "trials/factor/build/EventAttributes.h"
+#include "trials/factor/design/BlockTree.h"
+#include "trials/factor/design/BuildFactorTrial.h"
+#include "trials/factor/design/EventAttributes.h"
 #include "trials/factor/engine/FactorEngine.h"
 #include "trials/factor/module/FactorFunctions.h"
-#include "trials/factor/build/FactorLevels.h"
+#include "trials/factor/design/FactorLevels.h"
 #include "trials/factor/module/FactorState.h"
 #include "trials/factor/module/FactorStrings.h"
 #include "trials/factor/engine/OldFactorEngine.h"
-#include "trials/factor/build/StimulusReuse.h"
-#include "trials/factor/build/TrialCounts.h"
+#include "trials/factor/design/StimulusReuse.h"
+#include "trials/factor/design/TrialCounts.h"
 
 namespace factor {
 

@@ -19,7 +19,7 @@
 #include "script/values/ValuePools.h"
 #include "trials/factor/module/FactorBuilder.h"
 #include "trials/factor/engine/FactorEngine.h"
-#include "trials/factor/build/FactorLevels.h"
+#include "trials/factor/design/FactorLevels.h"
 #include "trials/factor/module/FactorScript.h"
 #include "trials/factor/module/FactorState.h"
 #include "trials/factor/engine/OldFactorEngine.h"

@@ -11,12 +11,12 @@
 
 namespace {
 
-std::vector<std::string> ran;
-void record(LogicalAddress info) { ran.push_back(static_cast<const char*>(info)); }
+std::vector<std::string> reuseRan;
+void recordReuse(LogicalAddress info) { reuseRan.push_back(static_cast<const char*>(info)); }
 
 struct ShelterReuseTest : ::testing::Test {
   void SetUp() override {
-    ran.clear();
+    reuseRan.clear();
     DoCancelProc = DoCancelStack;
   }
   void TearDown() override {
@@ -26,13 +26,13 @@ struct ShelterReuseTest : ::testing::Test {
   }
 };
 
-SInt32 leavesARecord(Ptr name) {
-  PushCancelProc(record, name);
+SInt32 leavesAReuseRecord(Ptr name) {
+  PushCancelProc(recordReuse, name);
   return 1;
 }
 
 SInt32 pushesAndCancels(Ptr name) {
-  PushCancelProc(record, name);
+  PushCancelProc(recordReuse, name);
   DoCancelStack();
   ADD_FAILURE() << "a cancel inside a shelter must not return";
   return 9;
@@ -40,10 +40,10 @@ SInt32 pushesAndCancels(Ptr name) {
 
 TEST_F(ShelterReuseTest, ARecordLeftOnACompletedShelterNeverRunsInALaterOne) {
   for (int round = 0; round < 3; ++round) {
-    EXPECT_EQ(ShelterProc(leavesARecord, const_cast<char*>("stale")), 1);
+    EXPECT_EQ(ShelterProc(leavesAReuseRecord, const_cast<char*>("stale")), 1);
     EXPECT_EQ(ShelterProc(pushesAndCancels, const_cast<char*>("own")), 0);
   }
-  EXPECT_EQ(ran, (std::vector<std::string>{"own", "own", "own"}));
+  EXPECT_EQ(reuseRan, (std::vector<std::string>{"own", "own", "own"}));
 }
 
 // Shelters `depth` deep, each with a record; the innermost cancels.
@@ -55,7 +55,7 @@ Nest* nest = nullptr;
 
 SInt32 level(Ptr at) {
   const auto i = static_cast<int>(reinterpret_cast<intptr_t>(at));
-  PushCancelProc(record, nest->names[static_cast<size_t>(i)].data());
+  PushCancelProc(recordReuse, nest->names[static_cast<size_t>(i)].data());
   if (i + 1 == nest->depth) {
     DoCancelStack();
     return 9;
@@ -72,22 +72,22 @@ TEST_F(ShelterReuseTest, NestingDeeperThanTheSparesKeepsEachStackApart) {
     Nest n{depth, {}};
     for (int i = 0; i < depth; ++i) n.names.push_back("level " + std::to_string(i));
     nest = &n;
-    ran.clear();
+    reuseRan.clear();
     EXPECT_EQ(ShelterProc(level, nullptr), depth == 1 ? 0 : 7) << depth;
-    EXPECT_EQ(ran, (std::vector<std::string>{n.names.back()})) << "only the innermost shelter unwinds, depth " << depth;
+    EXPECT_EQ(reuseRan, (std::vector<std::string>{n.names.back()})) << "only the innermost shelter unwinds, depth " << depth;
     nest = nullptr;
   }
 }
 
 TEST_F(ShelterReuseTest, ManySheltersInARowMakeNoNewLists) {
-  EXPECT_EQ(ShelterProc(leavesARecord, const_cast<char*>("warm up")), 1);
+  EXPECT_EQ(ShelterProc(leavesAReuseRecord, const_cast<char*>("warm up")), 1);
   const SInt16 lists = listAllocCount;
   for (int i = 0; i < 1000; ++i) {
-    ASSERT_EQ(ShelterProc(leavesARecord, const_cast<char*>("again")), 1);
+    ASSERT_EQ(ShelterProc(leavesAReuseRecord, const_cast<char*>("again")), 1);
     ASSERT_EQ(ShelterProc(pushesAndCancels, const_cast<char*>("cancelled")), 0);
   }
   EXPECT_EQ(listAllocCount, lists);
-  EXPECT_EQ(ran.size(), 1000u);
+  EXPECT_EQ(reuseRan.size(), 1000u);
 }
 
 }  // namespace

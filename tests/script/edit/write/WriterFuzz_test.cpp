@@ -16,9 +16,9 @@
 
 namespace {
 
-void MarkAllChanged(EntryType* entry) {
+void MarkAllChangedForFuzz(EntryType* entry) {
   entry->version[2]++;
-  for (EntryType** a = entry->attribs; a && *a; a++) MarkAllChanged(*a);
+  for (EntryType** a = entry->attribs; a && *a; a++) MarkAllChangedForFuzz(*a);
 }
 
 struct WriterFuzz : ReadTest {};
@@ -74,7 +74,7 @@ TEST_F(WriterFuzz, DamagedEntriesAreWalkedSafely) {
     EntryRef* e = Locate("E");
     if (!e) continue;
     parsed++;
-    MarkAllChanged(e->entry);
+    MarkAllChangedForFuzz(e->entry);
     CorrectEntry(e->entry, 0);
     EXPECT_EQ(std::string(ConfigStrings[0]), text) << round;
 
@@ -89,7 +89,7 @@ TEST_F(WriterFuzz, DamagedEntriesAreWalkedSafely) {
     SInt16 n = 0;
     while (entry->attribs && entry->attribs[n]) n++;
     if (n > 0) entry->attribs[round % n]->line = -3;
-    MarkAllChanged(entry);
+    MarkAllChangedForFuzz(entry);
     CorrectEntry(entry, 0);
     EXPECT_NE(ConfigStrings[0], nullptr);
   }

@@ -6,6 +6,7 @@
 #include "script/functions/operators/OperatorsTestSupport.h"
 #include "script/model/ListInfo.h"
 #include "script/values/AttribLocation.h"
+#include "shell/extensions/DialogModules.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ TEST_F(OperatorsTest, EvaluatingATextInsideItsOwnEvaluationGetsASecondEntry) {
   // when it came again (skipping over If's branch evaluates it once more).
   EXPECT_EQ(SpecList->count, 4);
   EXPECT_EQ(messages.count(), 0u) << (messages.count() ? messages.last().text : "");
-  SetDialogRunner(nullptr);
+  dialog_modules::ForgetDialogModules();
 }
 
 TEST_F(OperatorsTest, ListsSelectReadAndKeepTheirHistory) {
@@ -179,8 +180,8 @@ namespace {
 TEST_F(OperatorsTest, MoreListAndActionFunctions) {
   Entry("M", "a b c\rAccess: seq");
   Entry("D2", "d\rDialog: Picker");
-  // No module "Picker" exists; the dialogs only need to run and be accepted.
-  SetDialogRunner([](EntryRef*, const char*, const char*) { return SInt16{1}; });
+  // The dialogs only need to run and be accepted.
+  dialog_modules::UseDialogModules({"Picker"}, [](EntryRef*, const char*, const char*) { return SInt16{1}; });
   EXPECT_EQ(Joined("Access(M) ListWeight(M)"), "a 3");
   EXPECT_EQ(Joined("ResetList(M) Access(M)"), "a");
   EXPECT_EQ(Joined("Null(M) ResetAll()"), "");

@@ -4,13 +4,13 @@
 
 namespace {
 
-struct Case {
+struct TextCase {
   const char* text;
   const char* value;
 };
 
 TEST_F(EvaluatorTest, TextOperators) {
-  const Case cases[] = {
+  const TextCase cases[] = {
       {"\"key:value\"-$\":\"", "value"},
       {"\"key:value\"-$x", ""},
       {"abc-$1", "c"},
@@ -24,7 +24,7 @@ TEST_F(EvaluatorTest, TextOperators) {
       {"Strcat(a b c)", "abc"},
       {"{x{1+1}y}", "x2y"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Value(c.text), c.value) << c.text;
+  for (const TextCase& c : cases) EXPECT_EQ(Value(c.text), c.value) << c.text;
   EXPECT_EQ(messages.count(), 0u);
 }
 

@@ -77,8 +77,11 @@ TEST_F(PasteBoard, PartsAreComposedInTheBoardsPortLaterOverEarlierAndStayLoaded)
   const int reads = pict_test::PictureReads();
   SetMillisecs(3000);
   clock_test::AdvanceMicroseconds(500);
+  const UInt64 shown = NextRetraceMicros();
+  const SInt32 onset = PlayAs('PBRD', ref);
+  AdvanceTo(shown);
   const SInt32 expected = static_cast<SInt32>(GetMillisecs());
-  EXPECT_EQ(PlayAs('PBRD', ref), expected) << "one timed copy";
+  EXPECT_EQ(onset, expected) << "one timed copy, stamped with its frame";
   EXPECT_EQ(pict_test::PictureReads(), reads) << "nothing is drawn again at play";
   EXPECT_EQ(WindowPixel(r.left, r.bottom - 1), kRed);
   EXPECT_EQ(WindowPixel(112, 107), 0x0000FFu);

@@ -27,22 +27,25 @@ TEST_F(PictPlay, ConnectingGivesDurationZero) {
   EXPECT_EQ(Send('Ordt', &p), 0) << "a message it does not serve";
 }
 
-TEST_F(PictPlay, TheOnsetIsTheClockAtTheCopyAndClearErasesThePortTimed) {
+TEST_F(PictPlay, TheOnsetIsTheCopysFrameAndClearErasesThePortTimed) {
   const SInt32 ref = RedIn("200 16 200 8 0");
   const Rect r = PortAt(Set(ref).port).rect;
   ASSERT_TRUE(Load(ref));
   EXPECT_EQ(WindowPixel(r.left, r.top), kWhite);
   SetMillisecs(7000);
   clock_test::AdvanceMicroseconds(250);
-  const SInt32 expected = static_cast<SInt32>(GetMillisecs());
+  const UInt64 shown = NextRetraceMicros();
   const SInt32 onset = Play(ref);
-  EXPECT_EQ(onset, expected);
+  AdvanceTo(shown);
+  EXPECT_EQ(onset, static_cast<SInt32>(GetMillisecs())) << "the clock as its frame shows";
   EXPECT_EQ(WindowPixel(r.left, r.top), kRed);
   EXPECT_EQ(WindowPixel(r.right - 1, r.bottom - 1), kRed);
   EXPECT_EQ(WindowPixel(r.right, r.bottom), kWhite);
 
   clock_test::AdvanceMicroseconds(40000);
+  const UInt64 gone = NextRetraceMicros();
   const SInt32 cleared = Clear(ref);
+  AdvanceTo(gone);
   EXPECT_EQ(cleared, static_cast<SInt32>(GetMillisecs()));
   EXPECT_GT(cleared, onset);
   EXPECT_EQ(WindowPixel(r.left, r.top), kWhite);

@@ -79,6 +79,25 @@ TEST_F(TextRendering, RunningTextFollowsOnAndWraps) {
   EXPECT_EQ(Start(fourth), (Point{49, 0})) << "one point size lower, at the port's left";
 }
 
+TEST_F(TextRendering, RunningTextInAPortAwayFromTheLeftEdgeFollowsOnWithoutAGap) {
+  char portText[] = "200 200 100 100";
+  const SInt16 port = ReadStimPortString(portText);
+  ASSERT_EQ(StimPort(port)->rect.left, 100);
+  ResetTextPos();
+  TextAttributes set = Monaco9(FOLLOW);
+  set.port = port;
+  const SInt32 first = CheckForMatch("ab", &set);
+  const SInt32 second = CheckForMatch("cd", &set);
+  const SInt32 third = CheckForMatch(std::string(30, 'w').c_str(), &set);
+  for (SInt32 r : {first, second, third}) Load(r);
+  Play(first);
+  EXPECT_EQ(Start(first).h, 100) << "the port's left";
+  Play(second);
+  EXPECT_EQ(Start(second).h, 112) << "right where the first ended";
+  Play(third);
+  EXPECT_EQ(Start(third), (Point{9, 100})) << "past the port's right: a line lower, at its left";
+}
+
 TEST_F(TextRendering, TheNewLineMarkerStartsTheNextFollowingTextOnANewLine) {
   ResetTextPos();
   TextAttributes a = Monaco9(FOLLOW);
@@ -175,8 +194,10 @@ TEST_F(TextRendering, DrawnMaskedShowsTheMaskAndClearsIt) {
   EXPECT_TRUE(AllWhite(r));
 }
 
-TEST_F(TextRendering, OnsetIsTheReadingOfTheTimedCopy) {
+TEST_F(TextRendering, OnsetIsTheFrameOfTheTimedCopy) {
   SetMillisecs(7000);
+  const UInt64 shown = NextRetraceMicros();
+  const SInt32 atRetrace = static_cast<SInt32>(7000 + (shown - MicrosecondsNow()) / 1000);
   TextAttributes set = Monaco9();
   const SInt32 ref = CheckForMatch("HELLO", &set);
   Load(ref);
@@ -184,12 +205,12 @@ TEST_F(TextRendering, OnsetIsTheReadingOfTheTimedCopy) {
     SInt32 at = -1;
     OPlayParams p{ref, &at, 500, nullptr};
     playTextStim(&p);
-    EXPECT_EQ(at, 7000);
-    clock_test::AdvanceMicroseconds(17000);
-    EXPECT_NE(StimPresentationMicros(&at), 0u) << "the stamp is the copy's, so its frame is known";
+    EXPECT_EQ(at, atRetrace);
+    AdvanceTo(shown);
+    EXPECT_EQ(StimPresentationMicros(&at), shown) << "the stamp is the copy's, so its frame is known";
     return at;
   }();
-  EXPECT_EQ(onset, 7000);
+  EXPECT_EQ(onset, atRetrace);
 
   TextAttributes emptySet = Monaco9();
   emptySet.pos.inX = 7;

@@ -1,5 +1,5 @@
 // What output devices read of their stimuli, and the pools of lists.
-#include "trials/factor/build/EventAttributes.h"
+#include "trials/factor/design/EventAttributes.h"
 
 #include <vector>
 
@@ -10,7 +10,7 @@
 #include "script/values/ValuesToText.h"
 #include "trials/factor/engine/FactorEngine.h"
 #include "trials/factor/module/FactorScript.h"
-#include "trials/factor/build/TrialAttributes.h"
+#include "trials/factor/design/TrialAttributes.h"
 
 namespace factor {
 

@@ -1,5 +1,5 @@
 // Building one factor trial.
-#include "trials/factor/build/BuildFactorTrial.h"
+#include "trials/factor/design/BuildFactorTrial.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,14 +19,14 @@
 #include "script/values/TokenRead.h"
 #include "script/values/ValuePools.h"
 #include "shell/startup/ShellGlobals.h"
-#include "trials/factor/build/BlockChoice.h"
+#include "trials/factor/design/BlockChoice.h"
 #include "trials/factor/module/FactorBuilder.h"
 #include "trials/factor/engine/FactorEngine.h"
 #include "trials/factor/module/FactorFunctions.h"
-#include "trials/factor/build/FactorLevels.h"
+#include "trials/factor/design/FactorLevels.h"
 #include "trials/factor/module/FactorScript.h"
-#include "trials/factor/build/StimulusReuse.h"
-#include "trials/factor/build/TrialAttributes.h"
+#include "trials/factor/design/StimulusReuse.h"
+#include "trials/factor/design/TrialAttributes.h"
 
 namespace factor {
 

@@ -4,7 +4,7 @@
 // while the tree is read; each level that holds half-read records pushes a
 // cancel procedure that gives them back, so a cut-short reading keeps no
 // entry share and no factor record alive.
-#include "trials/factor/build/BlockTree.h"
+#include "trials/factor/design/BlockTree.h"
 
 #include <cstdio>
 #include <cstring>
@@ -18,12 +18,12 @@
 #include "script/values/TokenRead.h"
 #include "trials/factor/module/FactorBuilder.h"
 #include "trials/factor/engine/FactorEngine.h"
-#include "trials/factor/build/FactorLevels.h"
+#include "trials/factor/design/FactorLevels.h"
 #include "trials/factor/module/FactorScript.h"
 #include "trials/factor/module/FactorStrings.h"
 #include "trials/factor/engine/OldFactorEngine.h"
-#include "trials/factor/build/StimulusReuse.h"
-#include "trials/factor/build/TrialCounts.h"
+#include "trials/factor/design/StimulusReuse.h"
+#include "trials/factor/design/TrialCounts.h"
 #include "trials/tables/TableEngine.h"
 
 namespace factor {

@@ -1,5 +1,5 @@
 // The levels of factors of the trial being built, and the walks over them.
-#include "trials/factor/build/FactorLevels.h"
+#include "trials/factor/design/FactorLevels.h"
 
 #include <cstdio>
 

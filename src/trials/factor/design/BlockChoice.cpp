@@ -1,5 +1,5 @@
 // Block and condition selection for a new trial.
-#include "trials/factor/build/BlockChoice.h"
+#include "trials/factor/design/BlockChoice.h"
 
 #include <cctype>
 
@@ -9,7 +9,7 @@
 #include "script/values/ValuePools.h"
 #include "trials/factor/module/FactorBuilder.h"
 #include "trials/factor/module/FactorScript.h"
-#include "trials/factor/build/TrialCounts.h"
+#include "trials/factor/design/TrialCounts.h"
 #include "trials/tables/TableEngine.h"
 
 namespace factor {

@@ -1,5 +1,5 @@
 // Trial counts, timed blocks and the console's count mode and number.
-#include "trials/factor/build/TrialCounts.h"
+#include "trials/factor/design/TrialCounts.h"
 
 #include <cstdio>
 #include <cstring>
@@ -12,11 +12,11 @@
 #include "script/values/TokenRead.h"
 #include "shell/startup/ShellGlobals.h"
 #include "shell/services/ShellServices.h"
-#include "trials/factor/build/BlockTree.h"
+#include "trials/factor/design/BlockTree.h"
 #include "trials/factor/module/FactorBuilder.h"
 #include "trials/factor/module/FactorScript.h"
 #include "trials/factor/module/FactorStrings.h"
-#include "trials/factor/build/StimulusReuse.h"
+#include "trials/factor/design/StimulusReuse.h"
 #include "trials/tables/TableEngine.h"
 
 namespace factor {

@@ -1,5 +1,5 @@
 // Reading a trial's and its events' attributes while a trial is built.
-#include "trials/factor/build/TrialAttributes.h"
+#include "trials/factor/design/TrialAttributes.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,6 @@
 // Stimulus reuse: the optimisation mode, the release of reuse records and
 // the check report.
-#include "trials/factor/build/StimulusReuse.h"
+#include "trials/factor/design/StimulusReuse.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,7 +9,7 @@
 #include "script/values/AttribLocation.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "trials/factor/engine/FactorEngine.h"
-#include "trials/factor/build/FactorLevels.h"
+#include "trials/factor/design/FactorLevels.h"
 #include "trials/factor/module/FactorScript.h"
 #include "trials/factor/module/FactorStrings.h"
 
