@@ -90,7 +90,7 @@ TEST_F(Cursors, WatchStepsEveryThirtyTicksBackwardsWithControl) {
   }
   input->HoldKey(59);  // Control
   clock_test::AdvanceTicks(30);
-  DoWatchCursor();  // the next frame again, then backwards
+  DoWatchCursor();  // the first frame again, then backwards
   EXPECT_EQ(FrameShown(), first);
   clock_test::AdvanceTicks(30);
   DoWatchCursor();
