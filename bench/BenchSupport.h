@@ -1,13 +1,8 @@
 // What several benchmarks need alike: a script built in memory from entry
-// texts, the busy threads of the loaded measurements, and the priority a
-// run asks for. Header only, so a plain benchmark program can include it
+// texts, the busy threads of the loaded measurements, and the program's own
+// run settings. Header only, so a plain benchmark program can include it
 // without the benchmark library.
 #pragma once
-
-#include <pthread.h>
-#include <sched.h>
-#include <sys/mman.h>
-#include <sys/prctl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +15,7 @@
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
 #include "platform/files/ForkIO.h"
+#include "platform/system/RunPriority.h"
 #include "platform/resources/Resources.h"
 #include "script/read/EntryRefs.h"
 #include "script/read/EntryTable.h"
@@ -116,50 +112,16 @@ class Load {
   std::vector<std::thread> threads_;
 };
 
-// Real-time priority for the scope when asked and granted, clamped to what
-// the system allows; normal priority with one line on standard error when
-// it is refused.
+// The program's own run settings for the scope (the least timer slack,
+// memory locked where permitted), with its real-time priority when
+// `realTime`: a benchmark measures what a run gets, nothing more.
 class Priority {
  public:
-  explicit Priority(bool realTime) {
-    if (!realTime) return;
-    sched_param param{};
-    param.sched_priority = std::min(sched_get_priority_max(SCHED_FIFO), 80);
-    granted_ = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
-    if (!granted_) std::fprintf(stderr, "real-time priority refused; measuring at normal priority\n");
-  }
-  ~Priority() {
-    if (!granted_) return;
-    sched_param param{};
-    pthread_setschedparam(pthread_self(), SCHED_OTHER, &param);
-  }
-  Priority(const Priority&) = delete;
-  Priority& operator=(const Priority&) = delete;
-  bool granted() const { return granted_; }
+  explicit Priority(bool realTime) : run_(realTime) {}
+  bool granted() const { return run_.realTime(); }
 
  private:
-  bool granted_ = false;
-};
-
-// What a run asks of the system: the least timer slack, memory locked
-// where permitted, and the priority above.
-class RunPriority {
- public:
-  explicit RunPriority(bool realTime) : locked_(Prepare()), priority_(realTime) {}
-  ~RunPriority() {
-    if (locked_) munlockall();
-  }
-  RunPriority(const RunPriority&) = delete;
-  RunPriority& operator=(const RunPriority&) = delete;
-  bool granted() const { return priority_.granted(); }
-
- private:
-  static bool Prepare() {
-    prctl(PR_SET_TIMERSLACK, 1);
-    return mlockall(MCL_CURRENT | MCL_FUTURE) == 0;
-  }
-  bool locked_;
-  Priority priority_;
+  RunPriority run_;
 };
 
 }  // namespace bench

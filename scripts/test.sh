@@ -13,6 +13,8 @@ export MENTOVA_JOBS=$jobs
 started=$SECONDS
 stage() { printf '== %s (%d s so far)\n' "$1" $((SECONDS - started)); }
 
+stage "layers"; bash "$root/scripts/check-layers.sh"
+
 # The thread races under ThreadSanitizer, in a build of their own (it
 # cannot share a build with AddressSanitizer).
 stage "thread sanitizer build"

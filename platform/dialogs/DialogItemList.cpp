@@ -19,6 +19,7 @@
 #include "platform/graphics/pictures/Picture.h"
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
+#include "platform/text/PascalStrings.h"
 #include "platform/windows/Window.h"
 
 namespace dialogs_internal {
@@ -70,12 +71,6 @@ Handle NewTextHandle(const std::string& text) {
   return h;
 }
 
-void Pascal(const std::string& s, Str255 out) {
-  size_t n = s.size() > 255 ? 255 : s.size();
-  out[0] = static_cast<unsigned char>(n);
-  std::memcpy(out + 1, s.data(), n);
-}
-
 // Makes the item's handle; false when memory was short.
 bool MakeItem(DialogPtr d, const ParsedItem& parsed, DialogItem* item) {
   item->type = parsed.type;
@@ -96,7 +91,7 @@ bool MakeItem(DialogPtr d, const ParsedItem& parsed, DialogItem* item) {
       }
     } else {
       Str255 title;
-      Pascal(parsed.data, title);
+      StringToPString(parsed.data, title);
       int16_t proc = kind == btnCtrl ? pushButProc : (kind == chkCtrl ? checkBoxProc : radioButProc);
       Rect r = parsed.rect;
       c = NewControl(d, &r, title, false, 0, 0, 1, proc, 0);
@@ -471,6 +466,6 @@ void GetParamText(StringPtr param0, StringPtr param1, StringPtr param2, StringPt
   StringPtr out[4] = {param0, param1, param2, param3};
   auto& params = ParamTexts();
   for (size_t i = 0; i < 4; ++i) {
-    if (out[i]) Pascal(params[i], out[i]);
+    if (out[i]) StringToPString(params[i], out[i]);
   }
 }

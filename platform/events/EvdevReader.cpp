@@ -17,6 +17,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/system/RunPriority.h"
 #include "platform/time/Clock.h"
 
 namespace {
@@ -105,7 +106,10 @@ EvdevReader::EvdevReader(std::vector<int> fds, int wakeRead, int wakeWrite, Arri
       book_(book),
       monotonicOrigin_(MonotonicOriginMicros()),
       open_(fds_.size()),
-      thread_([this] { Run(); }) {}
+      thread_([this] {
+        ServesRuns serving;
+        Run();
+      }) {}
 
 EvdevReader::~EvdevReader() {
   const char stop = 1;

@@ -6,10 +6,16 @@
 
 #include <array>
 
+#include "platform/time/Wait.h"
+
 void ArrivalBook::Record(const InputArrival& arrival) {
-  std::lock_guard lock(mutex_);
-  if (arrivals_.size() >= kArrivalsKept) arrivals_.pop_front();
-  arrivals_.push_back(arrival);
+  {
+    std::lock_guard lock(mutex_);
+    if (arrivals_.size() >= kArrivalsKept) arrivals_.pop_front();
+    arrivals_.push_back(arrival);
+  }
+  // A run loop waiting for its next call looks at the input at once.
+  WakeDeadlineWait();
 }
 
 std::optional<UInt64> ArrivalBook::Take(ArrivalKind kind, UInt16 code, UInt64 notBefore, UInt64 notAfter) {

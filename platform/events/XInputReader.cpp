@@ -12,6 +12,7 @@
 
 #include <cerrno>
 
+#include "platform/system/RunPriority.h"
 #include "platform/time/Clock.h"
 
 namespace {
@@ -73,7 +74,10 @@ std::unique_ptr<XInputReader> XInputReader::Open(const char* display, ArrivalBoo
 
 XInputReader::XInputReader(void* display, int opcode, int wakeRead, int wakeWrite, ArrivalBook* book)
     : display_(display), opcode_(opcode), wakeRead_(wakeRead), wakeWrite_(wakeWrite), book_(book),
-      thread_([this] { Run(); }) {}
+      thread_([this] {
+        ServesRuns serving;
+        Run();
+      }) {}
 
 XInputReader::~XInputReader() {
   const char stop = 1;

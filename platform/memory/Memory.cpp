@@ -42,6 +42,7 @@ struct MasterRecord {
 thread_local OSErr g_memErr = noErr;
 std::atomic<int> g_failCountdown{0};
 std::atomic<long> g_liveBlocks{0};
+std::atomic<long> g_allocations{0};
 std::atomic<long> g_liveHandles{0};
 #ifdef MENTOVA_MOVE_HANDLES_ON_RESIZE
 std::atomic<bool> g_moveOnResize{true};
@@ -94,6 +95,7 @@ char* allocBlock(Size size, uint32_t magic, MasterRecord* master, bool clear, Si
   char* data = reinterpret_cast<char*>(hdr + 1);
   if (clear) std::memset(data, 0, static_cast<size_t>(cap));
   ++g_liveBlocks;
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
   return data;
 }
 
@@ -487,6 +489,7 @@ void FailNthAllocation(int n) { g_failCountdown.store(n > 0 ? n : 0); }
 void SetMoveOnResize(bool move) { g_moveOnResize.store(move); }
 bool MoveOnResize() { return g_moveOnResize.load(); }
 long LiveBlocks() { return g_liveBlocks.load(); }
+long Allocations() { return g_allocations.load(); }
 long LiveHandles() { return g_liveHandles.load(); }
 void SetLargestFreeBlock(Size bytes) { g_maxBlockOverride.store(bytes > 0 ? bytes : 0); }
 }  // namespace memory_test

@@ -94,6 +94,10 @@ void SetMoveOnResize(bool move);
 bool MoveOnResize();
 // Blocks currently allocated by this layer (handles and pointers).
 long LiveBlocks();
+// Blocks this layer has taken from the host since the process started
+// (a handle's move on a resize included): the difference between two
+// readings is what a stretch of code allocated.
+long Allocations();
 // Handles currently allocated, empty ones included.
 long LiveHandles();
 // MaxBlock and CompactMem answer `bytes` until set back to 0.

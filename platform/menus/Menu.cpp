@@ -11,6 +11,7 @@
 #include "platform/menus/MenuInternal.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/MacRoman.h"
+#include "platform/text/PascalStrings.h"
 
 using namespace menus_internal;
 
@@ -93,12 +94,6 @@ void PutItemStates(MenuInfo& m, const std::vector<bool>& states) {
 std::string FromPascal(ConstStr255Param s) {
   if (!s) return {};
   return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
-}
-
-void ToPascal(const std::string& text, Str255 out) {
-  size_t len = std::min<size_t>(text.size(), 255);
-  out[0] = static_cast<UInt8>(len);
-  std::memcpy(out + 1, text.data(), len);
 }
 
 // Inserts items after `afterItem` (clamped to the menu), keeping the flags
@@ -355,7 +350,7 @@ SInt16 CountMenuItems(MenuHandle menu) {
 void GetMenuItemText(MenuHandle menu, SInt16 item, Str255 itemString) {
   itemString[0] = 0;
   const MenuItemRecord* rec = ItemOf(menu, item);
-  if (rec) ToPascal(rec->text, itemString);
+  if (rec) StringToPString(rec->text, itemString);
 }
 
 void SetMenuItemText(MenuHandle menu, SInt16 item, ConstStr255Param itemString) {
@@ -374,7 +369,7 @@ void SetMenuID(MenuHandle menu, SInt16 menuID) {
 
 void GetMenuTitle(MenuHandle menu, Str255 title) {
   title[0] = 0;
-  if (Rec(menu)) ToPascal((*menu)->title, title);
+  if (Rec(menu)) StringToPString((*menu)->title, title);
 }
 
 void SetMenuTitle(MenuHandle menu, ConstStr255Param title) {

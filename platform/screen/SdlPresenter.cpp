@@ -13,6 +13,7 @@
 #endif
 
 #include "platform/graphics/shapes/Geometry.h"
+#include "platform/system/RunPriority.h"
 #include "platform/time/Clock.h"
 
 namespace {
@@ -80,6 +81,7 @@ SdlPresenter::SdlPresenter(bool readBack) : readBack_(readBack) {
   }
   thread_ = SDL_CreateThread(
       [](void* self) {
+        ServesRuns serving;
         static_cast<SdlPresenter*>(self)->Run();
         return 0;
       },

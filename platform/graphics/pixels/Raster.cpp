@@ -74,8 +74,9 @@ uint32_t GetPixel(const uint8_t* p, int32_t bytes) {
 
 // Pixels `from` to `to` (from the bits' left edge) of one row of whole-byte
 // pixels, in a plain pattern mode. Copy and a solid pattern's or and bic
-// write 8 pixels and then copy them along the span, doubling; xor and the
-// patterned or and bic touch only the pattern's set pixels.
+// write 8 pixels and then copy them along the span, doubling; a solid xor
+// runs over the span's bytes; patterned or, bic and xor touch only the
+// pattern's set pixels.
 void PaintSpan(uint8_t* row, int32_t from, int32_t to, int32_t bytes, uint8_t patRow, int16_t op, uint32_t fg,
                uint32_t bk, uint32_t inv) {
   if (from >= to) return;
@@ -99,6 +100,27 @@ void PaintSpan(uint8_t* row, int32_t from, int32_t to, int32_t bytes, uint8_t pa
     return;
   }
   if (patRow == 0) return;
+  if (solid && op == patXor) {
+    // Inverting a selection: every byte of the span against the mask's
+    // bytes, a word at a time for 32-bit pixels.
+    uint8_t mask[4] = {};
+    PutPixel(mask, bytes, inv);
+    uint8_t* p = row + static_cast<int64_t>(from) * bytes;
+    const int32_t count = to - from;
+    if (bytes == 4) {
+      uint32_t word;
+      std::memcpy(&word, mask, 4);
+      for (int32_t i = 0; i < count; ++i, p += 4) {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        v ^= word;
+        std::memcpy(p, &v, 4);
+      }
+      return;
+    }
+    for (int64_t i = 0; i < static_cast<int64_t>(count) * bytes; ++i) p[i] ^= mask[i % bytes];
+    return;
+  }
   for (int32_t x = from; x < to; ++x) {
     if (!((patRow >> (7 - (x & 7))) & 1)) continue;
     uint8_t* p = row + static_cast<int64_t>(x) * bytes;

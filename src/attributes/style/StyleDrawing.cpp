@@ -16,6 +16,7 @@
 #include "platform/graphics/text/FontMap.h"
 #include "platform/graphics/text/TextDrawing.h"
 #include "platform/menus/MenuBar.h"
+#include "platform/text/PascalStrings.h"
 #include "toolkit/dialogs/DialogItems.h"
 
 using sty::rec;
@@ -23,13 +24,6 @@ using sty::rec;
 namespace {
 
 style_test::PopUpHook popUpHook = nullptr;
-
-std::string Text(ConstStr255Param p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
-void ToP(const std::string& s, Str255 p) {
-  const size_t n = std::min<size_t>(s.size(), 255);
-  p[0] = static_cast<unsigned char>(n);
-  std::memcpy(p + 1, s.data(), n);
-}
 
 Rect ItemRect(DialogPtr dial, short item) {
   Rect r{};
@@ -138,7 +132,7 @@ bool SameText(const std::string& a, const std::string& b) {
 std::string ItemString(MenuHandle menu, short item) {
   Str255 s;
   GetMenuItemText(menu, item, s);
-  return Text(s);
+  return PStringToString(s);
 }
 
 // The menu is in the menu list only while it pops up; a menu of the same
@@ -169,18 +163,18 @@ void FillInSizes(DialogPtr) {
   if (!rec) return;
   const std::string name = sty::fonts ? ItemString(sty::fonts, rec->style.whichFont) : "";
   Str255 p;
-  ToP(name, p);
+  StringToPString(name, p);
   rec->style.font = 0;
   if (!name.empty()) GetFNum(p, &rec->style.font);
   if (sty::sizes) DisposeMenu(sty::sizes);
   Str255 title;
-  ToP("Size", title);
+  StringToPString("Size", title);
   sty::sizes = NewMenu(kSizesMenuID, title);
   if (!sty::sizes) return;
   for (const short* s = sty::standardSizes; *s; ++s) {
     char text[16];
     std::snprintf(text, sizeof text, "%hd%s", *s, RealFont(rec->style.font, *s) ? "<O" : "");
-    ToP(text, p);
+    StringToPString(text, p);
     AppendMenu(sty::sizes, p);
   }
 }
@@ -189,7 +183,7 @@ short StyTextPopUpMenu(DialogPtr dial) {
   if (!rec || !sty::sizes) return 0;
   Str255 t;
   GetDItemText(dial, kStySizeText, t);
-  const std::string current = Text(t);
+  const std::string current = PStringToString(t);
   short found = 0;
   for (short i = 1; i <= CountMenuItems(sty::sizes) && !found; ++i)
     if (SameText(ItemString(sty::sizes, i), current)) found = i;
@@ -201,7 +195,7 @@ short StyTextPopUpMenu(DialogPtr dial) {
     const short size = static_cast<short>(std::atoi(current.c_str()));
     if (size > 0 && RealFont(rec->style.font, size)) SetItemStyle(sty::sizes, 1, outline);
     Str255 line;
-    ToP("-", line);
+    StringToPString("-", line);
     InsertMenuItem(sty::sizes, line, 1);
     CheckMenuItem(sty::sizes, 1, true);
   }
@@ -212,7 +206,7 @@ short StyTextPopUpMenu(DialogPtr dial) {
     const std::string text = ItemString(sty::sizes, item);
     if (text != current) {
       Str255 p;
-      ToP(text, p);
+      StringToPString(text, p);
       SetDItemText(dial, kStySizeText, p);
     }
     SelectDialogItemText(dial, kStySizeText, 0, 32767);
@@ -254,7 +248,7 @@ void SetControlPositions(DialogPtr dial) {
   char size[16];
   std::snprintf(size, sizeof size, "%hd", rec->style.size);
   Str255 p;
-  ToP(size, p);
+  StringToPString(size, p);
   SetDItemText(dial, kStySizeText, p);
   SelectDialogItemText(dial, kStySizeText, 0, 32767);
   for (short i = kStyFirstFace; i <= kStyLastFace; ++i) {

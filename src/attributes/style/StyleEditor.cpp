@@ -19,6 +19,7 @@
 #include "platform/graphics/port/Port.h"
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
+#include "platform/text/PascalStrings.h"
 #include "platform/windows/Window.h"
 #include "runtime/extensions/QORX.h"
 #include "runtime/extensions/ResidentModules.h"
@@ -69,12 +70,6 @@ const unsigned char kStyleKeys[] = {'#', '.', kStyCancel, 0};
 
 // Face bits of the check boxes 7 to 14.
 constexpr short kFaceBits[8] = {0x20, 0x01, 0x02, 0x04, 0x08, 0x10, 0x40, 0x80};
-
-void ToPascal(const char* c, Str255 p) {
-  const size_t n = std::min<size_t>(c ? std::strlen(c) : 0, 255);
-  p[0] = static_cast<unsigned char>(n);
-  if (n) std::memcpy(p + 1, c, n);
-}
 
 bool PartIs(short a, short b) { return rec->dmode == setStyle || rec->dmode == a || rec->dmode == b; }
 
@@ -180,7 +175,7 @@ DialogPtr SetUpADialog(DCODParams* params, const AttribsRec& setup) {
   UInt8 saved[6] = {};
   if (setup.async) {
     Str255 name;
-    ToPascal("Style", name);
+    CopyCStringToPascal("Style", name);
     dlog = GetNamedResource('DLOG', name);
     if (dlog && GetHandleSize(dlog) >= 14) {
       HNoPurge(dlog);
@@ -230,7 +225,7 @@ DialogPtr SetUpADialog(DCODParams* params, const AttribsRec& setup) {
   GetPort(&savedPort);
   SetPort(dial);
   Str255 title;
-  ToPascal(params->title ? params->title : "", title);
+  CopyCStringToPascal(params->title ? params->title : "", title);
   SetWTitle(dial, title);
   const unsigned char quiet = flagMask[0];
   flagMask[0] |= kQuietAttribNotFound;
@@ -332,7 +327,7 @@ short HitItem(DialogPtr dial, short hit, short* retVal) {
         RedrawItem(dial);
         if (chosen == defineItem) {
           Str255 prompt;
-          ToPascal("Text Color:", prompt);
+          CopyCStringToPascal("Text Color:", prompt);
           RGBColor out = s.color;
           if (GetColor(Point{0, 0}, prompt, &s.color, &out)) {
             s.color = out;

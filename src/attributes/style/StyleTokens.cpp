@@ -11,6 +11,7 @@
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Messages.h"
 #include "platform/graphics/text/FontMap.h"
+#include "platform/text/PascalStrings.h"
 #include "script/edit/EditInterface.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
@@ -153,9 +154,7 @@ void ReadWholeFrom(EntryRef* ref, VersionMarker** versions) {
 }
 
 void SetSample(const char* text) {
-  const size_t n = std::min<size_t>(std::strlen(text), 255);
-  rec->style.sample[0] = static_cast<unsigned char>(n);
-  std::memcpy(rec->style.sample + 1, text, n);
+  CopyCStringToPascal(text, rec->style.sample);
 }
 
 void ReadSample(EntryRef* entry, short readAttr, short builder, VersionMarker** versions) {

@@ -82,14 +82,6 @@ bool StartsWithNoCase(const char* text, const char* start) {
   return true;
 }
 
-std::string PToString(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
-
-void StringToP(const std::string& text, unsigned char* p) {
-  const size_t n = text.size() > 255 ? 255 : text.size();
-  p[0] = static_cast<unsigned char>(n);
-  std::memcpy(p + 1, text.data(), n);
-}
-
 std::string Unquoted(std::string text) {
   if (!text.empty() && text.front() == '"') text.erase(0, 1);
   if (!text.empty() && text.back() == '"') text.pop_back();
@@ -216,12 +208,12 @@ std::string ExtendedQuoted(EntryRef* ref) {
 std::string FieldText(DialogPtr dial, short item) {
   Str255 text;
   GetDItemText(dial, item, text);
-  return PToString(text);
+  return PStringToString(text);
 }
 
 void SetField(DialogPtr dial, short item, const std::string& text) {
   Str255 p;
-  StringToP(text, p);
+  StringToPString(text, p);
   SetDItemText(dial, item, p);
 }
 
@@ -277,7 +269,7 @@ void DrawLinkMenuItem(DialogPtr dial, short item) {
 }
 
 short DoGetLinkToEntry(unsigned char* in_name, short allowSublist) {
-  const std::string argument = PToString(in_name);
+  const std::string argument = PStringToString(in_name);
   if (StartsWithNoCase(argument.c_str(), "Row") || StartsWithNoCase(argument.c_str(), "Column") ||
       StartsWithNoCase(argument.c_str(), "Sublist"))
     return GetListName(in_name);
@@ -349,7 +341,7 @@ short DoGetLinkToEntry(unsigned char* in_name, short allowSublist) {
       hit = kOK;
     }
     if (hit == kOK && b.current) {
-      StringToP(ExtendedQuoted(b.current), in_name);
+      StringToPString(ExtendedQuoted(b.current), in_name);
       result = 1;
       break;
     }
@@ -365,7 +357,7 @@ short DoGetLinkToEntry(unsigned char* in_name, short allowSublist) {
     }
     if (hit == kPart && b.current) {
       Str255 text;
-      StringToP(ExtendedQuoted(b.current), text);
+      StringToPString(ExtendedQuoted(b.current), text);
       const short got = GetListName(text);
       keyMapping = kBrowserKeys;
       if (got) {
@@ -386,10 +378,10 @@ short GetAndWriteEntryName(EntryRef* ref) {
   if (!ref) return 0;
   const char* first = GetATokWithInfoAndVersions(ref, 0, nullptr, nullptr);
   Str255 name;
-  StringToP(first && *first ? first : BuilderString(_str_UNKNOWN), name);
+  StringToPString(first && *first ? first : BuilderString(_str_UNKNOWN), name);
   if (!DoGetLinkToEntry(name, 0)) return 0;
   // The token is the name itself: its quotes only delimit it in the text.
-  std::string text = Unquoted(PToString(name));
+  std::string text = Unquoted(PStringToString(name));
   SetOrAddATok(ref, 0, text.data());
   return 1;
 }
@@ -411,7 +403,7 @@ void DrawGetListStuff(DialogPtr dial, short item) {
   Rect box{};
   GetDItemRect(dial, kPartEntry, &box);
   Str255 text;
-  StringToP(rec->value, text);
+  StringToPString(rec->value, text);
   DrawClickable(&box, text, 0);
 }
 
@@ -419,7 +411,7 @@ short GetListName(unsigned char* in_name) {
   GetListRec rec{};
   rec.current = type_sublist;
   std::string numbers[3];
-  std::string argument = PToString(in_name);
+  std::string argument = PStringToString(in_name);
   if (!argument.empty() && argument.back() == ')') {
     if (StartsWithNoCase(argument.c_str(), "Column"))
       rec.current = type_column;
@@ -495,14 +487,14 @@ short GetListName(unsigned char* in_name) {
       GetDItemRect(dial, kPartEntry, &box);
       if (TrackInvertingBox(&box)) {
         Str255 text;
-        StringToP(rec.value, text);
-        if (DoGetLinkToEntry(text, 0)) std::snprintf(rec.value, sizeof rec.value, "%s", PToString(text).c_str());
+        StringToPString(rec.value, text);
+        if (DoGetLinkToEntry(text, 0)) std::snprintf(rec.value, sizeof rec.value, "%s", PStringToString(text).c_str());
         SetPort(dial);
       }
       DrawGetListStuff(dial, kPartEntry);
     } else if (hit == kWhole) {
       Str255 text;
-      StringToP(rec.value, text);
+      StringToPString(rec.value, text);
       result = DoGetLinkToEntry(text, 0);
       if (result) std::memcpy(in_name, text, static_cast<size_t>(text[0]) + 1);
       else hit = 0;  // the dialog stays
@@ -515,7 +507,7 @@ short GetListName(unsigned char* in_name) {
                        FieldText(dial, kSecondNum);
     if (rec.current == type_sublist) text += ", " + FieldText(dial, kThirdNum);
     text += ")";
-    StringToP(text, in_name);
+    StringToPString(text, in_name);
     result = 1;
   }
   PopCancelProc();

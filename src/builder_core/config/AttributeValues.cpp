@@ -20,16 +20,14 @@
 #include "script/values/TokenRead.h"
 #include "script/values/ValuesToText.h"
 #include "shell/startup/ShellGlobals.h"
+#include "platform/text/PascalStrings.h"
 
 namespace {
 
 constexpr const char* kPlaceholder = "\"???\"";
 
 void SetDisplay(unsigned char* value, const std::string& text) {
-  if (!value) return;
-  const size_t n = text.size() < 255 ? text.size() : 255;
-  value[0] = static_cast<unsigned char>(n);
-  std::memcpy(value + 1, text.data(), n);
+  if (value) StringToPString(text, value);
 }
 
 bool IsTrimmed(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\n' || c == '\r'; }

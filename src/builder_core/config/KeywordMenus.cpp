@@ -27,15 +27,9 @@ namespace {
 
 constexpr short kFirstShellMenuID = 216;
 
-void ToPascalCut(const std::string& text, Str255 out) {
-  const size_t n = std::min<size_t>(text.size(), 255);
-  out[0] = static_cast<unsigned char>(n);
-  std::memcpy(out + 1, text.data(), n);
-}
-
 void AppendLiteral(MenuHandle menu, const std::string& text) {
   Str255 p;
-  ToPascalCut(text, p);
+  StringToPString(text, p);
   AppendMenuItemText(menu, p);
 }
 
@@ -52,7 +46,7 @@ void AppendSubmenuItem(MenuHandle into, MenuHandle sub) {
   text += '/';
   text += static_cast<char>(hMenuCmd);
   Str255 p;
-  ToPascalCut(text, p);
+  StringToPString(text, p);
   AppendMenu(into, p);
 }
 
@@ -118,7 +112,7 @@ MenuHandle MakeKeywordListFrom(const char* msg, const char* attr, const char* pr
     char title[256];
     std::snprintf(title, sizeof title, "    <I%s", prompt ? prompt : "");
     Str255 p;
-    ToPascalCut(title, p);
+    StringToPString(title, p);
     menu = NewMenu(id, p);
     for (SInt16 i = 0; menu && i < count; i++)
       AppendLiteral(menu, toks[i].result.string ? toks[i].result.string : "");
@@ -136,7 +130,7 @@ MenuHandle MakeKeywordListFrom(const char* msg, const char* attr, const char* pr
 short InsertExtensionsubmenu(ResType type, const char* name, MenuHandle into, short* start, short* end) {
   *start = *end = 0;
   Str255 pname;
-  ToPascalCut(name, pname);
+  StringToPString(name, pname);
   Handle h = GetNamedResource(type, pname);
   if (!h) return 0;
   CatalogueFields f(ResourceBytes(h));
@@ -220,7 +214,7 @@ void FillInExperimentKeywords(MenuHandle menu) {
     MenuHandle sub = CreateNewTextSubmenu(&id);
     if (!sub) continue;
     Str255 title;
-    ToPascalCut(std::string(sbOdevs[i].name) + " Attribs", title);
+    StringToPString(std::string(sbOdevs[i].name) + " Attribs", title);
     SetMenuTitle(sub, title);
     AppendSubmenuItem(menu, sub);
     DoAttributeListToMenu(sbOdevs[i].attribs, sbOdevs[i].attribCount, sub, 1);

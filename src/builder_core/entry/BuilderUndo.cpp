@@ -7,6 +7,7 @@
 
 #include "script/edit/ChangeRecords.h"
 #include "toolkit/dialogs/TextUndo.h"
+#include "platform/text/PascalStrings.h"
 
 ChangesRecord undo_changes{nullptr};
 DialogPtr undo_dial = nullptr;
@@ -88,9 +89,7 @@ short CanScriptUndo(DialogPtr dial, unsigned char* text) {
     char buffer[64];
     if (can && undo_action_set) std::snprintf(buffer, sizeof buffer, "%s %s", word, undo_action);
     else std::snprintf(buffer, sizeof buffer, "%s", word);
-    const size_t n = std::strlen(buffer);
-    text[0] = static_cast<unsigned char>(n);
-    std::memcpy(text + 1, buffer, n);
+    CopyCStringToPascal(buffer, text);
   }
   return can;
 }
@@ -107,4 +106,14 @@ void ClearScriptUndo() {
   undo_dial = nullptr;
   builder_undo::redo_mode = 0;
   undo_action_set = 0;
+}
+
+JoinCurrentStep::JoinCurrentStep() {
+  if (changesStackIndex >= 0 || !changeRecordingOn || !undo_changes.list || builder_undo::redo_mode) return;
+  joined_ = undo_changes;
+  StartRememberingChanges(joined_);
+}
+
+JoinCurrentStep::~JoinCurrentStep() {
+  if (joined_.list) StopRememberingChanges(joined_);
 }

@@ -47,3 +47,19 @@ short CanScriptUndo(DialogPtr dial, unsigned char* text);
 void DoScriptUndo(DialogPtr dial);
 // Forgets the current step; the step being recorded is not touched.
 void ClearScriptUndo();
+
+// A repair made outside any step (a read deleting the names of entries that
+// are gone) joins the current step for its lifetime, so that undoing the
+// step that left the names dangling brings them back with it. Nothing joins
+// while a record is open, after an undo (the step then redoes) or without a
+// step.
+class JoinCurrentStep {
+ public:
+  JoinCurrentStep();
+  ~JoinCurrentStep();
+  JoinCurrentStep(const JoinCurrentStep&) = delete;
+  JoinCurrentStep& operator=(const JoinCurrentStep&) = delete;
+
+ private:
+  ChangesRecord joined_{nullptr};
+};

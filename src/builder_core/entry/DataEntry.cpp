@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "builder_core/entry/BuilderUndo.h"
 #include "builder_core/entry/SBxStrings.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Messages.h"
@@ -141,6 +142,7 @@ SInt16 IsDataAttrib(EntryRef* ref) {
 TokenValue* GetBuilderRefsWithVersions(EntryRef* ref, SInt16* count, VersionMarker** vm) {
   *count = 0;
   if (!ref) return nullptr;
+  JoinCurrentStep repair;
   return GetValidRefsWithVersions(ref, count, vm);
 }
 

@@ -41,7 +41,8 @@ void ChangeDataEntryName(const char* oldName, const char* newName);
 SInt16 IsDataAttrib(EntryRef* ref);
 
 // The entry references of a list attribute, after every token naming no
-// entry was deleted from it; null when there are none. Free with FreeToks.
+// entry was deleted from it (outside a step, into the last step, so its
+// undo brings them back); null when there are none. Free with FreeToks.
 TokenValue* GetBuilderRefsWithVersions(EntryRef* ref, SInt16* count, VersionMarker** vm);
 // Replaces every token of `list` naming `oldName` by `newName`; with
 // `newName` null removes the first such token (and its weight).

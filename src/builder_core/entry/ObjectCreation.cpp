@@ -15,7 +15,9 @@
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Messages.h"
 #include "platform/graphics/port/Port.h"
+#include "platform/text/PascalStrings.h"
 #include "script/edit/EditInterface.h"
+#include "script/model/ScriptErrors.h"
 #include "script/read/EntryTable.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
@@ -95,6 +97,48 @@ void ImportChosen(EntryRef* ref, HierRec*, LogicalAddress data, Cell, WindowPtr)
 void TakeOutOfTrashOrDesk(EntryRef* ref) {
   if (DataFlag(ref, BuilderString(_str_IN_TRASH))) RemoveFromTrash(ref);
   else if (DataFlag(ref, "OnDesk")) RemoveFromDesk(ref);
+}
+
+// The literal tokens of `list` that spell `oldName` take `newName`. Read
+// from the tokens themselves, nothing evaluated: a kind's rename may have
+// written the new name already, which names nothing until the entry itself
+// is renamed, and a computed value may ask the user for a file.
+void RenameTokens(EntryRef* list, const char* oldName, const char* newName) {
+  EntryType* entry = list && list->entry ? list->entry : nullptr;
+  if (!entry || !entry->types) return;
+  for (SInt16 i = 0; entry->types[i]; i++) {
+    const SInt16 code = static_cast<SInt16>(entry->types[i] & kTokenCodeMask);
+    if ((code != tLit && code != tBrackLit) || !entry->tokens[i] || stricmp_2(entry->tokens[i], oldName) != 0 ||
+        std::strcmp(entry->tokens[i], newName) == 0)
+      continue;
+    std::string to = newName;
+    TokAddrRec at{list, i};
+    SpecSetATok(&at, DuplicateString(to.data()), tLit, nullptr);
+  }
+}
+
+// Every builder object's forward links that name the object take the new
+// name, those of owners that no back-link reaches included (a trashed
+// owner keeps naming what it held): a list left with the old name would
+// lose it at its next reading.
+void RenameInEveryLink(EntryRef* ref, const char* oldName, const char* newName) {
+  std::string dataName = BuilderString(_str_BUILDER_DATA);
+  const unsigned char saved = flagMask[0];
+  flagMask[0] = static_cast<unsigned char>(flagMask[0] | kQuietEntryNotFound | kQuietAttribNotFound);
+  EntryRef* data = dataName.empty() ? nullptr : LocateEntry(dataName.data());
+  const short links[] = {_str_GROUPS, _str_BLOCKS, _str_TRIAL_TYPES, _str_EVENTS, _str_STIMULI, _str_LEVELS, _str_FACTORS};
+  // The data entry holds a mirror, named like it, for every object.
+  for (SInt16 i = 0; data; i++) {
+    EntryRef* mirror = LocateIndexedAttrib(data, i);
+    if (!mirror) break;
+    char name[kEntryNameBufferSize];
+    if (!GetEntryName(name, mirror)) continue;
+    EntryRef* object = LocateEntry(name);
+    if (!object || ReferenceSameEntry(object, ref)) continue;
+    for (short slot : links)
+      if (EntryRef* list = LocateAttrib(object, BuilderString(slot))) RenameTokens(list, oldName, newName);
+  }
+  flagMask[0] = saved;
 }
 
 }  // namespace
@@ -266,6 +310,7 @@ void ChangeObjectName(EntryRef* ref, const char* type, const char* oldName, cons
   if (DataFlag(ref, BuilderString(_str_IN_TRASH)))
     MatchAndChange(LocateDataEntry(BuilderString(_str_TRASH)), oldName, newName);
   if (DataFlag(ref, "OnDesk")) MatchAndChange(LocateDataEntry("Desk"), oldName, newName);
+  RenameInEveryLink(ref, oldName, newName);
   ChangeDataEntryName(oldName, newName);
   std::string to = newName;
   ChangeEntryName(ref, to.data());
@@ -288,9 +333,7 @@ StringPtr BuildNewOrGetMenuItem(short isnew, const char* object) {
   static unsigned char item[50];
   char text[50];
   std::snprintf(text, sizeof text, "%s %.40s\xC9", isnew ? "New" : "Get", object ? object : "");
-  const size_t n = std::strlen(text);
-  item[0] = static_cast<unsigned char>(n);
-  std::memcpy(item + 1, text, n);
+  CopyCStringToPascal(text, item);
   return item;
 }
 
@@ -299,8 +342,7 @@ EntryRef* ImportObjectsWithFilter(const char* type, ObjectListFilterProc Filter,
   if (EntryRef* typeList = LocateDataEntry(TypeList(type).c_str())) {
     const std::string title = Format("Get %s", type);
     Str255 name = {0};
-    name[0] = static_cast<unsigned char>(std::min<size_t>(title.size(), 255));
-    std::memcpy(name + 1, title.data(), name[0]);
+    StringToPString(title, name);
     const short flags = static_cast<short>(ol_Modal | (list ? ol_Multiple : 0));
     if (!OpenObjectList(typeList, name, 0, ImportChosen, &state, 0, flags, Filter)) return nullptr;
   } else {

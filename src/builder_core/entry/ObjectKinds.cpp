@@ -37,6 +37,7 @@
 #include "platform/menus/Menu.h"
 #include "platform/menus/MenuBar.h"
 #include "platform/resources/Resources.h"
+#include "platform/text/PascalStrings.h"
 #include "script/edit/EditInterface.h"
 #include "script/read/EntryTable.h"
 #include "script/values/AttribLocation.h"
@@ -94,11 +95,6 @@ void OpenChosen(EntryRef* ref, HierRec* hrec, LogicalAddress data, Cell, WindowP
 // The chooser's own event procedure, which the Trash window passes on to.
 short (*chooserEventProc)(WindowPtr, EventRecord*) = nullptr;
 
-void Pstr(Str255 out, const std::string& text) {
-  out[0] = static_cast<unsigned char>(std::min<size_t>(text.size(), 255));
-  std::memcpy(out + 1, text.data(), out[0]);
-}
-
 // Token 0 of the attribute `name` of `ref`, or null; a missing attribute is
 // no error here (most objects lack the optional ones). The versions read
 // go to `vm`.
@@ -111,7 +107,7 @@ const char* OptionalTok(EntryRef* ref, const char* name, VersionMarker** vm) {
 // The 'TEXT' resource of that name, or "" when there is none.
 bool LoadTemplate(const char* name, std::string* text) {
   Str255 pname;
-  Pstr(pname, name);
+  StringToPString(name, pname);
   Handle h = GetNamedResource('TEXT', pname);
   if (!h) return false;
   text->assign(*h, static_cast<size_t>(GetHandleSize(h)));
@@ -131,7 +127,7 @@ std::string ReplaceStars(const std::string& text, const std::string& name) {
 short NewScriptFile(const std::string& name) {
   NavDialogOptions navOptions;
   NavGetDefaultDialogOptions(&navOptions);
-  Pstr(navOptions.savedFileName, Format(BuilderString(_tem_NEW_SCRIPT), name.c_str()));
+  StringToPString(Format(BuilderString(_tem_NEW_SCRIPT), name.c_str()), navOptions.savedFileName);
   NavReplyRecord reply;
   const OSErr asked = NavDesignateFile(&reply, kUnknownFileType, kUnknownFileType, nullptr, &navOptions, nullptr);
   if (asked != 0 && asked != 2) return 0;
@@ -261,7 +257,7 @@ void DoBuildObject(short which) {
   EntryRef* list = LocateDataEntry(listName.c_str());
   if (!list) return Note(0, _msg_NEED_CHECK_LINKS);
   Str255 name;
-  Pstr(name, title);
+  StringToPString(title, name);
   WindowPtr wind =
       OpenObjectList(list, name, row->scrap, OpenChosen, row, row->icon, ol_HideOK | ol_HideCancel, nullptr);
   if (!wind) return;

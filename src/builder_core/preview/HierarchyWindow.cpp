@@ -30,6 +30,7 @@
 #include "platform/menus/Menu.h"
 #include "platform/menus/MenuBar.h"
 #include "platform/resources/Resources.h"
+#include "platform/text/PascalStrings.h"
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/ExtensionRegistry.h"
 #include "script/lists/ListAccess.h"
@@ -138,18 +139,13 @@ std::vector<HierLink*> Rows() {
 
 SInt32 AppIcon(SInt32 icon) { return (static_cast<SInt32>(ApplicationResource) << 16) | static_cast<UInt16>(icon); }
 
-void PString(const std::string& text, Str255 out) {
-  out[0] = static_cast<unsigned char>(std::min<size_t>(text.size(), 255));
-  std::memcpy(out + 1, text.data(), out[0]);
-}
-
 // A pop-up of the entries' names (shown literally), or null for none.
 MenuHandle NamesMenu(short id, const std::vector<std::string>& names) {
   if (names.empty()) return nullptr;
   MenuHandle menu = NewMenu(id, reinterpret_cast<const unsigned char*>(""));
   Str255 item;
   for (const std::string& name : names) {
-    PString(name.empty() ? " " : name, item);
+    StringToPString(name.empty() ? " " : name, item);
     AppendMenuItemText(menu, item);
   }
   return menu;
@@ -183,7 +179,7 @@ HierDrawRec NewRow(EntryRef* ref, SInt32 icon, short isFactor) {
   UntrashRef(ref);
   row.ref = ref;
   row.isFactor = isFactor;
-  PString(tree::NameOf(ref), reinterpret_cast<unsigned char*>(row.name));
+  StringToPString(tree::NameOf(ref), reinterpret_cast<unsigned char*>(row.name));
   return row;
 }
 

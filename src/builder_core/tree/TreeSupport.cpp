@@ -1,6 +1,7 @@
 // Shared readers and writers of the object-tree code.
 #include "builder_core/tree/TreeSupport.h"
 
+#include "builder_core/entry/BuilderUndo.h"
 #include "builder_core/entry/DataEntry.h"
 #include "builder_core/entry/ObjectKinds.h"
 #include "builder_core/entry/SBxStrings.h"
@@ -71,7 +72,10 @@ void SetFlag(EntryRef* attr, bool on) {
 }
 
 bool ListHolds(EntryRef* attr, EntryRef* item) {
-  return attr && item && IsInListOfRefsWithVersions(attr, item, nullptr);
+  if (!attr || !item) return false;
+  // The test cleans the list as a builder read does, in the same step.
+  JoinCurrentStep repair;
+  return IsInListOfRefsWithVersions(attr, item, nullptr) != 0;
 }
 
 EntryRef* TypeList(const std::string& type) {

@@ -20,6 +20,7 @@
 #include "platform/graphics/shapes/Geometry.h"
 #include "platform/graphics/shapes/Region.h"
 #include "platform/graphics/text/TextDrawing.h"
+#include "platform/text/PascalStrings.h"
 #include "platform/time/Clock.h"
 #include "platform/windows/Window.h"
 #include "script/edit/EditInterface.h"
@@ -101,15 +102,13 @@ Rect ItemRect(DialogPtr dial, short item) {
 
 void DrawPascal(const std::string& text) {
   Str255 p;
-  p[0] = static_cast<unsigned char>(std::min<size_t>(text.size(), 255));
-  std::memcpy(p + 1, text.data(), p[0]);
+  StringToPString(text, p);
   DrawString(p);
 }
 
 void DrawFitted(const std::string& text, short width) {
   Str255 p;
-  p[0] = static_cast<unsigned char>(std::min<size_t>(text.size(), 255));
-  std::memcpy(p + 1, text.data(), p[0]);
+  StringToPString(text, p);
   DrawWideString(p, width, 1);
 }
 
@@ -402,8 +401,7 @@ void CheckForFactorPortEdit(WindowPtr wind, FactorWindowData* data, EventRecord*
   EraseRect(&frame);
   const std::string weight = WeightPart(CellBytes(data->levels, Cell{row, 0}));
   Str255 p;
-  p[0] = static_cast<unsigned char>(std::min<size_t>(weight.size(), 255));
-  std::memcpy(p + 1, weight.data(), p[0]);
+  StringToPString(weight, p);
   SetDItemText(dial, fw_Weight, p);
   EnableDItem(dial, fw_Weight, 1);
   SetActiveInDialog(dial, fw_Weight);

@@ -32,6 +32,7 @@
 #include "platform/memory/Memory.h"
 #include "platform/menus/Menu.h"
 #include "platform/menus/MenuBar.h"
+#include "platform/text/PascalStrings.h"
 #include "platform/windows/Window.h"
 #include "script/edit/EditInterface.h"
 #include "script/model/ScriptErrors.h"
@@ -115,6 +116,7 @@ short SelectedFactorPosition(ListWindowData* d, short* set) {
 EntryRef* FactorAt(ListWindowData* d, short pos) {
   EntryRef* factors = FactorsOf(d->ref);
   if (!factors || pos < 0) return nullptr;
+  DropMissingFactors(factors);
   short n = 0;
   TokenValue* refs = GetBuilderRefsWithVersions(factors, &n, nullptr);
   EntryRef* out = refs && pos < n ? refs[pos].result.ref : nullptr;
@@ -261,6 +263,8 @@ void RereadListData(WindowPtr wind, short draw) {
   std::vector<Row> factors;
   EntryRef* list = FactorsOf(d->ref);
   if (list) {
+    // A factor whose entry went away leaves its set, not the others.
+    DropMissingFactors(list);
     short n = 0;
     TokenValue* refs = GetBuilderRefsWithVersions(list, &n, &d->vm);
     for (short i = 0; refs && i < n; i++) {
@@ -778,8 +782,7 @@ void OpenFactorList(EntryRef* ref, HierRec* hrec) {
   {
     const std::string title = std::string(BuilderString(_str_LISTS)) + " for " + tree::NameOf(ref);
     Str255 p;
-    p[0] = static_cast<unsigned char>(std::min<size_t>(title.size(), 255));
-    std::memcpy(p + 1, title.data(), p[0]);
+    StringToPString(title, p);
     SetWTitle(dial, p);
   }
   ResizeFListWindow(dial);

@@ -14,6 +14,7 @@
 #include "platform/controls/Control.h"
 #include "platform/graphics/port/Port.h"
 #include "platform/graphics/shapes/Drawing.h"
+#include "platform/text/PascalStrings.h"
 #include "platform/windows/Window.h"
 #include "script/edit/EditInterface.h"
 #include "script/read/EntryTable.h"
@@ -79,8 +80,7 @@ void OpenLatinSquareConfigure(EntryRef* ref, short set) {
   if (setName.size() >= std::strlen(kLatinSuffix)) setName.resize(setName.size() - std::strlen(kLatinSuffix));
   const std::string title = "Latin Square: " + setName;
   Str255 p;
-  p[0] = static_cast<unsigned char>(std::min<size_t>(title.size(), 255));
-  std::memcpy(p + 1, title.data(), p[0]);
+  StringToPString(title, p);
   UntrashRef(rec->ref);
   UntrashRef(rec->latin);
   WindowPtr wind = OpenObjectList(rec->latin, p, set, ChangeLatinSqPartitions, rec, -1, ol_InMenu,

@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "builder_core/entry/BuilderUndo.h"
 #include "builder_core/entry/SBxStrings.h"
 #include "builder_core/tree/ObjectLists.h"
 #include "builder_factors/forms/FormTokens.h"
@@ -24,6 +25,7 @@
 #include "shell/services/ShellServices.h"
 #include "shell/startup/ShellGlobals.h"
 #include "script/edit/EditInterface.h"
+#include "script/model/ScriptErrors.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
 
@@ -324,6 +326,26 @@ short ChangeSetCountFor(EntryRef* ref, short itemPos, short direction) {
 }
 
 short DecrementSetFor(EntryRef* ref, short itemPos) { return ChangeSetCountFor(ref, itemPos, -1); }
+
+void DropMissingFactors(EntryRef* ref) {
+  if (!ref) return;
+  const SInt16 n = CountTokens(ref);
+  if (n <= 0) return;
+  JoinCurrentStep repair;
+  const unsigned char savedMask = flagMask[0];
+  flagMask[0] |= kQuietEntryNotFound;
+  // Last first, so that the positions still to look at stay where they are.
+  for (SInt16 i = static_cast<SInt16>(n - 1); i >= 0; i--) {
+    GetAReferenceWithInfoAndVersions(ref, i, nullptr, nullptr);
+    if (ConfigErr != RefFailed) continue;
+    ConfigErr = 0;
+    if (DecrementSetFor(ref, i)) continue;  // the set went, its one factor with it
+    KillATok(ref, i, 1);
+    if (EntryRef* factTypes = Sub(ref, "FactTypes"); factTypes && i < TokenCount(factTypes)) KillToken(factTypes, i);
+  }
+  flagMask[0] = static_cast<unsigned char>((flagMask[0] & ~kQuietEntryNotFound) | (savedMask & kQuietEntryNotFound));
+  ConfigErr = 0;
+}
 short IncrementSetFor(EntryRef* ref, short itemPos) { return ChangeSetCountFor(ref, itemPos, 1); }
 
 short GetItemSet(EntryRef* ref, short itemPos, char* setName) {

@@ -84,6 +84,10 @@ short UpdateCrossingInfo(EntryRef* ref, short flags);
 short ChangeSetCountFor(EntryRef* ref, short itemPos, short direction);
 short DecrementSetFor(EntryRef* ref, short itemPos);
 short IncrementSetFor(EntryRef* ref, short itemPos);
+// Deletes the factor names of F that name no entry, each from its set: the
+// set shrinks, or goes with its per-set tokens when it held only that
+// factor. The repair joins the current step when made outside one.
+void DropMissingFactors(EntryRef* ref);
 // The set of the factor at `itemPos` (a negative value is set -1-itemPos),
 // -1 past the sets; the set's name into `setName` (64 bytes) when given.
 short GetItemSet(EntryRef* ref, short itemPos, char* setName);

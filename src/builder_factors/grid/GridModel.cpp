@@ -32,14 +32,6 @@ SInt32 Mul(SInt32 a, SInt32 b) {
   return p > kSaturated ? kSaturated : static_cast<SInt32>(p);
 }
 
-void SetPascal(unsigned char* dst, const std::string& text) {
-  const size_t n = std::min<size_t>(text.size(), 255);
-  dst[0] = static_cast<unsigned char>(n);
-  std::memcpy(dst + 1, text.data(), n);
-}
-
-std::string FromPascal(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
-
 bool SameText(const unsigned char* a, const unsigned char* b) {
   return a[0] == b[0] && strincmp_2(reinterpret_cast<const char*>(a + 1), reinterpret_cast<const char*>(b + 1), a[0]) == 0;
 }
@@ -183,7 +175,7 @@ void SetGridMeasures(GridGraph* graph, short scale) {
 
 void FillInDefaultColumn(GridItem* grid, char embedded, const char* name, char not_here) {
   ColumnRec col;
-  SetPascal(col.name, name);
+  StringToPString(name, col.name);
   col.embedded = embedded;
   col.not_here = not_here;
   col.owner = grid;
@@ -228,7 +220,7 @@ GridItem* ReadFactorStructure(EntryRef* ref, EntryRef* fstruct, SInt32* depth_in
     item->owner = fstruct;
     Hold(fstruct);
     item->pos = i;
-    SetPascal(item->name, name);
+    StringToPString(name, item->name);
     item->external = external ? 1 : 0;
     item->accessType = ReadAccessType(fref, 0, vm);
     SInt32 maxDepth = 0, maxWidth = 1;
@@ -241,7 +233,7 @@ GridItem* ReadFactorStructure(EntryRef* ref, EntryRef* fstruct, SInt32* depth_in
       const std::vector<std::string> levels = TokenTexts(fref);
       for (size_t j = 0; j < levels.size(); j++) {
         ColumnRec col;
-        SetPascal(col.name, levels[j]);
+        StringToPString(levels[j], col.name);
         col.embedded = embedded;
         col.position = static_cast<SInt32>(j);
         col.weight = GetLevelWeight(fref, static_cast<short>(j));
@@ -503,7 +495,7 @@ short CollectCrossingByBox(const GridBox& look, GridRec* rec, GridData* drec, Gr
     if (!item || !item->ref || !ValidRef(item->ref)) continue;
     const ColumnRec& col = item->columns[static_cast<size_t>(list[i].col)];
     const SInt32 f = NameIndex(strings, ExtendedName(item), read_only);
-    const SInt32 l = col.not_here ? -1 : NameIndex(strings, FromPascal(col.name), read_only);
+    const SInt32 l = col.not_here ? -1 : NameIndex(strings, PStringToString(col.name), read_only);
     if (f < 0 || (!col.not_here && l < 0)) return 0;
     inf->insert(inf->end(), {f, l, col.embedded});
   }
@@ -573,7 +565,7 @@ void BuildColumnList(GridRec* rec, GridData* drec, GridNames* strings,
   for (size_t i = 0; i < list.size() && i < rects.size(); i++) {
     if (!Selected(list[i].selected) || !list[i].grid) continue;
     SavedColumn saved;
-    saved.name = FromPascal(list[i].grid->columns[static_cast<size_t>(list[i].col)].name);
+    saved.name = PStringToString(list[i].grid->columns[static_cast<size_t>(list[i].col)].name);
     const bool vert = rects[i].left < rec->graph->h_start;
     CollectCrossingByBox(EnclosingLine(rec->graph, rects[i], vert), rec, drec, strings, &saved.triples, 0);
     arrays->push_back(std::move(saved));
@@ -594,7 +586,7 @@ short ColumnWasInOldSelection(GridRec* wrec, const unsigned char* name, const Gr
                               size_t titles) {
   GridData* g = wrec->grid;
   if (!g->column_arrays || !g->select_strings) return 0;
-  const std::string text = FromPascal(name);
+  const std::string text = PStringToString(name);
   for (const SavedColumn& saved : *g->column_arrays) {
     if (stricmp_2(saved.name.c_str(), text.c_str()) != 0) continue;
     std::vector<SInt32> now;

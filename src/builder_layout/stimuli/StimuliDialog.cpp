@@ -16,6 +16,7 @@
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Messages.h"
 #include "platform/controls/Control.h"
+#include "platform/text/PascalStrings.h"
 #include "script/edit/EditInterface.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
@@ -26,8 +27,7 @@ namespace {
 void SetButtonTitle(DialogPtr dial, short item, const char* text) {
   if (auto control = reinterpret_cast<ControlHandle>(GetDItemCtl(dial, item))) {
     Str255 p;
-    p[0] = static_cast<unsigned char>(std::min<size_t>(std::strlen(text), 255));
-    std::memcpy(p + 1, text, p[0]);
+    CopyCStringToPascal(text, p);
     SetControlTitle(control, p);
   }
 }
@@ -107,8 +107,7 @@ void DoStimuliDialogWithHier(EntryRef* attrib, HierRec* hrec) {
   char title[300];
   std::snprintf(title, sizeof title, "Stimuli for %s", tree::NameOf(event).c_str());
   Str255 ptitle;
-  ptitle[0] = static_cast<unsigned char>(std::min<size_t>(std::strlen(title), 255));
-  std::memcpy(ptitle + 1, title, ptitle[0]);
+  CopyCStringToPascal(title, ptitle);
   WindowPtr wind = OpenObjectList(attrib, ptitle, kStimulusScrap, OpenChosenStimulus, hrec, 0, ol_InMenu,
                                   StimulusObjectFilter);
   ObjectListRecord* r = GetObjectListRecord(wind);

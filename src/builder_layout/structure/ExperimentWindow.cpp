@@ -35,6 +35,7 @@
 #include "platform/graphics/text/TextDrawing.h"
 #include "platform/menus/Menu.h"
 #include "platform/menus/MenuBar.h"
+#include "platform/text/PascalStrings.h"
 #include "platform/time/DateTime.h"
 #include "platform/windows/Window.h"
 #include "script/edit/EditInterface.h"
@@ -459,8 +460,7 @@ void ChangeExperimentName(DialogPtr dial, short which, EntryRef*, EntryRef*) {
   char title[512];
   std::snprintf(title, sizeof title, "%s: %s", BuilderString(_str_EXPERIMENT), actual.c_str());
   Str255 t;
-  t[0] = static_cast<unsigned char>(std::min<size_t>(std::strlen(title), 255));
-  std::memcpy(t + 1, title, t[0]);
+  CopyCStringToPascal(title, t);
   SetWTitle(dial, t);
   if (dial == groupWind) nstrcpy(oldExpName, actual.c_str(), sizeof oldExpName);
   ChangeWindowMenuName(dial);

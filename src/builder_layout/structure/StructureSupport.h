@@ -9,6 +9,7 @@
 
 #include "platform/dialogs/Dialog.h"
 #include "platform/menus/Menu.h"
+#include "platform/text/PascalStrings.h"
 #include "platform/time/DateTime.h"
 #include "toolkit/dialogs/DialogItems.h"
 
@@ -32,8 +33,7 @@ inline std::string ItemText(DialogPtr dial, short item) {
 
 inline void SetItemText(DialogPtr dial, short item, const std::string& text) {
   Str255 p;
-  p[0] = static_cast<unsigned char>(std::min<size_t>(text.size(), 255));
-  std::memcpy(p + 1, text.data(), p[0]);
+  StringToPString(text, p);
   SetDItemText(dial, item, p);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
 #include "platform/sound/channels/SoundManager.h"
+#include "platform/text/PascalStrings.h"
 #include "platform/time/Clock.h"
 #include "platform/graphics/port/Port.h"
 #include "platform/graphics/shapes/Drawing.h"
@@ -46,13 +47,6 @@ GrafPort* MeasuringPort() {
   return &port;
 }
 
-// The name cut to what a length-prefixed string holds.
-void NameText(const std::string& name, Str255 out) {
-  const size_t n = std::min<size_t>(name.size(), 255);
-  out[0] = static_cast<unsigned char>(n);
-  std::memcpy(out + 1, name.data(), n);
-}
-
 bool Meets(const Rect& a, const Rect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
@@ -68,7 +62,7 @@ short LayoutNameWidth(const char* name, short extra) {
   TextFont(kNameFont);
   TextSize(kNameSize);
   Str255 text;
-  NameText(name ? name : "", text);
+  StringToPString(name ? name : "", text);
   const SInt32 width = StringWidth(text) + extra;
   TextFont(font);
   TextSize(size);
@@ -169,7 +163,7 @@ short PlotOneIcon(LayoutItem* obj, short justSelect) {
       TextSize(kNameSize);
       MoveTo(static_cast<short>(x + 19), static_cast<short>(y + 11));
       Str255 text;
-      NameText(obj->name, text);
+      StringToPString(obj->name, text);
       DrawString(text);
       TextFont(0);
       TextSize(12);

@@ -27,6 +27,7 @@
 #include "platform/graphics/text/TextDrawing.h"
 #include "platform/menus/Menu.h"
 #include "platform/menus/MenuBar.h"
+#include "platform/text/PascalStrings.h"
 #include "platform/time/Clock.h"
 #include "script/model/ScriptErrors.h"
 #include "script/read/EntryTable.h"
@@ -57,9 +58,7 @@ WindowPtr Window() { return graphic ? GetDialogWindow(graphic) : nullptr; }
 // The experiment's name as the window's title.
 void Retitle(const char* name) {
   Str255 title;
-  const size_t n = std::min<size_t>(std::strlen(name), 255);
-  title[0] = static_cast<unsigned char>(n);
-  std::memcpy(title + 1, name, n);
+  CopyCStringToPascal(name, title);
   SetWTitle(Window(), title);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/graphics/shapes/Drawing.h"
 #include "platform/graphics/shapes/Geometry.h"
 #include "platform/menus/MenuBar.h"
+#include "platform/text/PascalStrings.h"
 #include "shell/menus/Menus.h"
 #include "shell/startup/Options.h"
 #include "shell/startup/ShellGlobals.h"
@@ -109,8 +110,7 @@ int CompareQorMarkers(const QorMarkerRecord* a, const QorMarkerRecord* b) {
 MenuHandle QorMarkerMenu(const std::vector<QorMarkerRecord>& rows, bool shift) {
   Str255 title;
   const char* empty = GlobalString(sc_EMPTY_STRING);
-  title[0] = static_cast<unsigned char>(std::min<size_t>(std::strlen(empty), 255));
-  std::memcpy(title + 1, empty, title[0]);
+  CopyCStringToPascal(empty, title);
   MenuHandle menu = NewMenu(kMarkersMenu, title);
   if (!menu) return nullptr;
   SInt16 item = 0;

@@ -15,6 +15,7 @@
 #include "platform/graphics/shapes/Drawing.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/MacRoman.h"
+#include "platform/text/PascalStrings.h"
 #include "shell/startup/ShellGlobals.h"
 
 short oldFrontResFile = 0;
@@ -27,13 +28,6 @@ const char* ProgramErrorHeader() { return ConstantString(GLOBAL_STRINGS, sc_PROG
 
 void ReportProgramError(const char* text) {
   MsgPrint(ProgramErrorHeader(), 11, text, ALLOW_EXIT + ALLOW_OK + OK_DEFAULT, nullptr);
-}
-
-void ToPascal(const char* c, Str255 p) {
-  size_t len = std::strlen(c);
-  if (len > 255) len = 255;
-  p[0] = static_cast<unsigned char>(len);
-  std::memcpy(p + 1, c, len);
 }
 
 }  // namespace
@@ -83,7 +77,7 @@ short windHeight(WindowPtr in_Wind) {
 SInt32 GetExtendedID(ResType type, const char* name) {
   if (!name) return 0;
   Str255 pname;
-  ToPascal(name, pname);
+  CopyCStringToPascal(name, pname);
   Boolean load = GetResLoad();
   SetResLoad(false);
   Handle h = GetNamedResource(type, pname);
@@ -112,7 +106,7 @@ Handle GetExtResource(ResType type, SInt32 ext_id) {
 
 MenuHandle GetNamedMenu(const char* str) {
   Str255 pname;
-  ToPascal(str ? str : "", pname);
+  CopyCStringToPascal(str ? str : "", pname);
   Boolean load = GetResLoad();
   SetResLoad(false);
   Handle h = GetNamedResource('MENU', pname);

@@ -74,8 +74,18 @@ constexpr SInt32 kTrialZoneSize = 40000;
 
 // Creates the zone on first use, otherwise empties it at once.
 void InitTrialZone();
-// Blocks of the trial zone (made on demand); null when it fails.
+// Blocks of the trial zone (made on demand); null when it fails. A
+// block comes from the reserve of the smallest size that holds it when
+// there is one, else from the zone; a freed block goes back to the reserve
+// of its size, so a running trial reuses what it frees.
 Ptr TrialMalloc(SInt32 size);
 void TrialFree(LogicalAddress ptr);
+// Puts `count` blocks of `size` bytes into the reserve, so the trial loop
+// takes its records without searching the zone. Emptied with the zone.
+void TrialReserve(SInt32 size, SInt16 count);
+// Blocks TrialMalloc took from the zone itself (not from a reserve) since
+// the program started: the difference of two readings is what a stretch
+// of a trial allocated.
+UInt32 TrialZoneAllocations();
 // Closes and clears the zone when the experiment closes.
 void CloseTrialZone();

@@ -16,6 +16,7 @@
 #include "platform/files/ForkIO.h"
 #include "platform/resources/Resources.h"
 #include "platform/sound/channels/SystemSounds.h"
+#include "platform/system/RunPriority.h"
 #include "platform/windows/Window.h"
 #include "runtime/TrialSuspension.h"
 #include "runtime/data/DFILs.h"
@@ -280,6 +281,9 @@ SInt16 RunTrials(SInt16 start, SInt16 num) {
     EndTimedProcedure(load, 'LOAD');
   }
   if (Experiment.StartTime < 0) currentTime = Experiment.StartTime = static_cast<SInt32>(GetMillisecs());
+  // The trials run at the run's priority with the least timer slack and
+  // locked memory; all three go back when the batch ends or is cancelled.
+  RunPriority priority;
   for (tr = 0; tr < num; ++tr) {
     check_for_rest(static_cast<SInt16>(start + tr), &currentTime);
     StartTimedProcedure(run, 'RUN ');

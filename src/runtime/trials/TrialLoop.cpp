@@ -7,11 +7,13 @@
 #include "foundations/system/TimingRecords.h"
 #include "platform/events/Events.h"
 #include "platform/time/Clock.h"
+#include "platform/time/Wait.h"
 #include "runtime/devices/IDEVManager.h"
 #include "runtime/devices/ODEVManager.h"
 #include "runtime/experiment/ExperimentLifeCycle.h"
 #include "runtime/experiment/RunControl.h"
 #include "runtime/monitors/MonitorManager.h"
+#include "runtime/timer/MillisecondTimer.h"
 #include "runtime/timer/Timer.h"
 #include "runtime/trials/EventActions.h"
 #include "runtime/trials/EventLookup.h"
@@ -40,6 +42,24 @@ void CancelProc(LogicalAddress info) { run_trial_cancel_proc(static_cast<TrialTy
 
 void MarkVariablesChanged() {
   if (EM_Variables) VarTableInfo(EM_Variables)->changed = 1;
+}
+
+// Beyond this the next call is treated as no deadline: the wait sleeps
+// its slice either way.
+constexpr SInt64 kFarAheadMs = 60000;
+
+// The counter reading at which the next scheduled call is due: 0 when it
+// is due now. Exact on the built-in clock; another timer's clock runs apart
+// from the counter, so the wait ends a millisecond before that call can be
+// due and the loop turns from there.
+UInt64 NextCallMicros() {
+  if (!SchedHead) return kNoDeadline;
+  const SInt64 ahead = SInt64{SchedHead->time} - static_cast<SInt32>(GetMillisecs());
+  if (ahead <= 0) return 0;
+  if (ahead > kFarAheadMs) return kNoDeadline;
+  const UInt64 exact = MillisecsToMicroseconds(static_cast<UInt32>(SchedHead->time));
+  const UInt64 now = MicrosecondsNow();
+  return exact > now ? exact : now + static_cast<UInt64>(ahead - 1) * 1000;
 }
 
 // Whether any queued action keeps the trial alive: all but the trial-level
@@ -90,6 +110,37 @@ void LoadStimuli(TrialType* t) {
     e->Status = LOADED;
   }
   EndTimedProcedure(0, kLoadRecord);
+}
+
+// The actions of action array `array`, each with the room its mask copies
+// take, into the reserve.
+SInt16 ReserveActions(SInt16 array) {
+  SInt16 length = 0;
+  const SInt16* indices = IndexArray(Experiment.ActionIndexArrays, array, &length);
+  for (SInt16 i = 0; indices && i < length; ++i) {
+    const Action* a = ActionAt(indices[i]);
+    SInt16 masks = 0;
+    if (a) IndexArray(Experiment.InputMaskIndexArrays, a->maskIndicesIndex, &masks);
+    if (masks > 0) TrialReserve(static_cast<SInt32>(masks * sizeof(InputMask)), 1);
+  }
+  if (length > 0) TrialReserve(sizeof(ActionQueueElem), length);
+  return length;
+}
+
+// Reserves what the running trial takes as its events run: a run-list
+// entry per event, a start, an end and a self-terminating end per event
+// in the schedule, every event's actions with their masks, and the kept
+// trial-end actions. The loop then finds its records without searching
+// the zone; a trial that needs more (an event scheduled again and again)
+// still gets them from the zone.
+void ReserveLoopRecords(TrialType* t, const TrialRec* r) {
+  const SInt16 events = NumEvents(t);
+  TrialReserve(sizeof(RunListElem), events);
+  TrialReserve(sizeof(SchedQueueElem), static_cast<SInt16>(3 * events + 2));
+  for (SInt16 k = 1; k < events; ++k)
+    if (const EventRec* rec = EventRecOf(EventOf(t, k))) ReserveActions(rec->ActionArrayIndex);
+  const SInt16 trialActions = ReserveActions(r->ActionArrayIndex);
+  if (trialActions > 0) TrialReserve(static_cast<SInt32>(trialActions * sizeof(Action)), 1);
 }
 
 // Puts up the trial's own actions; a START condition that holds fires at
@@ -179,6 +230,7 @@ SInt16 run_trial(SInt16 trial_num, SInt32* curr_time) {
     return TRIAL_RAN;
   }
 
+  ReserveLoopRecords(t, r);
   PushCancelProc(CancelProc, t);
   PutUpTrialActions(r->ActionArrayIndex);
   if (t->TrialNumber > 0) TrialStartODEVs();
@@ -189,10 +241,20 @@ SInt16 run_trial(SInt16 trial_num, SInt32* curr_time) {
   SInt16 changes = 1;
   UInt32 lastBreakCheck = TickCount() - 1;
   do {
-    // Only lets the back end take its events; the loop never sleeps.
+    // Gives the processor back until the next call is due; input wakes the
+    // wait, and it returns after a slice anyway so polled devices are seen.
+    if (const UInt64 deadline = NextCallMicros()) WaitForDeadlineOrWake(deadline);
+    if (trialTurnHook) trialTurnHook();
+    // A due call runs straight from the wait: the pump, the break check
+    // and the monitors come after it.
+    const SInt32 now = static_cast<SInt32>(GetMillisecs());
+    *curr_time = now;
+    if (SchedHead && SchedHead->time <= now) {
+      DoSchedFunc(SchedHead);
+      ++changes;
+    }
     EventRecord ignored;
     WaitNextEvent(0, &ignored, 0, nullptr);
-    if (trialTurnHook) trialTurnHook();
     const UInt32 tick = TickCount();
     if (tick != lastBreakCheck) {
       CheckForBreak();
@@ -201,12 +263,6 @@ SInt16 run_trial(SInt16 trial_num, SInt32* curr_time) {
     if (monitoring && changes) {
       MonitorManager(t, updateMonitor);
       changes = 0;
-    }
-    const SInt32 now = static_cast<SInt32>(GetMillisecs());
-    *curr_time = now;
-    if (SchedHead && SchedHead->time <= now) {
-      DoSchedFunc(SchedHead);
-      ++changes;
     }
     if (PollIDEVs()) {
       MarkVariablesChanged();

@@ -9,6 +9,7 @@
 #include "foundations/messages/Messages.h"
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
+#include "platform/text/PascalStrings.h"
 #include "runtime/variables/VarMessages.h"
 
 ZYMList TypeTable = nullptr;
@@ -134,9 +135,7 @@ bool ReadText(const UInt8** at, const UInt8* end, std::string* out) {
 // stay the same.
 SInt16 BuiltInRecord(const char* typeName, const char* resourceName) {
   Str255 pname;
-  const size_t n = std::strlen(resourceName);
-  pname[0] = static_cast<unsigned char>(n);
-  std::memcpy(pname + 1, resourceName, n);
+  CopyCStringToPascal(resourceName, pname);
   Handle h = GetNamedResource('dfld', pname);
   if (!h) {
     VarProgramErrorf(EMVMNDFLD, resourceName);

@@ -192,7 +192,9 @@ EntryType* TargetEntry() {
 
 // The old text of a literal whose deletion was undone (its placeholder
 // carries `undoneDeletionMark`): the literal added back just behind takes
-// it as its spelling. Set by `WriteTokens` for one token at a time.
+// it as its spelling, and the separators in front of it as its own, so the
+// undone text reads as before. Set by `WriteTokens` for one token at a time.
+const char* respellSeparators = nullptr;
 const char* respellBegin = nullptr;
 const char* respellEnd = nullptr;
 
@@ -365,7 +367,12 @@ char* WriteTokens(EntryType* entry, char* data, infstr out) {
   SInt16 expression = 0;
   // The old texts of the undone deletions just passed, in order: the
   // literals added back behind a run of them take them in the same order.
-  std::deque<std::pair<char*, char*>> deleted;
+  struct Deleted {
+    char* separators;
+    char* begin;
+    char* end;
+  };
+  std::deque<Deleted> deleted;
   TokenScratch(std::strlen(data));
   Raised run(tokenRunDepth);
   for (SInt16 i = 0; entry->types && entry->types[i]; i++) {
@@ -388,9 +395,10 @@ char* WriteTokens(EntryType* entry, char* data, infstr out) {
     bool literal = code == tLit || code == tBrackLit;
     bool placeholder = code == tNull && (word & kTokenReplacedMark) && !(word & kTokenAddedMark);
     if (literal && (word & kTokenAddedMark) && !act && !writeUnmatched && !deleted.empty()) {
-      auto [begin, end] = deleted.front();
+      auto [separators, begin, end] = deleted.front();
       deleted.pop_front();
       if (OldTextSpells(code, entry->tokens[i], begin, end)) {
+        respellSeparators = separators;
         respellBegin = begin;
         respellEnd = end;
       }
@@ -401,12 +409,12 @@ char* WriteTokens(EntryType* entry, char* data, infstr out) {
       char* begin = nullptr;
       char* end = nullptr;
       FindOldToken(data, &begin, &end);
-      deleted.emplace_back(begin, end);
+      deleted.push_back({data, begin, end});
     }
     {
       // Cleared however the token's write ends, a cancel included.
       struct Respelled {
-        ~Respelled() { respellBegin = respellEnd = nullptr; }
+        ~Respelled() { respellSeparators = respellBegin = respellEnd = nullptr; }
       } respelled;
       data = WriteOutTheToken(&entry->types[i], entry->tokens[i], data, out, act ? 1 : 0, &inComment);
     }
@@ -563,7 +571,10 @@ char* WriteOutTheToken(SInt16* in_type, char* token, char* data, infstr newdata,
       clearFlags();
       return data;
     }
-    if (!EndsInSep(newdata)) infaddchar(newdata, ' ');
+    if (respellBegin && respellSeparators && respellSeparators < respellBegin && !EndsInSep(newdata))
+      AppendRun(newdata, respellSeparators, respellBegin);
+    else if (!EndsInSep(newdata))
+      infaddchar(newdata, ' ');
     switch (code) {
       case tLit:
       case tBrackLit: {

@@ -281,6 +281,22 @@ void AdoptRestoredString(SInt16 index) {
   tossinfstr(name);
 }
 
+// Where a deleted value goes back: right behind the placeholders its
+// deletion left after the value in front of it, so a comment or label that
+// followed it stays behind it. Without such placeholders the converted
+// position stands.
+void KillUndoPlace(TokAddrRec* addr, SInt16 value) {
+  EntryType* entry = addr->from ? addr->from->entry : nullptr;
+  if (!entry || !entry->types || value < 1) return;
+  SInt16 i = 0;
+  for (SInt16 left = static_cast<SInt16>(value - 1); left > 0 && entry->types[i]; i++)
+    if (IsValueToken(entry->types[i])) left--;
+  SInt16 behind = -1;
+  for (; entry->types[i] && !IsValueToken(entry->types[i]); i++)
+    if ((entry->types[i] & kTokenCodeMask) == tNull) behind = static_cast<SInt16>(i + 1);
+  if (behind >= 0) addr->index = behind;
+}
+
 void UndoOne(ChangeRecord rec) {
   SInt16 n = rec.addr.index;  // the undo address before conversion
   if (!ConvertBack(&rec.addr, rec.type == changeKillTok || rec.type == changeKillExpr ? 1 : 0)) {
@@ -301,7 +317,10 @@ void UndoOne(ChangeRecord rec) {
     }
     case changeKillTok: {
       SInt16 before = ref && ref->entry ? contentlen(ref->entry->types) : 0;
-      SpecAddATok(&rec.addr, rec.data, tLit, nullptr);
+      KillUndoPlace(&rec.addr, n);
+      // A braced literal comes back braced.
+      const SInt16 kind = (rec.info & kTokenCodeMask) == tBrackLit ? tBrackLit : tLit;
+      SpecAddATok(&rec.addr, rec.data, kind, nullptr);
       SInt16 after = ref && ref->entry ? contentlen(ref->entry->types) : 0;
       if (after == before && rec.data) ReleaseTokenType(rec.data, rec.info);
       // Its placeholder, in the run just in front, still has the text the

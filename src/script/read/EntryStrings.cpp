@@ -161,6 +161,9 @@ void InsertEntryAs(const char* def, const char* header) {
   if (index < 1) return;
   ConfigStrings[ConfigLocations[index]] = ZoneCopy(def, std::strlen(def));
   EntryIndexReplaced(index);
+  // Recorded as a creation by its entry index, so an undo takes the string
+  // out again whoever inserted it.
+  RecordChange(nullptr, changeCreateEntry, nullptr, index);
 }
 
 SInt16 RemoveConfigBlock(SInt16 pos) {

@@ -27,7 +27,8 @@ SInt16 NewEntry();
 // One empty slot at the end of the "#>" block whose name begins with
 // `blockName`, or at the end of the script.
 SInt16 NewEntryInBlock(const char* blockName);
-// A copy of `def` as a new string at the end of the block `header`.
+// A copy of `def` as a new string at the end of the block `header`,
+// recorded for undo as a created entry.
 void InsertEntryAs(const char* def, const char* header);
 
 // Removes the entry string at `where`, recorded for undo; a comment or

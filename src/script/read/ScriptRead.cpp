@@ -498,6 +498,15 @@ void CLoadFromDisk(FILE* f, infstr Result, ConfigGetProc get, ConfigMoveProc mov
       continue;
     }
     if (line[0] == '#' && noAppend[0] && startsWith(line, noAppend)) noAutoAppends = 1;
+    if (len > 0 && IsLineEnd(line[len - 1])) {
+      // One line end, CR LF included, is stored as one CR, an include
+      // line's too: a save writes the slots as they stand.
+      size_t body = len - 1;
+      if (line[body] == '\n' && body > 0 && line[body - 1] == '\r') body--;
+      line[body] = '\r';
+      line[body + 1] = 0;
+      len = body + 1;
+    }
 
     bool include = false;
     bool cut;
@@ -524,13 +533,6 @@ void CLoadFromDisk(FILE* f, infstr Result, ConfigGetProc get, ConfigMoveProc mov
       ArraySet(Result, slot, kFailedIncludeMark);
       AddToArray(Result, nullptr, 0);
       continue;
-    }
-    if (len > 0 && IsLineEnd(line[len - 1])) {
-      // One line end, CR LF included, is stored as one CR.
-      size_t body = len - 1;
-      if (line[body] == '\n' && body > 0 && line[body - 1] == '\r') body--;
-      line[body] = '\r';
-      line[body + 1] = 0;
     }
     infstrcat(r.pending, line);
   }

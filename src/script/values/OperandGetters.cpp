@@ -422,10 +422,8 @@ SInt16 GetListOfLists(TokenValue** one, TokenValue* oneBuffer, SInt16* oneLen, c
       if (!info) return ListsFailed(one, oneLen, oneBuffer);
       EntryRef* listRef = MakeEntryRef(entry, ref, ref->owner, LIST_REFERENCE);
       if (!listRef) return ListsFailed(one, oneLen, oneBuffer);
-      listRef->special.listDef.count = info->size;
-      listRef->special.listDef.offset = info->offset;
-      listRef->special.listDef.access = info->access;
-      listRef->special.listDef.stepSize = info->accessData;
+      // The view selects as the list does, inside a crossing too.
+      listRef->special.listDef = {info->size, info->offset, info->access, info->accessMod, info->accessData};
       v.result.ref = listRef;
     } else if (entry->listInfo && !SameListVersions(entry->listInfo->vm, ref)) {
       if (!InitializeList(ref, 0)) return ListsFailed(one, oneLen, oneBuffer);

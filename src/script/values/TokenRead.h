@@ -44,8 +44,14 @@ SInt16 IsInListOfToksWithVersions(EntryRef* ref, const char* old, VersionMarker*
 // The entry references of `ref`'s values, after deleting (recorded for
 // undo) the tokens that name no entry: reading changes the script then.
 TokenValue* GetValidRefsWithVersions(EntryRef* ref, SInt16* count, VersionMarker** vm);
+// While nonzero (the default), `IsInListOfRefsWithVersions` cleans the
+// list it reads (`GetValidRefsWithVersions`, recorded for undo); while 0
+// it passes over names of missing entries and leaves the text as it is.
+// Turbo mode (a run) holds it at 0: a run reads the script, it does not
+// repair it. Callers that change it restore it.
+extern SInt16 validateRefList;
 // The position from 1 of the first value designating the same entry as
-// `old`, else 0; reads with `GetValidRefsWithVersions`.
+// `old`, else 0.
 SInt16 IsInListOfRefsWithVersions(EntryRef* in_ref, EntryRef* old, VersionMarker** vm);
 
 // Value arrays.

@@ -203,11 +203,52 @@ TokenValue* GetValidRefsWithVersions(EntryRef* ref, SInt16* count, VersionMarker
   return GetRefsWithVersions(ref, count, vm);
 }
 
+SInt16 validateRefList = 1;
+
+namespace {
+
+// The position from 1 of `old` among the references of `ref`, read one
+// value at a time so that a name of a missing entry is passed over, not
+// deleted; its position still counts.
+SInt16 FindPassingMissingNames(EntryRef* ref, EntryRef* old, VersionMarker** vm) {
+  const SInt16 n = CountTokensWithVersions(ref, vm);
+  for (SInt16 i = 0; i < n; i++) {
+    EntryRef* found = GetAReferenceWithInfoAndVersions(ref, i, nullptr, vm);
+    if (ConfigErr == RefFailed) {
+      ConfigErr = 0;
+      continue;
+    }
+    if (ConfigErr != 0) return 0;
+    if (found && ReferenceSameEntry(old, found)) return static_cast<SInt16>(i + 1);
+  }
+  return 0;
+}
+
+}  // namespace
+
 SInt16 IsInListOfRefsWithVersions(EntryRef* in_ref, EntryRef* old, VersionMarker** vm) {
   // The read validates `in_ref` (an invalid one reads as no values), so it
   // is not checked, and reported, twice.
   SInt16 n = 0;
-  TokenValue* values = GetValidRefsWithVersions(in_ref, &n, vm);
+  TokenValue* values = nullptr;
+  if (validateRefList) {
+    values = GetValidRefsWithVersions(in_ref, &n, vm);
+  } else {
+    QuietMissingEntries quiet;
+    VersionMarker* first = nullptr;
+    values = GetRefsWithVersions(in_ref, &n, vm ? &first : nullptr);
+    if (ConfigErr == RefFailed) {
+      // The read stopped at a missing name: the values behind it count too.
+      if (first) FreeVersionMarkers(first);
+      FreeToks(values, n);
+      ConfigErr = 0;
+      return FindPassingMissingNames(in_ref, old, vm);
+    }
+    if (vm && first) {
+      *vm = AppendVersionMarkers(*vm, first);
+      FreeVersionMarkers(first);
+    }
+  }
   SInt16 found = 0;
   for (SInt16 i = 0; i < n && !found; i++)
     if (values[i].flags == reference_tok_info && ReferenceSameEntry(old, values[i].result.ref))
@@ -259,7 +300,19 @@ char* GetEntryName(char* buffer, EntryRef* ref) {
   return nullptr;
 }
 
+namespace {
+SInt16 validateBeforeTurbo = 1;
+}  // namespace
+
 SInt16 TurboMode(SInt16 on) {
+  const bool was = gf.optimizeOn != 0;
+  const bool now = static_cast<UInt8>(on) != 0;
+  if (now && !was) {
+    validateBeforeTurbo = validateRefList;
+    validateRefList = 0;
+  } else if (!now && was) {
+    validateRefList = validateBeforeTurbo;
+  }
   gf.optimizeOn = static_cast<UInt8>(on);
   zym_turbo_mode = static_cast<SInt16>(static_cast<UInt8>(on));
   if (on) {

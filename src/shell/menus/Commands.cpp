@@ -23,6 +23,7 @@
 #include "platform/files/Catalog.h"
 #include "platform/menus/HelpMenu.h"
 #include "platform/menus/MenuBar.h"
+#include "platform/text/PascalStrings.h"
 #include "platform/textedit/TextEdit.h"
 #include "runtime/files/RunCompiledFile.h"
 #include "script/edit/EditInterface.h"
@@ -101,12 +102,6 @@ void DoScriptMenu(SInt16 menuID, SInt16 item) {
   if (itemLink->ref) RunDialog(itemLink->ref, nullptr);
 }
 
-void Pstr(const char* text, Str255 out) {
-  const size_t n = std::min<size_t>(std::strlen(text), 255);
-  out[0] = static_cast<unsigned char>(n);
-  std::memcpy(out + 1, text, n);
-}
-
 // The file of the current data-file attribute, false when there is none.
 bool CurrentDataFile(EntryRef* exp, FileRec* file) {
   const UInt8 saved = flagMask[0];
@@ -124,8 +119,8 @@ bool CurrentDataFile(EntryRef* exp, FileRec* file) {
 bool AskForFile(short promptSlot, const char* defaultName, short reminder, PutFileExisting existing,
                 FileRec* chosen) {
   Str255 prompt, name;
-  Pstr(ShellMessage(promptSlot), prompt);
-  Pstr(defaultName ? defaultName : "", name);
+  CopyCStringToPascal(ShellMessage(promptSlot), prompt);
+  CopyCStringToPascal(defaultName ? defaultName : "", name);
   NavReplyRecord reply;
   FSSpec spec;
   if (!PutFile(prompt, &reply, name, reminder, existing) || NavGetFileSpec(&spec, &reply) != noErr) return false;
@@ -453,7 +448,7 @@ SInt16 SaveAsConfig(SInt16 makeCurrent) {
   RealBannerUpdate();
   if (scriptWind) {
     Str255 title;
-    Pstr(ConfigFile.name, title);
+    CopyCStringToPascal(ConfigFile.name, title);
     SetWTitle(scriptWind, title);
     ChangeWindowMenuName(scriptWind);
   }

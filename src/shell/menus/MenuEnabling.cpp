@@ -14,6 +14,7 @@
 #include "platform/dialogs/Dialog.h"
 #include "platform/graphics/port/Port.h"
 #include "platform/lists/List.h"
+#include "platform/text/PascalStrings.h"
 #include "platform/textedit/TextEdit.h"
 #include "platform/windows/Window.h"
 #include "platform/menus/MenuBar.h"
@@ -60,9 +61,7 @@ void SetItems(MenuHandle menu, std::initializer_list<SInt16> items, bool on) {
 void SetItemName(MenuHandle menu, SInt16 item, const char* text) {
   if (!menu) return;
   Str255 p;
-  const size_t n = std::min<size_t>(std::strlen(text), 255);
-  p[0] = static_cast<unsigned char>(n);
-  std::memcpy(p + 1, text, n);
+  CopyCStringToPascal(text, p);
   SetMenuItemText(menu, item, p);
 }
 

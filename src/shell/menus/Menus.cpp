@@ -13,6 +13,7 @@
 #include "foundations/messages/StringConstants.h"
 #include "platform/menus/HelpMenu.h"
 #include "platform/menus/MenuBar.h"
+#include "platform/text/PascalStrings.h"
 #include "script/model/ScriptErrors.h"
 #include "script/model/VersionMarkers.h"
 #include "script/read/EntryRefs.h"
@@ -77,12 +78,6 @@ MenuHandle Reuse(SInt16 id) {
 
 void Record(SInt16 id) {
   if (numMenus < kMaxRecordedMenus) menuIDs[numMenus++] = id;
-}
-
-void ToPascal(const char* text, Str255 out) {
-  const size_t n = std::min<size_t>(std::strlen(text), 255);
-  out[0] = static_cast<unsigned char>(n);
-  std::memcpy(out + 1, text, n);
 }
 
 void FreeItemLinks(ZYMList items) {
@@ -170,7 +165,7 @@ void SetUpKeywordMenus() {
 
 MenuHandle MyNewMenu(SInt16 id, const char* title, SInt16 mbar) {
   Str255 text;
-  ToPascal(title ? title : "", text);
+  CopyCStringToPascal(title ? title : "", text);
   MenuHandle menu = NewMenu(id, text);
   if (menu) Alive().insert(menu);
   if (menu && mbar) Record(id);
@@ -230,7 +225,7 @@ void UnlinkMenu(SInt16 id) {
 void MyAppendMenu(MenuHandle menu, const char* text, SInt16 key) {
   if (!menu) return;
   Str255 item;
-  ToPascal(text ? text : "", item);
+  CopyCStringToPascal(text ? text : "", item);
   // An empty text would add no item at all; a blank keeps the numbering.
   if (!item[0]) {
     item[0] = 1;

@@ -79,8 +79,6 @@ bool exitThrows = false;
 // The row of start-up icons.
 Rect iconRect{2, 16, 18, 32};
 
-void Pname(Str255 out, const char* text) { c2pstrcpy(out, text); }
-
 bool HavePort() {
   GrafPtr port = nullptr;
   GetPort(&port);
@@ -107,7 +105,7 @@ void DrawFileIcons(SInt16 file) {
   const SInt16 saved = CurResFile();
   UseResFile(file);
   Str255 listName;
-  Pname(listName, "Startup Icons");
+  CopyCStringToPascal("Startup Icons", listName);
   Handle list = Get1NamedResource('STR#', listName);
   if (list) {
     const SInt32 size = static_cast<SInt32>(GetHandleSize(list));
@@ -139,7 +137,7 @@ void DrawScanError(char step, OSErr err) {
   if (!HavePort()) return;
   MoveTo(iconRect.left, static_cast<int16_t>(iconRect.bottom - 3));
   Str255 p;
-  Pname(p, text);
+  CopyCStringToPascal(text, p);
   DrawString(p);
   const int16_t width = StringWidth(p);
   OffsetRect(&iconRect, static_cast<int16_t>(width + 5), 0);
@@ -200,7 +198,7 @@ Boolean StartupFilter(WindowPtr window, EventRecord* event, int16_t* hit) { retu
 
 void OpenMentovaApplicationResources() {
   Str255 name;
-  Pname(name, kExtraResourcesFolder);
+  CopyCStringToPascal(kExtraResourcesFolder, name);
   FSSpec folder;
   if (FSMakeFSSpec(AppVRefNum, AppDirID, name, &folder) != noErr) return;
   CatInfo info;
@@ -261,7 +259,7 @@ void OpenMentovaExtensions(SInt16 vref) {
   OSErr err = noErr;
   SInt16 entries = 0;
   Str255 folderName;
-  Pname(folderName, ConstantString(ZYM_SHELL_KEYWORDS, __sgc_qorext, "Mentova Extensions"));
+  CopyCStringToPascal(ConstantString(ZYM_SHELL_KEYWORDS, __sgc_qorext, "Mentova Extensions"), folderName);
   FSSpec folder;
   CatInfo info;
   err = FSMakeFSSpec(vref, 0, folderName, &folder);
@@ -326,7 +324,7 @@ void OpenMentovaExtensions(SInt16 vref) {
 
 void AddMovieResources() {
   Str255 name;
-  Pname(name, "Mentova NL");
+  CopyCStringToPascal("Mentova NL", name);
   const SInt16 ref = OpenResFile(name);
   if (ref > 0) DrawFileIcons(ref);
   if (!extension_file_names) extension_file_names = InitZYMList(0, Cstring, 8);
@@ -335,7 +333,7 @@ void AddMovieResources() {
 
 void DoMandatoryStartupMessage() {
   Str255 name;
-  Pname(name, "Mandatory Startup Message");
+  CopyCStringToPascal("Mandatory Startup Message", name);
   Handle text = GetNamedResource('TEXT', name);
   if (!text) return;
   DialogPtr dialog = OpenADialog(kStartupDialog, 0);
@@ -368,7 +366,7 @@ void DoStartupMessage() {
   std::memset(*rec, 0, kStartupMessageSize);
   std::memcpy(*rec, version, std::min<size_t>(std::strlen(version), kStartupMessageSize - 1));
   Str255 name;
-  Pname(name, "Startup Message");
+  CopyCStringToPascal("Startup Message", name);
   Handle text = GetNamedResource('TEXT', name);
   if (!text) {
     if (created) DisposeHandle(rec);
@@ -394,7 +392,7 @@ void DoStartupMessage() {
     const SInt16 saved = CurResFile();
     UseResFile(SettingsResource);
     Str255 empty;
-    Pname(empty, GlobalString(sc_EMPTY_STRING));
+    CopyCStringToPascal(GlobalString(sc_EMPTY_STRING), empty);
     AddResource(rec, kStartupMessageType, kStartupMessageID, empty);
     UseResFile(saved);
   } else if (created) {

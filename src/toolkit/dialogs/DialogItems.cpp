@@ -13,6 +13,7 @@
 #include "platform/graphics/shapes/Drawing.h"
 #include "platform/graphics/shapes/Geometry.h"
 #include "platform/graphics/shapes/Region.h"
+#include "platform/text/PascalStrings.h"
 #include "platform/textedit/TextEdit.h"
 #include "platform/time/Clock.h"
 #include "platform/windows/Window.h"
@@ -133,9 +134,7 @@ void GetDItemText(DialogPtr dial, short which, Str255 text) {
 
 void SetDItemCText(DialogPtr dial, short which, const char* text) {
   Str255 p = {0};
-  const size_t n = std::min<size_t>(std::strlen(text ? text : ""), 255);
-  p[0] = static_cast<unsigned char>(n);
-  if (n) std::memcpy(p + 1, text, n);
+  CopyCStringToPascal(text, p);
   SetDItemText(dial, which, p);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/graphics/port/Port.h"
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
+#include "platform/text/PascalStrings.h"
 #include "platform/windows/Window.h"
 #include "shell/startup/ShellGlobals.h"
 #include "toolkit/dialogs/DialogPopups.h"
@@ -34,12 +35,6 @@ void ReportOpenFailure(const char* format, short number) {
   std::snprintf(text, sizeof text, format, number);
   MsgPrint(ConstantString(GLOBAL_STRINGS, sc_PROGRAM_ERROR, "Program Error"), kProgramErrorIcon, text,
            ALLOW_EXIT | EXIT_DEFAULT, LogFP);
-}
-
-void ToPascal(const char* c, Str255 p) {
-  const size_t n = std::min<size_t>(std::strlen(c), 255);
-  p[0] = static_cast<unsigned char>(n);
-  std::memcpy(p + 1, c, n);
 }
 
 int16_t ReadBE16(const char* p) {
@@ -120,7 +115,7 @@ void RememberPlace(DialogPtr dial, const char* name) {
   const SInt16 savedFile = CurResFile();
   UseResFile(HomeResource);
   Str255 pname;
-  ToPascal(name, pname);
+  CopyCStringToPascal(name, pname);
   Handle place = Get1NamedResource(kPlaceType, pname);
   OSErr err = noErr;
   if (place) {
@@ -201,7 +196,7 @@ DialogPtr OpenADialog(short id, short show) { return RealOpenADialog(Application
 
 DialogPtr OpenNamedDialog(const char* name, short show) {
   Str255 pname;
-  ToPascal(name ? name : "", pname);
+  CopyCStringToPascal(name ? name : "", pname);
   SetResLoad(false);
   Handle dlog = GetNamedResource('DLOG', pname);
   SetResLoad(true);

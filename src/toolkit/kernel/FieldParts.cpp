@@ -15,6 +15,7 @@
 #include "platform/graphics/shapes/Drawing.h"
 #include "platform/graphics/shapes/Geometry.h"
 #include "platform/graphics/port/Port.h"
+#include "platform/text/PascalStrings.h"
 #include "platform/windows/Window.h"
 #include "script/edit/EditInterface.h"
 #include "script/values/TokenRead.h"
@@ -51,14 +52,6 @@ bool TokenOf(const ItemSet* set, SInt16 field, SInt16* which) {
 }
 
 bool IsEditField(DialogPtr dial, SInt16 item) { return (GetDItemType(dial, item) & ~itemDisable) == editText; }
-
-void ToPascal(const char* c, Str255 p) {
-  const size_t n = std::min<size_t>(std::strlen(c), 255);
-  p[0] = static_cast<unsigned char>(n);
-  std::memcpy(p + 1, c, n);
-}
-
-std::string FromPascal(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
 // The empty token the value is padded with, as a writable text.
 char* EmptyToken() {
@@ -243,7 +236,7 @@ void RereadFieldData(ItemSet* set, DialogPtr dial, SInt16 selected) {
     const char* text = value.flags == string_tok_info && value.result.string ? value.result.string : kNotText;
     if (!value.info.isLiteral) MakeStaticField(dial, item);
     Str255 shown, now;
-    ToPascal(text, shown);
+    CopyCStringToPascal(text, shown);
     GetDItemText(dial, item, now);
     if (Pstricmp(now, shown) != 0) SetDItemText(dial, item, shown);
     if (!selected && value.info.isLiteral && !info->stat && !info->disabled[i] && IsEditField(dial, item)) {
@@ -279,7 +272,7 @@ void OutputFieldData(ItemSet* set, DialogPtr dial, SInt16 index) {
   Str255 text;
   GetDItemText(dial, item, text);
   SInt16 which = 0;
-  if (TokenOf(set, index, &which)) WriteFieldToken(set->entry, which, FromPascal(text).c_str());
+  if (TokenOf(set, index, &which)) WriteFieldToken(set->entry, which, PStringToString(text).c_str());
 }
 
 void DoFieldDefaults(ItemSet* set, DialogPtr dial) {
@@ -302,7 +295,7 @@ void DoFieldDefaults(ItemSet* set, DialogPtr dial) {
       SetATok(set->entry, which, text);
     }
     Str255 shown;
-    ToPascal(text, shown);
+    CopyCStringToPascal(text, shown);
     SetDItemText(dial, set->itemIds[i], shown);
   }
   if (const SInt16 focus = GetDialogKeyboardFocusItem(dial)) SelectDialogItemText(dial, focus, 0, kWholeText);
@@ -344,7 +337,7 @@ SInt16 CheckFieldsValidity(ItemSet* set, DialogPtr dial) {
     const SInt16 item = set->itemIds[i];
     Str255 shown;
     GetDItemText(dial, item, shown);
-    const std::string text = FromPascal(shown);
+    const std::string text = PStringToString(shown);
     char format[256] = "";
     KernalTokenText(formats, static_cast<SInt16>(i % formatCount), format, sizeof format);
     SInt16 answer = 0;

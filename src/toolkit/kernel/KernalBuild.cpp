@@ -18,6 +18,7 @@
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
 #include "platform/screen/Screen.h"
+#include "platform/text/PascalStrings.h"
 #include "platform/windows/Window.h"
 #include "script/edit/EditInterface.h"
 #include "script/values/TokenRead.h"
@@ -46,12 +47,6 @@ constexpr SInt16 kFirstMovableModalSystem = 0x0700;
 
 void (*builtHook)(DialogPtr) = nullptr;
 
-void ToPascal(const char* c, Str255 p) {
-  const size_t n = c ? std::min<size_t>(std::strlen(c), 255) : 0;
-  p[0] = static_cast<unsigned char>(n);
-  if (n) std::memcpy(p + 1, c, n);
-}
-
 void Report(const char* format, const char* name) {
   std::snprintf(err_msg, sizeof err_msg, format, name);
   MsgPrint(kKernalHeader, 0, err_msg, kOKOnly, LogFP);
@@ -70,7 +65,7 @@ SInt16 CountItems(Handle items) {
 // missing or damaged.
 bool FindKernalTemplate(const char* name, KernalTemplate* out) {
   Str255 pname;
-  ToPascal(name, pname);
+  CopyCStringToPascal(name, pname);
   const Boolean load = GetResLoad();
   SetResLoad(false);
   Handle dlog = GetNamedResource('DLOG', pname);
@@ -179,7 +174,7 @@ DialogPtr SetUpStuff(StdDCODParams* params, KernalTemplate* tmpl, ZYMList sets, 
 
   const bool document = async || VelmarEnv.theWorld.systemVersion < kFirstMovableModalSystem;
   Str255 title;
-  ToPascal(params->title, title);
+  CopyCStringToPascal(params->title, title);
   DialogPtr dial = NewColorDialog(nullptr, &bounds, title, false, document ? noGrowDocProc : movableDBoxProc,
                                   kFirstWindowOfClass, async, 0, tmpl->items);
   if (!dial) {

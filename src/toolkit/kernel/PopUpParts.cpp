@@ -9,6 +9,7 @@
 #include "foundations/memory/ExpZone.h"
 #include "platform/graphics/port/Port.h"
 #include "platform/menus/MenuBar.h"
+#include "platform/text/PascalStrings.h"
 #include "platform/windows/Window.h"
 #include "script/values/TokenRead.h"
 #include "shell/services/ShellServices.h"
@@ -25,12 +26,6 @@ constexpr SInt16 kPopUpHeight = 16;
 constexpr SInt16 kPopUpWidth = 100;
 
 PopUpSetInfo* Info(ItemSet* set) { return static_cast<PopUpSetInfo*>(set->otherData); }
-
-void ToPascal(const char* c, Str255 p) {
-  const size_t n = std::min<size_t>(std::strlen(c), 255);
-  p[0] = static_cast<unsigned char>(n);
-  std::memcpy(p + 1, c, n);
-}
 
 // The check mark on the chosen item alone.
 void MarkChosen(PopUpSetInfo* info) {
@@ -66,7 +61,7 @@ SInt16 PreSetUpPopUps(ItemSet* set, KernalTemplate* dial) {
     const unsigned char placeholder[2] = {1, 'x'};
     AppendMenu(info->menu, placeholder);
     Str255 text;
-    ToPascal(values[i].result.string ? values[i].result.string : "", text);
+    CopyCStringToPascal(values[i].result.string ? values[i].result.string : "", text);
     SetMenuItemText(info->menu, CountMenuItems(info->menu), text);
   }
   if (values) FreeToks(values, count);
@@ -93,7 +88,7 @@ SInt16 MakePopUpItems(ItemSet* set, KernalTemplate* dial) {
 SInt16 PopUpAcceptToken(ItemSet* set, const char* text) {
   if (!text) return 0;
   Str255 p;
-  ToPascal(text, p);
+  CopyCStringToPascal(text, p);
   return FindInMenu(Info(set)->menu, p) > 0;
 }
 
@@ -108,7 +103,7 @@ void RereadPopUpData(ItemSet* set, DialogPtr dial) {
   FreeChoiceVersions(set);
   if (const char* text = GetATokWithInfoAndVersions(set->entry, set->local_position, nullptr, &set->vm)) {
     Str255 p;
-    ToPascal(text, p);
+    CopyCStringToPascal(text, p);
     info->current = FindInMenu(info->menu, p);
   }
   if (EntryRef* enable = KernalAttrib(set->read, "EnableParts", &set->vm)) {

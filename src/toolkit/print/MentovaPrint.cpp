@@ -15,6 +15,7 @@
 #include "platform/events/Events.h"
 #include "platform/graphics/shapes/Drawing.h"
 #include "platform/graphics/text/TextDrawing.h"
+#include "platform/text/PascalStrings.h"
 #include "platform/time/DateTime.h"
 #include "platform/windows/Window.h"
 #include "shell/startup/ShellGlobals.h"
@@ -36,12 +37,6 @@ constexpr short kHeaderSize = 9;
 constexpr short kHeaderBaseline = 11;
 constexpr short kPageInset = 5;
 constexpr unsigned char kEllipsis = 0xC9;  // in the program's character set
-
-void ToPascal(const char* c, Str255 p) {
-  const size_t n = c ? std::min<size_t>(std::strlen(c), 255) : 0;
-  p[0] = static_cast<unsigned char>(n);
-  if (n) std::memcpy(p + 1, c, n);
-}
 
 void DrawAt(short h, short v, ConstStr255Param s) {
   MoveTo(h, v);
@@ -65,10 +60,10 @@ void DrawHeader(const char* title, short page) {
                 static_cast<short>(now.day), static_cast<short>(now.year % 100));
 #pragma GCC diagnostic pop
   Str255 date, name, number;
-  ToPascal(text, date);
-  ToPascal(title, name);
+  CopyCStringToPascal(text, date);
+  CopyCStringToPascal(title, name);
   std::snprintf(text, sizeof text, "Page %hd", page);
-  ToPascal(text, number);
+  CopyCStringToPascal(text, number);
 
   const double left = g_PrintRect.left, right = g_PrintRect.right;
   const auto baseline = static_cast<short>(g_PrintRect.top + kHeaderBaseline);
@@ -176,7 +171,7 @@ void PrintingMessage(const char* msg) {
   WindowPtr front = FrontWindow();
   if (!front || !IsDialogWindow(front)) return;
   Str255 text;
-  ToPascal(msg, text);
+  CopyCStringToPascal(msg, text);
   SetDItemText(front, 1, text);
 }
 

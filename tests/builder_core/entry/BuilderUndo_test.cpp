@@ -106,3 +106,36 @@ TEST_F(BuilderUndoTest, NamingLateAndForgetting) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list read outside any step loses the names that a step left dangling;
+// undoing that step brings back the entry and its names in the list with
+// it, and the redo takes both again.
+TEST_F(BuilderUndoTest, ARepairAfterAStepIsUndoneWithTheStep) {
+  OpenLines({"L:: A B C", "A:: 1", "B:: 2", "C:: 3"});
+  StartScriptUndoable(mine, "Clear");
+  DeleteEntry(const_cast<char*>("B"));
+  EndScriptUndoable();
+  SInt16 n = 0;
+  FreeToks(GetBuilderRefsWithVersions(Ref("L"), &n, nullptr), n);
+  ASSERT_EQ(Values("L"), (Strings{"A", "C"}));
+  EXPECT_EQ(MenuText(mine), "Undo Clear");
+  DoScriptUndo(mine);
+  EXPECT_EQ(Values("L"), (Strings{"A", "B", "C"}));
+  EXPECT_EQ(Values("B"), (Strings{"2"}));
+  DoScriptUndo(mine);
+  EXPECT_EQ(Values("L"), (Strings{"A", "C"}));
+  EXPECT_EQ(Ref("B"), nullptr);
+
+  // After an undo the record redoes: a repair then is no part of it.
+  DoScriptUndo(mine);
+  ASSERT_NE(undo_changes.list, nullptr);
+  const SInt16 redoing = undo_changes.list->count;
+  DeleteEntry(const_cast<char*>("A"));
+  FreeToks(GetBuilderRefsWithVersions(Ref("L"), &n, nullptr), n);
+  EXPECT_EQ(Values("L"), (Strings{"B", "C"}));
+  EXPECT_EQ(undo_changes.list->count, redoing);
+}
+
+}  // namespace

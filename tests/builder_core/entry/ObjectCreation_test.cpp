@@ -148,6 +148,23 @@ TEST_F(ObjectCreationTest, RenamingReachesEveryListThatHoldsTheName) {
   EXPECT_EQ(Values("BuilderData>>Desk"), (Strings{"Other", "Newer"})) << "on the desk: renamed there";
 }
 
+// An owner that no back-link reaches (a trashed one keeps naming what it
+// held) still takes the new name in its link list; a list left with the
+// old name would lose it at its next reading. What merely spells the name
+// in a text attribute is left alone.
+TEST_F(ObjectCreationTest, RenamingReachesTheLinksOfOwnersNoBackLinkReaches) {
+  OpenLines({"T:: 1", "Blk::", "\tTrialTypes: U T", "\tTitle: T", "Gone::", "\tTrialTypes: T", "U:: 1",
+             "BuilderData:: 0", "\t\"TrialTypes In Script\": T U", "\t\"Blocks In Script\": Blk Gone",
+             "\tTrash: Gone", "\tT: 0", "\t\tObjectType:> TrialType", "\tBlk: 0", "\t\tObjectType:> Block",
+             "\tGone: 0", "\t\tObjectType:> Block", "\t\tInTrash:> true", "\tU: 0", "\t\tObjectType:> TrialType"});
+  ChangeObjectName(Ref("T"), "TrialType", "T", "Trial");
+  EXPECT_EQ(Values("Gone>>TrialTypes"), (Strings{"Trial"})) << "the trashed owner";
+  EXPECT_EQ(Values("Blk>>TrialTypes"), (Strings{"U", "Trial"}));
+  EXPECT_EQ(Values("Blk>>Title"), (Strings{"T"}));
+  EXPECT_EQ(Values("BuilderData>>TrialTypes In Script"), (Strings{"Trial", "U"}));
+  EXPECT_NE(Ref("Trial"), nullptr);
+}
+
 TEST_F(ObjectCreationTest, RetypingMovesTheNameBetweenTypeLists) {
   OpenLines({"X:: 1", "BuilderData:: 0", "\t\"Blocks In Script\": X", "\tX: 0", "\t\tObjectType:> Block"});
   ChangeObjectType(Ref("X"), "Group");

@@ -127,6 +127,50 @@ TEST_F(FactorListTest, DeletingTheLastFactorOfASetRemovesTheSet) {
   EXPECT_EQ(Values("Blk>>Factors"), (Strings{"a", "b", "c"}));
 }
 
+// A factor whose entry went away leaves the list at the next idle pass,
+// and its set keeps the others: the set shrinks, or goes when it held only
+// that factor.
+TEST_F(FactorListTest, AFactorWhoseEntryWentAwayLeavesItsSetAndTheOthersKeepTheirs) {
+  struct Case {
+    const char* gone;
+    Strings factors, sets, types, rows;
+  };
+  const Case cases[] = {
+      {"a", {"b", "c"}, {"1", "1"}, {"Norm", "Norm"},
+       {"f:b", "cross:1", "access:8", "sep", "f:c", "cross:1", "access:8", "sep"}},
+      {"c", {"a", "b"}, {"2"}, {"Norm"}, {"f:a", "f:b", "cross:1", "access:8", "sep"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gone);
+    OpenLines(ThreeFactors());
+    WindowPtr w = Open("Blk");
+    ASSERT_NE(w, nullptr);
+    Show(w);
+    DeleteEntry(const_cast<char*>(c.gone));
+    Drain();
+    EXPECT_EQ(Values("Blk>>Factors"), c.factors);
+    EXPECT_EQ(Values("Blk>>Factors>>Sets"), c.sets);
+    EXPECT_EQ(Values("Blk>>Factors>>Types"), c.types);
+    EXPECT_EQ(RowKinds(w), c.rows);
+    CloseListWindow(w);
+  }
+  // Gone through a step, it comes back with the step's undo, in its set.
+  OpenLines(ThreeFactors());
+  WindowPtr w = Open("Blk");
+  ASSERT_NE(w, nullptr);
+  Show(w);
+  StartScriptUndoable(D(w), "Clear");
+  DeleteEntry(const_cast<char*>("a"));
+  EndScriptUndoable();
+  Drain();
+  ASSERT_EQ(Values("Blk>>Factors"), (Strings{"b", "c"}));
+  DoScriptUndo(D(w));
+  Drain();
+  EXPECT_EQ(Values("Blk>>Factors"), (Strings{"a", "b", "c"}));
+  EXPECT_EQ(Values("Blk>>Factors>>Sets"), (Strings{"2", "1"}));
+  EXPECT_EQ(RowKinds(w), (Strings{"f:a", "f:b", "cross:1", "access:8", "sep", "f:c", "cross:1", "access:8", "sep"}));
+}
+
 TEST_F(FactorListTest, TheAccessPopUpWritesTheSetsAccessType) {
   OpenLines(ThreeFactors());
   WindowPtr w = Open("Blk");

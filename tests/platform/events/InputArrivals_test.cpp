@@ -6,6 +6,7 @@
 #include <linux/input.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -13,6 +14,7 @@
 #include "platform/events/EvdevReader.h"
 #include "platform/events/InputArrivals.h"
 #include "platform/time/Clock.h"
+#include "platform/time/Wait.h"
 
 namespace {
 
@@ -57,6 +59,23 @@ TEST(ArrivalBookTest, EachArrivalMatchesOneEventAndTheBookKeepsTheNewest) {
   for (UInt64 k = 0; k < kArrivalsKept + 10; ++k) book.Record({ArrivalKind::kKeyDown, KEY_Q, k});
   EXPECT_EQ(book.Size(), kArrivalsKept);
   EXPECT_EQ(book.Take(ArrivalKind::kKeyDown, KEY_Q, 0, 1000), 10u) << "the oldest went";
+}
+
+TEST(ArrivalBookTest, AnArrivalEndsTheRunLoopsWaitForItsNextCall) {
+  ArrivalBook book;
+  // A wake left by an earlier arrival is used up first.
+  WaitForDeadlineOrWake(MicrosecondsNow() + 10000000, 1000);
+  std::atomic<bool> waiting{false};
+  std::thread reader([&] {
+    while (!waiting.load()) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    book.Record({ArrivalKind::kKeyDown, KEY_A, MicrosecondsNow()});
+  });
+  const UInt64 begin = MicrosecondsNow();
+  waiting = true;
+  EXPECT_FALSE(WaitForDeadlineOrWake(begin + 10000000, 10000000));
+  EXPECT_LT(MicrosecondsNow() - begin, 5000000u) << "the arrival ended the wait";
+  reader.join();
 }
 
 TEST(ArrivalBookTest, SdlScanCodesAndButtonsMapOntoTheKernelsCodes) {

@@ -19,6 +19,7 @@
 #include "platform/graphics/port/Port.h"
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
+#include "platform/text/PascalStrings.h"
 #include "runtime/timer/Timer.h"
 #include "stimuli/screen/window/ExperimentWindow.h"
 #include "stimuli/screen/device/Features.h"
@@ -95,9 +96,7 @@ constexpr char kReadError[] = "Error reading PICT \"%s\" {SCR06}";
 
 PicHandle FromResource(const char* label) {
   Str255 pname;
-  const size_t n = std::strlen(label) < 255 ? std::strlen(label) : 255;
-  pname[0] = static_cast<unsigned char>(n);
-  std::memcpy(pname + 1, label, n);
+  CopyCStringToPascal(label, pname);
   Handle res = GetNamedResource('PICT', pname);
   if (!res) return nullptr;
   ++g_reads;

@@ -10,6 +10,7 @@
 #include "foundations/messages/StringConstants.h"
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
+#include "platform/text/PascalStrings.h"
 #include "shell/startup/ShellGlobals.h"
 #include "stimuli/screen/device/ScreenKeywords.h"
 
@@ -35,9 +36,7 @@ void ReadPICTFileOrRSRC(const char* name, PicHandle* thePict) {
   *thePict = nullptr;
   if (!name) return;
   Str255 pname;
-  const size_t n = std::strlen(name) < 255 ? std::strlen(name) : 255;
-  pname[0] = static_cast<unsigned char>(n);
-  std::memcpy(pname + 1, name, n);
+  CopyCStringToPascal(name, pname);
   if (Handle res = GetNamedResource('PICT', pname)) {
     DetachResource(res);
     *thePict = reinterpret_cast<PicHandle>(res);

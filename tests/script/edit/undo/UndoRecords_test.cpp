@@ -164,6 +164,26 @@ TEST_F(UndoTest, AnEntryCreatedAndEditedIsRemovedWithoutReplayingTheEdits) {
   EXPECT_EQ(Values("A"), (Strings{"1"}));
 }
 
+// A definition inserted whole into a block is one change: undone it goes,
+// and the redo brings it back.
+TEST_F(UndoTest, AnInsertedDefinitionIsUndoneAndRedone) {
+  OpenLines({"#> Trials", "T:: 1", "#> Blocks", "B:: 2"});
+  const Strings before = Slots();
+  ChangesRecord changes = Begin();
+  InsertEntryAs("Pasted:: a b\r", "Trials");
+  StopRememberingChanges(changes);
+  ASSERT_EQ(Values("Pasted"), (Strings{"a", "b"}));
+  const Strings inserted = Slots();
+  ASSERT_EQ(changes.list->count, 1);
+  ChangesRecord redo = UndoChangesWithRedo(changes);
+  EXPECT_EQ(Ref("Pasted"), nullptr);
+  EXPECT_EQ(Slots(), before);
+  ChangesRecord again = UndoChangesWithRedo(redo);
+  EXPECT_EQ(Slots(), inserted);
+  EXPECT_EQ(Values("Pasted"), (Strings{"a", "b"}));
+  DisposeChanges(again);
+}
+
 TEST_F(UndoTest, TheEleventhNestedRecordIsRefusedAndTheFirstTenStay) {
   OpenLines({"E:: a"});
   std::vector<ChangesRecord> records;

@@ -290,5 +290,42 @@ TEST_F(UndoTokenTextTest, KillsAtOnePlaceAreUndoneToTheirOwnSpellings) {
   }
 }
 
+// An undone deletion puts the value back where it stood and as it stood,
+// the separators in front of it included, so the text reads as before and
+// a later edit writes the same text as on the untouched script.
+TEST_F(UndoTokenTextTest, AnUndoneDeletionGivesBackItsSeparatorsAndItsPlace) {
+  struct Case {
+    const char* line;
+    const char* path;
+    SInt16 at;
+  };
+  const Case cases[] = {
+      {"E:: a   b\t\tc", "E", 1},
+      {"E:: a, b ,c", "E", 1},
+      {"E:: \"q r\"   {s}  t", "E", 1},
+      {"E:: a b\t\tc  # note", "E", 2},  // the comment stays behind it
+      {"E::   a b", "E", 0},
+      {"E:: z\r\tAt:  x   y  z", "E>>At", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    OpenLines({c.line, "Other:: 1"});
+    SetATok(Ref(c.path), 2, const_cast<char*>("Z"));
+    const std::string setOnly = Definition("E");
+    Close(opened.back());
+
+    OpenLines({c.line, "Other:: 1"});
+    const std::string before = Definition("E");
+    ChangesRecord changes = Begin();
+    KillATok(Ref(c.path), c.at, 1);
+    StopRememberingChanges(changes);
+    UndoChanges(changes);
+    EXPECT_EQ(Definition("E"), before);
+    SetATok(Ref(c.path), 2, const_cast<char*>("Z"));
+    EXPECT_EQ(Definition("E"), setOnly);
+    Close(opened.back());
+  }
+}
+
 }  // namespace
 }  // namespace edit_test

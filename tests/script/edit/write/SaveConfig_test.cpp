@@ -95,6 +95,32 @@ TEST_F(SaveTest, AFailedIncludeIsWrittenBackAsItsLineOnly) {
   EXPECT_TRUE(seen().empty());
 }
 
+// Saving writes CR line ends whatever the file was read with, include
+// and library lines too, and the included files read with them.
+TEST_F(SaveTest, EveryLineIsSavedWithACrWhateverEndItWasReadWith) {
+  for (const char* end : {"\n", "\r\n"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(end)));
+    auto lines = [&](std::initializer_list<std::string> list) {
+      std::string text;
+      for (const std::string& l : list) text += l + end;
+      return text;
+    };
+    const std::string header = Header().substr(0, Header().size() - 1);
+    Write("main.txt", lines({header, "A:: 1", "#include inc.txt", "#library lib.txt", "B:: 2"}));
+    Write("inc.txt", lines({header, "Inc:: 1 2"}));
+    Write("lib.txt", lines({header, "Lib:: a"}));
+    ScriptRec* s = Open("main.txt");
+    ASSERT_NE(s, nullptr);
+    SetLiteral(Path("A"), 0, "3");
+    SetLiteral(Path("Inc"), 1, "two");
+    EXPECT_EQ(SaveConfig(), 0);
+    EXPECT_EQ(Read("main.txt"), Header() + "A:: 3\r#include inc.txt\r#library lib.txt\rB:: 2\r");
+    EXPECT_EQ(Read("inc.txt"), Header() + "Inc:: 1 two\r");
+    EXPECT_TRUE(seen().empty());
+    Close(s);
+  }
+}
+
 struct FailureCase {
   const char* what;
   int failWrite;     // the n-th checked write fails

@@ -372,7 +372,7 @@ TEST_F(TextResourceTest, ATextResourceThatIncludesItselfIsStopped) {
   AddText(130, "Script.loop", "L:: 1\r#include Script.loop\r");
   Write("main.txt", Script({"#include Script.loop"}));
   ASSERT_NE(Open("main.txt"), nullptr);
-  EXPECT_EQ(Slots(), (Strings{Header(), "#include Script.loop\r", kNull, "", "L:: 1\r", "#include Script.loop\n",
+  EXPECT_EQ(Slots(), (Strings{Header(), "#include Script.loop\r", kNull, "", "L:: 1\r", "#include Script.loop\r",
                               kFailed, kNull, "\r", kNull, "", kNull}));
   EXPECT_EQ(seen().size(), 1u);
 }
@@ -390,7 +390,7 @@ TEST_F(ScriptFileTest, WhileIncludesAreNotLoadedAnIncludeLineStandsAlone) {
   TEXTfclose(f);
   Strings got;
   for (SInt32 i = 0; i < ArrayCount(result); i++) got.push_back(SlotText(ArrayAt(result, i)));
-  EXPECT_EQ(got, (Strings{"A:: 1\r", "#include x.txt\n", "B:: 2\r\r", kNull}));
+  EXPECT_EQ(got, (Strings{"A:: 1\r", "#include x.txt\r", "B:: 2\r\r", kNull}));
   tossinfstr(result);
 }
 

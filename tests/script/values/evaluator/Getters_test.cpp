@@ -6,6 +6,7 @@
 
 #include "foundations/messages/ErrorRecovery.h"
 
+#include "script/model/ListInfo.h"
 #include "script/values/OperandGetters.h"
 
 // What the evaluations since it was set to -1 did (3: an entry changed).
@@ -271,6 +272,47 @@ TEST_F(EvaluatorTest, ListOperandsBecomeListReferencesWithTheirView) {
   EXPECT_EQ(one[0].result.ref->b.type, REG_REFERENCE);
   DoFreeListOfWhatever(one, len, buffer.values);
   tossinfstr(rec.infbuf);
+  EXPECT_EQ(messages.count(), 0u);
+}
+
+// The view a list operand becomes selects as the list does, its crossing
+// modifier included.
+TEST_F(EvaluatorTest, AListOperandsViewCarriesTheListsWholeAccess) {
+  struct Case {
+    const char* name;
+    const char* list;
+    SInt8 access, accessMod;
+    SInt16 step;
+  } cases[] = {
+      {"L1", "a b c", aSeq, amReg, 1},
+      {"L2", "a b c\rAccess: Random\rCrossing:> least\r", aRand, amLeast, 1},
+      {"L3", "a b c d\rAccess: 3\rCrossing:> Indep\r", aSeq, amIndep, 3},
+      {"L4", "a b c\rAccess: rr\rCrossing:> Forced\r", aRRand, amLazy, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    EntryRef* list = Entry(c.name, c.list);
+    EntryRef* e = Entry((std::string("E") + c.name).c_str(), std::string("ListSize(") + c.name + ")");
+    TokenValue* one = nullptr;
+    OperandBuffer buffer;
+    SInt16 len = 0, count = 0;
+    GrabRec rec{};
+    rec.from = e;
+    rec.infbuf = newinfstr(100);
+    ASSERT_EQ(GetListOfLists(&one, buffer.values, &len, e->entry->tokens[0], e->entry->types[0], &count, &rec, 1, 0),
+              1);
+    ASSERT_EQ(len, 1);
+    ASSERT_EQ(one[0].flags, reference_tok_info);
+    const ListDefStruct& view = one[0].result.ref->special.listDef;
+    ASSERT_NE(list->entry->listInfo, nullptr);
+    EXPECT_EQ(view.count, list->entry->listInfo->size);
+    EXPECT_EQ(view.offset, list->entry->listInfo->offset);
+    EXPECT_EQ(view.access, c.access);
+    EXPECT_EQ(view.accessMod, c.accessMod);
+    EXPECT_EQ(view.stepSize, c.step);
+    DoFreeListOfWhatever(one, len, buffer.values);
+    tossinfstr(rec.infbuf);
+  }
   EXPECT_EQ(messages.count(), 0u);
 }
 

@@ -1,7 +1,7 @@
 // Reading the references of an entry after cleaning it: tokens that name
-// no entry are deleted on the way (recorded for undo), the membership test
-// built on that, and turbo mode bringing replaced texts in before
-// references stop checking them.
+// no entry are deleted on the way (recorded for undo); the membership test,
+// which cleans too except in a run; and turbo mode bringing replaced texts
+// in before references stop checking them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -108,6 +108,35 @@ TEST_F(ValidRefsTest, AValueThatCannotBeDeletedEndsTheCleaning) {
   EXPECT_EQ(Valid(temp), Names{});
   EXPECT_EQ(Texts(temp), (std::vector<std::string>{"Gone", "A"}));
   EXPECT_EQ(flagMask[0], 0);
+}
+
+// In a run (turbo mode) a membership test is a read: it passes over the
+// names of missing entries, behind them too, and leaves the text alone.
+TEST_F(ValidRefsTest, InARunMembershipPassesOverMissingNamesAndLeavesTheText) {
+  Load({"E:: Gone A Lost B\r", "A:: 1\r", "B:: 2\r", "C:: 3\r"});
+  EntryRef* e = Locate("E");
+  TurboMode(1);
+  const std::vector<std::string> texts{"Gone", "A", "Lost", "B"};
+  ChangesRecord changes = NewChangesRecord();
+  StartRememberingChanges(changes);
+  const SInt16 general = scriptGeneralVersion;
+  EXPECT_EQ(IsInListOfRefsWithVersions(e, Locate("A"), nullptr), 2);
+  EXPECT_EQ(IsInListOfRefsWithVersions(e, Locate("B"), nullptr), 4);
+  EXPECT_EQ(IsInListOfRefsWithVersions(e, Locate("C"), nullptr), 0);
+  VersionMarker* vm = nullptr;
+  EXPECT_EQ(IsInListOfRefsWithVersions(e, Locate("B"), &vm), 4);
+  EXPECT_EQ(SameVersions(vm), 1);
+  ReleaseVersionMarkers(&vm);
+  StopRememberingChanges(changes);
+  TurboMode(0);
+  EXPECT_EQ(validateRefList, 1) << "cleaning again after the run";
+  EXPECT_EQ(Texts(e), texts);
+  EXPECT_EQ(changes.list->count, 0);
+  EXPECT_EQ(scriptGeneralVersion, general);
+  EXPECT_EQ(messages.count(), 0u);
+  EXPECT_EQ(ConfigErr, 0);
+  EXPECT_EQ(flagMask[0], 0);
+  DisposeChanges(changes);
 }
 
 TEST_F(ValidRefsTest, MembershipIsByEntryAfterCleaning) {
