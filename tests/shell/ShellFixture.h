@@ -29,6 +29,7 @@
 #include "platform/screen/Screen.h"
 #include "platform/time/Clock.h"
 #include "platform/windows/Window.h"
+#include "shell/startup/DefaultPaths.h"
 #include "shell/startup/ShellGlobals.h"
 
 class ShellTest : public ::testing::Test {
@@ -44,6 +45,7 @@ class ShellTest : public ::testing::Test {
     unsetenv("XDG_CONFIG_HOME");
     prefDir = home + "/.config/Mentova";
     HGetVol(nullptr, &savedVRefNum, &savedDirID);
+    savedDefault = {defaultVRefNum, defaultProjectDir, scriptDefaultVRefNum, scriptDefaultDirID};
     ASSERT_EQ(GetPOSIXFolderID(appDir, &appVRefNum, &appDirID), noErr);
     HSetVol(nullptr, appVRefNum, appDirID);
     AppVRefNum = appVRefNum;
@@ -71,6 +73,13 @@ class ShellTest : public ::testing::Test {
     options = OptionRecord{};
     loadedState = none_loaded;
     HSetVol(nullptr, savedVRefNum, savedDirID);
+    // A loaded script's folder would be where the next test looks for its
+    // files, and that folder is removed below.
+    defaultVRefNum = savedDefault.vRefNum;
+    defaultProjectDir = savedDefault.dirID;
+    scriptDefaultVRefNum = savedDefault.scriptVRefNum;
+    scriptDefaultDirID = savedDefault.scriptDirID;
+    g_ScriptPath[0] = 0;
     ResetEventState();
     clock_test::UseRealClock();
     std::error_code ec;
@@ -130,6 +139,12 @@ class ShellTest : public ::testing::Test {
   SInt16 savedVRefNum = 0;
   SInt32 savedDirID = 0;
   SInt16 savedCur = 0;
+  struct {
+    SInt16 vRefNum;
+    SInt32 dirID;
+    SInt16 scriptVRefNum;
+    SInt32 scriptDirID;
+  } savedDefault{};
   bool stringsLoaded = false;
 };
 

@@ -169,8 +169,11 @@ class HeadlessAudioBackend : public AudioBackend {
       } else if (deadline - now > kSpinMicros) {
         cv_.wait_for(lock, std::chrono::microseconds(deadline - now - kSpinMicros));
       } else {
+        // The spin ends when the clock turns virtual too: the deadline is
+        // a real-clock time, which the virtual clock may never reach, and
+        // the loop then keeps the virtual grid instead.
         lock.unlock();
-        while (MicrosecondsNow() < deadline) std::this_thread::yield();
+        while (MicrosecondsNow() < deadline && !clock_test::IsVirtual()) std::this_thread::yield();
         lock.lock();
       }
     }

@@ -238,3 +238,8 @@ void PurgeSegments() {}
 
 short SegmentsToUnloadCount() { return segmentsToUnload ? segmentsToUnload->count : 0; }
 
+void memory_test::ForgetSegmentsToUnload() {
+  if (segmentsToUnload) KillList(segmentsToUnload);
+  segmentsToUnload = nullptr;
+}
+

@@ -47,6 +47,11 @@ void PurgeSegments();
 // The number of addresses in `segmentsToUnload` (the debug panel's "seg").
 short SegmentsToUnloadCount();
 
+namespace memory_test {
+// Empties the segment record, so a test counts only the segments it notes.
+void ForgetSegmentsToUnload();
+}  // namespace memory_test
+
 // Shows a memory failure under the memory-error header: icon 0 with
 // Cancel as default while `MemFailCancelEnable` is set, else icon 10 with
 // Exit; logged. The last memory error survives the message.

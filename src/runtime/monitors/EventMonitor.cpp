@@ -19,7 +19,7 @@ using namespace monitor_internal;
 
 namespace {
 
-// Kept between refreshes until the experiment closes.
+// Kept between refreshes until the experiment closes, open window or not.
 TrialType* t = nullptr;
 TrialRec* t_rec = nullptr;
 SInt16 last_trial = -1;
@@ -127,12 +127,15 @@ void EventMonitorManager(TrialType* trial, SInt16 msg) {
       close_event_monitor();
       return;
     case resetMonitor:
-      if (!event_monitor_active) return;
+      // Forgotten even while the window is closed: the trial belongs to the
+      // experiment that is closing, and a monitor opened later must not
+      // read it.
       event_time = 0;
       condition_name = nullptr;
       t = nullptr;
       t_rec = nullptr;
       last_trial = -1;
+      if (!event_monitor_active) return;
       Refresh();
       return;
     case updateMonitor:

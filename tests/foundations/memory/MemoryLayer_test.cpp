@@ -23,6 +23,7 @@ struct MemoryLayerTest : ::testing::Test {
     memoryShortageFlag = 0;
   }
   void TearDown() override {
+    memory_test::ForgetSegmentsToUnload();
     memory_test::FailNthAllocation(0);
     allocationFailureOK = 0;
     MemFailCancelEnable = 0;

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <future>
+#include <memory>
 #include <thread>
 
 #include "platform/sound/output/AudioBackend.h"
@@ -177,6 +179,35 @@ TEST(HeadlessDeviceRealTime, PullsKeepTime) {
     EXPECT_GE(periods, 1.0);
     EXPECT_NEAR(gap, periods * period, 1.0);
   }
+}
+
+// A test may switch to the virtual clock while the render thread waits out
+// the last moments before a real-clock deadline. The device must still be
+// replaced, not wait for a deadline that the virtual clock never reaches.
+TEST(HeadlessDeviceRealTime, SwitchingToTheVirtualClockNeverStrandsTheRenderThread) {
+  ComponentDescription d{kAudioUnitType_Output, kAudioUnitSubType_DefaultOutput, kAudioUnitManufacturer_Apple, 0, 0};
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE(round);
+    clock_test::UseRealClock();
+    audio_test::UseHeadlessAudio(44100);
+    AudioUnit unit = nullptr;
+    ASSERT_EQ(OpenAComponent(FindNextComponent(nullptr, &d), &unit), noErr);
+    ASSERT_EQ(AudioUnitInitialize(unit), noErr);
+    ASSERT_EQ(AudioOutputUnitStart(unit), noErr);
+    // A different point of the period each round; the spin before a
+    // deadline is a third of it.
+    std::this_thread::sleep_for(std::chrono::microseconds(5000 + 310 * round));
+    clock_test::UseVirtualClock();
+    auto replaced = std::make_shared<std::promise<void>>();
+    std::future<void> done = replaced->get_future();
+    std::thread([replaced] {
+      audio_test::UseHeadlessAudio(44100);
+      replaced->set_value();
+    }).detach();
+    ASSERT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the device was not replaced";
+    CloseComponent(unit);
+  }
+  clock_test::UseRealClock();
 }
 
 }  // namespace

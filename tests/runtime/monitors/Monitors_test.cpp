@@ -3,6 +3,7 @@
 // hidden, and closing one or both windows.
 #include "runtime/monitors/MonitorManager.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,23 @@ TEST_F(MonitorTest, ClosingTheEventMonitorClosesBothAndEachCloseTellsTheRunWindo
   EXPECT_EQ(runWindowMonitorOption, 0);
   MonitorManager(nullptr, updateMonitor);
   EXPECT_EQ(event_monitor_active, 0) << "an update never opens a window";
+}
+
+// A person may close the event monitor while trials run; the experiment
+// then closes and its trials are freed. Opened again for the next run, the
+// monitor shows no trial rather than reading the freed one.
+TEST_F(MonitorTest, AMonitorClosedDuringARunForgetsTheTrialWhenTheExperimentCloses) {
+  MonitorManager(nullptr, initMonitor);
+  auto trial = std::make_unique<TrialType>(MakeTrial({"START", "Word"}, 4));
+  EventMonitorManager(trial.get(), updateMonitor);
+  ASSERT_EQ(Cells(event_monitor_list)[0], "Trial: 4");
+  MonitorManager(nullptr, closeMonitor);
+  MonitorManager(nullptr, resetMonitor);  // the experiment closes
+  trial.reset();
+  MonitorManager(nullptr, initMonitor);
+  ASSERT_EQ(event_monitor_active, 1);
+  EXPECT_EQ(Cells(event_monitor_list),
+            (std::vector<std::string>{"Trial: None run yet", "Condition: ", "Time:     0", kRule}));
 }
 
 TEST_F(MonitorTest, SelectMonitorsBringsBothToTheFront) {

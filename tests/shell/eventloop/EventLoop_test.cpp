@@ -242,7 +242,10 @@ TEST_F(LoopTest, FailedAutosaveWaitsForTheScriptToChange) {
   ++scriptGeneralVersion;
   RealMainEvent(1, 0, 0);
   EXPECT_GT(messages.count(), reports) << "tried again after a change";
-  CloseScriptOrProject(0);
+  // The changes are given up: a close that tried the save again would keep
+  // the script loaded for the next test.
+  configDirty = 0;
+  EXPECT_EQ(CloseScriptOrProject(0), 1);
 }
 
 }  // namespace

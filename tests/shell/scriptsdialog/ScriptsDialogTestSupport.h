@@ -26,6 +26,7 @@
 #include "shell/startup/DefaultPaths.h"
 #include "toolkit/dialogs/DialogItems.h"
 #include "toolkit/dialogs/DialogLists.h"
+#include "toolkit/dialogs/KeyFilter.h"
 
 struct ScriptsDialogTest : ShellTest {
   using Step = std::function<void(DialogPtr)>;
@@ -57,6 +58,11 @@ struct ScriptsDialogTest : ShellTest {
     SetFileChooser(nullptr);
     ForgetExList();
     input.reset();
+    // The next test's clock starts again near the last key's time, so its
+    // typing would go on from this test's.
+    listTypeCount = 0;
+    listType[0] = 0;
+    lastTypeTime = 0;
     ShellTest::TearDown();
   }
 

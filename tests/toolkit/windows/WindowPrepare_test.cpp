@@ -35,6 +35,7 @@ class WindowPrepare : public WindowsTest {
   void TearDown() override {
     for (WindowPtr w : made_) DeregisterWindow(w);
     activateFrontWindowHilite = 1;
+    memory_test::ForgetSegmentsToUnload();
     WindowsTest::TearDown();
   }
 };

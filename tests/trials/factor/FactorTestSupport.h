@@ -37,6 +37,13 @@ class FactorTest : public ExperimentTest {
       DeinitIMSBuilder(1);
       --prepared;
     }
+    // A build set the test left open keeps its counts until its end, which
+    // never comes: the next test would count on from them.
+    factor::actually_ran = 0;
+    factor::finished_ok = 0;
+    factor::duration_extras = 0;
+    factor::rerun_extras = 0;
+    factor::skipped_block_count = 0;
     ExperimentTest::TearDown();
   }
 

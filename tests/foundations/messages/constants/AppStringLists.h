@@ -22,6 +22,13 @@ class AppStringLists {
     if (file() > 0) LoadStringConstants();
     return file();
   }
+  // Opens the file again after a test closed it, so that `Unload` closes
+  // the file that is open; the lists stay as they are.
+  static SInt16 Reopen() {
+    const std::string path = std::string(MENTOVA_BUILD_DIR) + "/Mentova.rsrc";
+    file() = OpenResFilePath(path.c_str(), fsRdPerm);
+    return file();
+  }
   static void Unload() {
     if (constantStrings) {
       for (short i = 0; i < STRING_CONSTANTS_COUNT; i++) FreeStringConstantList(constantStrings[i]);

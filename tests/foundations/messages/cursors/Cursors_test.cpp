@@ -21,6 +21,13 @@ Cursor Frame(short i) {
   return c;
 }
 
+// The watch frame the cursor shows, or -1 when it shows none of them.
+short FrameShown() {
+  for (short i = 0; i < 8; ++i)
+    if (SameImage(GetCursorState().cursor, Frame(i))) return i;
+  return -1;
+}
+
 class Cursors : public AppFixture {
  protected:
   void TearDown() override {
@@ -64,27 +71,30 @@ TEST_F(Cursors, NestingsEndOneByOneOrAllByACancel) {
 
 TEST_F(Cursors, WatchStepsEveryThirtyTicksBackwardsWithControl) {
   SetUpWatchCursor();
-  // The frame changes only at DoWatchCursor, and only after 30 ticks.
+  // The frame changes only at DoWatchCursor, and only after 30 ticks. The
+  // frame number outlives a watch, so the animation goes on from wherever
+  // an earlier watch left it.
   DoWatchCursor();
-  EXPECT_FALSE(SameImage(GetCursorState().cursor, Frame(0)));
+  EXPECT_EQ(FrameShown(), -1);
   clock_test::AdvanceTicks(30);
   DoWatchCursor();
-  EXPECT_TRUE(SameImage(GetCursorState().cursor, Frame(0)));
+  const short first = FrameShown();
+  ASSERT_GE(first, 0);
   clock_test::AdvanceTicks(10);
   DoWatchCursor();
-  EXPECT_TRUE(SameImage(GetCursorState().cursor, Frame(0)));
+  EXPECT_EQ(FrameShown(), first);
   for (short f = 1; f < 8; ++f) {
     clock_test::AdvanceTicks(30);
     DoWatchCursor();
-    EXPECT_TRUE(SameImage(GetCursorState().cursor, Frame(f))) << "frame " << f;
+    EXPECT_EQ(FrameShown(), (first + f) % 8) << "frame " << f;
   }
   input->HoldKey(59);  // Control
   clock_test::AdvanceTicks(30);
-  DoWatchCursor();  // frame 0 again, then backwards
-  EXPECT_TRUE(SameImage(GetCursorState().cursor, Frame(0)));
+  DoWatchCursor();  // the first frame again, then backwards
+  EXPECT_EQ(FrameShown(), first);
   clock_test::AdvanceTicks(30);
   DoWatchCursor();
-  EXPECT_TRUE(SameImage(GetCursorState().cursor, Frame(7)));
+  EXPECT_EQ(FrameShown(), (first + 7) % 8);
   input->ReleaseKey(59);
 }
 

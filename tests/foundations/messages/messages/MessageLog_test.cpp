@@ -349,8 +349,7 @@ TEST_F(MessageLog, WithoutItsDialogTheMessageIsNotPresented) {
   EXPECT_EQ(MsgPrint("H", 0, "nobody sees this", ALLOW_OK | ALLOW_EXTRA | EXTRA_DEFAULT, log), MSG_EXTRA);
   EXPECT_EQ(Contents(log), Head() + "\t\t\t{nobody sees this}\r" + NotPresented());
   (void)saved;
-  const std::string path = std::string(MENTOVA_BUILD_DIR) + "/Mentova.rsrc";
-  appFile = OpenResFilePath(path.c_str(), fsRdPerm);
+  appFile = AppStringLists::Reopen();
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "platform/speech/SpeechSynthesis.h"
 #include "platform/system/Gestalt.h"
 #include "platform/time/Clock.h"
+#include "runtime/devices/IDEVManager.h"
+#include "runtime/devices/ODEVManager.h"
 #include "runtime/experiment/ExperimentTestSupport.h"
 #include "runtime/extensions/ResidentModules.h"
 #include "runtime/timer/Timer.h"
@@ -116,6 +118,10 @@ class SoundDeviceTest : public ExperimentTest {
 
   void TearDown() override {
     for (ZYMList list : lists_) KillList(list);
+    // A connect leaves the input face "Sound" in the manager's list, and a
+    // later connect finds it there and skips the face's own connect.
+    DisconnectIDEVs();
+    DisconnectODEVs();
     sound_test::ResetSoundODEV();
     SoundStuff_Close();
     audio_test::WaitRendered();
