@@ -1,6 +1,9 @@
 // The builder as a person reaches it: design mode switched on in the
 // options dialog, Build > New Script making its file, and the experiment
-// view drawn whole.
+// view drawn whole; then a block, a trial type and a text event that waits
+// for a key made through the builder's windows, saved, run and answered,
+// and the trial's row read from the data file.
+#include <cctype>
 #include <thread>
 
 #include "DesktopTest.h"
@@ -8,7 +11,12 @@
 namespace desktop {
 namespace {
 
-class DesktopBuild : public DesktopTest {};
+class DesktopBuild : public DesktopTest {
+ protected:
+  // Design mode on, then Build > New Script "study" saved in Documents;
+  // the desktop as it was in design mode and the experiment view's box.
+  void NewScript(Image* designDesktop, ScreenRect* view);
+};
 
 // The General Options dialog's "on" of Design mode and its OK button.
 constexpr int kDesignOnLeft = 120, kDesignOnTop = 246, kDesignOnBottom = 264;
@@ -25,7 +33,7 @@ bool DrawnWhole(const XSession& x, const ScreenRect& box) {
   return true;
 }
 
-TEST_F(DesktopBuild, DesignModeNewScriptAndViewExperiment) {
+void DesktopBuild::NewScript(Image* designDesktopOut, ScreenRect* viewOut) {
   ASSERT_TRUE(StartProgram());
   ASSERT_TRUE(WaitForWindow());
   ASSERT_TRUE(WaitUntil([&] { return MenuTitles().size() == 7; }, std::chrono::seconds(30)));
@@ -64,12 +72,161 @@ TEST_F(DesktopBuild, DesignModeNewScriptAndViewExperiment) {
   ASSERT_TRUE(WaitForWindowOver(designDesktop, &view, std::chrono::seconds(10), 300, 200)) << "no experiment view";
   Shot("experiment-view");
   EXPECT_TRUE(DrawnWhole(x_, view)) << "the experiment view is drawn only in part";
+  *designDesktopOut = designDesktop;
+  *viewOut = view;
+}
+
+TEST_F(DesktopBuild, DesignModeNewScriptAndViewExperiment) {
+  Image designDesktop;
+  ScreenRect view{};
+  ASSERT_NO_FATAL_FAILURE(NewScript(&designDesktop, &view));
   // Windows > View Experiment brings it forward as it is.
   ASSERT_TRUE(ChooseMenu(kWindowsTitle, 2));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   WaitForStill(view, std::chrono::milliseconds(400), std::chrono::seconds(10));
   Shot("view-experiment");
   EXPECT_TRUE(DrawnWhole(x_, view)) << "View Experiment leaves the view drawn only in part";
+}
+
+class DesktopBuildToData : public DesktopBuild {
+ protected:
+  // A click at (`dx`, `dy`) from the view's top-left, then a pause for it to be drawn.
+  void ClickIn(const ScreenRect& view, int dx, int dy) {
+    // The tool's cursor takes over only once the mouse has moved there.
+    x_.MoveTo(view.left + dx - 3, view.top + dy - 3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    x_.MoveTo(view.left + dx, view.top + dy);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    x_.Click(view.left + dx, view.top + dy);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  }
+  void DragIn(const ScreenRect& view, int fx, int fy, int tx, int ty) {
+    x_.MoveTo(view.left + fx, view.top + fy);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    x_.Drag(view.left + fx, view.top + fy, view.left + tx, view.top + ty);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  }
+};
+
+// The experiment view's palette and layout, from the view's top-left.
+constexpr int kPaletteLeftX = 12, kConnectX = 33, kToolsY = 72;
+constexpr int kBlockY = 149, kTrialY = 170;
+constexpr int kExperimentX = 60, kExperimentY = 66;
+constexpr int kBlockAtX = 90, kBlockAtY = 130, kTrialAtX = 90, kTrialAtY = 200;
+// The trial window (it opens a little left of the view): its first event
+// tool and its event list, from the view's top-left.
+constexpr int kFirstEventToolX = -8, kFirstEventToolY = 91, kEventListX = 58, kEventListY = 105;
+constexpr int kEventIconX = 64, kEventIconY = 111;
+constexpr int kDurationMenuX = 277, kDurationMenuY = 327;
+constexpr int kKeyboardBoxX = 70, kKeyboardBoxY = 129, kDurationCloseX = 73, kDurationCloseY = 69;
+constexpr int kTimerOkX = 405, kTimerOkY = 154;
+// Where the made icons stand: a little right of and below the click.
+constexpr int kIconDx = 8, kIconDy = 7;
+
+TEST_F(DesktopBuildToData, TextEventWithKeyResponseSavedRunAndRead) {
+  Image designDesktop;
+  ScreenRect view{};
+  ASSERT_NO_FATAL_FAILURE(NewScript(&designDesktop, &view));
+  std::printf("The experiment view: %d,%d %dx%d\n", view.left, view.top, view.width, view.height);
+  // A block and a trial type from the palette, linked below the experiment.
+  ClickIn(view, 200, 8);  // the title bar: the view in front
+  ClickIn(view, kPaletteLeftX, kBlockY);
+  ClickIn(view, kBlockAtX, kBlockAtY);
+  Shot("block-name");
+  x_.Tap("Return");  // "Block1"
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Shot("block-made");
+  ClickIn(view, kPaletteLeftX, kTrialY);
+  ClickIn(view, kTrialAtX, kTrialAtY);
+  x_.Tap("Return");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Shot("trial-made");
+  ClickIn(view, kConnectX, kToolsY);
+  DragIn(view, kExperimentX, kExperimentY, kBlockAtX + kIconDx, kBlockAtY + kIconDy);
+  ClickIn(view, kConnectX, kToolsY);
+  DragIn(view, kBlockAtX + kIconDx, kBlockAtY + kIconDy, kTrialAtX + kIconDx, kTrialAtY + kIconDy);
+  Shot("linked");
+  // The trial type's window, by a double click on its icon.
+  ClickIn(view, kPaletteLeftX, kToolsY);
+  x_.Click(view.left + kTrialAtX + kIconDx, view.top + kTrialAtY + kIconDy);
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  x_.Click(view.left + kTrialAtX + kIconDx, view.top + kTrialAtY + kIconDy);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  Shot("trial-window");
+  // An event of the palette's first event type, in the trial's event list.
+  ClickIn(view, kFirstEventToolX, kFirstEventToolY);
+  ClickIn(view, kEventListX, kEventListY);
+  Shot("event-name");
+  x_.Tap("Return");
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  Shot("event-made");
+  // Selected, the event shows its start and duration below the time-line.
+  ClickIn(view, kEventIconX, kEventIconY);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  Shot("event-selected");
+  // Its duration pop-up: "Input-terminated", three items below the current
+  // "Milliseconds", opens the duration dialog.
+  x_.MoveTo(view.left + kDurationMenuX, view.top + kDurationMenuY);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  x_.ButtonDown(view.left + kDurationMenuX, view.top + kDurationMenuY);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  for (int dy = 4; dy <= 3 * kMenuItemHeight; dy += 4) {
+    x_.MoveTo(view.left + kDurationMenuX, view.top + kDurationMenuY + dy);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Shot("duration-menu");
+  x_.ButtonUp(view.left + kDurationMenuX, view.top + kDurationMenuY + 3 * kMenuItemHeight);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  Shot("duration-dialog");
+  // Keyboard's check box gives its default key; the close box closes it.
+  ClickIn(view, kKeyboardBoxX, kKeyboardBoxY);
+  Shot("keyboard-checked");
+  ClickIn(view, kDurationCloseX, kDurationCloseY);
+  Shot("duration-closed");
+
+  // Saved with Ctrl-S: the script now holds the event and its key.
+  const std::string path = home_ + "/Documents/study Script";
+  const std::string before = ReadFile(path);
+  x_.Tap("s", true);
+  ASSERT_TRUE(WaitUntil([&] { return ReadFile(path) != before; }, std::chrono::seconds(10)))
+      << "Ctrl-S left the script as it was:\n" << before;
+  const std::string script = ReadFile(path);
+  EXPECT_NE(script.find("Event1::"), std::string::npos) << script;
+  EXPECT_NE(script.find("Duration: Key["), std::string::npos) << "no key response saved:\n" << script;
+
+  // Run with Ctrl-R; the space bar answers the text.
+  x_.MoveTo(x_.Width() - 5, x_.Height() - 5);
+  x_.Tap("r", true);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  Shot("timer-warning");
+  // No timer is named: OK takes the default one (Cancel is the default button).
+  ClickIn(view, kTimerOkX, kTimerOkY);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  Shot("data-file-asked");
+  // The data file's name as offered, next to the script.
+  x_.Tap("Return");
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  Shot("running");
+  x_.Tap("space");
+  const std::string dataPath = home_ + "/Documents/study Script Data";
+  // The trial's row: a line starting with its number below the header.
+  const auto row = [&] {
+    std::string data = ReadFile(dataPath);
+    for (char& c : data)
+      if (c == '\r') c = '\n';
+    const size_t header = data.find("Trial\tCondition\tTime");
+    if (header == std::string::npos) return std::string();
+    const size_t next = data.find('\n', header);
+    if (next == std::string::npos || next + 1 >= data.size()) return std::string();
+    const std::string line = data.substr(next + 1, data.find('\n', next + 1) - next - 1);
+    return !line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) ? line : std::string();
+  };
+  const bool answered = WaitUntil([&] { return !row().empty(); }, std::chrono::seconds(8));
+  Shot("after-run");
+  ASSERT_TRUE(answered) << "the data file has no trial row:\n" << ReadFile(dataPath)
+                        << "\nthe program's log:\n" << ReadFile(home_ + "/Documents/Mentova.log");
+  EXPECT_EQ(row().rfind("1\t", 0), 0u) << row();
 }
 
 }  // namespace

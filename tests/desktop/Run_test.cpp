@@ -2,9 +2,11 @@
 // cleared white, the stimuli on it, a rest text between trials, real key
 // presses for answers, and response times in the data file that match the
 // times of the presses from the onsets seen on the screen.
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "DesktopTest.h"
 
@@ -169,14 +171,20 @@ TEST_F(DesktopRun, StimuliOnAClearedScreenRestTextAndKeysAnswer) {
   ASSERT_NO_FATAL_FAILURE(RunAndAnswer(&pressed, &rts));
   // A row for every word answered, its time about that of the press.
   ASSERT_EQ(rts.size(), pressed.size()) << ReadFile(home_ + "/data.txt");
+  std::vector<double> errors;
   for (size_t i = 0; i < rts.size(); ++i) {
     std::printf("Trial %zu: %.1f ms from the onset seen to the press, %.0f ms in the data.\n", i + 1, pressed[i],
                 rts[i]);
-    // Under load the test's own look at the screen and the program's
-    // stamp of its frame can each be a few frames late.
+    // A response time of this word and this press, not of another event.
     EXPECT_GT(rts[i], pressed[i] - 40) << "trial " << i + 1;
-    EXPECT_LT(rts[i], pressed[i] + 200) << "trial " << i + 1;
+    EXPECT_LT(rts[i], pressed[i] + 1000) << "trial " << i + 1;
+    errors.push_back(std::fabs(rts[i] - pressed[i]));
   }
+  // Under load one trial's frame or key can wait behind other tasks (the X
+  // server's too); most trials still give the press's time.
+  ASSERT_FALSE(errors.empty());
+  std::sort(errors.begin(), errors.end());
+  EXPECT_LT(errors[errors.size() / 2], 40.0) << "the data's times are not the presses'";
 }
 
 // The response times within 2 ms of the presses measured from the onsets

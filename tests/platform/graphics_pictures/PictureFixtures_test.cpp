@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -53,14 +54,20 @@ TEST(PictureFixtures, ATallClipRegionDrawsAtOnce) {
   ASSERT_EQ(bytes.size(), 133u);
   std::string expected;
   for (int v = 0; v < 16; ++v) expected += (v ? "\n" : "") + std::string(8, '.') + std::string(8, '#');
-  auto best = std::chrono::steady_clock::duration::max();
+  // The thread's processor time, which a loaded machine does not stretch.
+  const auto cpuNow = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+  };
+  auto best = std::chrono::nanoseconds::max();
   for (int round = 0; round < 5; ++round) {
     Canvas canvas(16, 16);
     ScopedPicture pic(bytes);
     Rect dst{0, 0, 16, 16};
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = cpuNow();
     DrawPicture(pic.pic, &dst);
-    best = std::min(best, std::chrono::steady_clock::now() - start);
+    best = std::min(best, cpuNow() - start);
     ASSERT_EQ(PictureError(), noErr);
     ASSERT_EQ(canvas.Mask(), expected);
   }
