@@ -54,12 +54,17 @@ struct Model {
       for (const std::string& item : items)
         if (!trash.contains(item) && OwnersOf(item).empty()) Trash(item);
   }
+  // Checking one object lists it in its type list; what hangs below it is
+  // left alone.
+  void List(const std::string& name) {
+    auto& list = lists[typeOf[name]];
+    if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
+  }
   // Taking an object out of the trash checks it and everything below it:
   // each is listed in its type list, re-linked and out of the trash.
   void Recover(const std::string& name) {
     trash.erase(name);
-    auto& list = lists[typeOf[name]];
-    if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
+    List(name);
     for (const auto& [attr, items] : below[name])
       for (const std::string& item : items) Recover(item);
   }

@@ -834,10 +834,15 @@ bool ApplyTrialNew(World& w, const Choice& c) {
   TrialClose(wind);
   return false;
 }
-// Opening the window repairs each listed event's bookkeeping: listed as an
-// event and out of the trash.
+// Opening the window checks each listed event on its own: it is listed as
+// an event, and one in the trash comes out of it with everything below it.
+// An event out of the trash has nothing below it checked, so an unlisted
+// stimulus it names stays unlisted.
 void OpenedTrial(World& w, const Choice& c) {
-  for (const std::string& e : std::vector<std::string>(w.model.below[c.owner][c.attr])) w.model.Recover(e);
+  for (const std::string& e : std::vector<std::string>(w.model.below[c.owner][c.attr])) {
+    if (w.model.trash.contains(e)) w.model.Recover(e);
+    else w.model.List(e);
+  }
 }
 void UpdateTrialNew(World& w, const Choice& c) {
   OpenedTrial(w, c);
