@@ -28,6 +28,7 @@
 #include "runtime/files/RunCompiledFile.h"
 #include "script/edit/EditInterface.h"
 #include "script/edit/ScriptWrite.h"
+#include "script/model/QuietReads.h"
 #include "script/model/ScriptErrors.h"
 #include "script/read/EntryTable.h"
 #include "script/read/ScriptFiles.h"
@@ -470,10 +471,11 @@ void SwitchLog() {
   char name[256];
   std::snprintf(name, sizeof name, "%s", ShellKeyword(__sgc_lf));
   if (!name[0]) return;
-  const UInt8 saved = flagMask[0];
-  flagMask[0] = static_cast<UInt8>(flagMask[0] | kQuietEntryNotFound);
-  EntryRef* entry = LocateEntry(name);
-  flagMask[0] = saved;
+  EntryRef* entry = nullptr;
+  {
+    QuietReads quiet(kQuietEntryNotFound);
+    entry = LocateEntry(name);
+  }
   if (!entry) entry = AllocNewEntry(name, 1);
   if (entry) SetFirstToken(entry, nullptr, &LogFile);
 }
@@ -515,10 +517,11 @@ void ExperimentNotes() {
   if (!exp) return;
   char notes[] = "Notes";
   char block[] = "ExperimentNotes";
-  const UInt8 saved = flagMask[0];
-  flagMask[0] = static_cast<UInt8>(flagMask[0] | kQuietEntryNotFound | kQuietAttribNotFound);
-  EntryRef* entry = LocateEntry(notes);
-  flagMask[0] = saved;
+  EntryRef* entry = nullptr;
+  {
+    QuietReads quiet(kQuietEntryNotFound | kQuietAttribNotFound);
+    entry = LocateEntry(notes);
+  }
   if (!entry) entry = AllocNewEntryInBlock(notes, 1, block);
   if (!entry) return;
   char name[256];

@@ -9,6 +9,7 @@
 #include "foundations/messages/StringConstants.h"
 #include "platform/menus/Menu.h"
 #include "platform/menus/MenuBar.h"
+#include "script/model/QuietReads.h"
 #include "script/model/ScriptErrors.h"
 #include "script/model/ZYMxConfigProto.h"
 #include "script/read/EntryTable.h"
@@ -118,10 +119,11 @@ SInt16 DlogList(EntryRef* owner) {
 SInt16 DoDlogList(const char* name) {
   char copy[kTextSize];
   std::snprintf(copy, sizeof copy, "%s", name ? name : "");
-  const unsigned char saved = flagMask[0];
-  flagMask[0] = static_cast<unsigned char>(flagMask[0] | kQuietEntryNotFound);
-  EntryRef* entry = copy[0] ? LocateEntry(copy) : nullptr;
-  flagMask[0] = saved;
+  EntryRef* entry = nullptr;
+  {
+    QuietReads quiet(kQuietEntryNotFound);
+    entry = copy[0] ? LocateEntry(copy) : nullptr;
+  }
   if (!entry) return 1;
   return DlogList(entry);
 }
