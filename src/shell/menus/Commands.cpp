@@ -105,12 +105,12 @@ void DoScriptMenu(SInt16 menuID, SInt16 item) {
 
 // The file of the current data-file attribute, false when there is none.
 bool CurrentDataFile(EntryRef* exp, FileRec* file) {
-  const UInt8 saved = flagMask[0];
-  flagMask[0] = static_cast<UInt8>(flagMask[0] | kQuietAttribNotFound);
-  const char* text = GetAttribTok(exp, ShellKeyword(__sgc_dataf), 0);
   char copy[kFileStrSize];
-  std::snprintf(copy, sizeof copy, "%s", text ? text : "");
-  flagMask[0] = saved;
+  {
+    QuietReads quiet(kQuietAttribNotFound);
+    const char* text = GetAttribTok(exp, ShellKeyword(__sgc_dataf), 0);
+    std::snprintf(copy, sizeof copy, "%s", text ? text : "");
+  }
   if (!copy[0]) return false;
   return StrToFileRec(file, copy) == noErr || file->name[0];
 }
@@ -345,11 +345,12 @@ SInt16 DoTask(SInt16 item) {
 SInt16 DoRunItem(SInt16 practice) {
   EntryRef* exp = GetCurExpEntry(0);
   if (!exp) return 1;
-  const UInt8 saved = flagMask[0];
-  flagMask[0] = static_cast<UInt8>(flagMask[0] | kQuietAttribNotFound);
-  const char* compiled = GetAttribTok(exp, ShellKeyword(practice ? __sgc_upf : __sgc_urf), 0);
-  const bool useCompiled = compiled && *compiled;
-  flagMask[0] = saved;
+  bool useCompiled = false;
+  {
+    QuietReads quiet(kQuietAttribNotFound);
+    const char* compiled = GetAttribTok(exp, ShellKeyword(practice ? __sgc_upf : __sgc_urf), 0);
+    useCompiled = compiled && *compiled;
+  }
   if (!useCompiled && !DoDlogList(ShellKeyword(__sgc_bd))) return 1;
   if (!DoDlogList(ShellKeyword(practice ? __sgc_pd : __sgc_rd))) return 1;
   const SInt16 result = ExternRunExp(exp, practice ? 2 : 1);
@@ -536,12 +537,9 @@ void CrashSave() {
 
 SInt16 RangeCheck(EntryRef* entry) {
   if (!entry) return 1;
-  const UInt8 saved = flagMask[0];
-  flagMask[0] = static_cast<UInt8>(flagMask[0] | kQuietAttribNotFound);
+  QuietReads quiet(kQuietAttribNotFound);
   const char* token = GetAttribTok(entry, ShellKeyword(__sgc_rn), 0);
-  const short no = TokenSaysNo(token);
-  flagMask[0] = saved;
-  return no ? 0 : 1;
+  return TokenSaysNo(token) ? 0 : 1;
 }
 
 void DoPrintSetup() {}
