@@ -17,6 +17,7 @@
 #include "runtime/experiment/BuilderManager.h"
 #include "runtime/extensions/ResidentModules.h"
 #include "script/edit/EditInterface.h"
+#include "script/model/QuietReads.h"
 #include "script/model/ScriptErrors.h"
 #include "script/read/EntryTable.h"
 #include "script/values/AttribLocation.h"
@@ -46,20 +47,22 @@ void ShowWarning() {
 
 EntryRef* QuietAttrib(EntryRef* ref, const char* keyword) {
   if (!ref) return nullptr;
-  const unsigned char saved = flagMask[0];
-  flagMask[0] = static_cast<unsigned char>(flagMask[0] | kQuietAttribNotFound);
-  EntryRef* found = LocateAttrib(ref, keyword);
-  flagMask[0] = saved;
+  EntryRef* found = nullptr;
+  {
+    QuietReads quiet(kQuietAttribNotFound);
+    found = LocateAttrib(ref, keyword);
+  }
   return found;
 }
 
 EntryRef* QuietEntry(const char* name) {
   char copy[kNameSize];
   nstrcpy_(copy, name, kNameSize);
-  const unsigned char saved = flagMask[0];
-  flagMask[0] = static_cast<unsigned char>(flagMask[0] | kQuietEntryNotFound);
-  EntryRef* found = LocateEntry(copy);
-  flagMask[0] = saved;
+  EntryRef* found = nullptr;
+  {
+    QuietReads quiet(kQuietEntryNotFound);
+    found = LocateEntry(copy);
+  }
   return found;
 }
 

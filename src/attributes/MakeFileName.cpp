@@ -12,6 +12,7 @@
 #include "foundations/messages/StringConstants.h"
 #include "runtime/extensions/ResidentModules.h"
 #include "script/edit/EditInterface.h"
+#include "script/model/QuietReads.h"
 #include "script/model/ScriptErrors.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
@@ -61,10 +62,11 @@ bool FirstTokenTrue(EntryRef* attrib) {
 }
 
 EntryRef* QuietAttrib(EntryRef* ref, const char* keyword) {
-  const unsigned char saved = flagMask[0];
-  flagMask[0] = static_cast<unsigned char>(flagMask[0] | kQuietAttribNotFound);
-  EntryRef* found = LocateAttrib(ref, keyword);
-  flagMask[0] = saved;
+  EntryRef* found = nullptr;
+  {
+    QuietReads quiet(kQuietAttribNotFound);
+    found = LocateAttrib(ref, keyword);
+  }
   return found;
 }
 
@@ -88,10 +90,11 @@ SInt16 MakeFileNameRun(DCODParams* params, const char*) {
       char piece[kPieceSize];
       nstrcpy_(piece, value, kPieceSize);
       if (info.refs && !IsInteger(piece)) {
-        const unsigned char saved = flagMask[0];
-        flagMask[0] = static_cast<unsigned char>(flagMask[0] | kQuietAttribNotFound);
-        EntryRef* useInitials = LocateAttribFromInherit(info.refs, "UseInitials");
-        flagMask[0] = saved;
+        EntryRef* useInitials = nullptr;
+        {
+          QuietReads quiet(kQuietAttribNotFound);
+          useInitials = LocateAttribFromInherit(info.refs, "UseInitials");
+        }
         if (FirstTokenTrue(useInitials)) {
           char initials[kInitialsSize];
           Initials(piece, initials);

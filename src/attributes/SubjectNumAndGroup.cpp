@@ -13,6 +13,7 @@
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/ResidentModules.h"
 #include "script/edit/EditInterface.h"
+#include "script/model/QuietReads.h"
 #include "script/model/ScriptErrors.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
@@ -24,10 +25,11 @@ constexpr const char* kHeader = "Subject Number And Group";
 
 EntryRef* QuietAttrib(EntryRef* ref, const char* keyword) {
   if (!ref) return nullptr;
-  const unsigned char saved = flagMask[0];
-  flagMask[0] = static_cast<unsigned char>(flagMask[0] | kQuietAttribNotFound);
-  EntryRef* found = LocateAttrib(ref, keyword);
-  flagMask[0] = saved;
+  EntryRef* found = nullptr;
+  {
+    QuietReads quiet(kQuietAttribNotFound);
+    found = LocateAttrib(ref, keyword);
+  }
   return found;
 }
 

@@ -21,6 +21,7 @@
 #include "platform/lists/List.h"
 #include "platform/text/PascalStrings.h"
 #include "runtime/extensions/ResidentModules.h"
+#include "script/model/QuietReads.h"
 #include "script/model/ScriptErrors.h"
 #include "script/model/VersionMarkers.h"
 #include "script/read/EntryTable.h"
@@ -64,10 +65,8 @@ struct EntryListRec {
 };
 EntryListRec* openList = nullptr;
 
-struct QuietMisses {
-  unsigned char saved = flagMask[0];
-  QuietMisses() { flagMask[0] = static_cast<unsigned char>(flagMask[0] | kQuietAttribNotFound); }
-  ~QuietMisses() { flagMask[0] = saved; }
+struct QuietMisses : QuietReads {
+  QuietMisses() : QuietReads(kQuietAttribNotFound) {}
 };
 
 std::vector<char> Writable(const char* s) { return std::vector<char>(s, s + std::strlen(s) + 1); }

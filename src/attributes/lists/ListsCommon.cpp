@@ -6,6 +6,7 @@
 #include "attributes/lists/ListsEditors.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/StringConstants.h"
+#include "script/model/QuietReads.h"
 #include "script/model/ScriptErrors.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
@@ -20,10 +21,8 @@ std::function<void(DialogPtr, short)>& Hook() {
 }
 
 // Attribute lookups here ask whether an attribute is there: a miss is no error.
-struct QuietMisses {
-  unsigned char saved = flagMask[0];
-  QuietMisses() { flagMask[0] = static_cast<unsigned char>(flagMask[0] | kQuietAttribNotFound); }
-  ~QuietMisses() { flagMask[0] = saved; }
+struct QuietMisses : QuietReads {
+  QuietMisses() : QuietReads(kQuietAttribNotFound) {}
 };
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "runtime/extensions/ResidentModules.h"
 #include "runtime/variables/VarTypes.h"
 #include "script/edit/EditInterface.h"
+#include "script/model/QuietReads.h"
 #include "script/model/ScriptErrors.h"
 #include "script/read/EntryTable.h"
 #include "script/values/AttribLocation.h"
@@ -110,10 +111,11 @@ void SetItemText(short item, const std::string& text) {
 bool MayNameNewObject(std::string name) {
   std::vector<char> key(name.begin(), name.end());
   key.push_back(0);
-  const unsigned char saved = flagMask[0];
-  flagMask[0] = static_cast<unsigned char>(flagMask[0] | kQuietAttribNotFound);
-  const bool ok = OKNewName(key.data()) != 0;
-  flagMask[0] = saved;
+  bool ok = false;
+  {
+    QuietReads quiet(kQuietAttribNotFound);
+    ok = OKNewName(key.data()) != 0;
+  }
   if (!ok) return false;
   for (short t = 0; t < kBuiltInTypeCount; ++t)
     if (stricmp_2(key.data(), EM_PreDefTypeNames[t]) == 0) return false;
@@ -451,10 +453,11 @@ void ReadVariables() {
   for (SInt16 i = 0; i < CountTokens(vars.entry);) {
     const std::string name = FirstValueAt(i);
     std::vector<char> key = Writable(name);
-    const unsigned char saved = flagMask[0];
-    flagMask[0] = static_cast<unsigned char>(flagMask[0] | kQuietAttribNotFound);
-    EntryRef* var = name.empty() ? nullptr : LocateEntry(key.data());
-    flagMask[0] = saved;
+    EntryRef* var = nullptr;
+    {
+      QuietReads quiet(kQuietAttribNotFound);
+      var = name.empty() ? nullptr : LocateEntry(key.data());
+    }
     if (!var && MayNameNewObject(name)) var = AllocNewEntryInBlock(key.data(), 1, block.data());
     if (!var) {
       std::snprintf(err_msg, sizeof err_msg, "%s is not a valid variable name.", name.c_str());

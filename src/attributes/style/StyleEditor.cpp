@@ -24,6 +24,7 @@
 #include "runtime/extensions/QORX.h"
 #include "runtime/extensions/ResidentModules.h"
 #include "script/edit/ChangeRecords.h"
+#include "script/model/QuietReads.h"
 #include "script/model/ScriptErrors.h"
 #include "script/read/EntryRefs.h"
 #include "script/values/AttribLocation.h"
@@ -227,10 +228,11 @@ DialogPtr SetUpADialog(DCODParams* params, const AttribsRec& setup) {
   Str255 title;
   CopyCStringToPascal(params->title ? params->title : "", title);
   SetWTitle(dial, title);
-  const unsigned char quiet = flagMask[0];
-  flagMask[0] |= kQuietAttribNotFound;
-  const bool hasBackground = LocateAttrib(r->entry, "Background") != nullptr;
-  flagMask[0] = quiet;
+  bool hasBackground = false;
+  {
+    QuietReads quiet(kQuietAttribNotFound);
+    hasBackground = LocateAttrib(r->entry, "Background") != nullptr;
+  }
   if (!hasBackground) VisDItem(dial, kStyBackground, 0);
 
   sty::colorOK = VelmarEnv.theWorld.hasColorQD;

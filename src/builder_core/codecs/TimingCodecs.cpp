@@ -19,6 +19,7 @@
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/StringConstants.h"
 #include "script/edit/EditInterface.h"
+#include "script/model/QuietReads.h"
 #include "script/model/ScriptErrors.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/Evaluator.h"
@@ -117,10 +118,11 @@ SInt16 FindMaskByName(EntryRef* ref, const std::string& name) {
   if (!ref || name.empty()) return -1;
   const SInt16 n = CountTokens(ref);
   for (SInt16 i = 0; i < n; i++) {
-    const unsigned char saved = flagMask[0];
-    flagMask[0] |= 0x10;
-    EntryRef* cond = GetAReferenceWithInfoAndVersions(ref, i, nullptr, nullptr);
-    flagMask[0] = saved;
+    EntryRef* cond = nullptr;
+    {
+      QuietReads quiet(kQuietCantReadValue);
+      cond = GetAReferenceWithInfoAndVersions(ref, i, nullptr, nullptr);
+    }
     if (!cond) break;
     char entry[kEntryNameBufferSize];
     if (GetEntryName(entry, cond) && stricmp_2(entry, name.c_str()) == 0) return i;
@@ -380,10 +382,11 @@ void AddNewMaskType(EntryRef* ref, short which, const char* name) {
   if (!ref) return;
   std::string type = name ? name : MaskTypeName(which);
   if (type.empty()) return;
-  const unsigned char saved = flagMask[0];
-  flagMask[0] |= 0x10;
-  const char* first = CountTokens(ref) > 0 ? GetATokWithInfoAndVersions(ref, 0, nullptr, nullptr) : nullptr;
-  flagMask[0] = saved;
+  const char* first = nullptr;
+  {
+    QuietReads quiet(kQuietCantReadValue);
+    first = CountTokens(ref) > 0 ? GetATokWithInfoAndVersions(ref, 0, nullptr, nullptr) : nullptr;
+  }
   SInt16 pos = 0;
   if (!first || stricmp_2(first, kNever) != 0) {
     char placeholder[] = "x";

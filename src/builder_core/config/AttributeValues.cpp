@@ -12,6 +12,7 @@
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/InfiniteString.h"
 #include "script/edit/EditInterface.h"
+#include "script/model/QuietReads.h"
 #include "script/model/ScriptErrors.h"
 #include "script/model/ZYMxConfigProto.h"
 #include "script/read/ConfigTokenize.h"
@@ -214,11 +215,13 @@ short GetAttributeValue(const char* aname, unsigned char* value, EntryRef* objec
       if (toks) FreeToks(toks, n);
     }
   } else if (display && !whole && hierShown) {
-    const UInt8 savedMask = flagMask[0];
-    flagMask[0] = static_cast<UInt8>(flagMask[0] | kQuietCantReadValue);
-    const char* text = GetATokWithInfoAndVersions(attrib, at, nullptr, vm);
-    const SInt16 err = ConfigErr;
-    flagMask[0] = savedMask;
+    const char* text = nullptr;
+    SInt16 err = 0;
+    {
+      QuietReads quiet(kQuietCantReadValue);
+      text = GetATokWithInfoAndVersions(attrib, at, nullptr, vm);
+      err = ConfigErr;
+    }
     if (text) {
       SetDisplay(value, text);
     } else if (err == DirAccess) {

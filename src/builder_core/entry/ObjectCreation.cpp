@@ -17,6 +17,7 @@
 #include "platform/graphics/port/Port.h"
 #include "platform/text/PascalStrings.h"
 #include "script/edit/EditInterface.h"
+#include "script/model/QuietReads.h"
 #include "script/model/ScriptErrors.h"
 #include "script/read/EntryTable.h"
 #include "script/values/AttribLocation.h"
@@ -123,8 +124,7 @@ void RenameTokens(EntryRef* list, const char* oldName, const char* newName) {
 // lose it at its next reading.
 void RenameInEveryLink(EntryRef* ref, const char* oldName, const char* newName) {
   std::string dataName = BuilderString(_str_BUILDER_DATA);
-  const unsigned char saved = flagMask[0];
-  flagMask[0] = static_cast<unsigned char>(flagMask[0] | kQuietEntryNotFound | kQuietAttribNotFound);
+  QuietReads quiet(kQuietEntryNotFound | kQuietAttribNotFound);
   EntryRef* data = dataName.empty() ? nullptr : LocateEntry(dataName.data());
   const short links[] = {_str_GROUPS, _str_BLOCKS, _str_TRIAL_TYPES, _str_EVENTS, _str_STIMULI, _str_LEVELS, _str_FACTORS};
   // The data entry holds a mirror, named like it, for every object.
@@ -138,7 +138,6 @@ void RenameInEveryLink(EntryRef* ref, const char* oldName, const char* newName) 
     for (short slot : links)
       if (EntryRef* list = LocateAttrib(object, BuilderString(slot))) RenameTokens(list, oldName, newName);
   }
-  flagMask[0] = saved;
 }
 
 }  // namespace

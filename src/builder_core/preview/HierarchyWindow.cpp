@@ -29,6 +29,7 @@
 #include "platform/memory/Memory.h"
 #include "platform/menus/Menu.h"
 #include "platform/menus/MenuBar.h"
+#include "platform/resources/ResFileScope.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/PascalStrings.h"
 #include "runtime/extensions/ExtensionMessages.h"
@@ -715,10 +716,11 @@ void DoHierachicalSelection(WindowPtr wind, HierRec* in_hrec) {
 }
 
 bool GetHierarchyWindowSize(short id, short* width, short* height) {
-  const SInt16 saved = CurResFile();
-  UseResFile(HomeResource);
-  Handle h = Get1Resource('hpos', id);
-  UseResFile(saved);
+  Handle h = nullptr;
+  {
+    ResFileScope files(HomeResource);
+    h = Get1Resource('hpos', id);
+  }
   if (!h || GetHandleSize(h) < 4) return false;
   const auto* p = reinterpret_cast<const UInt8*>(*h);
   *width = static_cast<short>((p[0] << 8) | p[1]);
@@ -727,8 +729,7 @@ bool GetHierarchyWindowSize(short id, short* width, short* height) {
 }
 
 void PutHierarchyWindowSize(short id, short width, short height) {
-  const SInt16 saved = CurResFile();
-  UseResFile(HomeResource);
+  ResFileScope files(HomeResource);
   Handle h = Get1Resource('hpos', id);
   const bool made = !h;
   if (made) h = NewHandle(4);
@@ -749,7 +750,6 @@ void PutHierarchyWindowSize(short id, short width, short height) {
       UpdateResFile(HomeResource);
     }
   }
-  UseResFile(saved);
 }
 
 EntryRef* HierGroup(EntryRef* ref, SInt16* found, VersionMarker**) {

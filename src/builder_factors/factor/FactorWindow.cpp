@@ -47,6 +47,7 @@
 #include "platform/time/DateTime.h"
 #include "platform/windows/Window.h"
 #include "script/edit/EditInterface.h"
+#include "script/model/QuietReads.h"
 #include "script/model/ScriptErrors.h"
 #include "script/model/ZYMxConfigProto.h"
 #include "script/values/AttribLocation.h"
@@ -328,13 +329,14 @@ void FillColumn(FactorWindowData* d, short x, const LevelRows& rows, ValueGrid* 
       callByValueInline = savedInline;
       if (!entry) {
         ReadRepairs repairs;
-        const unsigned char savedMask = flagMask[0];
-        flagMask[0] = static_cast<unsigned char>(flagMask[0] | kQuietCantSetToken);
-        ConfigErr = 0;
-        char x1[] = "x";
-        SetOrAddATok(attr, i, x1);
-        const SInt16 err = ConfigErr;
-        flagMask[0] = savedMask;
+        SInt16 err = 0;
+        {
+          QuietReads quiet(kQuietCantSetToken);
+          ConfigErr = 0;
+          char x1[] = "x";
+          SetOrAddATok(attr, i, x1);
+          err = ConfigErr;
+        }
         if (err != CantSetTok) {
           char empty[] = "";
           SetInlineEntry(attr, i, empty);

@@ -25,6 +25,7 @@
 #include "shell/services/ShellServices.h"
 #include "shell/startup/ShellGlobals.h"
 #include "script/edit/EditInterface.h"
+#include "script/model/QuietReads.h"
 #include "script/model/ScriptErrors.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
@@ -332,18 +333,18 @@ void DropMissingFactors(EntryRef* ref) {
   const SInt16 n = CountTokens(ref);
   if (n <= 0) return;
   JoinCurrentStep repair;
-  const unsigned char savedMask = flagMask[0];
-  flagMask[0] |= kQuietEntryNotFound;
-  // Last first, so that the positions still to look at stay where they are.
-  for (SInt16 i = static_cast<SInt16>(n - 1); i >= 0; i--) {
-    GetAReferenceWithInfoAndVersions(ref, i, nullptr, nullptr);
-    if (ConfigErr != RefFailed) continue;
-    ConfigErr = 0;
-    if (DecrementSetFor(ref, i)) continue;  // the set went, its one factor with it
-    KillATok(ref, i, 1);
-    if (EntryRef* factTypes = Sub(ref, "FactTypes"); factTypes && i < TokenCount(factTypes)) KillToken(factTypes, i);
+  {
+    QuietReads quiet(kQuietEntryNotFound);
+    // Last first, so that the positions still to look at stay where they are.
+    for (SInt16 i = static_cast<SInt16>(n - 1); i >= 0; i--) {
+      GetAReferenceWithInfoAndVersions(ref, i, nullptr, nullptr);
+      if (ConfigErr != RefFailed) continue;
+      ConfigErr = 0;
+      if (DecrementSetFor(ref, i)) continue;  // the set went, its one factor with it
+      KillATok(ref, i, 1);
+      if (EntryRef* factTypes = Sub(ref, "FactTypes"); factTypes && i < TokenCount(factTypes)) KillToken(factTypes, i);
+    }
   }
-  flagMask[0] = static_cast<unsigned char>((flagMask[0] & ~kQuietEntryNotFound) | (savedMask & kQuietEntryNotFound));
   ConfigErr = 0;
 }
 short IncrementSetFor(EntryRef* ref, short itemPos) { return ChangeSetCountFor(ref, itemPos, 1); }

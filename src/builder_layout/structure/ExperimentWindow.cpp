@@ -39,6 +39,7 @@
 #include "platform/time/DateTime.h"
 #include "platform/windows/Window.h"
 #include "script/edit/EditInterface.h"
+#include "script/model/QuietReads.h"
 #include "script/model/ScriptErrors.h"
 #include "script/read/EntryTable.h"
 #include "script/values/AttribLocation.h"
@@ -83,10 +84,11 @@ EntryRef* Experiment() { return GetCurExpEntry(0); }
 EntryRef* GroupingEntry() {
   char name[sizeof kGroupingEntry];
   std::memcpy(name, kGroupingEntry, sizeof name);
-  const UInt8 saved = flagMask[0];
-  flagMask[0] = static_cast<UInt8>(flagMask[0] | kQuietEntryNotFound);
-  EntryRef* entry = LocateEntry(name);
-  flagMask[0] = saved;
+  EntryRef* entry = nullptr;
+  {
+    QuietReads quiet(kQuietEntryNotFound);
+    entry = LocateEntry(name);
+  }
   return entry;
 }
 

@@ -14,6 +14,7 @@
 #include "builder_layout/trial/TrialObjects.h"
 #include "foundations/lists/StringUtils.h"
 #include "script/edit/EditInterface.h"
+#include "script/model/QuietReads.h"
 #include "script/model/ScriptErrors.h"
 #include "script/read/EntryTable.h"
 #include "script/values/AttribLocation.h"
@@ -79,10 +80,11 @@ void RenameExperiment(EntryRef* experiment, char* oldName, char* newName) {
   std::string actual = tree::NameOf(experiment);
   if (actual.empty()) actual = newName;
   char notesName[] = "Notes";
-  const UInt8 saved = flagMask[0];
-  flagMask[0] = static_cast<UInt8>(flagMask[0] | kQuietEntryNotFound | kQuietAttribNotFound);
-  EntryRef* notes = LocateEntry(notesName);
-  flagMask[0] = saved;
+  EntryRef* notes = nullptr;
+  {
+    QuietReads quiet(kQuietEntryNotFound | kQuietAttribNotFound);
+    notes = LocateEntry(notesName);
+  }
   if (notes && LocateAttrib(notes, oldName)) ChangeAttribName(notes, oldName, actual.data());
   ChangeDataEntryName(oldName, actual.c_str());
 }

@@ -23,6 +23,7 @@
 #include "platform/dialogs/Dialog.h"
 #include "platform/memory/Memory.h"
 #include "platform/menus/MenuBar.h"
+#include "platform/resources/ResFileScope.h"
 #include "platform/resources/Resources.h"
 #include "platform/system/Beep.h"
 #include "platform/graphics/port/Port.h"
@@ -71,11 +72,8 @@ void HelpError(short slot, const char* fallback, FILE* log) {
 // Runs `work` with the help file current, then puts the old one back.
 template <typename F>
 auto InHelpFile(F work) {
-  const SInt16 saved = CurResFile();
-  UseResFile(HelpResource);
-  auto result = work();
-  UseResFile(saved);
-  return result;
+  ResFileScope files(HelpResource);
+  return work();
 }
 
 std::string ChapterName(SInt32 which) {
@@ -175,7 +173,7 @@ void SetPlain(WindowPtr wind, const std::string& text) {
 }  // namespace
 
 short OpenHelpResource() {
-  const SInt16 saved = CurResFile();
+  ResFileScope files;
   // The application's own resources may carry the help.
   if (ApplicationResource > 0) {
     UseResFile(ApplicationResource);
@@ -184,7 +182,6 @@ short OpenHelpResource() {
     if (Handle mark = Get1NamedResource('help', name)) {
       ReleaseResource(mark);
       HelpResource = ApplicationResource;
-      UseResFile(saved);
       return 1;
     }
   }
@@ -209,20 +206,16 @@ short OpenHelpResource() {
     const short picked = FindFile(Text(__sgm_plh, "Please locate the help file:"), &chosen);
     if (g_FileTypeList) DisposeHandle(reinterpret_cast<Handle>(g_FileTypeList));
     g_FileTypeList = old;
-    if (!picked) {
-      UseResFile(saved);
-      return 0;
-    }
+    if (!picked) return 0;
     FSSpec spec;
     ref = FileRecToFSSpec(&chosen, &spec) == noErr ? FSpOpenResFile(&spec, fsRdPerm) : -1;
     if (ref <= 0) {
-      UseResFile(saved);
+      UseResFile(files.saved());
       HelpError(__sgm_hfnf, "Unable to open the help file.", LogFP);
       return 0;
     }
   }
   HelpResource = ref;
-  UseResFile(saved);
   return 1;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/graphics/pixels/GDevice.h"
 #include "platform/graphics/shapes/Region.h"
 #include "platform/memory/Memory.h"
+#include "platform/resources/ResFileScope.h"
 #include "platform/resources/Resources.h"
 #include "shell/startup/ShellGlobals.h"
 
@@ -36,16 +37,12 @@ void PutEditorWindowPos(WindowPtr wind, short posRecID) {
   if (!options.rememWindows || !wind || HomeResource <= 0) return;
   Rect r{};
   GetWindowUserState(wind, &r);
-  const SInt16 saved = CurResFile();
-  UseResFile(HomeResource);
+  ResFileScope files(HomeResource);
   Handle h = Get1Resource(kEditorPosType, posRecID);
   bool added = false;
   if (!h) {
     h = NewHandle(kEposSize);
-    if (!h) {
-      UseResFile(saved);
-      return;
-    }
+    if (!h) return;
     added = true;
   } else if (GetHandleSize(h) != kEposSize) {
     SetHandleSize(h, kEposSize);
@@ -63,7 +60,6 @@ void PutEditorWindowPos(WindowPtr wind, short posRecID) {
   }
   WriteResource(h);
   UpdateResFile(HomeResource);
-  UseResFile(saved);
 }
 
 RgnHandle SetRectClip(const Rect* box) {

@@ -13,6 +13,7 @@
 #include "platform/events/Events.h"
 #include "platform/graphics/pixels/Color.h"
 #include "platform/graphics/shapes/Drawing.h"
+#include "platform/resources/ResFileScope.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/MacRoman.h"
 #include "platform/text/PascalStrings.h"
@@ -94,14 +95,11 @@ Handle GetExtResource(ResType type, SInt32 ext_id) {
   SInt16 file = static_cast<SInt16>(static_cast<UInt32>(ext_id) >> 16);
   SInt16 id = static_cast<SInt16>(ext_id & 0xFFFF);
   if (file == 0) return Get1Resource(type, id);
-  SInt16 saved = CurResFile();
-  UseResFile(file);
+  ResFileScope files(file);
   // A file that is no longer open would leave the current one in place,
   // and the lookup would answer another file's resource.
   if (ResError() != noErr) return nullptr;
-  Handle h = Get1Resource(type, id);
-  UseResFile(saved);
-  return h;
+  return Get1Resource(type, id);
 }
 
 MenuHandle GetNamedMenu(const char* str) {
@@ -118,11 +116,8 @@ MenuHandle GetNamedMenu(const char* str) {
   }
   SInt16 id = 0;
   GetResInfo(h, &id, nullptr, nullptr);
-  SInt16 saved = CurResFile();
-  UseResFile(HomeResFile(h));
-  MenuHandle menu = GetMenu(id);
-  UseResFile(saved);
-  return menu;
+  ResFileScope files(HomeResFile(h));
+  return GetMenu(id);
 }
 
 void SetUpMentovaResFile(short /*id*/) {

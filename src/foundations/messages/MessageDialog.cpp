@@ -13,6 +13,7 @@
 #include "platform/controls/Control.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/events/Events.h"
+#include "platform/resources/ResFileScope.h"
 #include "platform/resources/Resources.h"
 #include "platform/system/Beep.h"
 #include "platform/text/MacRoman.h"
@@ -188,10 +189,12 @@ bool PresentMessage(const MessageRequest& request, short* item, char* title, boo
   AlertSurroundings around;
   around.Save(request, suspended);
 
-  const SInt16 savedFile = CurResFile();
-  if (ApplicationResource > 0) UseResFile(ApplicationResource);
-  DialogPtr dialog = GetNewDialog(kMessageDialogID, nullptr, kFirstWindowOfClass);
-  UseResFile(savedFile);
+  DialogPtr dialog = nullptr;
+  {
+    ResFileScope files;
+    if (ApplicationResource > 0) UseResFile(ApplicationResource);
+    dialog = GetNewDialog(kMessageDialogID, nullptr, kFirstWindowOfClass);
+  }
   if (!dialog) return false;
   around.alert = dialog;
   SelectWindow(dialog);

@@ -41,6 +41,7 @@
 #include "runtime/extensions/ResidentModules.h"
 #include "runtime/timer/Timer.h"
 #include "script/edit/EditInterface.h"
+#include "script/model/QuietReads.h"
 #include "script/model/ScriptErrors.h"
 #include "script/read/EntryTable.h"
 #include "script/values/AttribLocation.h"
@@ -328,10 +329,8 @@ bool AskForDataFile(EntryRef* exp, DFILParams* params) {
   char written[kFileStrSize];
   if (exp && FileRec2Str(written, &data_file, 1) == noErr) {
     if (EntryRef* attrib = LocateOrCreateAttrib(exp, "DataFile")) {
-      const UInt8 saved = flagMask[0];
-      flagMask[0] = static_cast<UInt8>(flagMask[0] | kQuietCantSetToken);
+      QuietReads quiet(kQuietCantSetToken);
       SetOrAddATok(attrib, 0, written);
-      flagMask[0] = saved;
     }
   }
   return true;

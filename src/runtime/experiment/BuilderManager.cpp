@@ -9,6 +9,7 @@
 #include "runtime/extensions/ExtensionGlobals.h"
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/ExtensionRegistry.h"
+#include "script/model/QuietReads.h"
 #include "script/model/ScriptErrors.h"
 #include "script/values/AttribLocation.h"
 #include "shell/startup/ShellGlobals.h"
@@ -36,10 +37,11 @@ void ForgetBuilder() {
 // The first token of the entry's "Format" into `name`; false without one.
 bool FormatToken(EntryRef* entry, char* name, size_t size) {
   if (!entry) return false;
-  const UInt8 saved = flagMask[0];
-  flagMask[0] = static_cast<UInt8>(flagMask[0] | kQuietAttribNotFound);
-  const char* token = GetAttribTok(entry, "Format", 0);
-  flagMask[0] = saved;
+  const char* token = nullptr;
+  {
+    QuietReads quiet(kQuietAttribNotFound);
+    token = GetAttribTok(entry, "Format", 0);
+  }
   if (!token || !*token) return false;
   std::snprintf(name, size, "%s", token);
   return true;

@@ -11,6 +11,7 @@
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/Messages.h"
+#include "platform/resources/ResFileScope.h"
 #include "platform/resources/Resources.h"
 #include "runtime/extensions/ExtensionGlobals.h"
 #include "runtime/extensions/ExtensionMessages.h"
@@ -264,19 +265,17 @@ void ReadAvailableQorExtensions() {
 
 void ReadQorExtensionsFromRF(SInt16 resFileID) {
   if (!MakeExtensions()) return;
-  SInt16 saved = CurResFile();
-  UseResFile(resFileID);
-  if (ResError() != noErr) return;  // not an open file: nothing to read
   std::vector<ResourceRegistration> found;
-  SInt16 count = Count1Resources(kQorXType);
   {
+    ResFileScope files(resFileID);
+    if (ResError() != noErr) return;  // not an open file: nothing to read
+    SInt16 count = Count1Resources(kQorXType);
     NamesOnly namesOnly;
     for (SInt16 i = 1; i <= count; ++i) {
       Handle resource = Get1IndResource(kQorXType, i);
       if (resource) found.push_back(NameOf(resource, resFileID));
     }
   }
-  UseResFile(saved);
   ReadRegistrations(found);
 }
 

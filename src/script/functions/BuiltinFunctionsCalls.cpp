@@ -10,6 +10,7 @@
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
 #include "script/functions/BuiltinFunctions.h"
+#include "script/model/QuietReads.h"
 #include "script/model/ScriptErrors.h"
 #include "script/model/ScriptStrings.h"
 #include "script/model/VersionMarkers.h"
@@ -42,10 +43,11 @@ EntryRef* SilentRef(TokenValue* val, EntryRef* from) {
   if (!val) return nullptr;
   if (val->flags == reference_tok_info) return val->result.ref;
   if (val->flags != string_tok_info || !val->result.string) return nullptr;
-  UInt8 saved = flagMask[0];
-  flagMask[0] = static_cast<UInt8>(flagMask[0] | kQuietEntryNotFound);
-  EntryRef* g = ResolveRef(val->result.string, 0, nullptr, from);
-  flagMask[0] = saved;
+  EntryRef* g = nullptr;
+  {
+    QuietReads quiet(kQuietEntryNotFound);
+    g = ResolveRef(val->result.string, 0, nullptr, from);
+  }
   if (ConfigErr == RefFailed) ConfigErr = 0;
   return g;
 }
@@ -215,18 +217,20 @@ SInt16 DoApply(EntryRef* in_ref, TokenValue* value, SInt16* which, GrabRec* theR
 SInt16 ReadAsFunction(EntryRef* ref, SInt16* which, GrabRec* theRec) {
   if (!ref) return 0;
   if (ref->b.result) {
-    UInt8 saved = flagMask[0];
-    flagMask[0] = static_cast<UInt8>(flagMask[0] | kQuietAttribNotFound);
-    EntryRef* attrib = LocateAttrib(ref, ScriptKeyword(__RESULT));
-    flagMask[0] = saved;
+    EntryRef* attrib = nullptr;
+    {
+      QuietReads quiet(kQuietAttribNotFound);
+      attrib = LocateAttrib(ref, ScriptKeyword(__RESULT));
+    }
     if (attrib) return GrabTok(attrib, which, theRec);
     if (ConfigErr == AttribNotFound) ConfigErr = 0;
   }
   if (ref->b.xres) {
-    UInt8 saved = flagMask[0];
-    flagMask[0] = static_cast<UInt8>(flagMask[0] | kQuietAttribNotFound);
-    EntryRef* attrib = LocateAttrib(ref, ScriptKeyword(__EXT_RESULT));
-    flagMask[0] = saved;
+    EntryRef* attrib = nullptr;
+    {
+      QuietReads quiet(kQuietAttribNotFound);
+      attrib = LocateAttrib(ref, ScriptKeyword(__EXT_RESULT));
+    }
     if (attrib) {
       char name[kModuleNameSize];
       char message[kModuleNameSize];
@@ -238,10 +242,11 @@ SInt16 ReadAsFunction(EntryRef* ref, SInt16* which, GrabRec* theRec) {
         char* module = GetATokWithInfoAndVersions(attrib, 0, nullptr, nullptr);
         if (!module) return 0;
         std::snprintf(name, sizeof name, "%s", module);
-        UInt8 quiet = flagMask[0];
-        flagMask[0] = static_cast<UInt8>(flagMask[0] | kQuietAttribNotFound);
-        char* msg = GetAttribTok(attrib, ScriptKeyword(__EXT_R_MSG), 0);
-        flagMask[0] = quiet;
+        char* msg = nullptr;
+        {
+          QuietReads quiet(kQuietAttribNotFound);
+          msg = GetAttribTok(attrib, ScriptKeyword(__EXT_R_MSG), 0);
+        }
         if (ConfigErr == AttribNotFound) ConfigErr = 0;
         if (msg) {
           std::snprintf(message, sizeof message, "%s", msg);

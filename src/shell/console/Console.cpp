@@ -15,6 +15,7 @@
 #include "platform/menus/Menu.h"
 #include "platform/menus/MenuBar.h"
 #include "platform/text/PascalStrings.h"
+#include "script/model/QuietReads.h"
 #include "script/model/ScriptErrors.h"
 #include "script/model/TokenValue.h"
 #include "script/model/VersionMarkers.h"
@@ -161,10 +162,11 @@ void ResetConsoleData() {
   ReleaseVersionMarkers(&console_vm);
   ConsoleItems = InitZYMList(sizeof(ConsoleRec), static_cast<SInt16>(structure + LIST_FLOATING), 4);
   const char* keyword = ConstantString(ZYM_SHELL_KEYWORDS, __sgc_co, "");
-  const UInt8 saved = flagMask[0];
-  flagMask[0] = static_cast<UInt8>(flagMask[0] | kQuietAttribNotFound);
-  EntryRef* entry = *keyword && !ScriptReadSuspended ? LocateEntry(const_cast<char*>(keyword)) : nullptr;
-  flagMask[0] = saved;
+  EntryRef* entry = nullptr;
+  {
+    QuietReads quiet(kQuietAttribNotFound);
+    entry = *keyword && !ScriptReadSuspended ? LocateEntry(const_cast<char*>(keyword)) : nullptr;
+  }
   if (!entry) {
     console_entry_not_found = 1;
     return;
@@ -179,9 +181,11 @@ void ResetConsoleData() {
     UntrashRef(ref);
     ConsoleRec rec{};
     rec.ref = ref;
-    flagMask[0] = static_cast<UInt8>(flagMask[0] | kQuietAttribNotFound);
-    const char* label = *labelKeyword ? GetAttribTok(ref, labelKeyword, 0) : nullptr;
-    flagMask[0] = saved;
+    const char* label = nullptr;
+    {
+      QuietReads quiet(kQuietAttribNotFound);
+      label = *labelKeyword ? GetAttribTok(ref, labelKeyword, 0) : nullptr;
+    }
     if (label && *label)
       std::snprintf(rec.itemName, sizeof rec.itemName, "%s", label);
     else
@@ -488,10 +492,11 @@ void NeedTimeProc(WindowPtr) {
   if (!BannerWindowPtr) return;
   if (ExperimentCurrent()) {
     const char* keyword = ConstantString(ZYM_SHELL_KEYWORDS, __sgc_co, "");
-    const UInt8 saved = flagMask[0];
-    flagMask[0] = static_cast<UInt8>(flagMask[0] | kQuietAttribNotFound);
-    const bool exists = *keyword && !ScriptReadSuspended && LocateEntry(const_cast<char*>(keyword));
-    flagMask[0] = saved;
+    bool exists = false;
+    {
+      QuietReads quiet(kQuietAttribNotFound);
+      exists = *keyword && !ScriptReadSuspended && LocateEntry(const_cast<char*>(keyword));
+    }
     if (console_entry_not_found && exists) {
       ResetConsoleData();
       DrawConsoleData(0);

@@ -28,6 +28,7 @@
 #include "runtime/files/RunCompiledFile.h"
 #include "script/edit/EditInterface.h"
 #include "script/edit/ScriptWrite.h"
+#include "script/model/QuietReads.h"
 #include "script/model/ScriptErrors.h"
 #include "script/read/EntryTable.h"
 #include "script/read/ScriptFiles.h"
@@ -104,12 +105,12 @@ void DoScriptMenu(SInt16 menuID, SInt16 item) {
 
 // The file of the current data-file attribute, false when there is none.
 bool CurrentDataFile(EntryRef* exp, FileRec* file) {
-  const UInt8 saved = flagMask[0];
-  flagMask[0] = static_cast<UInt8>(flagMask[0] | kQuietAttribNotFound);
-  const char* text = GetAttribTok(exp, ShellKeyword(__sgc_dataf), 0);
   char copy[kFileStrSize];
-  std::snprintf(copy, sizeof copy, "%s", text ? text : "");
-  flagMask[0] = saved;
+  {
+    QuietReads quiet(kQuietAttribNotFound);
+    const char* text = GetAttribTok(exp, ShellKeyword(__sgc_dataf), 0);
+    std::snprintf(copy, sizeof copy, "%s", text ? text : "");
+  }
   if (!copy[0]) return false;
   return StrToFileRec(file, copy) == noErr || file->name[0];
 }
@@ -344,11 +345,12 @@ SInt16 DoTask(SInt16 item) {
 SInt16 DoRunItem(SInt16 practice) {
   EntryRef* exp = GetCurExpEntry(0);
   if (!exp) return 1;
-  const UInt8 saved = flagMask[0];
-  flagMask[0] = static_cast<UInt8>(flagMask[0] | kQuietAttribNotFound);
-  const char* compiled = GetAttribTok(exp, ShellKeyword(practice ? __sgc_upf : __sgc_urf), 0);
-  const bool useCompiled = compiled && *compiled;
-  flagMask[0] = saved;
+  bool useCompiled = false;
+  {
+    QuietReads quiet(kQuietAttribNotFound);
+    const char* compiled = GetAttribTok(exp, ShellKeyword(practice ? __sgc_upf : __sgc_urf), 0);
+    useCompiled = compiled && *compiled;
+  }
   if (!useCompiled && !DoDlogList(ShellKeyword(__sgc_bd))) return 1;
   if (!DoDlogList(ShellKeyword(practice ? __sgc_pd : __sgc_rd))) return 1;
   const SInt16 result = ExternRunExp(exp, practice ? 2 : 1);
@@ -470,10 +472,11 @@ void SwitchLog() {
   char name[256];
   std::snprintf(name, sizeof name, "%s", ShellKeyword(__sgc_lf));
   if (!name[0]) return;
-  const UInt8 saved = flagMask[0];
-  flagMask[0] = static_cast<UInt8>(flagMask[0] | kQuietEntryNotFound);
-  EntryRef* entry = LocateEntry(name);
-  flagMask[0] = saved;
+  EntryRef* entry = nullptr;
+  {
+    QuietReads quiet(kQuietEntryNotFound);
+    entry = LocateEntry(name);
+  }
   if (!entry) entry = AllocNewEntry(name, 1);
   if (entry) SetFirstToken(entry, nullptr, &LogFile);
 }
@@ -515,10 +518,11 @@ void ExperimentNotes() {
   if (!exp) return;
   char notes[] = "Notes";
   char block[] = "ExperimentNotes";
-  const UInt8 saved = flagMask[0];
-  flagMask[0] = static_cast<UInt8>(flagMask[0] | kQuietEntryNotFound | kQuietAttribNotFound);
-  EntryRef* entry = LocateEntry(notes);
-  flagMask[0] = saved;
+  EntryRef* entry = nullptr;
+  {
+    QuietReads quiet(kQuietEntryNotFound | kQuietAttribNotFound);
+    entry = LocateEntry(notes);
+  }
   if (!entry) entry = AllocNewEntryInBlock(notes, 1, block);
   if (!entry) return;
   char name[256];
@@ -533,12 +537,9 @@ void CrashSave() {
 
 SInt16 RangeCheck(EntryRef* entry) {
   if (!entry) return 1;
-  const UInt8 saved = flagMask[0];
-  flagMask[0] = static_cast<UInt8>(flagMask[0] | kQuietAttribNotFound);
+  QuietReads quiet(kQuietAttribNotFound);
   const char* token = GetAttribTok(entry, ShellKeyword(__sgc_rn), 0);
-  const short no = TokenSaysNo(token);
-  flagMask[0] = saved;
-  return no ? 0 : 1;
+  return TokenSaysNo(token) ? 0 : 1;
 }
 
 void DoPrintSetup() {}

@@ -18,6 +18,7 @@
 #include "platform/textedit/TextEdit.h"
 #include "platform/windows/Window.h"
 #include "platform/menus/MenuBar.h"
+#include "script/model/QuietReads.h"
 #include "script/model/ScriptErrors.h"
 #include "script/model/ScriptStrings.h"
 #include "script/model/VersionMarkers.h"
@@ -86,8 +87,7 @@ bool ReadEnabling(EntryRef* ref, SInt16* vers, VersionMarker** vm, MenuHandle me
   *vers = GetEntryVersion(ref);
   if (*vm) FreeVersionMarkers(*vm);
   *vm = nullptr;
-  const UInt8 saved = flagMask[0];
-  flagMask[0] = static_cast<UInt8>(flagMask[0] | kQuietAttribNotFound | kQuietEntryNotFound);
+  QuietReads quiet(kQuietAttribNotFound | kQuietEntryNotFound);
   char token[256] = "";
   const char* cond = GetAttribTokWithVersions(ref, ScriptKeyword(__CONDITION), 0, vm);
   const bool on = !cond || !TokenSaysNo(cond);
@@ -98,7 +98,6 @@ bool ReadEnabling(EntryRef* ref, SInt16* vers, VersionMarker** vm, MenuHandle me
       CheckMenuItem(menu, item, !TokenSaysNo(token));
     }
   }
-  flagMask[0] = saved;
   return on;
 }
 
@@ -106,8 +105,7 @@ bool ReadEnabling(EntryRef* ref, SInt16* vers, VersionMarker** vm, MenuHandle me
 ZYMList ItemLinksFromNames(MenuHandle menu) {
   ZYMList items = InitZYMList(sizeof(ItemLinkStruct), structure, 1);
   if (!items) return nullptr;
-  const UInt8 saved = flagMask[0];
-  flagMask[0] = static_cast<UInt8>(flagMask[0] | kQuietEntryNotFound);
+  QuietReads quiet(kQuietEntryNotFound);
   const SInt16 count = CountMenuItems(menu);
   for (SInt16 i = 1; i <= count; ++i) {
     Str255 text;
@@ -123,7 +121,6 @@ ZYMList ItemLinksFromNames(MenuHandle menu) {
     ItemLinkStruct link{entry, i, -1, nullptr};
     if (AddToZYMList(items, &link, 0) >= 0) UntrashRef(entry);
   }
-  flagMask[0] = saved;
   return items;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/menus/HelpMenu.h"
 #include "platform/menus/MenuBar.h"
 #include "platform/text/PascalStrings.h"
+#include "script/model/QuietReads.h"
 #include "script/model/ScriptErrors.h"
 #include "script/model/VersionMarkers.h"
 #include "script/read/EntryRefs.h"
@@ -125,10 +126,11 @@ EntryRef* ScriptEntry(short keywordSlot) {
   char name[256];
   std::snprintf(name, sizeof name, "%s", ConstantString(ZYM_SHELL_KEYWORDS, keywordSlot, ""));
   if (!name[0]) return nullptr;
-  const UInt8 saved = flagMask[0];
-  flagMask[0] = static_cast<UInt8>(flagMask[0] | kQuietEntryNotFound);
-  EntryRef* entry = LocateEntry(name);
-  flagMask[0] = saved;
+  EntryRef* entry = nullptr;
+  {
+    QuietReads quiet(kQuietEntryNotFound);
+    entry = LocateEntry(name);
+  }
   return entry;
 }
 
@@ -335,10 +337,11 @@ void CheckScriptType() {
   if (loadedState == none_loaded || !CurrentInChange) return;
   EntryRef* exp = GetCurExpEntry(-1);
   if (!exp) return;
-  const UInt8 saved = flagMask[0];
-  flagMask[0] = static_cast<UInt8>(flagMask[0] | kQuietAttribNotFound);
-  const char* format = GetAttribTok(exp, ConstantString(ZYM_SHELL_KEYWORDS, __sgc_format, ""), 0);
-  flagMask[0] = saved;
+  const char* format = nullptr;
+  {
+    QuietReads quiet(kQuietAttribNotFound);
+    format = GetAttribTok(exp, ConstantString(ZYM_SHELL_KEYWORDS, __sgc_format, ""), 0);
+  }
   const char* factor = ConstantString(ZYM_SHELL_KEYWORDS, __sgc_factr, "");
   if (format && *factor && strcasecmp(format, factor) == 0) currentIsFactor = 1;
 }

@@ -11,6 +11,7 @@
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
 #include "platform/menus/MenuBar.h"
+#include "script/model/QuietReads.h"
 #include "script/model/ScriptErrors.h"
 #include "script/model/ScriptStrings.h"
 #include "script/model/ZYMxConfigProto.h"
@@ -136,8 +137,7 @@ void AddEntryItem(MenuHandle menu, EntryRef* entry, ZYMList items) {
 }  // namespace
 
 ZYMList BuildThisMenu(MenuHandle menu, EntryRef* ref, SInt16 /*thisId*/) {
-  const UInt8 saved = flagMask[0];
-  flagMask[0] = static_cast<UInt8>(flagMask[0] | kQuietEntryNotFound | kQuietAttribNotFound);
+  QuietReads quiet(kQuietEntryNotFound | kQuietAttribNotFound);
   ZYMList items = InitZYMList(sizeof(ItemLinkStruct), structure, 1);
   for (SInt16 which = 0; items && menu; ++which) {
     EntryRef* entry = GetAReferenceWithInfoAndVersions(ref, which, nullptr, nullptr);
@@ -162,13 +162,11 @@ ZYMList BuildThisMenu(MenuHandle menu, EntryRef* ref, SInt16 /*thisId*/) {
       MsgPrint(ConstantString(ZYM_SCRIPT_MESSAGES, 0, ""), 7, message, NORMAL_OPTIONS, LogFP);
     }
   }
-  flagMask[0] = saved;
   return items;
 }
 
 void SetUpMenuBar(EntryRef* menuEntry) {
-  const UInt8 saved = flagMask[0];
-  flagMask[0] = static_cast<UInt8>(flagMask[0] | kQuietEntryNotFound | kQuietAttribNotFound);
+  QuietReads quiet(kQuietEntryNotFound | kQuietAttribNotFound);
   SInt16 nextId = kFirstScriptMenuID - 1;
   for (SInt16 which = 0;; ++which) {
     EntryRef* entry = GetAReferenceWithInfoAndVersions(menuEntry, which, nullptr, nullptr);
@@ -189,5 +187,4 @@ void SetUpMenuBar(EntryRef* menuEntry) {
     Building().pop_back();
     LinkMenu(id, entry, items, 1);
   }
-  flagMask[0] = saved;
 }

@@ -19,6 +19,7 @@
 #include "runtime/experiment/BuilderManager.h"
 #include "runtime/experiment/CompiledExperiment.h"
 #include "runtime/monitors/MonitorManager.h"
+#include "script/model/QuietReads.h"
 #include "script/model/ScriptErrors.h"
 #include "script/model/VersionMarkers.h"
 #include "script/read/EntryRefs.h"
@@ -53,10 +54,11 @@ bool ItemHidden(DialogPtr dial, short item) {
 // when it is missing.
 const char* QuietAttribTok(EntryRef* entry, const char* keyword, VersionMarker** vm) {
   if (!entry || !keyword || !*keyword) return nullptr;
-  const UInt8 saved = flagMask[0];
-  flagMask[0] = static_cast<UInt8>(flagMask[0] | kQuietAttribNotFound);
-  const char* text = GetAttribTokWithVersions(entry, keyword, 0, vm);
-  flagMask[0] = saved;
+  const char* text = nullptr;
+  {
+    QuietReads quiet(kQuietAttribNotFound);
+    text = GetAttribTokWithVersions(entry, keyword, 0, vm);
+  }
   return text;
 }
 
@@ -216,10 +218,11 @@ void RWSetModeFlag(EntryRef* entry, short mode) {
   EntryRef* target = entry ? entry : openedFor;
   const char* keyword = ShellKw(__sgc_runm);
   if (!target || !*keyword) return;
-  const UInt8 saved = flagMask[0];
-  flagMask[0] = static_cast<UInt8>(flagMask[0] | kQuietAttribNotFound);
-  const bool has = LocateAttrib(target, keyword) != nullptr;
-  flagMask[0] = saved;
+  bool has = false;
+  {
+    QuietReads quiet(kQuietAttribNotFound);
+    has = LocateAttrib(target, keyword) != nullptr;
+  }
   if (!has) return;
   char word[64];
   std::snprintf(word, sizeof word, "%s", ShellKw(mode == RW_PRACTICE_MODE ? __sgc_prac : __sgc_run));

@@ -6,6 +6,7 @@
 
 #include "foundations/messages/StringConstants.h"
 #include "platform/memory/Memory.h"
+#include "platform/resources/ResFileScope.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/PascalStrings.h"
 #include "shell/run/RunWindow.h"
@@ -79,20 +80,21 @@ void GetRWState() {
 
 void PutRWState() {
   if (HomeResource > 0) {
-    const SInt16 saved = CurResFile();
-    UseResFile(HomeResource);
-    Handle h = Get1Resource(kRWSTType, 0);
-    if (!h) {
-      h = NewHandle(kRunWindowDataSize);
-      if (h) {
-        Str255 empty;
-        c2pstrcpy(empty, GlobalString(sc_EMPTY_STRING));
-        AddResource(h, kRWSTType, 0, empty);
+    Handle h = nullptr;
+    {
+      ResFileScope files(HomeResource);
+      h = Get1Resource(kRWSTType, 0);
+      if (!h) {
+        h = NewHandle(kRunWindowDataSize);
+        if (h) {
+          Str255 empty;
+          c2pstrcpy(empty, GlobalString(sc_EMPTY_STRING));
+          AddResource(h, kRWSTType, 0, empty);
+        }
+      } else if (GetHandleSize(h) != kRunWindowDataSize) {
+        SetHandleSize(h, kRunWindowDataSize);
       }
-    } else if (GetHandleSize(h) != kRunWindowDataSize) {
-      SetHandleSize(h, kRunWindowDataSize);
     }
-    UseResFile(saved);
     if (h && *h && GetHandleSize(h) == kRunWindowDataSize) {
       EncodeRunWindowData(RunWindowState, reinterpret_cast<UInt8*>(*h));
       ChangedResource(h);

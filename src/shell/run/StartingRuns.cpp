@@ -23,6 +23,7 @@
 #include "runtime/experiment/ExperimentLifeCycle.h"
 #include "runtime/files/RunCompiledFile.h"
 #include "script/edit/ScriptWrite.h"
+#include "script/model/QuietReads.h"
 #include "script/model/ScriptErrors.h"
 #include "script/read/EntryRefs.h"
 #include "script/read/EntryTable.h"
@@ -49,10 +50,11 @@ const char* ShellKw(short slot) { return ConstantString(ZYM_SHELL_KEYWORDS, slot
 
 const char* QuietAttribTok(EntryRef* entry, const char* keyword) {
   if (!entry || !keyword || !*keyword) return nullptr;
-  const UInt8 saved = flagMask[0];
-  flagMask[0] = static_cast<UInt8>(flagMask[0] | kQuietAttribNotFound);
-  const char* text = GetAttribTok(entry, keyword, 0);
-  flagMask[0] = saved;
+  const char* text = nullptr;
+  {
+    QuietReads quiet(kQuietAttribNotFound);
+    text = GetAttribTok(entry, keyword, 0);
+  }
   return text;
 }
 
@@ -209,10 +211,11 @@ void RW_DoResetExp(EntryRef* entry) {
   EntryRef* target = entry ? entry : openedFor;
   if (!run_one_trial_flag) {
     const char* keyword = ShellKw(__sgc_reset);
-    const UInt8 saved = flagMask[0];
-    flagMask[0] = static_cast<UInt8>(flagMask[0] | kQuietAttribNotFound);
-    EntryRef* list = target && *keyword ? LocateAttrib(target, keyword) : nullptr;
-    flagMask[0] = saved;
+    EntryRef* list = nullptr;
+    {
+      QuietReads quiet(kQuietAttribNotFound);
+      list = target && *keyword ? LocateAttrib(target, keyword) : nullptr;
+    }
     if (list)
       DlogList(list);
     else

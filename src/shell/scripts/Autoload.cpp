@@ -7,6 +7,7 @@
 
 #include "foundations/messages/StringConstants.h"
 #include "platform/memory/Memory.h"
+#include "platform/resources/ResFileScope.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/PascalStrings.h"
 #include "script/model/ScriptErrors.h"
@@ -35,10 +36,11 @@ OSErr Designation(char* out, const FileRec* file, SInt16 defaultVolume) {
 
 SInt16 CurrentIsAutoload() {
   if (SettingsResource <= 0) return 0;
-  const SInt16 saved = CurResFile();
-  UseResFile(SettingsResource);
-  Handle rec = Get1Resource(kAutoloadType, 0);
-  UseResFile(saved);
+  Handle rec = nullptr;
+  {
+    ResFileScope files(SettingsResource);
+    rec = Get1Resource(kAutoloadType, 0);
+  }
   if (!rec) return 0;
   const SInt32 size = static_cast<SInt32>(GetHandleSize(rec));
   const unsigned char kind = size > 0 ? static_cast<unsigned char>((*rec)[0]) : 0;
@@ -65,8 +67,7 @@ SInt16 CurrentIsAutoload() {
 
 SInt16 SetCurrentAutoload() {
   if (loadedState == none_loaded) return -1;
-  const SInt16 saved = CurResFile();
-  UseResFile(SettingsResource);
+  ResFileScope files(SettingsResource);
   Handle rec = GetAResource(kAutoloadType, 0);
   if (!rec) {
     rec = NewHandle(0);
@@ -76,7 +77,6 @@ SInt16 SetCurrentAutoload() {
     if (ResError() != noErr) {
       const OSErr err = ResError();
       DisposeHandle(rec);
-      UseResFile(saved);
       return err;
     }
   }
@@ -104,7 +104,6 @@ SInt16 SetCurrentAutoload() {
     err = memFullErr;
   }
   ReleaseResource(rec);
-  UseResFile(saved);
   return err;
 }
 

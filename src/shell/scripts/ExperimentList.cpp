@@ -13,6 +13,7 @@
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
 #include "platform/memory/Memory.h"
+#include "platform/resources/ResFileScope.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/PascalStrings.h"
 #include "script/model/ScriptStrings.h"
@@ -225,12 +226,10 @@ void ForgetExList() {
 
 void GetExList() {
   ForgetExList();
-  const SInt16 saved = CurResFile();
   Handle stored = nullptr;
   if (HomeResource > 0) {
-    UseResFile(HomeResource);
+    ResFileScope files(HomeResource);
     stored = Get1Resource(kExpListType, kExpListID);
-    UseResFile(saved);
   }
   if (stored && *stored) {
     exList = RestoreListWithLength(*stored, GetHandleSize(stored));
@@ -262,8 +261,7 @@ OSErr PutExList() {
   Handle archive = ArchiveList(copy);
   KillList(copy);
   if (!archive) return memFullErr;
-  const SInt16 saved = CurResFile();
-  UseResFile(HomeResource);
+  ResFileScope files(HomeResource);
   if (Handle old = Get1Resource(kExpListType, kExpListID)) {
     RemoveResource(old);
     DisposeHandle(old);
@@ -278,7 +276,6 @@ OSErr PutExList() {
   } else {
     DisposeHandle(archive);
   }
-  UseResFile(saved);
   return err;
 }
 

@@ -9,6 +9,7 @@
 #include "foundations/messages/StringConstants.h"
 #include "platform/memory/Memory.h"
 #include "platform/menus/MenuBar.h"
+#include "platform/resources/ResFileScope.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/PascalStrings.h"
 #include "script/model/ScriptStrings.h"
@@ -83,8 +84,7 @@ MenuHandle MakeExpMenu() {
 
 void NewSetCurExp(short which) {
   if (loadedState != project_loaded || HomeResource <= 0) return;
-  const SInt16 saved = CurResFile();
-  UseResFile(HomeResource);
+  ResFileScope files(HomeResource);
   Handle rec = Get1Resource('CUR#', 401);
   if (!rec) {
     rec = NewHandleClear(2);
@@ -100,7 +100,6 @@ void NewSetCurExp(short which) {
     WriteResource(rec);
     UpdateResFile(HomeResource);
   }
-  UseResFile(saved);
 }
 
 short UpdateExperimentEntries() {

@@ -15,6 +15,7 @@
 #include "platform/files/FileSpec.h"
 #include "platform/files/FinderInfo.h"
 #include "platform/memory/Memory.h"
+#include "platform/resources/ResFileScope.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/PascalStrings.h"
 #include "script/model/ScriptErrors.h"
@@ -53,14 +54,14 @@ bool AddCopy(Handle source, ResType type, SInt16 id, const char* name) {
 OSErr BuildResources(const std::string& path, const FileRec* target) {
   CreateResFilePath(path.c_str());
   if (ResError() != noErr) return ResError();
-  const SInt16 saved = CurResFile();
+  ResFileScope files;
   const SInt16 ref = OpenResFilePath(path.c_str(), fsRdWrPerm);
   if (ref <= 0) {
     ReportNotOpened(target);
     const OSErr err = ResError();
     return err != noErr ? err : static_cast<OSErr>(fnOpnErr);
   }
-  UseResFile(saved);
+  UseResFile(files.saved());
   Handle defaults = GetAResource('OPTN', 128);
   UseResFile(ref);
   OSErr err = noErr;
@@ -82,7 +83,6 @@ OSErr BuildResources(const std::string& path, const FileRec* target) {
     err = ResError();
   }
   CloseResFile(ref);
-  UseResFile(saved);
   return err;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/graphics/port/Port.h"
 #include "platform/lists/List.h"
 #include "platform/memory/Memory.h"
+#include "platform/resources/ResFileScope.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/PascalStrings.h"
 #include "platform/windows/Window.h"
@@ -495,8 +496,7 @@ void ChangeTitle(DialogPtr dial, short which, const char* newName) {
 
 short RestoreScriptCopies() {
   if (HomeResource <= 0) return 0;
-  const SInt16 savedFile = CurResFile();
-  UseResFile(HomeResource);
+  ResFileScope files(HomeResource);
   const short copies = Count1Resources(kScriptCopyType);
   if (copies > 0) {
     CopiesBackToScripts();
@@ -528,15 +528,13 @@ short RestoreScriptCopies() {
     }
     PutExList();
   }
-  UseResFile(savedFile);
   return copies;
 }
 
 short DoScriptsDialog(short reinit, short allowChangeScript) {
   if (HomeResource <= 0) return 0;
   Handle watch = PauseWatchCursor();
-  const SInt16 savedFile = CurResFile();
-  UseResFile(HomeResource);
+  ResFileScope files(HomeResource);
   RestoreScriptCopies();
 
   ScriptsState s;
@@ -549,7 +547,7 @@ short DoScriptsDialog(short reinit, short allowChangeScript) {
   if (!s.dial) {
     ForgetExList();
     exList = s.saved;
-    UseResFile(savedFile);
+    UseResFile(files.saved());
     RestartWatchCursor(watch);
     return 0;
   }
@@ -656,7 +654,8 @@ short DoScriptsDialog(short reinit, short allowChangeScript) {
   } else {
     Cancel(s);
   }
-  UseResFile(savedFile);
+  // The watch comes back with the caller's file current.
+  UseResFile(files.saved());
   RestartWatchCursor(watch);
   return result;
 }

@@ -9,6 +9,7 @@
 #include "foundations/messages/StringConstants.h"
 #include "platform/menus/Menu.h"
 #include "platform/menus/MenuBar.h"
+#include "script/model/QuietReads.h"
 #include "script/model/ScriptErrors.h"
 #include "script/model/ZYMxConfigProto.h"
 #include "script/read/EntryTable.h"
@@ -36,14 +37,15 @@ void ShowFailMessage(EntryRef* first, EntryRef* second) {
   const char* key = Keyword(__sgc_runfailm, "FailMessage");
   for (EntryRef* ref : {first, second}) {
     if (!ref) continue;
-    const unsigned char saved = flagMask[0];
-    flagMask[0] = static_cast<unsigned char>(flagMask[0] | kQuietAttribNotFound);
     char text[kTextSize] = "";
-    bool found = AttribsToBuffer(ref, key, text, kTextSize) != nullptr;
+    bool found = false;
+    {
+      QuietReads quiet(kQuietAttribNotFound);
+      found = AttribsToBuffer(ref, key, text, kTextSize) != nullptr;
+    }
     // The writer ends every value with a blank.
     for (size_t n = std::strlen(text); n && (text[n - 1] == ' ' || text[n - 1] == '\r'); --n) text[n - 1] = 0;
     found = found && text[0];
-    flagMask[0] = saved;
     if (found) {
       ListAlert(text, 0, 18);
       return;
@@ -118,10 +120,11 @@ SInt16 DlogList(EntryRef* owner) {
 SInt16 DoDlogList(const char* name) {
   char copy[kTextSize];
   std::snprintf(copy, sizeof copy, "%s", name ? name : "");
-  const unsigned char saved = flagMask[0];
-  flagMask[0] = static_cast<unsigned char>(flagMask[0] | kQuietEntryNotFound);
-  EntryRef* entry = copy[0] ? LocateEntry(copy) : nullptr;
-  flagMask[0] = saved;
+  EntryRef* entry = nullptr;
+  {
+    QuietReads quiet(kQuietEntryNotFound);
+    entry = copy[0] ? LocateEntry(copy) : nullptr;
+  }
   if (!entry) return 1;
   return DlogList(entry);
 }
@@ -137,20 +140,21 @@ SInt16 RunMenuDialog(SInt16 menuid, SInt16 which) {
   if (len && item[len] == 0xC9) --len;
   std::memcpy(name, item + 1, len);
   name[len] = 0;
-  const unsigned char saved = flagMask[0];
-  flagMask[0] = static_cast<unsigned char>(flagMask[0] | kQuietEntryNotFound);
-  EntryRef* entry = name[0] ? LocateEntry(name) : nullptr;
-  if (!entry) {
-    Str255 title;
-    GetMenuTitle(menu, title);
-    char full[2 * kTextSize + 2];
-    std::snprintf(full, sizeof full, "%.*s.%s", static_cast<int>(title[0]), reinterpret_cast<const char*>(title + 1),
-                  name);
-    char bounded[kTextSize];
-    nstrcpy(bounded, full, kTextSize);
-    entry = LocateEntry(bounded);
+  EntryRef* entry = nullptr;
+  {
+    QuietReads quiet(kQuietEntryNotFound);
+    entry = name[0] ? LocateEntry(name) : nullptr;
+    if (!entry) {
+      Str255 title;
+      GetMenuTitle(menu, title);
+      char full[2 * kTextSize + 2];
+      std::snprintf(full, sizeof full, "%.*s.%s", static_cast<int>(title[0]),
+                    reinterpret_cast<const char*>(title + 1), name);
+      char bounded[kTextSize];
+      nstrcpy(bounded, full, kTextSize);
+      entry = LocateEntry(bounded);
+    }
   }
-  flagMask[0] = saved;
   if (!entry) return 0;
   return RunDialog(entry, nullptr);
 }

@@ -17,6 +17,7 @@
 #include "runtime/extensions/ExtensionRegistry.h"
 #include "script/edit/ChangeRecords.h"
 #include "script/edit/EditInterface.h"
+#include "script/model/QuietReads.h"
 #include "script/model/ScriptErrors.h"
 #include "script/read/ChangeRecording.h"
 #include "script/read/EntryRefs.h"
@@ -42,10 +43,11 @@ const char* ShellMessage(short slot, const char* fallback) {
 // The first token of attribute `keyword` into `out`, quietly; false when absent or empty.
 bool AttribText(EntryRef* ref, const char* keyword, char* out) {
   out[0] = 0;
-  const unsigned char saved = flagMask[0];
-  flagMask[0] = static_cast<unsigned char>(flagMask[0] | kQuietAttribNotFound);
-  const char* tok = LocateAttrib(ref, keyword) ? GetAttribTok(ref, keyword, 0) : nullptr;
-  flagMask[0] = saved;
+  const char* tok = nullptr;
+  {
+    QuietReads quiet(kQuietAttribNotFound);
+    tok = LocateAttrib(ref, keyword) ? GetAttribTok(ref, keyword, 0) : nullptr;
+  }
   if (!tok) return false;
   nstrcpy(out, tok, kTextSize);
   return true;
@@ -54,10 +56,11 @@ bool AttribText(EntryRef* ref, const char* keyword, char* out) {
 // The whole value of a message attribute, quietly; false when absent or empty.
 bool MessageText(EntryRef* ref, const char* keyword, char* out) {
   out[0] = 0;
-  const unsigned char saved = flagMask[0];
-  flagMask[0] = static_cast<unsigned char>(flagMask[0] | kQuietAttribNotFound);
-  const char* text = AttribsToBuffer(ref, keyword, out, kTextSize);
-  flagMask[0] = saved;
+  const char* text = nullptr;
+  {
+    QuietReads quiet(kQuietAttribNotFound);
+    text = AttribsToBuffer(ref, keyword, out, kTextSize);
+  }
   // The writer ends every value with a blank.
   for (size_t n = std::strlen(out); n && (out[n - 1] == ' ' || out[n - 1] == '\r'); --n) out[n - 1] = 0;
   return text && out[0];
@@ -97,10 +100,11 @@ void ToggleCheck(EntryRef* ref) {
 
 // Before-list and opening alert; false when the list was cancelled.
 bool RunBefore(EntryRef* ref) {
-  const unsigned char saved = flagMask[0];
-  flagMask[0] = static_cast<unsigned char>(flagMask[0] | kQuietAttribNotFound);
-  EntryRef* before = LocateAttrib(ref, Keyword(__sgc_rb, "RunBefore"));
-  flagMask[0] = saved;
+  EntryRef* before = nullptr;
+  {
+    QuietReads quiet(kQuietAttribNotFound);
+    before = LocateAttrib(ref, Keyword(__sgc_rb, "RunBefore"));
+  }
   if (before && !DlogList(before)) return false;
   char text[kTextSize];
   if (AttribIsTrue(ref, Keyword(__sgc_oa, "OpenAlert")) && MessageText(ref, Keyword(__sgc_oam, "OpenAlertMessage"), text))
@@ -240,10 +244,11 @@ SInt16 RunDCODCommandWithCallback(EntryRef* ref, const char* dialog, const char*
   if (result != 0) {
     if (AttribIsTrue(ref, Keyword(__sgc_ca, "CloseAlert")) && MessageText(ref, Keyword(__sgc_cam, "CloseAlertMessage"), text))
       DialogAlert(text, 2, 18);
-    const unsigned char saved = flagMask[0];
-    flagMask[0] = static_cast<unsigned char>(flagMask[0] | kQuietAttribNotFound);
-    EntryRef* after = LocateAttrib(ref, Keyword(__sgc_ra, "RunAfter"));
-    flagMask[0] = saved;
+    EntryRef* after = nullptr;
+    {
+      QuietReads quiet(kQuietAttribNotFound);
+      after = LocateAttrib(ref, Keyword(__sgc_ra, "RunAfter"));
+    }
     if (after) DlogList(after);
   }
   StopRememberingChanges(changes);

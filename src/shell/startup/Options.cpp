@@ -7,6 +7,7 @@
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
 #include "platform/memory/Memory.h"
+#include "platform/resources/ResFileScope.h"
 #include "platform/resources/Resources.h"
 #include "platform/system/Beep.h"
 #include "platform/text/PascalStrings.h"
@@ -88,8 +89,7 @@ void OptionsToBytes(const OptionRecord& rec, unsigned char* bytes) {
 }
 
 short GetOptions(short resFile, short resID) {
-  const SInt16 saved = CurResFile();
-  UseResFile(resFile);
+  ResFileScope files(resFile);
   Handle rec = Get1Resource(kOptionsType, resID);
   if (rec) {
     const Size old = GetHandleSize(rec);
@@ -110,10 +110,7 @@ short GetOptions(short resFile, short resID) {
     }
   } else {
     Handle def = DefaultOptions(true);
-    if (!def) {
-      UseResFile(saved);
-      return 0;
-    }
+    if (!def) return 0;
     rec = NewHandle(kOptionRecordSize);
     std::memcpy(*rec, *def, kOptionRecordSize);
     Str255 name;
@@ -122,17 +119,17 @@ short GetOptions(short resFile, short resID) {
     WriteResource(rec);
   }
   OptionsFromBytes(reinterpret_cast<const unsigned char*>(*rec), &options);
-  UseResFile(saved);
   if (options.defPathNames > PATH_QOR) options.defPathNames = PATH_SP;
   if (options.tempTimeStep == 0) options.tempTimeStep = 1;
   return 1;
 }
 
 short SaveOptionsInResFile(short rf, short resID) {
-  const SInt16 saved = CurResFile();
-  UseResFile(rf);
-  Handle rec = GetAResource(kOptionsType, resID);
-  UseResFile(saved);
+  Handle rec = nullptr;
+  {
+    ResFileScope files(rf);
+    rec = GetAResource(kOptionsType, resID);
+  }
   if (!rec) {
     MsgPrint(GlobalString(sc_FILE_ERROR), 0, ConstantString(ZYM_SHELL_MESSAGES, __sgm_onats, "No options record."),
              18, LogFP);
@@ -151,8 +148,7 @@ short AnimateStartup() { return 0; }
 
 void SetAnimateStartup(short anim) {
   if (SettingsResource < 0) return;
-  const SInt16 saved = CurResFile();
-  UseResFile(SettingsResource);
+  ResFileScope files(SettingsResource);
   Handle rec = GetResource(kAnimateType, 0);
   if (!rec) {
     rec = NewHandleClear(2);
@@ -166,5 +162,4 @@ void SetAnimateStartup(short anim) {
   ChangedResource(rec);
   WriteResource(rec);
   ReleaseResource(rec);
-  UseResFile(saved);
 }

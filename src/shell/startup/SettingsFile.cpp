@@ -23,6 +23,7 @@
 #include "platform/files/Folders.h"
 #include "platform/files/ForkIO.h"
 #include "platform/memory/Memory.h"
+#include "platform/resources/ResFileScope.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/PascalStrings.h"
 #include "script/model/ScriptErrors.h"
@@ -244,7 +245,7 @@ void MakePreferenceFile(FileRec* resource) {
   if (FileRecToFSSpec(resource, &spec) != noErr) return;
   FSpCreateResFile(&spec, kMentovaCreator, kSettingsFileType, 0);
   if (ResError() != noErr) return;
-  const SInt16 saved = CurResFile();
+  ResFileScope files;
   const SInt16 ref = FSpOpenResFile(&spec, fsRdWrPerm);
   if (ref == -1) return;
   Handle autoRec = NewHandleClear(kAutoloadRecordSize);
@@ -257,16 +258,16 @@ void MakePreferenceFile(FileRec* resource) {
   AddCopy(defaults, kOptionsType, 0, "Options");
   UpdateResFile(ref);
   CloseResFile(ref);
-  UseResFile(saved);
 }
 
 SInt16 CheckForAutoload() {
   if (cancel_autoload) return 0;
   if (SettingsResource < 0) return 0;
-  const SInt16 saved = CurResFile();
-  UseResFile(SettingsResource);
-  Handle rec = Get1Resource(kAutoloadType, 0);
-  UseResFile(saved);
+  Handle rec = nullptr;
+  {
+    ResFileScope files(SettingsResource);
+    rec = Get1Resource(kAutoloadType, 0);
+  }
   if (!rec) return 0;
   const SInt32 size = static_cast<SInt32>(GetHandleSize(rec));
   const char* bytes = *rec;

@@ -30,6 +30,7 @@
 #include "platform/graphics/icons/IconResources.h"
 #include "platform/graphics/text/TextDrawing.h"
 #include "platform/memory/Memory.h"
+#include "platform/resources/ResFileScope.h"
 #include "platform/resources/Resources.h"
 #include "platform/system/Beep.h"
 #include "platform/text/PascalStrings.h"
@@ -92,18 +93,16 @@ void DrawStartupIcon(SInt16 file, SInt16 id) {
   iconsDrawn.push_back(code);
   if (extension_icons) infaddlong(extension_icons, code);
   if (HavePort()) {
-    const SInt16 saved = CurResFile();
+    ResFileScope files;
     if (file > 0) UseResFile(file);
     PlotIconID(&iconRect, kAlignNone, kTransformNone, id);
-    UseResFile(saved);
   }
   OffsetRect(&iconRect, 20, 0);
 }
 
 // The icons that a file's 'STR#' "Startup Icons" names, each an 'ics#'.
 void DrawFileIcons(SInt16 file) {
-  const SInt16 saved = CurResFile();
-  UseResFile(file);
+  ResFileScope files(file);
   Str255 listName;
   CopyCStringToPascal("Startup Icons", listName);
   Handle list = Get1NamedResource('STR#', listName);
@@ -128,7 +127,6 @@ void DrawFileIcons(SInt16 file) {
       }
     }
   }
-  UseResFile(saved);
 }
 
 void DrawScanError(char step, OSErr err) {
@@ -389,12 +387,10 @@ void DoStartupMessage() {
     RestartWatchCursor(watch);
   }
   if (created && SettingsResource >= 0) {
-    const SInt16 saved = CurResFile();
-    UseResFile(SettingsResource);
+    ResFileScope files(SettingsResource);
     Str255 empty;
     CopyCStringToPascal(GlobalString(sc_EMPTY_STRING), empty);
     AddResource(rec, kStartupMessageType, kStartupMessageID, empty);
-    UseResFile(saved);
   } else if (created) {
     DisposeHandle(rec);
     return;

@@ -9,6 +9,7 @@
 
 #include "platform/files/FileSpec.h"
 #include "platform/memory/Memory.h"
+#include "platform/resources/ResFileScope.h"
 #include "platform/resources/Resources.h"
 #include "platform/sound/files/SoundFileFork.h"
 #include "stimuli/sound/SoundODEV.h"
@@ -26,10 +27,11 @@ UInt32 Get32(const UInt8* p) { return (UInt32(p[0]) << 24) | (UInt32(p[1]) << 16
 std::string ForkResource(ResType type, SInt16 id) {
   const SInt16 fork = sdResFile >= 0 ? sdResFile : classicResFile;
   if (fork < 0) return {};
-  const SInt16 saved = CurResFile();
-  UseResFile(fork);
-  Handle h = Get1Resource(type, id);
-  UseResFile(saved);
+  Handle h = nullptr;
+  {
+    ResFileScope files(fork);
+    h = Get1Resource(type, id);
+  }
   if (!h || !*h) return {};
   return std::string(*h, static_cast<size_t>(GetHandleSize(h)));
 }

@@ -11,6 +11,7 @@
 #include "foundations/messages/StringConstants.h"
 #include "platform/graphics/port/Port.h"
 #include "platform/memory/Memory.h"
+#include "platform/resources/ResFileScope.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/PascalStrings.h"
 #include "platform/windows/Window.h"
@@ -112,8 +113,7 @@ void RememberPlace(DialogPtr dial, const char* name) {
   GrafPtr savedPort;
   GetPort(&savedPort);
   SetPort(dial);
-  const SInt16 savedFile = CurResFile();
-  UseResFile(HomeResource);
+  ResFileScope files(HomeResource);
   Str255 pname;
   CopyCStringToPascal(name, pname);
   Handle place = Get1NamedResource(kPlaceType, pname);
@@ -147,19 +147,18 @@ void RememberPlace(DialogPtr dial, const char* name) {
     std::snprintf(line, sizeof line, "The place of dialog \"%s\" was not remembered (error %d).", name, err);
     log_entry(LogFP, line);
   }
-  UseResFile(savedFile);
   SetPort(savedPort);
 }
 
 }  // namespace
 
 DialogPtr RealOpenADialog(short rfile, short id, short pleaseShow) {
-  const SInt16 savedFile = CurResFile();
+  ResFileScope files;
   if (rfile > 0) UseResFile(rfile);
   Handle dlog = GetResource('DLOG', id);
   DialogTemplate t{};
   if (!dlog || !ReadDialogTemplate(dlog, &t)) {
-    UseResFile(savedFile);
+    UseResFile(files.saved());
     ReportOpenFailure("Dialog not found: %hd", id);
     return nullptr;
   }
@@ -180,12 +179,12 @@ DialogPtr RealOpenADialog(short rfile, short id, short pleaseShow) {
   }
   if (!dial) {
     HPurge(dlog);
-    UseResFile(savedFile);
     return nullptr;
   }
 
   const bool moved = PlaceAtRemembered(dial, name, t.procID);
-  UseResFile(savedFile);
+  // The dialog is placed and shown with the caller's file current.
+  UseResFile(files.saved());
   if (!moved && !(t.refCon & kDialogKeepsTemplatePlace)) CenterDial(dial, -1, -1);
   if (pleaseShow || showTemplate) ShowWindow(dial);
   HPurge(dlog);
@@ -220,13 +219,11 @@ void CloseADialog(DialogPtr dial, short id) {
   Str255 name;
   name[0] = 0;
   if (ApplicationResource > 0) {
-    const SInt16 savedFile = CurResFile();
-    UseResFile(ApplicationResource);
+    ResFileScope files(ApplicationResource);
     SetResLoad(false);
     Handle dlog = Get1Resource('DLOG', id);
     SetResLoad(true);
     if (dlog) GetResInfo(dlog, nullptr, nullptr, name);
-    UseResFile(savedFile);
   }
   char cname[256];
   std::memcpy(cname, name + 1, name[0]);

@@ -10,6 +10,7 @@
 #include "platform/graphics/icons/Cursor.h"
 #include "platform/graphics/icons/IconResources.h"
 #include "platform/memory/Memory.h"
+#include "platform/resources/ResFileScope.h"
 #include "platform/resources/Resources.h"
 #include "shell/startup/ShellGlobals.h"
 #include "toolkit/drawing/ColorDepth.h"
@@ -28,10 +29,9 @@ constexpr short kCursorSide = 16;
 CCrsrHandle ColorCursorFrom(const Cursor& oneBit, Handle member, short depth) {
   CCrsrHandle cursor = nullptr;
   {
-    const SInt16 saved = CurResFile();
+    ResFileScope files;
     if (ApplicationResource > 0) UseResFile(ApplicationResource);
     cursor = GetCCursor(kIconCursorTemplateID);
-    UseResFile(saved);
   }
   if (!cursor) return nullptr;
   CTabHandle table = GetCTable(depth);
@@ -66,7 +66,7 @@ CCrsrHandle ColorCursorFrom(const Cursor& oneBit, Handle member, short depth) {
 void SmallIcon2Cursor(SInt32 extID, Handle* cursor) {
   if (!cursor) return;
   *cursor = nullptr;
-  ResFileScope files(extID);
+  IconFileScope files(extID);
   const SInt16 id = IconIDOf(extID);
 
   Cursor oneBit;

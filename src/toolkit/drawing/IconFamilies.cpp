@@ -59,7 +59,7 @@ void PlotIconInFamily(short size, SInt32 extID, const Rect* dest, short select) 
   const short side = small ? 16 : 32;
   const short rowBytes = small ? 2 : 4;
   const Rect bounds{0, 0, side, side};
-  ResFileScope files(extID);
+  IconFileScope files(extID);
   const SInt16 id = IconIDOf(extID);
 
   Handle oneBit = WholeResource(GetResource(small ? 'ics#' : 'ICN#', id),
@@ -105,7 +105,7 @@ void PlotColorIcon(SInt32 extID, const char* name, const Rect* box) {
     extID = GetExtendedID('cicn', name);
     if (extID == 0) return;
   }
-  ResFileScope files(extID);
+  IconFileScope files(extID);
   const SInt16 id = IconIDOf(extID);
   Handle stored = WholeResource(GetResource('cicn', id), kShortestColorIconBytes);
   if (!stored) return;

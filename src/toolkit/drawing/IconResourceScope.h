@@ -5,6 +5,7 @@
 
 #include "platform/base/Types.h"
 #include "platform/memory/Memory.h"
+#include "platform/resources/ResFileScope.h"
 #include "platform/resources/Resources.h"
 
 inline SInt16 IconFileOf(SInt32 extID) {
@@ -14,17 +15,14 @@ inline SInt16 IconIDOf(SInt32 extID) { return static_cast<SInt16>(extID & 0xFFFF
 
 // Makes the extended ID's file current (when it names one) and gives the
 // caller's current file back at the end of the call.
-class ResFileScope {
+class IconFileScope {
  public:
-  explicit ResFileScope(SInt32 extID) : saved_(CurResFile()) {
+  explicit IconFileScope(SInt32 extID) {
     if (IconFileOf(extID) != 0) UseResFile(IconFileOf(extID));
   }
-  ~ResFileScope() { UseResFile(saved_); }
-  ResFileScope(const ResFileScope&) = delete;
-  ResFileScope& operator=(const ResFileScope&) = delete;
 
  private:
-  SInt16 saved_;
+  ResFileScope files_;
 };
 
 // Locks a handle (when there is one) for a call, its state put back after.

@@ -16,6 +16,7 @@
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/controls/Control.h"
 #include "platform/memory/Memory.h"
+#include "platform/resources/ResFileScope.h"
 #include "platform/resources/Resources.h"
 #include "platform/screen/Screen.h"
 #include "platform/text/PascalStrings.h"
@@ -74,10 +75,11 @@ bool FindKernalTemplate(const char* name, KernalTemplate* out) {
   const SInt16 home = HomeResFile(dlog);
   LoadResource(dlog);
   if (!ReadDialogTemplate(dlog, &out->dlog)) return false;
-  const SInt16 saved = CurResFile();
-  UseResFile(home);
-  Handle ditl = Get1Resource('DITL', out->dlog.itemsID);
-  UseResFile(saved);
+  Handle ditl = nullptr;
+  {
+    ResFileScope files(home);
+    ditl = Get1Resource('DITL', out->dlog.itemsID);
+  }
   if (!ditl || !*ditl) return false;
   Handle items = ditl;
   if (HandToHand(&items) != noErr) return false;

@@ -12,6 +12,7 @@
 #include "runtime/devices/ODEVManager.h"
 #include "runtime/experiment/DefaultDurations.h"
 #include "runtime/trials/ActionLists.h"
+#include "script/model/QuietReads.h"
 #include "script/model/ScriptErrors.h"
 #include "script/model/ZYMxConfigProto.h"
 #include "script/values/AttribLocation.h"
@@ -97,13 +98,14 @@ SInt16 BlockOfTrial(ZYMList blocks, SInt16 number) {
 // The first token's text of `attr`, or null when it is a reference (a
 // condition); the read says nothing about references.
 const char* DurationText(EntryRef* attr, bool* isCondition) {
-  const unsigned char savedMask = flagMask[0];
   const SInt16 savedErr = ConfigErr;
-  flagMask[0] = static_cast<unsigned char>(flagMask[0] | kQuietCantReadValue);
-  ConfigErr = 0;
-  const char* text = GetATokWithInfoAndVersions(attr, 0, nullptr, appendVersionsHere);
-  *isCondition = ConfigErr == DirAccess;
-  flagMask[0] = savedMask;
+  const char* text = nullptr;
+  {
+    QuietReads quiet(kQuietCantReadValue);
+    ConfigErr = 0;
+    text = GetATokWithInfoAndVersions(attr, 0, nullptr, appendVersionsHere);
+    *isCondition = ConfigErr == DirAccess;
+  }
   ConfigErr = savedErr;
   return *isCondition ? nullptr : text;
 }

@@ -9,6 +9,7 @@
 
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/ErrorRecovery.h"
+#include "script/model/QuietReads.h"
 #include "script/model/ScriptErrors.h"
 #include "script/read/ConfigTokenize.h"
 #include "script/values/AttribLocation.h"
@@ -320,11 +321,12 @@ void SetNestedIDsSame(Table* dest, Table* src) {
 void BuildUnnestingList(EntryRef* cellAttr, ZYMList list) {
   EntryRef* tables = Attrib(cellAttr, "Tables");
   if (!tables || !list) return;
-  const unsigned char saved = flagMask[0];
-  flagMask[0] = static_cast<unsigned char>(flagMask[0] | kQuietCantReadValue);
   SInt16 n = 0;
-  TokenValue* values = GetToksWithVersions(tables, &n, nullptr);
-  flagMask[0] = static_cast<unsigned char>((flagMask[0] & ~kQuietCantReadValue) | (saved & kQuietCantReadValue));
+  TokenValue* values = nullptr;
+  {
+    QuietReads quiet(kQuietCantReadValue);
+    values = GetToksWithVersions(tables, &n, nullptr);
+  }
   if (!values) return;
   for (SInt16 i = 0; i < n; ++i) {
     char text[256];

@@ -79,12 +79,6 @@ EntryRef* RefValue(const TokenValue& value) {
   return value.result.ref;
 }
 
-QuietReads::QuietReads() : saved_(flagMask[0]) {
-  flagMask[0] = static_cast<unsigned char>(flagMask[0] | kQuietEntryNotFound | kQuietAttribNotFound);
-}
-
-QuietReads::~QuietReads() { flagMask[0] = saved_; }
-
 void Share(EntryRef* ref) {
   if (ref) UntrashRef(ref);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/base/Types.h"
+#include "script/model/QuietReads.h"
 #include "script/model/TokenValue.h"
 #include "script/model/VersionMarkers.h"
 #include "script/model/ZYMxConfigStructure.h"
@@ -40,19 +41,6 @@ const char* ExtendedNameOf(EntryRef* ref);
 void RecordRead(VersionMarker** vm, EntryRef* attr, EntryRef* entry);
 // The entry a value refers to, or none when it names no entry.
 EntryRef* RefValue(const TokenValue& value);
-
-// While alive, names that are no entry and missing attributes are not
-// reported: the reader copes with them itself.
-class QuietReads {
- public:
-  QuietReads();
-  ~QuietReads();
-  QuietReads(const QuietReads&) = delete;
-  QuietReads& operator=(const QuietReads&) = delete;
-
- private:
-  unsigned char saved_;
-};
 
 void Share(EntryRef* ref);
 void Unshare(EntryRef* ref);
