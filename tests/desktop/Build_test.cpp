@@ -1,8 +1,8 @@
 // The builder as a person reaches it: design mode switched on in the
 // options dialog, Build > New Script making its file, and the experiment
-// view drawn whole; then a block, a trial type and a text event that waits
-// for a key made through the builder's windows, saved, run and answered,
-// and the trial's row read from the data file.
+// view drawn whole; then a block, a trial type and a text event that shows
+// a text and waits for a key made through the builder's windows, saved,
+// run and answered, and the trial's row read from the data file.
 #include <cctype>
 #include <thread>
 
@@ -120,6 +120,8 @@ constexpr int kEventIconX = 64, kEventIconY = 111;
 constexpr int kDurationMenuX = 277, kDurationMenuY = 327;
 constexpr int kKeyboardBoxX = 70, kKeyboardBoxY = 129, kDurationCloseX = 73, kDurationCloseY = 69;
 constexpr int kTimerOkX = 405, kTimerOkY = 154;
+// The event's attributes window (over the trial window): its Stimulus pop-up.
+constexpr int kStimulusMenuX = 169, kStimulusMenuY = 147;
 // Where the made icons stand: a little right of and below the click.
 constexpr int kIconDx = 8, kIconDy = 7;
 
@@ -184,8 +186,34 @@ TEST_F(DesktopBuildToData, TextEventWithKeyResponseSavedRunAndRead) {
   Shot("keyboard-checked");
   ClickIn(view, kDurationCloseX, kDurationCloseY);
   Shot("duration-closed");
+  // A double click on the event's icon opens its attributes window.
+  x_.Click(view.left + kEventIconX, view.top + kEventIconY);
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  x_.Click(view.left + kEventIconX, view.top + kEventIconY);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  Shot("event-attributes");
+  // Its Stimulus pop-up: "Literal value", one item above the current
+  // "Default", asks for the event's stimulus.
+  x_.MoveTo(view.left + kStimulusMenuX, view.top + kStimulusMenuY);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  x_.ButtonDown(view.left + kStimulusMenuX, view.top + kStimulusMenuY);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  for (int dy = 4; dy <= kMenuItemHeight; dy += 4) {
+    x_.MoveTo(view.left + kStimulusMenuX, view.top + kStimulusMenuY - dy);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Shot("stimulus-menu");
+  x_.ButtonUp(view.left + kStimulusMenuX, view.top + kStimulusMenuY - kMenuItemHeight);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  Shot("stimulus-asked");
+  // The text event's stimulus is its text, typed over the "Unset" offered.
+  x_.Type("Hello");
+  x_.Tap("Return");
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  Shot("stimulus-given");
 
-  // Saved with Ctrl-S: the script now holds the event and its key.
+  // Saved with Ctrl-S: the script now holds the event, its text and its key.
   const std::string path = home_ + "/Documents/study Script";
   const std::string before = ReadFile(path);
   x_.Tap("s", true);
@@ -194,6 +222,7 @@ TEST_F(DesktopBuildToData, TextEventWithKeyResponseSavedRunAndRead) {
   const std::string script = ReadFile(path);
   EXPECT_NE(script.find("Event1::"), std::string::npos) << script;
   EXPECT_NE(script.find("Duration: Key["), std::string::npos) << "no key response saved:\n" << script;
+  EXPECT_NE(script.find("Hello"), std::string::npos) << "no stimulus saved:\n" << script;
 
   // Run with Ctrl-R; the space bar answers the text.
   x_.MoveTo(x_.Width() - 5, x_.Height() - 5);
