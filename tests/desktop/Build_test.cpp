@@ -184,6 +184,20 @@ TEST_F(DesktopBuildToData, TextEventWithKeyResponseSavedRunAndRead) {
   // Keyboard's check box gives its default key; the close box closes it.
   ClickIn(view, kKeyboardBoxX, kKeyboardBoxY);
   Shot("keyboard-checked");
+  // Its default is no key: a double click on its name opens the key
+  // editor, where the space bar pressed is the key waited for.
+  x_.Click(view.left + kKeyboardBoxX + 50, view.top + kKeyboardBoxY);
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  x_.Click(view.left + kKeyboardBoxX + 50, view.top + kKeyboardBoxY);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  Shot("key-editor");
+  x_.Tap("space");
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  Shot("key-pressed");
+  // Its OK is Ctrl-W: Return would be recorded as a key.
+  x_.Tap("w", true);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  Shot("key-set");
   ClickIn(view, kDurationCloseX, kDurationCloseY);
   Shot("duration-closed");
   // A double click on the event's icon opens its attributes window.
