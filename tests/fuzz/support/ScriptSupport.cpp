@@ -97,6 +97,18 @@ const std::string& ScriptFolder() {
   return dir;
 }
 
+namespace {
+
+// Nobody answers a dialog under the fuzzer: every file request cancels,
+// so a missing file is never chosen in its place and no dialog waits.
+class CancellingChooser : public FileChooser {
+ public:
+  OSErr ChooseOneFile(const ChooseFileRequest&, FSSpec*) override { return userCanceledErr; }
+  OSErr DesignateFile(const SaveFileRequest&, SaveFileReply*) override { return userCanceledErr; }
+};
+
+}  // namespace
+
 bool UseScriptEngine() {
   static const bool ready = [] {
     namespace fs = std::filesystem;
@@ -109,7 +121,8 @@ bool UseScriptEngine() {
     atexit(CloseAppFile);
     LoadStringConstants();
     MsgPrintStartHook = &AnswerDefault;
-    SetFileChooser(nullptr);  // a missing file is never chosen in its place
+    static CancellingChooser chooser;
+    SetFileChooser(&chooser);
     const fs::path fixtures = fs::path(MENTOVA_ROOT_DIR) / "tests/fixtures/scripts";
     fs::create_directories(ScriptFolder());
     for (const char* sub : {"lib", "data"})
