@@ -29,6 +29,10 @@ struct OpaqueAudioConverter {
 namespace {
 
 constexpr double kMaxRatio = 256;
+// More channels than any sound a run plays: a damaged header's count would
+// otherwise size the converter's buffers (thousands of channels, hundreds
+// of megabytes).
+constexpr UInt32 kMaxChannels = 64;
 
 bool IsOutputFormat(const AudioStreamBasicDescription& f) {
   return f.mFormatID == kAudioFormatLinearPCM && (f.mFormatFlags & kAudioFormatFlagIsFloat) &&
@@ -164,6 +168,8 @@ OSStatus AudioConverterNew(const AudioStreamBasicDescription* source, const Audi
   if (!source || !destination || !converter) return paramErr;
   *converter = nullptr;
   if (!CanDecodeSamples(*source) || !IsOutputFormat(*destination)) return kAudioConverterErr_FormatNotSupported;
+  if (source->mChannelsPerFrame > kMaxChannels || destination->mChannelsPerFrame > kMaxChannels)
+    return kAudioConverterErr_FormatNotSupported;
   if (!(source->mSampleRate > 0)) return kAudioConverterErr_InputSampleRateOutOfRange;
   if (!(destination->mSampleRate > 0)) return kAudioConverterErr_OutputSampleRateOutOfRange;
   const double ratio = destination->mSampleRate / source->mSampleRate;

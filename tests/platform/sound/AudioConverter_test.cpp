@@ -220,6 +220,9 @@ TEST(AudioConverter, HoldsWhatAPullGivesBeyondTheFillAndEndsOnZeroPackets) {
   const AudioStreamBasicDescription bigFloat = Pcm(2, 4, kAudioFormatFlagIsFloat | kAudioFormatFlagIsBigEndian);
   EXPECT_EQ(AudioConverterNew(&in, &bigFloat, &conv), kAudioConverterErr_FormatNotSupported)
       << "the output is native floats";
+  const AudioStreamBasicDescription crowd = Pcm(31744, 1, 0);
+  EXPECT_EQ(AudioConverterNew(&crowd, &kOut, &conv), kAudioConverterErr_FormatNotSupported)
+      << "a damaged header's channel count does not size the buffers";
 }
 
 TEST(AudioConverter, ConvertsTheRateAndForgetsItAfterTheEnd) {
