@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchDesktop.h"
 #include "platform/graphics/pixels/CopyBits.h"
 #include "platform/graphics/shapes/Drawing.h"
 #include "platform/graphics/pixels/GDevice.h"
@@ -43,28 +44,13 @@ bool StartBackEnd(benchmark::State& state, bool sdl) {
   return false;
 }
 
-// A full-screen off-screen world painted one colour.
-GWorldPtr Picture(const RGBColor& colour) {
-  const Rect all{0, 0, kHeight, kWidth};
-  GWorldPtr world = nullptr;
-  if (NewGWorld(&world, 32, &all, nullptr, nullptr, 0) != noErr) return nullptr;
-  CGrafPtr saved;
-  GDHandle device;
-  GetGWorld(&saved, &device);
-  SetGWorld(world, nullptr);
-  RGBForeColor(&colour);
-  PaintRect(&all);
-  SetGWorld(saved, device);
-  return world;
-}
-
 void TimedCopyFullScreen(benchmark::State& state, bool sdl) {
   if (!StartBackEnd(state, sdl)) return;
   CGrafPort port{};
   OpenCPort(&port);
   SetPort(reinterpret_cast<GrafPtr>(&port));
   const Rect all{0, 0, kHeight, kWidth};
-  GWorldPtr world = Picture(RGBColor{30000, 40000, 50000});
+  GWorldPtr world = bench::SolidPicture(kWidth, kHeight, RGBColor{30000, 40000, 50000});
   if (!world) {
     state.SkipWithError("no off-screen world");
     return;
@@ -87,7 +73,8 @@ void BM_ScheduledFramesSdl(benchmark::State& state) {
   OpenCPort(&port);
   SetPort(reinterpret_cast<GrafPtr>(&port));
   const Rect all{0, 0, kHeight, kWidth};
-  GWorldPtr pictures[2] = {Picture(RGBColor{60000, 20000, 20000}), Picture(RGBColor{20000, 20000, 60000})};
+  GWorldPtr pictures[2] = {bench::SolidPicture(kWidth, kHeight, RGBColor{60000, 20000, 20000}),
+                           bench::SolidPicture(kWidth, kHeight, RGBColor{20000, 20000, 60000})};
   if (!pictures[0] || !pictures[1]) {
     state.SkipWithError("no off-screen world");
     return;

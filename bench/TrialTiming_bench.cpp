@@ -50,6 +50,7 @@
 #include "foundations/messages/StringConstants.h"
 #include "platform/events/Events.h"
 #include "platform/files/ForkIO.h"
+#include "BenchDesktop.h"
 #include "platform/graphics/pixels/CopyBits.h"
 #include "platform/graphics/pixels/GDevice.h"
 #include "platform/graphics/pixels/GWorld.h"
@@ -427,21 +428,6 @@ void BM_DevicePlay(benchmark::State& state) {
   state.counters["realtime"] = priority.realTime() ? 1 : 0;
 }
 
-// A full-screen image painted one colour.
-GWorldPtr Picture(const RGBColor& colour) {
-  const Rect all{0, 0, kScreenHeight, kScreenWidth};
-  GWorldPtr world = nullptr;
-  if (NewGWorld(&world, 32, &all, nullptr, nullptr, 0) != noErr) return nullptr;
-  CGrafPtr saved;
-  GDHandle device;
-  GetGWorld(&saved, &device);
-  SetGWorld(world, nullptr);
-  RGBForeColor(&colour);
-  PaintRect(&all);
-  SetGWorld(saved, device);
-  return world;
-}
-
 // Pumps the events for `ms`, so every frame drawn is shown and stamped.
 void Settle(int ms) {
   const UInt64 end = MicrosecondsNow() + static_cast<UInt64>(ms) * 1000;
@@ -464,8 +450,8 @@ void BM_ScreenOnset(benchmark::State& state) {
   }
   OpenCPort(&screen.port);
   SetPort(reinterpret_cast<GrafPtr>(&screen.port));
-  screen.pictures[0] = Picture(RGBColor{60000, 20000, 20000});
-  screen.pictures[1] = Picture(RGBColor{20000, 20000, 60000});
+  screen.pictures[0] = bench::SolidPicture(kScreenWidth, kScreenHeight, RGBColor{60000, 20000, 20000});
+  screen.pictures[1] = bench::SolidPicture(kScreenWidth, kScreenHeight, RGBColor{20000, 20000, 60000});
   std::vector<double> drawn, shown;
   bool ok = screen.pictures[0] && screen.pictures[1];
   {

@@ -26,29 +26,17 @@ int calls = 0;
 
 enum : int16_t { kOK = 1, kCancel = 2, kPrompt = 3, kRed = 4, kGreen = 6, kBlue = 8 };
 
-void AddItem(std::vector<uint8_t>* bytes, uint8_t type, Rect r, const std::string& data) {
-  bytes->insert(bytes->end(), 4, 0);
-  for (int16_t v : {r.top, r.left, r.bottom, r.right}) {
-    bytes->push_back(static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8));
-    bytes->push_back(static_cast<uint8_t>(v & 0xFF));
-  }
-  bytes->push_back(type);
-  bytes->push_back(static_cast<uint8_t>(data.size()));
-  bytes->insert(bytes->end(), data.begin(), data.end());
-  if (data.size() & 1) bytes->push_back(0);
-}
-
 Handle Items(const std::string& prompt, const RGBColor& c) {
   std::vector<uint8_t> b;
-  AddItem(&b, ctrlItem + btnCtrl, Rect{110, 190, 130, 260}, "OK");
-  AddItem(&b, ctrlItem + btnCtrl, Rect{110, 110, 130, 180}, "Cancel");
-  AddItem(&b, statText | itemDisable, Rect{10, 10, 28, 260}, prompt.substr(0, 200));
+  AppendTemplateItem(&b, ctrlItem + btnCtrl, Rect{110, 190, 130, 260}, "OK");
+  AppendTemplateItem(&b, ctrlItem + btnCtrl, Rect{110, 110, 130, 180}, "Cancel");
+  AppendTemplateItem(&b, statText | itemDisable, Rect{10, 10, 28, 260}, prompt.substr(0, 200));
   const char* labels[3] = {"Red:", "Green:", "Blue:"};
   const UInt16 values[3] = {c.red, c.green, c.blue};
   for (int i = 0; i < 3; ++i) {
     const int16_t top = static_cast<int16_t>(36 + i * 24);
-    AddItem(&b, editText, Rect{top, 80, static_cast<int16_t>(top + 16), 150}, std::to_string(values[i]));
-    AddItem(&b, statText | itemDisable, Rect{top, 10, static_cast<int16_t>(top + 16), 70}, labels[i]);
+    AppendTemplateItem(&b, editText, Rect{top, 80, static_cast<int16_t>(top + 16), 150}, std::to_string(values[i]));
+    AppendTemplateItem(&b, statText | itemDisable, Rect{top, 10, static_cast<int16_t>(top + 16), 70}, labels[i]);
   }
   const int count = 9;
   Handle h = NewHandle(static_cast<Size>(b.size() + 2));

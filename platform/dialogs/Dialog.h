@@ -11,6 +11,9 @@
 // call boundary; an item's text handle holds the bytes without a length.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/base/Types.h"
 #include "platform/controls/Control.h"
 #include "platform/windows/Window.h"
@@ -160,6 +163,10 @@ void SelectDialogItemText(DialogPtr theDialog, int16_t itemNo, int16_t strtSel, 
 
 // Item lists in the template format.
 void AppendDITL(DialogPtr theDialog, Handle theHandle, DITLMethod method);
+
+// Adds one item to an item list being built in the template format (the
+// count in front is the caller's): its rectangle, type and data, padded.
+void AppendTemplateItem(std::vector<uint8_t>* list, uint8_t type, const Rect& r, const std::string& data = "");
 void ShortenDITL(DialogPtr theDialog, int16_t numberItems);
 int16_t CountDITL(DialogPtr theDialog);
 

@@ -469,3 +469,15 @@ void GetParamText(StringPtr param0, StringPtr param1, StringPtr param2, StringPt
     if (out[i]) StringToPString(params[i], out[i]);
   }
 }
+
+void AppendTemplateItem(std::vector<uint8_t>* list, uint8_t type, const Rect& r, const std::string& data) {
+  list->insert(list->end(), 4, 0);
+  for (int16_t v : {r.top, r.left, r.bottom, r.right}) {
+    list->push_back(static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8));
+    list->push_back(static_cast<uint8_t>(v & 0xFF));
+  }
+  list->push_back(type);
+  list->push_back(static_cast<uint8_t>(data.size()));
+  list->insert(list->end(), data.begin(), data.end());
+  if (data.size() & 1) list->push_back(0);
+}

@@ -87,18 +87,6 @@ void Put16(std::vector<uint8_t>& out, int16_t v) {
   out.push_back(static_cast<uint8_t>(v & 0xFF));
 }
 
-void AddItem(std::vector<uint8_t>& list, const Rect& r, int16_t type, const std::string& data) {
-  for (int i = 0; i < 4; ++i) list.push_back(0);
-  Put16(list, r.top);
-  Put16(list, r.left);
-  Put16(list, r.bottom);
-  Put16(list, r.right);
-  list.push_back(static_cast<uint8_t>(type));
-  list.push_back(static_cast<uint8_t>(data.size()));
-  list.insert(list.end(), data.begin(), data.end());
-  if (data.size() % 2) list.push_back(0);
-}
-
 struct Button {
   int16_t role;  // kAlertStdAlertOKButton ...
   std::string title;
@@ -164,16 +152,16 @@ OSErr StandardAlert(AlertType inAlertType, ConstStr255Param inError, ConstStr255
       r.left = static_cast<int16_t>(right - widths[i]);
       right = static_cast<int16_t>(r.left - kButtonGap);
     }
-    AddItem(list, r, ctrlItem + btnCtrl, buttons[i].title.substr(0, 255));
+    AppendTemplateItem(&list, ctrlItem + btnCtrl, r, buttons[i].title.substr(0, 255));
   }
   if (inAlertType != kAlertPlainAlert) {
     int16_t id = inAlertType == kAlertStopAlert ? kStopIcon
                  : inAlertType == kAlertCautionAlert ? kCautionIcon : kNoteIcon;
     std::string data{static_cast<char>(static_cast<uint16_t>(id) >> 8), static_cast<char>(id & 0xFF)};
-    AddItem(list, Rect{10, kMargin, 42, static_cast<int16_t>(kMargin + 32)}, iconItem | itemDisable, data);
+    AppendTemplateItem(&list, iconItem | itemDisable, Rect{10, kMargin, 42, static_cast<int16_t>(kMargin + 32)}, data);
   }
-  AddItem(list, message, userItem | itemDisable, "");
-  if (explanationLines) AddItem(list, explanation, userItem | itemDisable, "");
+  AppendTemplateItem(&list, userItem | itemDisable, message);
+  if (explanationLines) AppendTemplateItem(&list, userItem | itemDisable, explanation);
   int16_t count = static_cast<int16_t>(buttons.size() + (inAlertType != kAlertPlainAlert) + 1 + (explanationLines ? 1 : 0));
   list[0] = static_cast<uint8_t>((count - 1) >> 8);
   list[1] = static_cast<uint8_t>((count - 1) & 0xFF);

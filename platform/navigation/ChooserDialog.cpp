@@ -28,18 +28,6 @@ struct FolderRef {
 };
 FolderRef g_lastFolder;
 
-void AddItem(std::vector<uint8_t>* bytes, uint8_t type, Rect r, const std::string& data = "") {
-  bytes->insert(bytes->end(), 4, 0);
-  for (int16_t v : {r.top, r.left, r.bottom, r.right}) {
-    bytes->push_back(static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8));
-    bytes->push_back(static_cast<uint8_t>(v & 0xFF));
-  }
-  bytes->push_back(type);
-  bytes->push_back(static_cast<uint8_t>(data.size()));
-  bytes->insert(bytes->end(), data.begin(), data.end());
-  if (data.size() & 1) bytes->push_back(0);
-}
-
 const char* TitleOf(ChooserKind kind) {
   switch (kind) {
     case ChooserKind::kOpen: return "Open";
@@ -63,15 +51,15 @@ const char* ButtonOf(ChooserKind kind) {
 // user items, so no parameter text is ever put into them.
 Handle MakeItems(ChooserKind kind) {
   std::vector<uint8_t> b;
-  AddItem(&b, ctrlItem + btnCtrl, ChooserItemRect(kChooserDefaultItem), ButtonOf(kind));
-  AddItem(&b, ctrlItem + btnCtrl, ChooserItemRect(kChooserCancelItem), "Cancel");
+  AppendTemplateItem(&b, ctrlItem + btnCtrl, ChooserItemRect(kChooserDefaultItem), ButtonOf(kind));
+  AppendTemplateItem(&b, ctrlItem + btnCtrl, ChooserItemRect(kChooserCancelItem), "Cancel");
   for (int16_t item : {kChooserPromptItem, kChooserFolderPopupItem, kChooserPlacesItem, kChooserFilesItem,
                        kChooserMessageItem})
-    AddItem(&b, userItem | itemDisable, ChooserItemRect(item));
+    AppendTemplateItem(&b, userItem | itemDisable, ChooserItemRect(item));
   int count = 7;
   if (kind == ChooserKind::kSave) {
-    AddItem(&b, statText | itemDisable, ChooserItemRect(kChooserNameLabelItem), "Name:");
-    AddItem(&b, editText, ChooserItemRect(kChooserNameItem));
+    AppendTemplateItem(&b, statText | itemDisable, ChooserItemRect(kChooserNameLabelItem), "Name:");
+    AppendTemplateItem(&b, editText, ChooserItemRect(kChooserNameItem));
     count = 9;
   }
   b.insert(b.begin(), {static_cast<uint8_t>((count - 1) >> 8), static_cast<uint8_t>(count - 1)});
