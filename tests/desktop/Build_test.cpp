@@ -100,6 +100,9 @@ class DesktopBuildToData : public DesktopBuild {
     x_.Click(view.left + dx, view.top + dy);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
   }
+  // The experiment's attributes window, from a Control-click on its icon,
+  // switches the keyboard on as the run's input device.
+  void SwitchKeyboardOn(const ScreenRect& view);
   void DragIn(const ScreenRect& view, int fx, int fy, int tx, int ty) {
     x_.MoveTo(view.left + fx, view.top + fy);
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
@@ -125,14 +128,73 @@ constexpr int kStimulusMenuX = 169, kStimulusMenuY = 147;
 // Where the made icons stand: a little right of and below the click.
 constexpr int kIconDx = 8, kIconDy = 7;
 
-// Off until the test also switches the experiment's keyboard on through
-// the attributes window: without an active keyboard device the run shows
-// the word and waits for ever, so no row is written.
-TEST_F(DesktopBuildToData, DISABLED_TextEventWithKeyResponseSavedRunAndRead) {
+// The experiment attributes window (dialog 724): its content, and the
+// status pop-up of its seventh row, "Input Devices".
+constexpr int kAttribsWidth = 460, kAttribsHeight = 300;
+constexpr int kStatusX = 150, kInputDevicesRowY = 96 + 6 * 25 + 13;
+constexpr int kAttribsCloseDx = 12, kAttribsCloseDy = -10;
+
+void DesktopBuildToData::SwitchKeyboardOn(const ScreenRect& view) {
+  const ScreenRect all{0, 0, x_.Width(), x_.Height()};
+  const Image before = WaitForStill(all, std::chrono::milliseconds(300), std::chrono::seconds(5));
+  // The original Control key is Super here; held, a press on the icon pops
+  // up the object's menu, and "Edit Experiment Attribs" is its second item.
+  x_.MoveTo(view.left + kExperimentX, view.top + kExperimentY);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  x_.Key("Super_L", true);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  x_.ButtonDown(view.left + kExperimentX, view.top + kExperimentY);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The menu opens with its first item below the press.
+  const int itemY = view.top + kExperimentY + kMenuItemHeight * 3 / 2;
+  for (int y = view.top + kExperimentY + 4; y <= itemY; y += 4) {
+    x_.MoveTo(view.left + kExperimentX + 20, y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Shot("experiment-menu");
+  x_.ButtonUp(view.left + kExperimentX + 20, itemY);
+  x_.Key("Super_L", false);
+  ScreenRect box{};
+  ASSERT_TRUE(WaitForWindowOver(before, &box, std::chrono::seconds(10), kAttribsWidth, kAttribsHeight))
+      << "no experiment attributes window";
+  Shot("experiment-attributes");
+  const int left = box.left + (box.width - kAttribsWidth) / 2;
+  const int top = box.top + box.height - kAttribsHeight - 2;
+  // Its status pop-up: "Literal value", one item above the current
+  // "Default", opens the input devices' list with the keyboard ticked.
+  const int sx = left + kStatusX, sy = top + kInputDevicesRowY;
+  x_.MoveTo(sx, sy);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  x_.ButtonDown(sx, sy);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  for (int dy = 4; dy <= kMenuItemHeight; dy += 4) {
+    x_.MoveTo(sx, sy - dy);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Shot("status-menu");
+  const Image attributes = x_.GrabAll();
+  x_.ButtonUp(sx, sy - kMenuItemHeight);
+  ScreenRect devices{};
+  ASSERT_TRUE(WaitForWindowOver(attributes, &devices, std::chrono::seconds(10), 300, 250)) << "no input devices list";
+  Shot("input-devices");
+  // Ctrl-O is its OK.
+  x_.Tap("o", true);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  Shot("input-devices-set");
+  x_.Click(left + kAttribsCloseDx, top + kAttribsCloseDy);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  Shot("attributes-closed");
+}
+
+TEST_F(DesktopBuildToData, TextEventWithKeyResponseSavedRunAndRead) {
   Image designDesktop;
   ScreenRect view{};
   ASSERT_NO_FATAL_FAILURE(NewScript(&designDesktop, &view));
-  std::printf("The experiment view: %d,%d %dx%d\n", view.left, view.top, view.width, view.height);
+  // Without the keyboard among the experiment's input devices nothing
+  // could answer the event's key.
+  ASSERT_NO_FATAL_FAILURE(SwitchKeyboardOn(view));
   // A block and a trial type from the palette, linked below the experiment.
   ClickIn(view, 200, 8);  // the title bar: the view in front
   ClickIn(view, kPaletteLeftX, kBlockY);
@@ -240,6 +302,7 @@ TEST_F(DesktopBuildToData, DISABLED_TextEventWithKeyResponseSavedRunAndRead) {
   EXPECT_NE(script.find("Event1::"), std::string::npos) << script;
   EXPECT_NE(script.find("Duration: Key["), std::string::npos) << "no key response saved:\n" << script;
   EXPECT_NE(script.find("Hello"), std::string::npos) << "no stimulus saved:\n" << script;
+  EXPECT_NE(script.find("InputDevices: Key"), std::string::npos) << "no keyboard switched on:\n" << script;
 
   // Run with Ctrl-R; the space bar answers the text.
   x_.MoveTo(x_.Width() - 5, x_.Height() - 5);
@@ -273,6 +336,7 @@ TEST_F(DesktopBuildToData, DISABLED_TextEventWithKeyResponseSavedRunAndRead) {
   ASSERT_TRUE(answered) << "the data file has no trial row:\n" << ReadFile(dataPath)
                         << "\nthe program's log:\n" << ReadFile(home_ + "/Documents/Mentova.log");
   EXPECT_EQ(row().rfind("1\t", 0), 0u) << row();
+  EXPECT_NE(ReadFile(dataPath).find("Input devices active: Key "), std::string::npos) << ReadFile(dataPath);
 }
 
 }  // namespace
