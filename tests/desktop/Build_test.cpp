@@ -100,12 +100,12 @@ class DesktopBuildToData : public DesktopBuild {
     x_.Click(view.left + dx, view.top + dy);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
   }
-  // Waits for the screen to differ from `before`, then to stop changing:
-  // a window or a menu drawn in full, however long the program takes.
-  bool Settled(const Image& before) {
-    const bool changed = WaitForChange(before, std::chrono::seconds(15));
-    WaitForStill({0, 0, x_.Width(), x_.Height()}, std::chrono::milliseconds(250), std::chrono::seconds(10));
-    return changed;
+  // Waits until what differs from `before` covers at least `minWidth` by
+  // `minHeight` and stops changing: a window opened or closed in full, not
+  // a highlight or a menu on the way there, however long the program takes.
+  bool Settled(const Image& before, int minWidth = 1, int minHeight = 1) {
+    ScreenRect box{};
+    return WaitForWindowOver(before, &box, std::chrono::seconds(15), minWidth, minHeight);
   }
   // The experiment's attributes window, from a Control-click on its icon,
   // switches the keyboard on as the run's input device.
@@ -189,11 +189,11 @@ void DesktopBuildToData::SwitchKeyboardOn(const ScreenRect& view) {
   // Ctrl-O is its OK.
   Image shown = x_.GrabAll();
   x_.Tap("o", true);
-  EXPECT_TRUE(Settled(shown)) << "the input devices' list stays";
+  EXPECT_TRUE(Settled(shown, 250, 200)) << "the input devices' list stays";
   Shot("input-devices-set");
   shown = x_.GrabAll();
   x_.Click(left + kAttribsCloseDx, top + kAttribsCloseDy);
-  EXPECT_TRUE(Settled(shown)) << "the attributes window stays";
+  EXPECT_TRUE(Settled(shown, 400, 250)) << "the attributes window stays";
   Shot("attributes-closed");
 }
 
@@ -228,7 +228,7 @@ TEST_F(DesktopBuildToData, TextEventWithKeyResponseSavedRunAndRead) {
   x_.Click(view.left + kTrialAtX + kIconDx, view.top + kTrialAtY + kIconDy);
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
   x_.Click(view.left + kTrialAtX + kIconDx, view.top + kTrialAtY + kIconDy);
-  EXPECT_TRUE(Settled(before)) << "no trial window";
+  EXPECT_TRUE(Settled(before, 400, 250)) << "no trial window";
   Shot("trial-window");
   // An event of the palette's first event type, in the trial's event list.
   ClickIn(view, kFirstEventToolX, kFirstEventToolY);
@@ -255,7 +255,7 @@ TEST_F(DesktopBuildToData, TextEventWithKeyResponseSavedRunAndRead) {
   Shot("duration-menu");
   before = x_.GrabAll();
   x_.ButtonUp(view.left + kDurationMenuX, view.top + kDurationMenuY + 3 * kMenuItemHeight);
-  EXPECT_TRUE(Settled(before)) << "no duration dialog";
+  EXPECT_TRUE(Settled(before, 300, 200)) << "no duration dialog";
   Shot("duration-dialog");
   // Keyboard's check box gives its default key; the close box closes it.
   ClickIn(view, kKeyboardBoxX, kKeyboardBoxY);
@@ -266,7 +266,7 @@ TEST_F(DesktopBuildToData, TextEventWithKeyResponseSavedRunAndRead) {
   x_.Click(view.left + kKeyboardBoxX + 50, view.top + kKeyboardBoxY);
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
   x_.Click(view.left + kKeyboardBoxX + 50, view.top + kKeyboardBoxY);
-  EXPECT_TRUE(Settled(before)) << "no key editor";
+  EXPECT_TRUE(Settled(before, 250, 200)) << "no key editor";
   Shot("key-editor");
   before = x_.GrabAll();
   x_.Tap("space");
@@ -275,7 +275,7 @@ TEST_F(DesktopBuildToData, TextEventWithKeyResponseSavedRunAndRead) {
   // Its OK is Ctrl-W: Return would be recorded as a key.
   before = x_.GrabAll();
   x_.Tap("w", true);
-  EXPECT_TRUE(Settled(before)) << "the key editor stays";
+  EXPECT_TRUE(Settled(before, 250, 200)) << "the key editor stays";
   Shot("key-set");
   ClickIn(view, kDurationCloseX, kDurationCloseY);
   Shot("duration-closed");
@@ -284,7 +284,7 @@ TEST_F(DesktopBuildToData, TextEventWithKeyResponseSavedRunAndRead) {
   x_.Click(view.left + kEventIconX, view.top + kEventIconY);
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
   x_.Click(view.left + kEventIconX, view.top + kEventIconY);
-  EXPECT_TRUE(Settled(before)) << "no event attributes window";
+  EXPECT_TRUE(Settled(before, 400, 250)) << "no event attributes window";
   Shot("event-attributes");
   // Its Stimulus pop-up: "Literal value", one item above the current
   // "Default", asks for the event's stimulus.
@@ -300,13 +300,13 @@ TEST_F(DesktopBuildToData, TextEventWithKeyResponseSavedRunAndRead) {
   Shot("stimulus-menu");
   before = x_.GrabAll();
   x_.ButtonUp(view.left + kStimulusMenuX, view.top + kStimulusMenuY - kMenuItemHeight);
-  EXPECT_TRUE(Settled(before)) << "no stimulus is asked";
+  EXPECT_TRUE(Settled(before, 250, 60)) << "no stimulus is asked";
   Shot("stimulus-asked");
   // The text event's stimulus is its text, typed over the "Unset" offered.
   x_.Type("Hello");
   before = x_.GrabAll();
   x_.Tap("Return");
-  EXPECT_TRUE(Settled(before)) << "the stimulus dialog stays";
+  EXPECT_TRUE(Settled(before, 250, 60)) << "the stimulus dialog stays";
   Shot("stimulus-given");
 
   // Saved with Ctrl-S: the script now holds the event, its text and its key.
@@ -325,12 +325,12 @@ TEST_F(DesktopBuildToData, TextEventWithKeyResponseSavedRunAndRead) {
   x_.MoveTo(x_.Width() - 5, x_.Height() - 5);
   before = x_.GrabAll();
   x_.Tap("r", true);
-  EXPECT_TRUE(Settled(before)) << "Ctrl-R showed nothing";
+  EXPECT_TRUE(Settled(before, 300, 150)) << "no timer warning";
   Shot("timer-warning");
   // No timer is named: OK takes the default one (Cancel is the default button).
   before = x_.GrabAll();
   x_.Click(view.left + kTimerOkX, view.top + kTimerOkY);
-  EXPECT_TRUE(Settled(before)) << "no data file is asked";
+  EXPECT_TRUE(Settled(before, 480, 300)) << "no data file is asked";
   Shot("data-file-asked");
   // The data file's name as offered, next to the script.
   before = x_.GrabAll();
