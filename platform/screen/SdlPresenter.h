@@ -112,6 +112,7 @@ class SdlPresenter {
   static bool MakeRenderer(Target* t);
   static void DestroyRenderer(Target* t);
   static void Upload(Target* t, const Rect& area);
+  static void Draw(Target* t);
   void PresentFrame(std::unique_lock<std::mutex>& lock);
   // The desktop window or one per covered screen.
   static constexpr size_t kMaxWindows = 8;
