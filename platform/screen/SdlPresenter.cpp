@@ -69,13 +69,22 @@ void ConvertXrgbToArgb(const uint8_t* from, uint32_t* to, size_t pixels) {
   }
 }
 
+// Mesa's CPU rasterisers name themselves in GL_RENDERER; under Xvfb, or
+// without a GPU driver, GL is one of them. For a 1920 x 1080 window
+// llvmpipe takes 4 ms to take the texture and 11 ms to draw and swap,
+// against 1.5 ms in all for SDL's software renderer.
+bool IsCpuRasteriser(const char* glRenderer) {
+  if (!glRenderer) return false;
+  for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+    if (std::strstr(glRenderer, cpu)) return true;
+  return false;
+}
+
 namespace {
 
-// A GL renderer whose rasteriser is the CPU (Mesa's, as under Xvfb or
-// without a GPU driver) spends several times as long on a frame as SDL's
-// own software renderer: for a 1920 x 1080 window 4 ms to take the
-// texture and 11 ms to draw and swap, against 1.5 ms in all. Such a GL
-// has no retrace to wait for either. A renderer the user named is kept.
+// A GL renderer whose rasteriser is the CPU spends several times as long
+// on a frame as SDL's own software renderer, and has no retrace to wait
+// for either. A renderer the user named is kept.
 bool RastersOnCpu(SDL_Renderer* renderer) {
   const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   if (chosen && *chosen) return false;
@@ -87,11 +96,7 @@ bool RastersOnCpu(SDL_Renderer* renderer) {
   auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
   if (!getString) return false;
   constexpr unsigned int kGlRenderer = 0x1F01;
-  const auto* name = reinterpret_cast<const char*>(getString(kGlRenderer));
-  if (!name) return false;
-  for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
-    if (std::strstr(name, cpu)) return true;
-  return false;
+  return IsCpuRasteriser(reinterpret_cast<const char*>(getString(kGlRenderer)));
 }
 
 }  // namespace
