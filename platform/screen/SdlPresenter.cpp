@@ -4,6 +4,7 @@
 #include "platform/screen/SdlPresenter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <utility>
@@ -190,8 +191,12 @@ void SdlPresenter::OnPresenter(std::function<void()> job) {
 bool SdlPresenter::MakeRenderer(Target* t) {
   SDL_Window* w = t->place.window;
   const Uint32 vsync = t->place.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-  t->renderer = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | vsync);
+  // Once GL is known to raster on the CPU, later windows (each run's
+  // full-screen ones) go straight to software.
+  static std::atomic<bool> glOnCpu{false};
+  if (!glOnCpu.load()) t->renderer = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | vsync);
   if (t->renderer && RastersOnCpu(t->renderer)) {
+    glOnCpu.store(true);
     SDL_DestroyRenderer(t->renderer);
     t->renderer = nullptr;
   }
