@@ -284,7 +284,8 @@ SInt16 BuildDurationAction(EntryRef* attrib, TokenValue* toks, SInt16 count, SIn
   if (!ReadActionPredicateList(attrib, &act->maskIndicesIndex, &act->start, &act->end, vers)) return 0;
   // Conditions that only devices not connected could meet would never end
   // the event: the run would show it until stopped by hand. Stop it here.
-  if (act->maskIndicesIndex < 0 && act->start < 0 && act->end < 0 && !EM_DurationStringHasTimeout(DurationText(durStr))) {
+  const bool ends = act->maskIndicesIndex >= 0 || act->start >= 0 || act->end >= 0;
+  if (!ends && !EM_DurationStringHasTimeout(DurationText(durStr))) {
     const std::string devices = InactiveDevices(attrib);
     if (!devices.empty()) {
       char text[512];
