@@ -16,8 +16,10 @@ end
 resource 'attr' 131 "Input"
   pstring "InputDevices" "" "" "" "M0"
 end
+# A backslash default makes a literal value start empty: "Unset" would be
+# read as a damaged pair.
 resource 'attr' 132 "Actions"
-  pstring "Actions" "" "" "" "M"
+  pstring "Actions" "" "\\" "" "M"
 end
 resource 'attr' 133 "Tag"
   pstring "Field" "" "" "" "x0"

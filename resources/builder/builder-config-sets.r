@@ -12,7 +12,8 @@ resource 'othr' 128 "Event"
   pstring "Onset" "" "Onset" "" ""
   pstring "Duration" "" "Duration" "" ""
   pstring "Input" "" "Input" "" ""
-  pstring "Actions" "" "Actions" "" ""
+  # The trials builders read an event's actions under this name.
+  pstring "Actions" "EventActions" "Actions" "" ""
   pstring "Tag" "" "Tag" "" ""
 end
 resource 'othr' 129 "TrialType"
@@ -68,4 +69,9 @@ end
 # The devices the run listens to; a new list starts with the keyboard.
 resource 'expa' 130 "InputDevices"
   pstring "Input" "Input Devices" "" "Key"
+end
+# The clock the run times responses with; without one named every run
+# asks for it.
+resource 'expa' 131 "Timer"
+  pstring "Timer" "Timer" "" "Macintosh"
 end
