@@ -90,3 +90,8 @@ end
 resource 'attr' 155 "Text"
   pstring "Field" "" "" "" ""
 end
+# A pair's condition: input conditions only, of the devices offered for
+# actions.
+resource 'attr' 156 "Conditions"
+  pstring "EventDuration" "ForceMask Act" "\\" "" "M0"
+end

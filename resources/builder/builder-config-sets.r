@@ -34,13 +34,16 @@ resource 'othr' 130 "Experiment"
   pstring "Groups" "" "Groups" "" ""
   pstring "Subjects" "" "Subjects" "" ""
 end
+# The condition/action window edits a pair's condition with the set's
+# attribute prompted like the builder's default attribute ("Stimulus").
 resource 'othr' 131 "Action"
   pstring "" "" "" ""
   short 0 0 0
   pstring ""
-  short 2
+  short 3
   pstring "Event" "" "Event" "" ""
   pstring "Value" "" "Value" "" ""
+  pstring "Conditions" "" "Stimulus" "" ""
 end
 resource 'othr' 132 "Misc"
   pstring "" "" "" ""

@@ -4,7 +4,9 @@
 // attributes, a block, a trial type and a text event that shows a text and
 // waits for a key made through the builder's windows, saved, run and
 // answered, and the data file read.
+#include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "DesktopTest.h"
 
@@ -107,9 +109,32 @@ class DesktopBuildToData : public DesktopBuild {
     ScreenRect box{};
     return WaitForWindowOver(before, &box, std::chrono::seconds(15), minWidth, minHeight);
   }
+  // A press on the status pop-up at (`x`, `y`), let go one item up: on a
+  // row at "Default" that is "Literal value", which opens the row's editor.
+  // Gives the screen as it was just before letting go.
+  Image OneItemUp(int x, int y, const std::string& shot) {
+    x_.MoveTo(x, y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    x_.ButtonDown(x, y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (int dy = 4; dy <= kMenuItemHeight; dy += 4) {
+      x_.MoveTo(x, y - dy);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Shot(shot);
+    const Image before = x_.GrabAll();
+    x_.ButtonUp(x, y - kMenuItemHeight);
+    return before;
+  }
   // The experiment's attributes window, from a Control-click on its icon,
-  // switches the keyboard on as the run's input device.
+  // switches the keyboard on as the run's input device and names the
+  // built-in clock as its timer.
   void SwitchKeyboardOn(const ScreenRect& view);
+  // The event's attributes window, at its Event set, gives the event the
+  // pair "a key => record the response time" in the condition/action
+  // window.
+  void RecordResponse(const ScreenRect& view);
   void DragIn(const ScreenRect& view, int fx, int fy, int tx, int ty) {
     x_.MoveTo(view.left + fx, view.top + fy);
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
@@ -129,7 +154,6 @@ constexpr int kFirstEventToolX = -8, kFirstEventToolY = 91, kEventListX = 58, kE
 constexpr int kEventIconX = 64, kEventIconY = 111;
 constexpr int kDurationMenuX = 277, kDurationMenuY = 327;
 constexpr int kKeyboardBoxX = 70, kKeyboardBoxY = 129, kDurationCloseX = 73, kDurationCloseY = 69;
-constexpr int kTimerOkX = 405, kTimerOkY = 154;
 // The event's attributes window (over the trial window): its Stimulus pop-up.
 constexpr int kStimulusMenuX = 169, kStimulusMenuY = 147;
 // Where the made icons stand: a little right of and below the click.
@@ -140,6 +164,22 @@ constexpr int kIconDx = 8, kIconDy = 7;
 constexpr int kAttribsWidth = 460, kAttribsHeight = 300;
 constexpr int kStatusX = 150, kInputDevicesRowY = 96 + 6 * 25 + 13;
 constexpr int kAttribsCloseDx = 12, kAttribsCloseDy = -10;
+// Its list's scroll bar, the down arrow: one step brings the eighth row,
+// "Timer", up where "Input Devices" stood.
+constexpr int kListDownX = 453, kListDownY = 280;
+// The timer list (dialog 13101).
+constexpr int kTimersWidth = 320, kTimersHeight = 240;
+// The event's attributes window: the "Event" set's radio button, and the
+// status pop-up of that set's fourth row, "Actions", from the view's top-left.
+constexpr int kEventSetX = 132, kEventSetY = 116, kActionsMenuY = kStimulusMenuY + 3 * 25;
+// The condition/action window (dialog 732): its New Pair button, the
+// "New" pull-down of action types, the first pair's cells and the Open button.
+constexpr int kPairsWidth = 460, kPairsHeight = 320;
+constexpr int kNewPairX = 410, kNewPairY = 18, kNewActionX = 270, kNewActionY = 18;
+constexpr int kConditionX = 110, kActionX = 340, kFirstPairY = 46, kOpenX = 420, kOpenY = 268;
+// The response-time action's place in the action types' menu (sorted by
+// priority, then name).
+constexpr int kRecordItem = 7;
 
 void DesktopBuildToData::SwitchKeyboardOn(const ScreenRect& view) {
   const ScreenRect all{0, 0, x_.Width(), x_.Height()};
@@ -191,10 +231,77 @@ void DesktopBuildToData::SwitchKeyboardOn(const ScreenRect& view) {
   x_.Tap("o", true);
   EXPECT_TRUE(Settled(shown, 250, 200)) << "the input devices' list stays";
   Shot("input-devices-set");
+  // Without a timer named every run asks for one.
+  shown = x_.GrabAll();
+  x_.Click(left + kListDownX, top + kListDownY);
+  EXPECT_TRUE(Settled(shown, 200, 20)) << "the list does not scroll";
+  Shot("timer-row");
+  shown = OneItemUp(sx, sy, "timer-status-menu");
+  ScreenRect timers{};
+  ASSERT_TRUE(WaitForWindowOver(shown, &timers, std::chrono::seconds(10), kTimersWidth, kTimersHeight))
+      << "no timer list";
+  Shot("timers");
+  shown = x_.GrabAll();
+  x_.Tap("o", true);
+  EXPECT_TRUE(Settled(shown, kTimersWidth, kTimersHeight)) << "the timer list stays";
+  Shot("timer-set");
   shown = x_.GrabAll();
   x_.Click(left + kAttribsCloseDx, top + kAttribsCloseDy);
   EXPECT_TRUE(Settled(shown, 400, 250)) << "the attributes window stays";
   Shot("attributes-closed");
+}
+
+void DesktopBuildToData::RecordResponse(const ScreenRect& view) {
+  ClickIn(view, kEventSetX, kEventSetY);
+  Shot("event-set");
+  Image before = OneItemUp(view.left + kStimulusMenuX, view.top + kActionsMenuY, "actions-menu");
+  ScreenRect box{};
+  ASSERT_TRUE(WaitForWindowOver(before, &box, std::chrono::seconds(10), kPairsWidth, kPairsHeight))
+      << "no condition/action window";
+  Shot("pairs");
+  const int left = box.left + (box.width - kPairsWidth) / 2;
+  const int top = box.top + box.height - kPairsHeight - 2;
+  before = x_.GrabAll();
+  x_.Click(left + kNewPairX, top + kNewPairY);
+  EXPECT_TRUE(Settled(before, 200, 10)) << "New Pair shows no pair";
+  Shot("pair-made");
+  // The condition, selected and opened: the duration dialog again, the
+  // keyboard's box ticked.
+  x_.Click(left + kConditionX, top + kFirstPairY);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  before = x_.GrabAll();
+  x_.Click(left + kOpenX, top + kOpenY);
+  EXPECT_TRUE(Settled(before, 300, 200)) << "no condition dialog";
+  Shot("condition-dialog");
+  ClickIn(view, kKeyboardBoxX, kKeyboardBoxY);
+  Shot("condition-keyboard");
+  before = x_.GrabAll();
+  x_.Click(view.left + kDurationCloseX, view.top + kDurationCloseY);
+  EXPECT_TRUE(Settled(before, 300, 200)) << "the condition dialog stays";
+  Shot("condition-set");
+  // The action: the pair's action cell selected, the response time chosen
+  // from the "New" pull-down.
+  x_.Click(left + kActionX, top + kFirstPairY);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  x_.MoveTo(left + kNewActionX, top + kNewActionY);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  x_.ButtonDown(left + kNewActionX, top + kNewActionY);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const int itemY = top + kNewActionY + 8 + kRecordItem * kMenuItemHeight - kMenuItemHeight / 2;
+  for (int y = top + kNewActionY + 4; y <= itemY; y += 4) {
+    x_.MoveTo(left + kNewActionX + 10, y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Shot("action-types");
+  before = x_.GrabAll();
+  x_.ButtonUp(left + kNewActionX + 10, itemY);
+  EXPECT_TRUE(Settled(before)) << "no action added";
+  Shot("action-added");
+  before = x_.GrabAll();
+  x_.Click(left + kAttribsCloseDx, top + kAttribsCloseDy);
+  EXPECT_TRUE(Settled(before, 400, 250)) << "the condition/action window stays";
+  Shot("pairs-closed");
 }
 
 TEST_F(DesktopBuildToData, TextEventWithKeyResponseSavedRunAndRead) {
@@ -308,6 +415,7 @@ TEST_F(DesktopBuildToData, TextEventWithKeyResponseSavedRunAndRead) {
   x_.Tap("Return");
   EXPECT_TRUE(Settled(before, 250, 60)) << "the stimulus dialog stays";
   Shot("stimulus-given");
+  ASSERT_NO_FATAL_FAILURE(RecordResponse(view));
 
   // Saved with Ctrl-S: the script now holds the event, its text and its key.
   const std::string path = home_ + "/Documents/study Script";
@@ -320,16 +428,14 @@ TEST_F(DesktopBuildToData, TextEventWithKeyResponseSavedRunAndRead) {
   EXPECT_NE(script.find("Duration: Key["), std::string::npos) << "no key response saved:\n" << script;
   EXPECT_NE(script.find("Hello"), std::string::npos) << "no stimulus saved:\n" << script;
   EXPECT_NE(script.find("InputDevices: Key"), std::string::npos) << "no keyboard switched on:\n" << script;
+  EXPECT_NE(script.find("Timer: Macintosh"), std::string::npos) << "no timer named:\n" << script;
+  EXPECT_NE(script.find("EventActions:"), std::string::npos) << "no actions saved:\n" << script;
 
   // Run with Ctrl-R; the space bar answers the text.
   x_.MoveTo(x_.Width() - 5, x_.Height() - 5);
   before = x_.GrabAll();
   x_.Tap("r", true);
-  EXPECT_TRUE(Settled(before, 300, 150)) << "no timer warning";
-  Shot("timer-warning");
-  // No timer is named: OK takes the default one (Cancel is the default button).
-  before = x_.GrabAll();
-  x_.Click(view.left + kTimerOkX, view.top + kTimerOkY);
+  // The timer is named, so the first thing asked is the data file.
   EXPECT_TRUE(Settled(before, 480, 300)) << "no data file is asked";
   Shot("data-file-asked");
   // The data file's name as offered, next to the script.
@@ -346,8 +452,7 @@ TEST_F(DesktopBuildToData, TextEventWithKeyResponseSavedRunAndRead) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   x_.Tap("space");
   // The space bar ends the event and with it the run: the data file's
-  // closing line follows its headings. The event has no actions, so it
-  // records no response time and no row comes between them.
+  // closing line follows its headings and the trial's row.
   const std::string dataPath = home_ + "/Documents/study Script Data";
   const std::string logPath = home_ + "/Documents/Mentova.log";
   const auto ended = [&] {
@@ -360,7 +465,31 @@ TEST_F(DesktopBuildToData, TextEventWithKeyResponseSavedRunAndRead) {
   Shot("after-run");
   ASSERT_TRUE(answered) << "the space bar did not end the run; the data file:\n" << ReadFile(dataPath)
                         << "\nthe program's log:\n" << ReadFile(logPath);
-  EXPECT_NE(ReadFile(dataPath).find("\rInput devices active: Key \r"), std::string::npos) << ReadFile(dataPath);
+  const std::string data = ReadFile(dataPath);
+  EXPECT_NE(data.find("\rInput devices active: Key \r"), std::string::npos) << data;
+  // The row: the trial, its condition, the response time from the word's
+  // onset and the key.
+  const std::string headings = "Trial\tCondition\tTime\tKey\t\r";
+  const size_t at = data.find(headings);
+  ASSERT_NE(at, std::string::npos) << data;
+  const size_t from = at + headings.size();
+  std::vector<std::string> fields;
+  std::string field;
+  for (size_t i = from; i < data.size() && data[i] != '\r'; ++i) {
+    if (data[i] == '\t') {
+      fields.push_back(field);
+      field.clear();
+    } else {
+      field += data[i];
+    }
+  }
+  fields.push_back(field);
+  ASSERT_GE(fields.size(), 4u) << "no trial row:\n" << data;
+  EXPECT_EQ(fields[0], "1") << data;
+  const int rt = std::atoi(fields[2].c_str());
+  EXPECT_GT(rt, 150) << "the space bar came at least 200 ms after the word:\n" << data;
+  EXPECT_LT(rt, 15000) << data;
+  EXPECT_EQ(fields[3], "[SPACE]") << data;
 }
 
 }  // namespace
