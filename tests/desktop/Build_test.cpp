@@ -112,19 +112,27 @@ class DesktopBuildToData : public DesktopBuild {
   // A press on the status pop-up at (`x`, `y`), let go one item up: on a
   // row at "Default" that is "Literal value", which opens the row's editor.
   // Gives the screen as it was just before letting go.
-  Image OneItemUp(int x, int y, const std::string& shot) {
+  Image OneItemUp(int x, int y, const std::string& shot) { return PopUpTo(x, y, x, y - kMenuItemHeight, shot); }
+  // A press at (`x`, `y`) on a pop-up or pull-down, moved down or up to
+  // (`tx`, `ty`) once its menu is drawn and let go there once the item is
+  // highlighted; gives the screen as it was just before letting go.
+  Image PopUpTo(int x, int y, int tx, int ty, const std::string& shot) {
+    const ScreenRect all{0, 0, x_.Width(), x_.Height()};
     x_.MoveTo(x, y);
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const Image closed = x_.GrabAll();
     x_.ButtonDown(x, y);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    for (int dy = 4; dy <= kMenuItemHeight; dy += 4) {
-      x_.MoveTo(x, y - dy);
+    EXPECT_TRUE(WaitForChange(closed, std::chrono::seconds(5))) << "no menu pops up for " << shot;
+    WaitForStill(all, std::chrono::milliseconds(150), std::chrono::seconds(5));
+    const int step = ty < y ? -4 : 4;
+    for (int v = y + step; step < 0 ? v >= ty : v <= ty; v += step) {
+      x_.MoveTo(tx, v);
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    Shot(shot);
-    const Image before = x_.GrabAll();
-    x_.ButtonUp(x, y - kMenuItemHeight);
+    x_.MoveTo(tx, ty);
+    const Image before = WaitForStill(all, std::chrono::milliseconds(150), std::chrono::seconds(5));
+    Shot(shot, before);
+    x_.ButtonUp(tx, ty);
     return before;
   }
   // The experiment's attributes window, from a Control-click on its icon,
@@ -211,18 +219,7 @@ void DesktopBuildToData::SwitchKeyboardOn(const ScreenRect& view) {
   // Its status pop-up: "Literal value", one item above the current
   // "Default", opens the input devices' list with the keyboard ticked.
   const int sx = left + kStatusX, sy = top + kInputDevicesRowY;
-  x_.MoveTo(sx, sy);
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  x_.ButtonDown(sx, sy);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  for (int dy = 4; dy <= kMenuItemHeight; dy += 4) {
-    x_.MoveTo(sx, sy - dy);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  Shot("status-menu");
-  const Image attributes = x_.GrabAll();
-  x_.ButtonUp(sx, sy - kMenuItemHeight);
+  const Image attributes = OneItemUp(sx, sy, "status-menu");
   ScreenRect devices{};
   ASSERT_TRUE(WaitForWindowOver(attributes, &devices, std::chrono::seconds(10), 300, 250)) << "no input devices list";
   Shot("input-devices");
@@ -283,19 +280,9 @@ void DesktopBuildToData::RecordResponse(const ScreenRect& view) {
   // from the "New" pull-down.
   x_.Click(left + kActionX, top + kFirstPairY);
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  x_.MoveTo(left + kNewActionX, top + kNewActionY);
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  x_.ButtonDown(left + kNewActionX, top + kNewActionY);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The menu opens below the pull-down.
   const int itemY = top + kNewActionY + 8 + kRecordItem * kMenuItemHeight - kMenuItemHeight / 2;
-  for (int y = top + kNewActionY + 4; y <= itemY; y += 4) {
-    x_.MoveTo(left + kNewActionX + 10, y);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  Shot("action-types");
-  before = x_.GrabAll();
-  x_.ButtonUp(left + kNewActionX + 10, itemY);
+  before = PopUpTo(left + kNewActionX, top + kNewActionY, left + kNewActionX + 10, itemY, "action-types");
   EXPECT_TRUE(Settled(before)) << "no action added";
   Shot("action-added");
   before = x_.GrabAll();
@@ -395,18 +382,7 @@ TEST_F(DesktopBuildToData, TextEventWithKeyResponseSavedRunAndRead) {
   Shot("event-attributes");
   // Its Stimulus pop-up: "Literal value", one item above the current
   // "Default", asks for the event's stimulus.
-  x_.MoveTo(view.left + kStimulusMenuX, view.top + kStimulusMenuY);
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  x_.ButtonDown(view.left + kStimulusMenuX, view.top + kStimulusMenuY);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  for (int dy = 4; dy <= kMenuItemHeight; dy += 4) {
-    x_.MoveTo(view.left + kStimulusMenuX, view.top + kStimulusMenuY - dy);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  Shot("stimulus-menu");
-  before = x_.GrabAll();
-  x_.ButtonUp(view.left + kStimulusMenuX, view.top + kStimulusMenuY - kMenuItemHeight);
+  before = OneItemUp(view.left + kStimulusMenuX, view.top + kStimulusMenuY, "stimulus-menu");
   EXPECT_TRUE(Settled(before, 250, 60)) << "no stimulus is asked";
   Shot("stimulus-asked");
   // The text event's stimulus is its text, typed over the "Unset" offered.
