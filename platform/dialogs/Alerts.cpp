@@ -134,8 +134,7 @@ int16_t RunAlert(int16_t alertID, ModalFilterUPP filter, int16_t icon) {
       SetDialogItem(d, n, userItem | itemDisable, UserItemHandle(DrawAlertIcon), &r);
     }
   }
-  GrafPtr savedPort;
-  GetPort(&savedPort);
+  PortSwitch port;
   ShowWindow(d);
   SelectWindow(d);
   int16_t hit = 0;
@@ -145,7 +144,6 @@ int16_t RunAlert(int16_t alertID, ModalFilterUPP filter, int16_t icon) {
   }
   DisposeDialog(d);
   g_alertIcon = saved;
-  SetPort(savedPort);
   return hit;
 }
 

@@ -248,8 +248,7 @@ void ModalDialog(ModalFilterUPP modalFilter, int16_t* itemHit) {
   *itemHit = 0;
   DialogPtr d = ModalTarget();
   if (!d) return;
-  GrafPtr savedPort;
-  GetPort(&savedPort);
+  PortSwitch port;
   for (;;) {
     EventRecord e;
     WaitNextEvent(everyEvent, &e, kModalSleep, nullptr);
@@ -298,7 +297,6 @@ void ModalDialog(ModalFilterUPP modalFilter, int16_t* itemHit) {
       break;
     }
   }
-  SetPort(savedPort);
 }
 
 void DialogCut(DialogPtr theDialog) { EditField(theDialog, EditCommand::kCut); }

@@ -149,11 +149,8 @@ SInt32 PopUp(MenuHandle menu, Point where, short current) {
 Point GlobalCorner(DialogPtr dial, short item) {
   const Rect r = ItemRect(dial, item);
   Point p{static_cast<short>(r.top + 1), static_cast<short>(r.left + 1)};
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(dial);
+  PortSwitch port(dial);
   LocalToGlobal(&p);
-  SetPort(saved);
   return p;
 }
 
@@ -262,9 +259,7 @@ void UpdateStyleDialog(DialogPtr dial, int16_t) {
   AttribsRec* r = StyleRecOf(dial);
   if (!r) return;
   rec = r;
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(dial);
+  PortSwitch port(dial);
   TextFont(systemFont);
   TextFace(normal);
   TextSize(12);
@@ -280,16 +275,13 @@ void UpdateStyleDialog(DialogPtr dial, int16_t) {
   TextFace(normal);
   TextSize(12);
   ForeColor(blackColor);
-  SetPort(saved);
 }
 
 void DrawSample(DialogPtr dial) {
   AttribsRec* r = StyleRecOf(dial);
   if (!r) return;
   const StimulusStyle& s = r->style;
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(dial);
+  PortSwitch port(dial);
   Rect box = ItemRect(dial, kStySample);
   ForeColor(blackColor);
   FrameRect(&box);
@@ -318,7 +310,6 @@ void DrawSample(DialogPtr dial) {
   TextSize(12);
   TextMode(srcOr);
   ForeColor(blackColor);
-  SetPort(saved);
 }
 
 namespace style_test {

@@ -222,9 +222,7 @@ DialogPtr SetUpADialog(DCODParams* params, const AttribsRec& setup) {
     RegisterWindow(dial, &w->procs);
   }
 
-  GrafPtr savedPort;
-  GetPort(&savedPort);
-  SetPort(dial);
+  PortSwitch port(dial);
   Str255 title;
   CopyCStringToPascal(params->title ? params->title : "", title);
   SetWTitle(dial, title);
@@ -261,7 +259,6 @@ DialogPtr SetUpADialog(DCODParams* params, const AttribsRec& setup) {
   SelectWindow(dial);
   DrawDialog(dial);
   RefreshPort();
-  SetPort(savedPort);
   return dial;
 }
 
@@ -384,9 +381,7 @@ short StyleWindowEvent(WindowPtr wind, EventRecord* evt) {
 void StyleWindowBackground(WindowPtr wind) {
   rec = StyleRecOf(wind);
   if (!rec || ScriptReadSuspended || !rec->versions || SameVersions(rec->versions)) return;
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(wind);
+  PortSwitch port(wind);
   StartRememberingChanges(rec->changes);
   FreeVersionMarkers(rec->versions);
   rec->versions = nullptr;
@@ -397,7 +392,6 @@ void StyleWindowBackground(WindowPtr wind) {
   DrawDialog(wind);
   EndWindowRedraw(1);
   StopRememberingChanges(rec->changes);
-  SetPort(saved);
 }
 
 short CloseStyleWindow(WindowPtr wind) {

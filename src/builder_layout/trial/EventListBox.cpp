@@ -224,13 +224,10 @@ void ClickInInfoField(DialogPtr dial, short item, Point global, short extend) {
   if (GetDialogKeyboardFocusItem(dial) != item) SelectDialogItemText(dial, item, 0, 0);
   TEHandle te = GetDialogTextEditHandle(dial);
   if (!te || GetDialogKeyboardFocusItem(dial) != item) return;
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  SetPortWindowPort(dial);
+  PortSwitch port(dial);
   Point where = global;
   GlobalToLocal(&where);
   TEClick(where, extend ? true : false, te);
-  SetPort(saved);
 }
 
 void HideInfoBox(DialogPtr dial) {

@@ -417,9 +417,7 @@ short ClickOnTimeline(DialogPtr dial, Point mouse, SInt32 time) {
 void ChangeIconAreaWidth(DialogPtr dial, Point) {
   TrialWindow* temp = GetTrialWindow(dial);
   if (!temp) return;
-  GrafPtr savedPort = nullptr;
-  GetPort(&savedPort);
-  SetPortWindowPort(dial);
+  PortSwitch scope(dial);
   RgnHandle savedClip = NewRgn();
   GetClip(savedClip);
   const Rect list = ItemBox(dial, trl_IconList);
@@ -456,7 +454,6 @@ void ChangeIconAreaWidth(DialogPtr dial, Point) {
     ResizeTrial(dial, w, h, w, h, S(mouse.h - list.left), 1, 1);
     DrawDialog(dial);
   }
-  SetPort(savedPort);
 }
 
 void EndLinkMode(WindowPtr wind) {

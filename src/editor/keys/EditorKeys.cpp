@@ -57,13 +57,10 @@ void RedrawLines(WindowPtr wind, MTEHandle te, int32_t first, int32_t last) {
   if (top < view.top) top = view.top;
   if (bottom > view.bottom) bottom = view.bottom;
   Rect band{static_cast<int16_t>(top), view.left, static_cast<int16_t>(bottom), view.right};
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(wind);
+  PortSwitch port(wind);
   BeginWindowRedraw(&band, 0);
   MTEUpdate(&band, te);
   EndWindowRedraw(1);
-  SetPort(saved);
 }
 }  // namespace
 
@@ -410,9 +407,7 @@ short EditorEvent(WindowPtr wind, EventRecord* event) {
   MTEHandle te = EditorText(wind);
   if (!rec || !te) return 1;
   currentMTE = te;
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(wind);
+  PortSwitch port(wind);
   const short shift = (event->modifiers & shiftKey) != 0, option = (event->modifiers & optionKey) != 0,
               control = (event->modifiers & controlKey) != 0, command = (event->modifiers & cmdKey) != 0;
   if (event->what == keyDown || event->what == autoKey) {
@@ -425,7 +420,6 @@ short EditorEvent(WindowPtr wind, EventRecord* event) {
     const bool wasDirty = rec->fileDirty != 0;
     if (code == kKeyEscape) {
       if (event->what == keyDown) lastWasEsc = static_cast<int16_t>(!lastWasEsc);
-      SetPort(saved);
       return 1;
     }
     if (control || lastWasEsc) {
@@ -441,7 +435,6 @@ short EditorEvent(WindowPtr wind, EventRecord* event) {
       Pages(wind, code, 1, shift);
     } else if (rec->type == E_HELP) {
       DoHelpKey(wind, event);
-      SetPort(saved);
       return 1;
     } else {
       if (ch == '\r' && options.autoTab) DoReturnTabs(wind);
@@ -468,7 +461,6 @@ short EditorEvent(WindowPtr wind, EventRecord* event) {
     }
   }
   CheckSomethingSelected(wind);
-  SetPort(saved);
   return 1;
 }
 

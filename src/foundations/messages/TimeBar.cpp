@@ -173,9 +173,7 @@ void OpenTimeBar(TimeBarRec* timeBar, short maxValue, const char* prompt, short 
 
 void SetTBValue(TimeBarRec* timeBar, short value) {
   if (!timeBar || !timeBar->drawIt || !timeBar->dial) return;
-  GrafPtr save;
-  GetPort(&save);
-  SetPort(timeBar->dial);
+  PortSwitch port(timeBar->dial);
   if (timeBar->box.left == 0) {
     Rect bar{};
     GetDItemRect(timeBar->dial, kTBItemBar, &bar);
@@ -194,7 +192,6 @@ void SetTBValue(TimeBarRec* timeBar, short value) {
   UpdateEstimate(timeBar, value);
   DrawDialog(timeBar->dial);
   FlushDialog(timeBar->dial);
-  SetPort(save);
 }
 
 short CheckTBEvents(TimeBarRec* timeBar) {
@@ -238,11 +235,8 @@ void KillTimeBar(TimeBarRec* timeBar) {
       Delay(1, nullptr);
     }
     if (inverted) {
-      GrafPtr save;
-      GetPort(&save);
-      SetPort(dial);
+      PortSwitch port(dial);
       InvertRect(&dial->portRect);
-      SetPort(save);
     }
   }
   WindowProcRec* rec = WindowProcs(dial);
@@ -258,14 +252,11 @@ void KillTimeBar(TimeBarRec* timeBar) {
 
 void TBUpdate(TimeBarRec* timeBar) {
   if (!timeBar || !timeBar->dial) return;
-  GrafPtr save;
-  GetPort(&save);
-  SetPort(timeBar->dial);
+  PortSwitch port(timeBar->dial);
   DrawDialog(timeBar->dial);
   Rect bar{};
   GetDItemRect(timeBar->dial, kTBItemBar, &bar);
   PenNormal();
   FrameRect(&bar);
   FlushDialog(timeBar->dial);
-  SetPort(save);
 }

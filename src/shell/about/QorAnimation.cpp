@@ -203,14 +203,11 @@ short CloseAnimatedQor(Ptr info, Rect* box, DialogPtr dial) {
 void DrawQorPicture(WindowPtr wind, Rect* box, short usePalette) {
   auto pic = reinterpret_cast<PicHandle>(GetNamedResource('PICT', kQorPicture));
   if (!pic || !box) return;
-  GrafPtr save = nullptr;
-  GetPort(&save);
-  SetPort(wind);
+  PortSwitch port(wind);
   if (usePalette && animated)
     DrawPictureWithColorHook(pic, box, UsePalleteColors);
   else
     DrawPicture(pic, box);
-  SetPort(save);
 }
 
 Boolean UsePalleteColors(RGBColor* color, SInt32* index) {

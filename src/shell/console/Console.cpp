@@ -92,11 +92,8 @@ void EraseItem(short item) {
   if (!Dial()) return;
   Rect r;
   GetDItemRect(Dial(), item, &r);
-  GrafPtr save;
-  GetPort(&save);
-  SetPort(BannerWindowPtr);
+  PortSwitch port(BannerWindowPtr);
   EraseRect(&r);
-  SetPort(save);
 }
 
 void ShowConsoleItem(short item, bool show) { VisDItem(Dial(), item, show); }
@@ -118,11 +115,8 @@ void TurnIcon(short cw) {
   if (!dial) return;
   Rect r;
   GetDItemRect(dial, coIcon, &r);
-  GrafPtr save;
-  GetPort(&save);
-  SetPort(BannerWindowPtr);
+  PortSwitch port(BannerWindowPtr);
   RotateBox(&r, cw);
-  SetPort(save);
 }
 
 bool ViewButtonWanted() { return ExperimentCurrent() && currentIsFactor && options.designModeOn; }
@@ -198,9 +192,7 @@ void ResetConsoleData() {
 void DrawConsoleData(short drawAll) {
   DialogPtr dial = Dial();
   if (!dial || !ConsoleItems) return;
-  GrafPtr save;
-  GetPort(&save);
-  SetPort(BannerWindowPtr);
+  PortSwitch port(BannerWindowPtr);
   Rect area;
   GetDItemRect(dial, coItems, &area);
   if (drawAll) EraseRect(&area);
@@ -226,14 +218,11 @@ void DrawConsoleData(short drawAll) {
   ClipRect(&whole);
   TextFont(0);
   TextSize(12);
-  SetPort(save);
 }
 
 void RealBannerUpdate(DialogPtr dial, short which) {
   if (!dial) return;
-  GrafPtr save;
-  GetPort(&save);
-  SetPort(GetDialogWindow(dial));
+  PortSwitch scope(GetDialogWindow(dial));
   Rect banner;
   GetDItemRect(dial, coBanner, &banner);
   if (ExperimentCurrent()) {
@@ -265,7 +254,6 @@ void RealBannerUpdate(DialogPtr dial, short which) {
     DrawString(text);
     TextFace(0);
   }
-  SetPort(save);
 }
 
 void RealBannerUpdate() {
@@ -312,9 +300,7 @@ short ShowOrHideViewButton() {
 void UpDate_BannerWindow(WindowPtr window) {
   DialogPtr dial = Dial();
   if (!dial || window != BannerWindowPtr) return;
-  GrafPtr save;
-  GetPort(&save);
-  SetPort(BannerWindowPtr);
+  PortSwitch port(BannerWindowPtr);
   const Rect whole = BannerWindowPtr->portRect;
   EraseRect(&whole);
   if (CurrentInChange != OldCurrentInChange && CurrentConfigID != OldConfigID) {
@@ -330,7 +316,6 @@ void UpDate_BannerWindow(WindowPtr window) {
     ShowOrHideViewButton();
   }
   DrawDialog(dial);
-  SetPort(save);
 }
 
 void Open_BannerWindow() {

@@ -144,11 +144,8 @@ class DispatchTest : public ExperimentTest {
   }
 
   static Point Global(DialogPtr dial, Point local) {
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPort(dial);
+    PortSwitch port(dial);
     LocalToGlobal(&local);
-    SetPort(saved);
     return local;
   }
   void ClickItem(DialogPtr dial, short item) {
