@@ -480,11 +480,10 @@ short DoControlsEvent(WindowPtr wind, EventRecord* event) {
   if (!SuperKeyFilter(wind, event, &hit) || hit <= 0) return 0;
   DialogPtr dial = GetDialogFromWindow(wind);
   Point local = event->where;
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(dial);
-  GlobalToLocal(&local);
-  SetPort(saved);
+  {
+    PortSwitch port(dial);
+    GlobalToLocal(&local);
+  }
   const bool click = event->what == mouseDown;
   const bool command = (event->modifiers & cmdKey) != 0;
   switch (hit) {

@@ -225,14 +225,13 @@ short StyPopUpMenu(DialogPtr dial, MenuHandle menu, short item, short current) {
   const Rect r = ItemRect(dial, item);
   Str255 padded;
   std::memcpy(padded, first, first[0] + 1u);
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(dial);
-  TextFont(systemFont);
-  TextSize(12);
-  const short goal = static_cast<short>(r.right - r.left - 27);
-  while (padded[0] < 255 && StringWidth(padded) < goal) padded[++padded[0]] = ' ';
-  SetPort(saved);
+  {
+    PortSwitch port(dial);
+    TextFont(systemFont);
+    TextSize(12);
+    const short goal = static_cast<short>(r.right - r.left - 27);
+    while (padded[0] < 255 && StringWidth(padded) < goal) padded[++padded[0]] = ' ';
+  }
   SetMenuItemText(menu, 1, padded);
   const SInt32 chosen = PopUp(menu, GlobalCorner(dial, item), current);
   SetMenuItemText(menu, 1, first);

@@ -361,15 +361,14 @@ short HitItem(DialogPtr dial, short hit, short* retVal) {
 short StyleWindowEvent(WindowPtr wind, EventRecord* evt) {
   rec = StyleRecOf(wind);
   if (!rec) return 1;
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(wind);
-  StartRememberingChanges(rec->changes);
   int16_t hit = 0;
   short more = 1;
   short retVal = 1;
-  if (SuperKeyFilter(wind, evt, &hit) && hit > 0) more = HitItem(wind, hit, &retVal);
-  SetPort(saved);
+  {
+    PortSwitch port(wind);
+    StartRememberingChanges(rec->changes);
+    if (SuperKeyFilter(wind, evt, &hit) && hit > 0) more = HitItem(wind, hit, &retVal);
+  }
   StopRememberingChanges(rec->changes);
   if (!more) {
     if (retVal == 0) rec->dmode = 0;

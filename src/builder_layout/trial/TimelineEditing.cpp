@@ -286,9 +286,7 @@ bool TrackCutter(TrialWindow* temp, RgnHandle pointer) {
 short ClickOnTimeline(DialogPtr dial, Point mouse, SInt32 time) {
   TrialWindow* temp = GetTrialWindow(dial);
   if (!temp) return 0;
-  GrafPtr savedPort = nullptr;
-  GetPort(&savedPort);
-  SetPortWindowPort(dial);
+  PortSwitch port(dial);
   RgnHandle savedClip = NewRgn();
   GetClip(savedClip);
   Point where = mouse;
@@ -299,7 +297,6 @@ short ClickOnTimeline(DialogPtr dial, Point mouse, SInt32 time) {
     lastTimelineClick = static_cast<UInt32>(time);
     SetClip(savedClip);
     DisposeRgn(savedClip);
-    SetPort(savedPort);
   };
   if (where.h < ItemBox(dial, trl_Timelines).left + 2) {
     ChangeIconAreaWidth(dial, mouse);

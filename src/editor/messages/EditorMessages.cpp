@@ -67,15 +67,13 @@ void AddEditorMsg(WindowPtr wind, const char* text) {
   EditorRec* rec = EditorOf(wind);
   MTEHandle te = EditorText(wind);
   if (!rec || !te || !text) return;
-  GrafPtr saved;
-  GetPort(&saved);
+  PortSwitch port;
   const uint8_t dirty = rec->fileDirty;
   Insert(wind, text);
   MTESetSelect(MTELength(te), MTELength(te), te);
   SetEditorView(wind, 0, 1);
   rec->fileDirty = dirty;
   EditorFollowDirty(wind);
-  SetPort(saved);
 }
 
 short MessageClose(WindowPtr wind) {

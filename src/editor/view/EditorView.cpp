@@ -272,9 +272,7 @@ void RedrawTextEdit(WindowPtr wind, short recalc, const Rect* in_box) {
   MTEHandle te = EditorText(wind);
   if (!te) return;
   SetUpWatchCursor();
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(wind);
+  PortSwitch port(wind);
   if (recalc) MTECalText(te);
   Rect area;
   if (in_box) area = *in_box;
@@ -282,7 +280,6 @@ void RedrawTextEdit(WindowPtr wind, short recalc, const Rect* in_box) {
   BeginWindowRedraw(&area, 0);
   MTEUpdate(&area, te);
   EndWindowRedraw(1);
-  SetPort(saved);
   EndWatchCursor();
 }
 

@@ -626,12 +626,11 @@ void EditorActivate(WindowPtr wind, short activate) {
 void EditorCursorPatrol(WindowPtr wind) {
   EditorRec* rec = EditorOf(wind);
   if (!rec || FrontWindow() != wind) return;
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(wind);
   Point pt;
-  GetMouse(&pt);
-  SetPort(saved);
+  {
+    PortSwitch port(wind);
+    GetMouse(&pt);
+  }
   const int16_t W = static_cast<int16_t>(wind->portRect.right - wind->portRect.left);
   const int16_t H = static_cast<int16_t>(wind->portRect.bottom - wind->portRect.top);
   const bool inText = pt.h > 0 && pt.h < W - 16 && pt.v > EditorHeaderHeight(rec) && pt.v < H - 16;

@@ -94,12 +94,11 @@ short TimeBarWindowEvent(WindowPtr window, EventRecord* event) {
       timeBar->tbBack = (event->modifiers & activeFlag) ? 0 : 1;
       break;
     case mouseDown: {
-      GrafPtr save;
-      GetPort(&save);
-      SetPort(timeBar->dial);
       Point local = event->where;
-      GlobalToLocal(&local);
-      SetPort(save);
+      {
+        PortSwitch port(timeBar->dial);
+        GlobalToLocal(&local);
+      }
       if (FindDialogItem(timeBar->dial, local) + 1 == kTBItemCancel) timeBar->tbCancel = 1;
       break;
     }
@@ -147,8 +146,7 @@ void OpenTimeBar(TimeBarRec* timeBar, short maxValue, const char* prompt, short 
   timeBar->tbGiven = useGivenWind ? 1 : 0;
   SetItemText(timeBar->dial, kTBItemPrompt, timeBar->string);
 
-  GrafPtr save;
-  GetPort(&save);
+  PortSwitch port;
   if (!useGivenWind) {
     ShowWindow(timeBar->dial);
     timeBar->EventProc = nullptr;
@@ -168,7 +166,6 @@ void OpenTimeBar(TimeBarRec* timeBar, short maxValue, const char* prompt, short 
     rec->data = reinterpret_cast<intptr_t>(timeBar);
     RegisterWindow(timeBar->dial, rec);
   }
-  SetPort(save);
 }
 
 void SetTBValue(TimeBarRec* timeBar, short value) {
@@ -223,12 +220,9 @@ void KillTimeBar(TimeBarRec* timeBar) {
       MainEvent(0, 0);
       if (!timeBar->tbBack) break;
       if (TickCount() - lastFlash >= kInvertTicks) {
-        GrafPtr save;
-        GetPort(&save);
-        SetPort(dial);
+        PortSwitch port(dial);
         InvertRect(&dial->portRect);
         FlushDialog(dial);
-        SetPort(save);
         inverted = !inverted;
         lastFlash = TickCount();
       }

@@ -602,11 +602,8 @@ short ArrowPart() {
   Rect box{};
   GetDItemRect(setup.dial, kArrows, &box);
   Point where{};
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(setup.dial);
+  PortSwitch port(setup.dial);
   GetMouse(&where);
-  SetPort(saved);
   return where.v < (box.top + box.bottom) / 2 ? inUpButton : inDownButton;
 }
 
@@ -665,11 +662,10 @@ bool HandleItem(short item) {
         return false;
       case kSerialList: {
         Point where{};
-        GrafPtr saved;
-        GetPort(&saved);
-        SetPort(setup.dial);
-        GetMouse(&where);
-        SetPort(saved);
+        {
+          PortSwitch port(setup.dial);
+          GetMouse(&where);
+        }
         DoListClick(setup.dial, kSerialList, where, 0, nullptr);
         return false;
       }

@@ -60,9 +60,7 @@ void RunawayButton(short* which) {
   WindowPtr front = FrontWindow();
   DialogPtr dial = front ? GetDialogFromWindow(front) : nullptr;
   if (!dial) return;
-  GrafPtr savePort = nullptr;
-  GetPort(&savePort);
-  SetPort(front);
+  PortSwitch port(front);
   DrawDialog(dial);
 
   short type = 0;
@@ -135,7 +133,6 @@ void RunawayButton(short* which) {
   }
   FreeWindowArea(image);
   CloseScreenPort(&screen);
-  SetPort(savePort);
   // Every answer is Cancel's, which does nothing here.
   if (which) *which = kMsgItemCancel;
 }

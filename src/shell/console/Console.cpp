@@ -403,11 +403,10 @@ short DoBannerEvent(WindowPtr window, EventRecord* event) {
   if (!dial || !event) return 1;
   if (event->what == mouseDown && ExperimentCurrent()) {
     Point local = event->where;
-    GrafPtr save;
-    GetPort(&save);
-    SetPort(window);
-    GlobalToLocal(&local);
-    SetPort(save);
+    {
+      PortSwitch port(window);
+      GlobalToLocal(&local);
+    }
     Rect pop;
     GetDItemRect(dial, coPopUp, &pop);
     if (PtInRect(local, &pop)) {
@@ -450,11 +449,10 @@ short DoBannerEvent(WindowPtr window, EventRecord* event) {
     }
     case coItems: {
       Point local = event->where;
-      GrafPtr save;
-      GetPort(&save);
-      SetPort(window);
-      GlobalToLocal(&local);
-      SetPort(save);
+      {
+        PortSwitch port(window);
+        GlobalToLocal(&local);
+      }
       DoTextAreaClick(local);
       return 1;
     }
@@ -535,11 +533,10 @@ short ConsoleOptionTitleBar(WindowPtr window, short modifiers) {
       InsertMenu(menu, -1);
       Point mouse;
       GetMouse(&mouse);
-      GrafPtr save;
-      GetPort(&save);
-      SetPort(window);
-      LocalToGlobal(&mouse);
-      SetPort(save);
+      {
+        PortSwitch port(window);
+        LocalToGlobal(&mouse);
+      }
       Rect frame;
       GetWindowBounds(window, kWindowStructureRgn, &frame);
       const SInt32 choice = PopUpMenuSelect(menu, frame.top, static_cast<SInt16>(mouse.h + 2), 1);
@@ -564,13 +561,10 @@ short TestZoomToBannerWindow(WindowPtr window, Rect* box, EntryRef* ref, SInt32)
   EntryRef* current = GetCurExpEntry(-1);
   if (!current || !ReferenceSameEntry(ref, current)) return 0;
   GetDItemRect(Dial(), coIcon, box);
-  GrafPtr save;
-  GetPort(&save);
-  SetPort(window);
+  PortSwitch port(window);
   Point tl{box->top, box->left}, br{box->bottom, box->right};
   LocalToGlobal(&tl);
   LocalToGlobal(&br);
-  SetPort(save);
   *box = Rect{tl.v, tl.h, br.v, br.h};
   return 1;
 }

@@ -36,12 +36,9 @@ short TabTitleWidth(WindowPtr wind, ConstStr255Param title) {
 }
 
 Rect GlobalContent(WindowPtr wind) {
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  SetPort(wind);
+  PortSwitch port(wind);
   Point corner{wind->portRect.top, wind->portRect.left};
   LocalToGlobal(&corner);
-  SetPort(saved);
   const Rect& r = wind->portRect;
   return Rect{corner.v, corner.h, static_cast<short>(corner.v + (r.bottom - r.top)),
               static_cast<short>(corner.h + (r.right - r.left))};
