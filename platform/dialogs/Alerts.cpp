@@ -74,7 +74,7 @@ int16_t g_alertIcon = -1;
 // have one, else the built-in drawing.
 void DrawAlertIcon(DialogPtr d, int16_t itemNo) {
   if (g_alertIcon < 0) return;
-  DialogPortScope scope(d);
+  PortSwitch scope(d);
   Rect r;
   GetDialogItem(d, itemNo, nullptr, nullptr, &r);
   Handle icon = GetResource('ICON', g_alertIcon);

@@ -181,11 +181,10 @@ short CloseAnimatedQor(Ptr info, Rect* box, DialogPtr dial) {
   GrafPtr save = nullptr;
   GetPort(&save);
   if (animate_window) {
-    SetPort(animate_window);
+    PortSwitch port(animate_window);
     if (box) EraseRect(box);
     SetPalette(animate_window, nullptr, false);
   }
-  SetPort(save);
   if (dial) {
     // The port must not be left on a window that goes.
     if (save == GetDialogWindow(dial)) {
