@@ -124,9 +124,7 @@ short MyTEKey(const char* in, int32_t count, WindowPtr wind, short) {
   const int32_t expected = oldLength - removed + (backspace ? 0 : count);
   if (backspace && removed == 0) return 0;
 
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(wind);
+  PortSwitch port(wind);
   // Drawing is held back during the change; the band is redrawn after.
   RgnHandle clip = NewRgn();
   if (clip) {
@@ -145,10 +143,7 @@ short MyTEKey(const char* in, int32_t count, WindowPtr wind, short) {
     DisposeRgn(clip);
   }
   // A text that could not grow was left as it was (the engine told why).
-  if (MTELength(te) != expected) {
-    SetPort(saved);
-    return 0;
-  }
+  if (MTELength(te) != expected) return 0;
 
   const int32_t inserted = backspace ? 0 : count;
   int32_t from = MTESelStart(te) - inserted;
@@ -172,7 +167,6 @@ short MyTEKey(const char* in, int32_t count, WindowPtr wind, short) {
     if (paraEnd > last) last = paraEnd;
   }
   RedrawLines(wind, te, first, last);
-  SetPort(saved);
 
   if (rec->isCurScript >= 0) {
     rec->fileDirty = 1;

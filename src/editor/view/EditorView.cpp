@@ -100,15 +100,11 @@ void ResetScrolls(WindowPtr wind, short redrawOptional, short needRgn) {
   const int16_t maxV = static_cast<int16_t>(std::min<int32_t>(32767, std::max<int32_t>(0, N - V)));
   const bool same = GetControlValue(rec->scrollv) == newV && GetControlValue(rec->scrollh) == newH &&
                     GetControlMaximum(rec->scrollv) == maxV;
-  if (redrawOptional && same) {
-    return;
-  }
+  if (redrawOptional && same) return;
   RgnHandle clip = nullptr;
   if (needRgn) {
     clip = NewRgn();
-    if (!clip) {
-      return;
-    }
+    if (!clip) return;
     GetClip(clip);
     ClipRect(&wind->portRect);
   }

@@ -84,9 +84,7 @@ void PerformTextUndo(DialogPtr dial) {
   undo_collect = 0;
   if (GetDialogKeyboardFocusItem(dial) != undo_item) SelectDialogItemText(dial, undo_item, 0, 0);
   TEHandle te = GetDialogTextEditHandle(dial);
-  if (!te) {
-    return;
-  }
+  if (!te) return;
   const Rect view = (**te).viewRect;
   BeginWindowRedraw(&view, 0);
   const short presentStart = (**te).selStart;
