@@ -659,11 +659,9 @@ short DoDatafileDialog(WindowPtr wind) {
   short hit = kCancel;
   if (!d)
     MsgPrint(BuilderString(_SB_ERROR), 0, "The data file name dialog cannot be opened.", ALLOW_OK | OK_DEFAULT, LogFP);
-  GrafPtr savedPort;
-  GetPort(&savedPort);
   if (d) {
     df.dial = d;
-    SetPort(d);
+    PortSwitch port(d);
     EntryRef* held[] = {aw ? aw->ref : nullptr, df.entry, df.strings};
     for (EntryRef* ref : held)
       if (ref) UntrashRef(ref);
@@ -712,7 +710,6 @@ short DoDatafileDialog(WindowPtr wind) {
     for (EntryRef* ref : held)
       if (ref) TrashRef(ref);
   }
-  SetPort(savedPort);
   df = Datafile{};
   StopRememberingChanges(changes);
   if (hit == kOK) {
