@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/memory/LowMemStandIns.h"
 #include "foundations/messages/Cursors.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
-#include "shell/startup/ShellGlobals.h"
 #include "toolkit/drawing/OffscreenRedraw.h"
 
 namespace {

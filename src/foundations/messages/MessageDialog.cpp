@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundations/environment/ResourceFiles.h"
+#include "foundations/environment/RunEnvironment.h"
 #include "foundations/memory/LowMemStandIns.h"
 #include "foundations/messages/Cursors.h"
 #include "platform/controls/Control.h"
@@ -20,7 +22,6 @@
 #include "platform/text/PascalStrings.h"
 #include "platform/windows/Window.h"
 #include "runtime/TrialSuspension.h"
-#include "shell/startup/ShellGlobals.h"
 #include "toolkit/dialogs/DialogUtils.h"
 #include "toolkit/drawing/IconFamilies.h"
 #include "toolkit/drawing/OffscreenRedraw.h"

@@ -6,11 +6,11 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "foundations/environment/UserOptions.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/MessageDialog.h"
 #include "platform/memory/Memory.h"
 #include "runtime/TrialSuspension.h"
-#include "shell/startup/ShellGlobals.h"
 
 char err_msg[256];
 MsgPrintHook MsgPrintStartHook = nullptr;

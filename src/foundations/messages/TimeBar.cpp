@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundations/environment/UserOptions.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/Cursors.h"
 #include "foundations/messages/WindowRegistry.h"
@@ -18,7 +19,6 @@
 #include "platform/time/Clock.h"
 #include "platform/time/DateTime.h"
 #include "shell/events/EventLoop.h"
-#include "shell/startup/ShellGlobals.h"
 #include "toolkit/dialogs/DialogUtils.h"
 #include "toolkit/drawing/ColorDepth.h"
 #include "toolkit/windows/WindowPrepare.h"

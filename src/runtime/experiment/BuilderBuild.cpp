@@ -3,13 +3,14 @@
 // lookup that lets a builder re-use a trial compiled before.
 #include <cstdio>
 
+#include "foundations/environment/RunEnvironment.h"
+#include "foundations/environment/UserOptions.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/system/TimingRecords.h"
 #include "runtime/experiment/BuilderManager.h"
 #include "runtime/experiment/ExperimentLifeCycle.h"
 #include "script/read/EntryRefs.h"
-#include "shell/startup/ShellGlobals.h"
 #include "shell/services/ShellServices.h"
 
 namespace {

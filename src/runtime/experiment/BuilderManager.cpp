@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/messages/Messages.h"
 #include "runtime/extensions/ExtensionGlobals.h"
 #include "runtime/extensions/ExtensionMessages.h"
@@ -12,7 +13,6 @@
 #include "script/model/QuietReads.h"
 #include "script/model/ScriptErrors.h"
 #include "script/values/AttribLocation.h"
-#include "shell/startup/ShellGlobals.h"
 #include "shell/services/ShellServices.h"
 
 SInt32 interId = 0;

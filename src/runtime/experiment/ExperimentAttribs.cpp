@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "foundations/environment/RunEnvironment.h"
+#include "foundations/environment/RunFlags.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
@@ -20,7 +22,6 @@
 #include "script/read/EntryTable.h"
 #include "script/read/ScriptFiles.h"
 #include "script/values/AttribLocation.h"
-#include "shell/startup/ShellGlobals.h"
 #include "shell/services/ShellServices.h"
 
 SInt16 totalTrialsToRun = 0;

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "foundations/environment/RunEnvironment.h"
+#include "foundations/environment/RunFlags.h"
+#include "foundations/environment/UserOptions.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/Cursors.h"
@@ -35,7 +38,6 @@
 #include "runtime/variables/EMVariables.h"
 #include "script/model/ScriptErrors.h"
 #include "script/values/AttribLocation.h"
-#include "shell/startup/ShellGlobals.h"
 #include "shell/services/ShellServices.h"
 #include "toolkit/windows/WindowPrepare.h"
 

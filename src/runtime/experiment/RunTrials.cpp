@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "foundations/environment/LogFile.h"
+#include "foundations/environment/RunEnvironment.h"
 #include "foundations/files/FileRec.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
@@ -38,7 +40,6 @@
 #include "runtime/variables/VarScriptAccess.h"
 #include "runtime/variables/VarTable.h"
 #include "runtime/variables/VarWriteBack.h"
-#include "shell/startup/ShellGlobals.h"
 #include "shell/services/ShellServices.h"
 #include "stimuli/screen/window/ExperimentWindow.h"
 #include "stimuli/screen/text/TextStimulus.h"

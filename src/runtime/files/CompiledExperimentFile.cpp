@@ -6,6 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "foundations/environment/LoadedState.h"
+#include "foundations/environment/LogFile.h"
+#include "foundations/environment/UserOptions.h"
 #include "foundations/messages/Cursors.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
@@ -16,7 +19,6 @@
 #include "runtime/experiment/RunTrials.h"
 #include "runtime/files/ExperimentFileItems.h"
 #include "shell/services/ShellServices.h"
-#include "shell/startup/ShellGlobals.h"
 
 namespace {
 

@@ -3,6 +3,12 @@
 
 #include <cstdio>
 
+#include "foundations/environment/DefaultFolder.h"
+#include "foundations/environment/LoadedState.h"
+#include "foundations/environment/LogFile.h"
+#include "foundations/environment/RunEnvironment.h"
+#include "foundations/environment/RunFlags.h"
+#include "foundations/environment/UserOptions.h"
 #include "foundations/files/FileChoosers.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
@@ -11,8 +17,6 @@
 #include "runtime/experiment/CompiledExperiment.h"
 #include "runtime/experiment/ExperimentLifeCycle.h"
 #include "runtime/files/CompiledExperimentFile.h"
-#include "shell/startup/DefaultPaths.h"
-#include "shell/startup/ShellGlobals.h"
 #include "shell/services/ShellServices.h"
 
 namespace {

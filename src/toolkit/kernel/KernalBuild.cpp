@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "foundations/environment/LogFile.h"
+#include "foundations/environment/RunEnvironment.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/ExpZone.h"
 #include "foundations/memory/MemoryLayer.h"
@@ -23,7 +25,6 @@
 #include "platform/windows/Window.h"
 #include "script/edit/EditInterface.h"
 #include "script/values/TokenRead.h"
-#include "shell/startup/ShellGlobals.h"
 #include "shell/menus/WindowsMenu.h"
 #include "toolkit/dialogs/DialogFocus.h"
 #include "toolkit/dialogs/DialogItems.h"

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "foundations/environment/ResourceFiles.h"
+#include "foundations/environment/RunEnvironment.h"
 #include "foundations/lists/ListUtils.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "platform/events/Events.h"
@@ -13,7 +15,6 @@
 #include "platform/graphics/shapes/Region.h"
 #include "platform/graphics/text/TextDrawing.h"
 #include "shell/about/AboutBox.h"
-#include "shell/startup/ShellGlobals.h"
 #include "toolkit/drawing/IconFamilies.h"
 #include "toolkit/windows/WindowPrepare.h"
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
@@ -14,7 +15,6 @@
 #include "runtime/experiment/BuilderManager.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
-#include "shell/startup/ShellGlobals.h"
 #include "shell/services/ShellServices.h"
 #include "stimuli/screen/window/ExperimentWindow.h"
 #include "stimuli/screen/device/ScreenKeywords.h"

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/messages/Messages.h"
 #include "platform/time/Clock.h"
 #include "runtime/experiment/ScriptCounts.h"
 #include "script/edit/EditInterface.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
-#include "shell/startup/ShellGlobals.h"
 #include "shell/services/ShellServices.h"
 #include "trials/factor/design/BlockTree.h"
 #include "trials/factor/module/FactorBuilder.h"
