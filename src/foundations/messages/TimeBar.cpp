@@ -8,6 +8,7 @@
 #include "foundations/environment/UserOptions.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/Cursors.h"
+#include "foundations/messages/UpperHooks.h"
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/graphics/shapes/Drawing.h"
@@ -18,10 +19,6 @@
 #include "platform/text/PascalStrings.h"
 #include "platform/time/Clock.h"
 #include "platform/time/DateTime.h"
-#include "shell/events/EventLoop.h"
-#include "toolkit/dialogs/DialogUtils.h"
-#include "toolkit/drawing/ColorDepth.h"
-#include "toolkit/windows/WindowPrepare.h"
 
 namespace {
 
@@ -43,7 +40,7 @@ TimeBarRec* TimeBarOf(WindowPtr window) {
 }
 
 void SetItemText(DialogPtr dialog, short item, const char* text) {
-  Handle h = GetDItemCtl(dialog, item);
+  Handle h = dialogHooks.GetDItemCtl(dialog, item);
   if (!h) return;
   Str255 p;
   CopyCStringToPascal(text, p);
@@ -127,15 +124,15 @@ bool NeedsUpdate(WindowPtr window) {
 void OpenTimeBar(TimeBarRec* timeBar, short maxValue, const char* prompt, short useGivenWind) {
   if (!timeBar) return;
   const bool background = options.backgroundTimebar != 0;
-  if (!background) ActivateFrontWindow(0);
+  if (!background) dialogHooks.ActivateFrontWindow(0, 0, 0);
   timeBar->max = maxValue;
   std::snprintf(timeBar->string, sizeof timeBar->string, "%s", prompt ? prompt : "");
   if (!useGivenWind)
-    timeBar->dial = OpenADialog(background ? kTimeBarBackgroundDialog : kTimeBarModalDialog, 0);
+    timeBar->dial = dialogHooks.OpenADialog(background ? kTimeBarBackgroundDialog : kTimeBarModalDialog, 0);
   if (!timeBar->dial) return;
 
   Rect bar{};
-  GetDItemRect(timeBar->dial, kTBItemBar, &bar);
+  dialogHooks.GetDItemRect(timeBar->dial, kTBItemBar, &bar);
   timeBar->box.left = 0;
   timeBar->scale = bar.right - bar.left - 2;
   timeBar->waitSecs = kWaitSeconds;
@@ -178,7 +175,7 @@ void SetTBValue(TimeBarRec* timeBar, short value) {
   SetPort(timeBar->dial);
   if (timeBar->box.left == 0) {
     Rect bar{};
-    GetDItemRect(timeBar->dial, kTBItemBar, &bar);
+    dialogHooks.GetDItemRect(timeBar->dial, kTBItemBar, &bar);
     timeBar->box = Rect{static_cast<short>(bar.top + 1), static_cast<short>(bar.left + 1),
                         static_cast<short>(bar.bottom - 1), static_cast<short>(bar.left + 5)};
   }
@@ -187,9 +184,9 @@ void SetTBValue(TimeBarRec* timeBar, short value) {
   if (value > timeBar->max) value = timeBar->max;
   const SInt32 width = timeBar->max > 0 ? timeBar->scale * value / timeBar->max : 0;
   timeBar->box.right = static_cast<short>(timeBar->box.left + width);
-  const short colored = SetColorGrayForBox(&timeBar->box);
+  const short colored = dialogHooks.SetColorGrayForBox(&timeBar->box);
   PaintRect(&timeBar->box);
-  ResetColor(colored);
+  dialogHooks.ResetColor(colored);
 
   UpdateEstimate(timeBar, value);
   DrawDialog(timeBar->dial);
@@ -201,7 +198,7 @@ short CheckTBEvents(TimeBarRec* timeBar) {
   if (!timeBar) return 0;
   if (timeBar->EventProc) return timeBar->EventProc(timeBar);
   if (timeBar->tbBGable) {
-    MainEvent(0, 0);
+    eventLoopHooks.MainEvent(0, 0);
   } else if (timeBar->dial) {
     if (NeedsUpdate(timeBar->dial)) {
       BeginUpdate(timeBar->dial);
@@ -223,7 +220,7 @@ void KillTimeBar(TimeBarRec* timeBar) {
     UInt32 lastFlash = TickCount();
     bool inverted = false;
     while (timeBar->tbBack) {
-      MainEvent(0, 0);
+      eventLoopHooks.MainEvent(0, 0);
       if (!timeBar->tbBack) break;
       if (TickCount() - lastFlash >= kInvertTicks) {
         GrafPtr save;
@@ -248,11 +245,11 @@ void KillTimeBar(TimeBarRec* timeBar) {
   WindowProcRec* rec = WindowProcs(dial);
   DeregisterWindow(dial);
   if (rec) Free(rec);
-  if (!timeBar->tbGiven) CloseADialog(dial, timeBar->tbBGable ? kTimeBarBackgroundDialog : -1);
+  if (!timeBar->tbGiven) dialogHooks.CloseADialog(dial, timeBar->tbBGable ? kTimeBarBackgroundDialog : -1);
   timeBar->dial = nullptr;
   if (!timeBar->tbBGable) {
     EndWatchCursor();
-    ActivateFrontWindow(1);
+    dialogHooks.ActivateFrontWindow(1, 0, 0);
   }
 }
 
@@ -263,7 +260,7 @@ void TBUpdate(TimeBarRec* timeBar) {
   SetPort(timeBar->dial);
   DrawDialog(timeBar->dial);
   Rect bar{};
-  GetDItemRect(timeBar->dial, kTBItemBar, &bar);
+  dialogHooks.GetDItemRect(timeBar->dial, kTBItemBar, &bar);
   PenNormal();
   FrameRect(&bar);
   FlushDialog(timeBar->dial);

@@ -1,0 +1,37 @@
+// The tables of the lower subsystems' hooks, filled with the procedures of
+// the subsystems that stand above them.
+#include "shell/startup/SubsystemHooks.h"
+
+#include "foundations/messages/UpperHooks.h"
+#include "runtime/TrialSuspension.h"
+#include "script/functions/ExtensionHooks.h"
+#include "shell/services/ExtensionCalls.h"
+#include "shell/events/EventLoop.h"
+#include "toolkit/dialogs/DialogUtils.h"
+#include "toolkit/drawing/ColorDepth.h"
+#include "toolkit/drawing/IconFamilies.h"
+#include "toolkit/drawing/OffscreenRedraw.h"
+#include "toolkit/windows/WindowPrepare.h"
+
+void RegisterSubsystemHooks() {
+  RegisterTrialSuspensionHooks({SuspendTrials, ResumeTrials});
+  RegisterDialogHooks({
+      ActivateDialog,
+      CenterDial,
+      GetDItemCtl,
+      GetDItemRect,
+      SetDItemProc,
+      OutlineDefault,
+      KeyFilter,
+      []() { return &keyMapping; },
+      OpenADialog,
+      CloseADialog,
+      ActivateFrontWindow,
+      SetColorGrayForBox,
+      ResetColor,
+      PlotColorIcon,
+      SuspendOrResumeWindowRedraw,
+  });
+  RegisterEventLoopHooks({MainEvent});
+  RegisterExtensionHooks({RunDialog, CallExtResult});
+}
