@@ -8,10 +8,10 @@
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/system/TimingRecords.h"
+#include "runtime/ShellHooks.h"
 #include "runtime/experiment/BuilderManager.h"
 #include "runtime/experiment/ExperimentLifeCycle.h"
 #include "script/read/EntryRefs.h"
-#include "shell/services/ShellServices.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ SInt16 BuildOneTrial(TrialType* trial, ExperimentType* exp, SInt16 alertMinorMem
   PopCancelProc();
   EndTimedProcedure(0, kCompileTiming);
   ++numberOfCompiles;
-  if (!options.backgroundTimebar) CheckMemoryUsage(alertMinorMemory ? 0 : -1);
+  if (!options.backgroundTimebar) shellHooks.CheckMemoryUsage(alertMinorMemory ? 0 : -1);
   return built;
 }
 

@@ -11,6 +11,7 @@
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
+#include "runtime/ShellHooks.h"
 #include "runtime/data/DFILs.h"
 #include "runtime/devices/IDEVManager.h"
 #include "runtime/experiment/CompiledExperiment.h"
@@ -22,7 +23,6 @@
 #include "script/read/EntryTable.h"
 #include "script/read/ScriptFiles.h"
 #include "script/values/AttribLocation.h"
-#include "shell/services/ShellServices.h"
 
 SInt16 totalTrialsToRun = 0;
 SInt16 experimentFlagsDecoded = 0;
@@ -100,7 +100,7 @@ SInt16 RestInterval(EntryRef* entry, SInt16 trialCount) {
 }
 
 SInt16 GetExperimentAttribs() {
-  EntryRef* entry = GetCurExpEntry(0);
+  EntryRef* entry = shellHooks.GetCurExpEntry(0);
   MaskBits quiet(kQuietAttribNotFound, true);
   for (const std::string& file : Texts(Attr(entry, "Resources")))
     AddToZYMList(Experiment.ResourceFiles, file.c_str(), 0);

@@ -22,6 +22,7 @@
 #include "platform/graphics/port/Port.h"
 #include "platform/menus/MenuBar.h"
 #include "platform/windows/Window.h"
+#include "runtime/ShellHooks.h"
 #include "runtime/data/DFILs.h"
 #include "runtime/devices/IDEVManager.h"
 #include "runtime/devices/ODEVManager.h"
@@ -38,7 +39,6 @@
 #include "runtime/variables/EMVariables.h"
 #include "script/model/ScriptErrors.h"
 #include "script/values/AttribLocation.h"
-#include "shell/services/ShellServices.h"
 #include "toolkit/windows/WindowPrepare.h"
 
 ExtrPreCompileRec ExtrPreCompile{};
@@ -270,7 +270,7 @@ SInt16 ZYM_Start_Experiment() {
     IMSCleanUp();
     return 0;
   }
-  CheckForRandomSeed();
+  shellHooks.CheckForRandomSeed();
   SInt16 result = 0;
   const bool done = Sheltered([&] {
     CancelOnMemFail cancel;
@@ -297,7 +297,7 @@ SInt16 GeneralRunTrials(SInt16 oneAtATime, SInt16 count, SInt16* toIMSB, EntryRe
 SInt16 ZYM_Resume_Experiment(SInt16 get_attribs) {
   PurgeMemory();
   ActivateFrontWindow(0);
-  if (get_attribs) ReinstateAttribs(GetCurExpEntry(-1));
+  if (get_attribs) ReinstateAttribs(shellHooks.GetCurExpEntry(-1));
   TrialList = IMS;
   PushCancelProc(ResumeCancelProc, nullptr);
   SInt16 result = 0;

@@ -14,10 +14,10 @@
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
 #include "platform/memory/Memory.h"
+#include "runtime/ShellHooks.h"
 #include "runtime/experiment/CompiledExperiment.h"
 #include "runtime/experiment/ExperimentLifeCycle.h"
 #include "runtime/files/CompiledExperimentFile.h"
-#include "shell/services/ShellServices.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ void RunDiskIMSFile(FileRec* file, SInt32 fileType, SInt16 mustUseIMSInfo) {
   if (!file) return;
   RunSettings saved;
   const bool current = CurrentInChange != 0;
-  if (current && !DoDlogList("RunFileStart")) return;
+  if (current && !shellHooks.DoDlogList("RunFileStart")) return;
   if (!current || mustUseIMSInfo) options.saveExpInfo = 1;
 
   VelmarEnv.IMSsource = 0;

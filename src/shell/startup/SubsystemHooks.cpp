@@ -3,14 +3,21 @@
 #include "shell/startup/SubsystemHooks.h"
 
 #include "foundations/messages/UpperHooks.h"
+#include "runtime/ShellHooks.h"
 #include "runtime/TrialSuspension.h"
 #include "script/functions/ExtensionHooks.h"
-#include "shell/services/ExtensionCalls.h"
 #include "shell/events/EventLoop.h"
+#include "shell/events/MemoryCheck.h"
+#include "shell/run/RunWindow.h"
+#include "shell/run/RunWindowState.h"
+#include "shell/run/StartingRuns.h"
+#include "shell/services/ExtensionCalls.h"
+#include "shell/services/ShellServices.h"
 #include "toolkit/dialogs/DialogUtils.h"
 #include "toolkit/drawing/ColorDepth.h"
 #include "toolkit/drawing/IconFamilies.h"
 #include "toolkit/drawing/OffscreenRedraw.h"
+#include "toolkit/kernel/KernalHooks.h"
 #include "toolkit/windows/WindowPrepare.h"
 
 void RegisterSubsystemHooks() {
@@ -34,4 +41,7 @@ void RegisterSubsystemHooks() {
   });
   RegisterEventLoopHooks({MainEvent});
   RegisterExtensionHooks({RunDialog, CallExtResult});
+  RegisterKernalHooks({FindInMenu, DlogList});
+  RegisterShellHooks(
+      {GetCurExpEntry, CheckMemoryUsage, CheckForRandomSeed, DoDlogList, MonitorWasClosed, GetDefTrials});
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 // Registers the run-time's, the toolkit's and the shell's procedures with
-// foundations (foundations/messages/UpperHooks.h) and the shell's extension
-// calls with the script engine (script/functions/ExtensionHooks.h).
+// foundations (foundations/messages/UpperHooks.h), the shell's extension
+// calls with the script engine (script/functions/ExtensionHooks.h), the
+// shell's services with the dialog kernel (toolkit/kernel/KernalHooks.h)
+// and with the run-time (runtime/ShellHooks.h).
 void RegisterSubsystemHooks();

@@ -1,0 +1,11 @@
+// The dialog kernel's calls of the shell, unregistered until its start-up.
+#include "toolkit/kernel/KernalHooks.h"
+
+#include "foundations/messages/UpperHooks.h"
+
+KernalHooks kernalHooks = {
+    [](MenuHandle, ConstStr255Param) -> SInt16 { MissingHook("FindInMenu"); },
+    [](EntryRef*) -> SInt16 { MissingHook("DlogList"); },
+};
+
+void RegisterKernalHooks(const KernalHooks& hooks) { kernalHooks = hooks; }
