@@ -6,6 +6,7 @@
 // Registers the run-time's, the toolkit's and the shell's procedures with
 // foundations (foundations/messages/UpperHooks.h), the shell's extension
 // calls with the script engine (script/functions/ExtensionHooks.h), the
-// shell's services with the dialog kernel (toolkit/kernel/KernalHooks.h)
-// and with the run-time (runtime/ShellHooks.h).
+// shell's services with the dialog kernel (toolkit/kernel/KernalHooks.h),
+// the window utilities (toolkit/windows/WindowHooks.h) and the run-time
+// (runtime/ShellHooks.h).
 void RegisterSubsystemHooks();

@@ -6,6 +6,9 @@
 KernalHooks kernalHooks = {
     [](MenuHandle, ConstStr255Param) -> SInt16 { MissingHook("FindInMenu"); },
     [](EntryRef*) -> SInt16 { MissingHook("DlogList"); },
+    [](WindowPtr) { MissingHook("AddWindowToMenu"); },
+    [](WindowPtr) { MissingHook("RemoveWindowFromMenu"); },
+    [](WindowPtr) { MissingHook("RemoveWindowFromAsyncList"); },
 };
 
 void RegisterKernalHooks(const KernalHooks& hooks) { kernalHooks = hooks; }

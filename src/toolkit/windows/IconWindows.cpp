@@ -14,8 +14,8 @@
 #include "platform/graphics/port/Port.h"
 #include "platform/graphics/shapes/Region.h"
 #include "platform/graphics/text/TextDrawing.h"
-#include "shell/about/AboutBox.h"
 #include "toolkit/drawing/IconFamilies.h"
+#include "toolkit/windows/WindowHooks.h"
 #include "toolkit/windows/WindowPrepare.h"
 
 infstr iconified = nullptr;
@@ -186,7 +186,7 @@ short IconEvent(WindowPtr wind, EventRecord* e) {
   if (!rec || !e) return 1;
   if (OpensIcon(e, rec)) {
     if ((e->modifiers & optionKey) && rec->icon == AppIcon(kAboutIconFamily))
-      DoAboutEasterEggs();
+      windowHooks.DoAboutEasterEggs();
     else
       DeiconifyWindow(wind);
     return 1;
