@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/files/FileRec.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
@@ -18,7 +19,6 @@
 #include "stimuli/screen/document/DocumentStyles.h"
 #include "stimuli/screen/window/RunTimeWindows.h"
 #include "toolkit/dialogs/OpenDialogs.h"
-#include "shell/startup/ShellGlobals.h"
 
 DialogPtr documentDialog = nullptr;
 TEHandle documentText = nullptr;
