@@ -4,7 +4,7 @@
 # here shows the unknown object's "?": 400 to 410 the event types, 411 to
 # 414 the input devices ("BBox" and "USBBBox" share the event types'), 415
 # to 424 the action types, 425 the timer, 426 the data filter
-# ("NetStation" shares the event type's).
+# ("NetStation" shares the event type's), 427 and 428 the experiment flags.
 
 resource 'ics#' 400 "Text"
   hex 0000 0000 0300 0780 0480 0CC0 0840 1860
@@ -193,4 +193,18 @@ resource 'ics#' 426 "StandardData"
   hex FFFF 8421 8421 FFFF 0000 0000 0000 0000
   hex FFFF FFFF FFFF FFFF FFFF FFFF FFFF FFFF
   hex FFFF FFFF FFFF FFFF FFFF 0000 0000 0000
+end
+
+resource 'ics#' 427 "PracticeFirst"
+  hex 0000 7E00 4100 4108 4118 7E28 4008 4008
+  hex 4008 4008 403E 0000 7FFE 0000 0000 0000
+  hex FF00 FF80 FF9C FFBC FFFC FFFC FF7C E01C
+  hex E01C E07F E07F FFFF FFFF FFFF 0000 0000
+end
+
+resource 'ics#' 428 "NoDataFile"
+  hex FFFF 8423 FFFD 8429 8431 FFDF 8461 84A1
+  hex FEFF 8621 8A21 EFFF A421 C421 FFFF 0000
+  hex FFFF FFFF FFFF FFFF FFFF FFFF FFFF FFFF
+  hex FFFF FFFF FFFF FFFF FFFF FFFF FFFF FFFF
 end

@@ -278,8 +278,9 @@ TEST_F(CatalogueTest, TheApplicationsConfigurationReadsCleanly) {
   }
 }
 
-// The palettes, the duration dialog and the action lists draw each type by
-// the small icon of its name; one without it shows the unknown object's "?".
+// The palettes, the duration dialog, the action lists and the experiment's
+// choice lists draw each type by the small icon of its name; one without it
+// shows the unknown object's "?".
 TEST_F(CatalogueTest, EveryTypeTheBuilderDrawsHasASmallIconOfItsName) {
   const std::string path = std::string(MENTOVA_BUILD_DIR) + "/Mentova.rsrc";
   file = OpenResFilePath(path.c_str(), 1);
@@ -297,6 +298,7 @@ TEST_F(CatalogueTest, EveryTypeTheBuilderDrawsHasASmallIconOfItsName) {
   for (short i = 0; i < sbActionCount; i++) all.push_back({"action", sbActions[i].name, sbActions[i].iconID});
   for (short i = 0; i < sbTimerCount; i++) all.push_back({"timer", sbTimers[i].name, sbTimers[i].iconID});
   for (short i = 0; i < sbDfilCount; i++) all.push_back({"data filter", sbDfils[i].name, sbDfils[i].iconID});
+  for (short i = 0; i < sbFlagCount; i++) all.push_back({"experiment flag", sbFlags[i].name, sbFlags[i].iconID});
   ASSERT_GT(all.size(), 20u);
   for (const Named& n : all) {
     EXPECT_NE(n.icon & 0xFFFF, kUnknownObjectIcon) << n.kind << " " << n.name << " has no icon of its own";
