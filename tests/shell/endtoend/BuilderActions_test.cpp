@@ -1,7 +1,7 @@
 // An event's actions made in its attributes window reach the run: the
 // Actions row opens the condition/action window on the attribute the
-// trials builders read, and a response-time call added there is in the
-// compiled trial's event.
+// trials builders read, a new pair's condition opens its editor, and a
+// response-time call added there is in the compiled trial's event.
 #include <cstring>
 
 #include "EndToEndFixture.h"
@@ -13,11 +13,13 @@
 #include "builder_core/config/KeywordMenus.h"
 #include "builder_layout/actions/ConditionActionWindow.h"
 #include "builder_layout/choosers/ActionTypeChooser.h"
+#include "builder_layout/events/EventDurationDialog.h"
 #include "platform/dialogs/ItemPoints.h"
 #include "platform/events/LaterSteps.h"
 #include "runtime/trials/FunctionTable.h"
 #include "runtime/trials/EventLookup.h"
 #include "runtime/trials/TrialAccess.h"
+#include "script/edit/EditInterface.h"
 #include "script/read/EntryTable.h"
 #include "script/values/TokenRead.h"
 #include "toolkit/dialogs/DialogItems.h"
@@ -89,22 +91,42 @@ TEST_F(EndToEnd, AnActionMadeInAnEventsAttributesWindowIsInTheCompiledTrial) {
   GetEntryName(name, pairs->ref);
   EXPECT_STREQ(name, "EventActions");
 
-  // A new pair, and on its action side the response-time call chosen in
-  // the action-type dialog.
+  // A new pair: its condition any key, ticked in the input conditions'
+  // dialog, and on its action side the response-time call chosen in the
+  // action-type dialog.
   AddConditionActionSet(pairs);
   ASSERT_GE((**pairs->list).dataBounds.bottom, 1);
+  LSetSelect(true, Cell{0, 0}, pairs->list);
+  OpenSelectedCell(pairs);
+  WindowPtr conditions = nullptr;
+  for (WindowPtr w = GetWindowList(); w && !conditions; w = GetNextWindow(w))
+    if (GetDurationWindow(w)) conditions = w;
+  ASSERT_NE(conditions, nullptr) << "the condition has no editor";
+  // The keyboard's row ticked: any key.
+  InputDriver input;
+  const Rect rows = (**GetDurationWindow(conditions)->list).rView;
+  clock_test::AdvanceTicks(90);
+  input.Click(GlobalPoint(GetDialogFromWindow(conditions),
+                          Point{static_cast<short>(rows.top + 10), static_cast<short>(rows.left + 8)}),
+              0, TickCount() + 2, 1);
+  for (int i = 0; i < 40 && input.Pending(); ++i) {
+    clock_test::AdvanceTicks(1);
+    for (int k = 0; k < 3; ++k) RealMainEvent(1, 0, 0);
+  }
+  DurationClose(conditions);
+  LSetSelect(false, Cell{0, 0}, pairs->list);
   LSetSelect(true, Cell{0, 1}, pairs->list);
   short rt = 0;
   for (short i = 0; i < sbActionCount; ++i)
     if (std::strcmp(sbActions[i].name, "RT") == 0) rt = static_cast<short>(i + 1);
   ASSERT_GT(rt, 0);
-  InputDriver input;
   LaterSteps later;
   later.At(TickCount() + 3, [&] {
     DialogPtr d = GetDialogFromWindow(FrontWindow());
     Rect r{};
     GetDItemRect(d, kGaPopUp, &r);
-    const Point press = GlobalPoint(d, Point{static_cast<short>((r.top + r.bottom) / 2), static_cast<short>(r.left + 10)});
+    const Point press =
+        GlobalPoint(d, Point{static_cast<short>((r.top + r.bottom) / 2), static_cast<short>(r.left + 10)});
     const Point top = GlobalPoint(d, Point{static_cast<short>(r.top + 1), static_cast<short>(r.left + 1)});
     const Point over{static_cast<short>(top.v + (rt - 1) * 16 + 8), static_cast<short>(top.h + 10)};
     const UInt32 now = TickCount();
@@ -136,9 +158,9 @@ TEST_F(EndToEnd, AnActionMadeInAnEventsAttributesWindowIsInTheCompiledTrial) {
   };
   input.PressKey(kKeyR, cmdKey);
   for (int i = 0; i < 20 && input.Pending(); ++i) RealMainEvent(1, 0, 1);
-  // The pair's condition is still empty, which the run warns of.
   ASSERT_TRUE(sawWord) << "no run; the LOG:\n" << ReadFile(appDir + "/Mentova.log");
-  EXPECT_EQ(compiledActions, (std::vector<std::string>{"RT"})) << "the run has the event's action";
+  EXPECT_EQ(compiledActions, (std::vector<std::string>{"RT"})) << "the run has the event's action: "
+                                                                 << GetEntryDefinition(Entry("Word"));
 }
 
 }  // namespace
