@@ -337,18 +337,8 @@ TEST_F(DesktopBuildToData, TextEventWithKeyResponseSavedRunAndRead) {
   Shot("event-selected");
   // Its duration pop-up: "Input-terminated", three items below the current
   // "Milliseconds", opens the duration dialog.
-  x_.MoveTo(view.left + kDurationMenuX, view.top + kDurationMenuY);
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  x_.ButtonDown(view.left + kDurationMenuX, view.top + kDurationMenuY);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  for (int dy = 4; dy <= 3 * kMenuItemHeight; dy += 4) {
-    x_.MoveTo(view.left + kDurationMenuX, view.top + kDurationMenuY + dy);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  Shot("duration-menu");
-  before = x_.GrabAll();
-  x_.ButtonUp(view.left + kDurationMenuX, view.top + kDurationMenuY + 3 * kMenuItemHeight);
+  before = PopUpTo(view.left + kDurationMenuX, view.top + kDurationMenuY, view.left + kDurationMenuX,
+                   view.top + kDurationMenuY + 3 * kMenuItemHeight, "duration-menu");
   EXPECT_TRUE(Settled(before, 300, 200)) << "no duration dialog";
   Shot("duration-dialog");
   // Keyboard's check box gives its default key; the close box closes it.
