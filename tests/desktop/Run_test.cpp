@@ -50,7 +50,7 @@ constexpr int kTrials = 4;
 constexpr int kRestBefore = 2;  // the trial (from 0) the rest comes before
 constexpr double kToleranceMs = 2.0;
 // How late the X server may answer a frame it has already shown (see below).
-constexpr double kServerAnswerMs = 10.0;
+constexpr double kServerAnswerMs = 12.0;
 
 // The response times of the data file's rows, by trial.
 std::vector<double> DataRts(const std::string& data) {
@@ -248,10 +248,10 @@ TEST_F(DesktopRun, StimuliOnAClearedScreenRestTextAndKeysAnswer) {
 // the X server showed, give or take how exactly the test saw them. A data
 // time may also be short by the server's answer to the frame: the onset is
 // stamped as the presenter's swap returns, which is when the server answers
-// after taking the pixels, and on a loaded machine (every core busy, load
-// 25 to 40) that answer came up to 7 ms after the test saw the frame. A
-// frame stamped a retrace late (17 ms) or a key stamped when the run loop
-// looked still fails.
+// after taking the pixels, and on a loaded machine (load 25 to 40 on 15
+// cores) that answer came up to 11 ms after the test saw the frame. A
+// data time long by more than 2 ms, a stimulus dated by its drawing, or a
+// key stamped when the run loop looked still fails.
 TEST_F(DesktopRun, ResponseTimesWithin2msOfThePresses) {
   std::vector<Answer> answers;
   std::vector<double> rts;
