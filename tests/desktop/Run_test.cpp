@@ -49,8 +49,6 @@ std::string RunScript() {
 constexpr int kTrials = 4;
 constexpr int kRestBefore = 2;  // the trial (from 0) the rest comes before
 constexpr double kToleranceMs = 2.0;
-// How late the X server may answer a frame it has already shown (see below).
-constexpr double kServerAnswerMs = 12.0;
 
 // The response times of the data file's rows, by trial.
 std::vector<double> DataRts(const std::string& data) {
@@ -245,13 +243,9 @@ TEST_F(DesktopRun, StimuliOnAClearedScreenRestTextAndKeysAnswer) {
 }
 
 // The response times within 2 ms of the presses measured from the onsets
-// the X server showed, give or take how exactly the test saw them. A data
-// time may also be short by the server's answer to the frame: the onset is
-// stamped as the presenter's swap returns, which is when the server answers
-// after taking the pixels, and on a loaded machine (load 25 to 40 on 15
-// cores) that answer came up to 11 ms after the test saw the frame. A
-// data time long by more than 2 ms, a stimulus dated by its drawing, or a
-// key stamped when the run loop looked still fails.
+// the X server showed, give or take how exactly the test saw them: under
+// load the server answers the test's looks late, and the span an onset is
+// known in grows to several milliseconds.
 TEST_F(DesktopRun, ResponseTimesWithin2msOfThePresses) {
   std::vector<Answer> answers;
   std::vector<double> rts;
@@ -263,10 +257,7 @@ TEST_F(DesktopRun, ResponseTimesWithin2msOfThePresses) {
   for (size_t i = 0; i < rts.size(); ++i) {
     const Answer& a = answers[i];
     EXPECT_TRUE(a.timed) << "trial " << i + 1 << ": the word was up at the first look, so its onset is unknown";
-    const double margin = kToleranceMs + a.UncertaintyMs();
-    EXPECT_LE(rts[i], a.Rt() + margin) << "trial " << i + 1 << ": " << a.Rt()
-                                       << " ms from the onset seen to the press, " << rts[i] << " ms in the data";
-    EXPECT_GE(rts[i], a.Rt() - margin - kServerAnswerMs)
+    EXPECT_LE(std::fabs(rts[i] - a.Rt()), kToleranceMs + a.UncertaintyMs())
         << "trial " << i + 1 << ": " << a.Rt() << " ms from the onset seen to the press, " << rts[i]
         << " ms in the data";
   }
