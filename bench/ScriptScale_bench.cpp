@@ -135,8 +135,13 @@ class OpenedScript {
 
   // Locates every entry and reads its attributes: all of them, or only
   // those whose markers no longer hold. Answers the number of values read.
-  // Kept out of line so a profiler can count each phase by its function.
-  [[gnu::noinline]] int64_t ReadAll(bool onlyChanged) {
+  // Kept out of line, one function for each, so a profiler can count each
+  // phase by its function.
+  int64_t ReadAll(bool onlyChanged) { return onlyChanged ? ReadEvery<true>() : ReadEvery<false>(); }
+
+ private:
+  template <bool onlyChanged>
+  [[gnu::noinline]] int64_t ReadEvery() {
     int64_t values = 0;
     char name[32];
     for (int i = 0; i < entries_; i++) {
@@ -163,6 +168,7 @@ class OpenedScript {
     return values;
   }
 
+ public:
   // Gives the middle entry's first attribute a new expression.
   [[gnu::noinline]] void EditMiddle() {
     char name[32];
