@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
 #include <string_view>
@@ -66,8 +67,28 @@ namespace {
 // The findable records by name (ASCII case folded), in the order they were
 // filed, so that a lookup by name walks no chain (the chains are long: the
 // hash takes few values). Off when it could not be kept; the chains then
-// answer.
-std::unordered_map<std::string, std::vector<EntryTableRec*>, FoldedNameHash, FoldedNameEqual> findableByName;
+// answer. A name nearly always has one record: it is kept in the map's own
+// node, the others behind it.
+struct FiledRecords {
+  EntryTableRec* first = nullptr;
+  std::vector<EntryTableRec*> more;
+
+  bool Erase(EntryTableRec* rec) {
+    if (first == rec) {
+      first = more.empty() ? nullptr : more.front();
+      if (!more.empty()) more.erase(more.begin());
+      return true;
+    }
+    return std::erase(more, rec) > 0;
+  }
+  bool Empty() const { return !first; }
+  template <typename Visit>
+  void Each(Visit visit) const {
+    if (first) visit(first);
+    for (EntryTableRec* rec : more) visit(rec);
+  }
+};
+std::unordered_map<std::string, FiledRecords, FoldedNameHash, FoldedNameEqual> findableByName;
 bool findableIndexed = false;
 
 void ForgetFindable(bool keep) {
@@ -79,8 +100,11 @@ void FileFindable(EntryTableRec* rec, const char* name) {
   if (!findableIndexed || !rec->findable) return;
   try {
     auto it = findableByName.find(std::string_view(name));
-    if (it == findableByName.end()) it = findableByName.emplace(std::string(name), std::vector<EntryTableRec*>{}).first;
-    it->second.push_back(rec);
+    if (it == findableByName.end()) it = findableByName.emplace(std::string(name), FiledRecords{}).first;
+    if (it->second.Empty())
+      it->second.first = rec;
+    else
+      it->second.more.push_back(rec);
   } catch (const std::bad_alloc&) {
     ForgetFindable(false);
   }
@@ -89,12 +113,15 @@ void FileFindable(EntryTableRec* rec, const char* name) {
 void UnfileFindable(EntryTableRec* rec, const char* name) {
   if (!findableIndexed || !rec->findable) return;
   auto it = name ? findableByName.find(std::string_view(name)) : findableByName.end();
-  if (it != findableByName.end() && std::erase(it->second, rec) > 0) {
-    if (it->second.empty()) findableByName.erase(it);
+  if (it != findableByName.end() && it->second.Erase(rec)) {
+    if (it->second.Empty()) findableByName.erase(it);
     return;
   }
   // Filed under another name: the record must not stay behind.
-  for (auto& [filed, recs] : findableByName) std::erase(recs, rec);
+  for (auto it2 = findableByName.begin(); it2 != findableByName.end();) {
+    it2->second.Erase(rec);
+    it2 = it2->second.Empty() ? findableByName.erase(it2) : std::next(it2);
+  }
 }
 
 // The last record of each chain, so that appending walks no chain; off
@@ -112,6 +139,42 @@ void ForgetTails(bool keep) {
   }
 }
 
+// Every record in one array, so that a walk over all of them (each purge
+// makes one) follows no chain; off when it could not be kept.
+std::vector<EntryTableRec*> allRecords;
+bool recordsKept = false;
+
+void ForgetRecords(bool keep) {
+  allRecords.clear();
+  recordsKept = keep;
+}
+
+void KeepRecord(EntryTableRec* rec) {
+  rec->place = -1;
+  if (!recordsKept) return;
+  try {
+    allRecords.push_back(rec);
+    rec->place = static_cast<SInt32>(allRecords.size() - 1);
+  } catch (const std::bad_alloc&) {
+    ForgetRecords(false);
+  }
+}
+
+// Before the record is freed.
+void DropRecord(EntryTableRec* rec) {
+  if (!recordsKept) return;
+  auto at = static_cast<size_t>(rec->place);
+  if (rec->place < 0 || at >= allRecords.size() || allRecords[at] != rec) {
+    // Not where it says: the list cannot be trusted any more.
+    ForgetRecords(false);
+    return;
+  }
+  allRecords[at] = allRecords.back();
+  allRecords[at]->place = rec->place;
+  allRecords.pop_back();
+  rec->place = -1;
+}
+
 bool NameMatches(const EntryTableRec* rec, const char* name) {
   return rec->findable && rec->entry && rec->entry->name && stricmp_2(rec->entry->name, name) == 0;
 }
@@ -123,11 +186,12 @@ EntryTableRec* FindFindable(const char* name) {
     if (it == findableByName.end()) return nullptr;
     EntryTableRec* found = nullptr;
     int matches = 0;
-    for (EntryTableRec* rec : it->second)
+    it->second.Each([&](EntryTableRec* rec) {
       if (NameMatches(rec, name)) {
         found = rec;
         matches++;
       }
+    });
     // Two of one name (after a rename): the first in its chain wins.
     if (matches < 2) return found;
   }
@@ -144,6 +208,7 @@ SInt16 MakeEntryTable(SInt32 numConfigStrings) {
   ConfigErrPtr = &ConfigErr;
   FillOperatorTables();
   EntryIndexForget();
+  EntryStringsForget();
   SInt16 size = TableHashSizeFor(numConfigStrings);
   if (EntryTable) Free(EntryTable);
   EntryTable = nullptr;
@@ -156,6 +221,7 @@ SInt16 MakeEntryTable(SInt32 numConfigStrings) {
     tableHashSize = size;
   }
   ForgetTails(EntryTable != nullptr);
+  ForgetRecords(EntryTable != nullptr);
   if (ListOfLists) KillList(ListOfLists);
   if (ListOfCrosses) KillList(ListOfCrosses);
   ListOfLists = nullptr;
@@ -265,6 +331,7 @@ EntryTableRec* GetNewTablePos(const char* name, SInt16 findable) {
   rec->findable = findable;
   AppendToChain(rec, name);
   FileFindable(rec, name);
+  KeepRecord(rec);
   return rec;
 }
 
@@ -360,6 +427,7 @@ EntryRef* FindEntry(char* keyword, SInt16 useQuick) {
       EntryTableRec** link = LinkTo(keyword, rec);
       if (link) Unlink(link, Hash(keyword));
       UnfileFindable(rec, keyword);
+      DropRecord(rec);
       ExpFree(rec);
       // The old tree no longer matches its text: its references go invalid
       // (the tree itself stays, since callers may still be inside it).
@@ -369,6 +437,8 @@ EntryRef* FindEntry(char* keyword, SInt16 useQuick) {
       rec->entry = fresh;
       if (fresh->line >= 1 && fresh->line <= NumConfigLocations && ConfigUpdates) ConfigUpdates[fresh->line] = 0;
       if (old) {
+        // One walk of the references for both.
+        RefBatchScope batch;
         ChangeAllEntryReferences(old, fresh, update == 2 ? 0 : 1);
         FreeEntry(old, 1);
       }
@@ -396,6 +466,7 @@ EntryRef* FindEntry(char* keyword, SInt16 useQuick) {
 EntryRef* LocateEntry(char* keyword) { return FindEntry(keyword, 1); }
 
 void ChangeAllEntryReferences(EntryType* olde, EntryType* newe, SInt16 incrementVers) {
+  RefBatchScope batch;
   if (olde->attribs && newe->attribs) {
     for (EntryType** a = olde->attribs; *a; a++) {
       if (!(*a)->name) continue;
@@ -428,7 +499,7 @@ void ChangeAllEntryReferences(EntryType* olde, EntryType* newe, SInt16 increment
   // writer would take those edits for none.
   newe->version[1] = newe->version[2];
   newe->version[3] = newe->version[2];
-  ChangeEntryReferences(olde, newe);
+  ChangeEntryReferencesInBatch(olde, newe);
 }
 
 EntryRef* AllocNewEntryInBlockWithDef(char* keyword, SInt16, char* blockName, char* def) {
@@ -481,6 +552,7 @@ void UnallocEntryByNameOrPtr(const char* keyword, EntryType* entry, SInt16* line
     FreeEntry(found, 1);  // which invalidates its references
     if (!rec->findable) hiddenAllocCount--;
   }
+  DropRecord(rec);
   ExpFree(rec);
 }
 
@@ -524,6 +596,7 @@ void ForgetEntryTableRecords() {
   ForgetTails(EntryTable != nullptr);
   // Empty chains and an empty filing agree again.
   ForgetFindable(EntryTable != nullptr);
+  ForgetRecords(EntryTable != nullptr);
 }
 
 EntryRef* MakeHiddenEntry(const char* name) {
@@ -540,6 +613,7 @@ EntryRef* MakeHiddenEntry(const char* name) {
     if (entry) FreeEntry(entry, 1);
     EntryTableRec** link = LinkTo(name, rec);
     if (link) Unlink(link, Hash(name));
+    DropRecord(rec);
     ExpFree(rec);
     return nullptr;
   }
@@ -584,6 +658,11 @@ void RemakeHiddenEntry(EntryType* oldEntry) {
 
 void ZeroQuickRefs() {
   if (!EntryTable) return;
+  if (recordsKept) {
+    for (EntryTableRec* rec : allRecords)
+      if (rec->entry && rec->entry->quickRef && rec->entry->quickRef->keep == 0) rec->entry->quickRef = nullptr;
+    return;
+  }
   for (SInt16 chain = 0; chain < tableHashSize; chain++)
     for (EntryTableRec* rec = EntryTable[chain]; rec; rec = rec->next)
       if (rec->entry && rec->entry->quickRef && rec->entry->quickRef->keep == 0) rec->entry->quickRef = nullptr;
@@ -745,8 +824,9 @@ void ReleaseTokenType(char* token, SInt16 type) {
 
 void FreeEntry(EntryType* entry, SInt16 freeName) {
   if (!entry) return;
+  RefBatchScope batch;
   attribsGeneration++;
-  InvalidateEntryReferences(entry);
+  InvalidateEntryReferencesInBatch(entry);
   if (entry->quickRef) entry->quickRef = nullptr;
   if (entry->listInfo) FreeListInfoForEntry(entry);
   if (entry->types) {
