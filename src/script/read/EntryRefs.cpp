@@ -548,7 +548,7 @@ void PurgeRefsHolding(SInt16 framesBelow) {
   }
 
   InitInheritRootMarks();
-  InitVMRootMarks();
+  MarkVMRoots();
   toFollow.clear();
   following = true;
   nontrashCounter = 0;
@@ -560,7 +560,6 @@ void PurgeRefsHolding(SInt16 framesBelow) {
     MarkInlineValues(ref);
   });
   DoTVRoots();
-  DoVMRoots();
   DoInheritRoots();
 
   // Marks made through the pool's own links are followed from the list;

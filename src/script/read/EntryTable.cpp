@@ -8,11 +8,9 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <new>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "foundations/lists/StringUtils.h"
@@ -64,47 +62,93 @@ SInt16 Hash(const char* name) {
 
 namespace {
 
-// The findable records by name (ASCII case folded), in the order they were
-// filed, so that a lookup by name walks no chain (the chains are long: the
-// hash takes few values). Off when it could not be kept; the chains then
-// answer. A name nearly always has one record: it is kept in the map's own
-// node, the others behind it.
-struct FiledRecords {
-  EntryTableRec* first = nullptr;
-  std::vector<EntryTableRec*> more;
-
-  bool Erase(EntryTableRec* rec) {
-    if (first == rec) {
-      first = more.empty() ? nullptr : more.front();
-      if (!more.empty()) more.erase(more.begin());
-      return true;
-    }
-    return std::erase(more, rec) > 0;
+// The findable records by the hash of the name they were filed under
+// (ASCII case folded), so that a lookup by name walks no chain (the chains
+// are long: the entry hash takes few values). Open addressing, so that a
+// lookup reads one slot before the records themselves; which of several
+// candidates is meant the records' names tell. Off when it could not be
+// kept; the chains then answer.
+class FindableTable {
+ public:
+  void Clear() {
+    slots_.clear();
+    used_ = live_ = 0;
   }
-  bool Empty() const { return !first; }
+  // May throw std::bad_alloc, the table then as it was.
+  void Add(size_t hash, EntryTableRec* rec) {
+    if ((used_ + 1) * 2 > slots_.size()) Grow();
+    size_t i = hash & Mask();
+    while (slots_[i].rec && slots_[i].rec != Gone()) i = (i + 1) & Mask();
+    if (!slots_[i].rec) used_++;
+    slots_[i] = Slot{hash, rec};
+    live_++;
+  }
+  bool Remove(size_t hash, const EntryTableRec* rec) {
+    if (slots_.empty()) return false;
+    for (size_t i = hash & Mask(); slots_[i].rec; i = (i + 1) & Mask())
+      if (slots_[i].rec == rec && slots_[i].hash == hash) {
+        Drop(i);
+        return true;
+      }
+    return false;
+  }
+  void RemoveAnywhere(const EntryTableRec* rec) {
+    for (size_t i = 0; i < slots_.size(); i++)
+      if (slots_[i].rec == rec) Drop(i);
+  }
   template <typename Visit>
-  void Each(Visit visit) const {
-    if (first) visit(first);
-    for (EntryTableRec* rec : more) visit(rec);
+  void EachFiledAs(size_t hash, Visit visit) const {
+    if (slots_.empty()) return;
+    for (size_t i = hash & Mask(); slots_[i].rec; i = (i + 1) & Mask())
+      if (slots_[i].rec != Gone() && slots_[i].hash == hash) visit(slots_[i].rec);
   }
+
+ private:
+  struct Slot {
+    size_t hash = 0;
+    EntryTableRec* rec = nullptr;  // null: never used; `Gone()`: removed
+  };
+  static EntryTableRec* Gone() { return reinterpret_cast<EntryTableRec*>(alignof(EntryTableRec)); }
+  size_t Mask() const { return slots_.size() - 1; }
+  void Drop(size_t i) {
+    slots_[i].rec = Gone();
+    live_--;
+  }
+  // Twice the live records at least, in a power of two; removed slots go.
+  void Grow() {
+    size_t size = 64;
+    while (size < (live_ + 1) * 4) size *= 2;
+    std::vector<Slot> old(size);
+    old.swap(slots_);
+    used_ = live_ = 0;
+    for (const Slot& slot : old)
+      if (slot.rec && slot.rec != Gone()) {
+        size_t i = slot.hash & Mask();
+        while (slots_[i].rec) i = (i + 1) & Mask();
+        slots_[i] = slot;
+        used_++;
+        live_++;
+      }
+  }
+  std::vector<Slot> slots_;
+  size_t used_ = 0;  // slots not null
+  size_t live_ = 0;
 };
-std::unordered_map<std::string, FiledRecords, FoldedNameHash, FoldedNameEqual> findableByName;
+
+FindableTable findableByName;
 bool findableIndexed = false;
 
+size_t FiledHash(const char* name) { return FoldedNameHash{}(std::string_view(name)); }
+
 void ForgetFindable(bool keep) {
-  findableByName.clear();
+  findableByName.Clear();
   findableIndexed = keep;
 }
 
 void FileFindable(EntryTableRec* rec, const char* name) {
   if (!findableIndexed || !rec->findable) return;
   try {
-    auto it = findableByName.find(std::string_view(name));
-    if (it == findableByName.end()) it = findableByName.emplace(std::string(name), FiledRecords{}).first;
-    if (it->second.Empty())
-      it->second.first = rec;
-    else
-      it->second.more.push_back(rec);
+    findableByName.Add(FiledHash(name), rec);
   } catch (const std::bad_alloc&) {
     ForgetFindable(false);
   }
@@ -112,16 +156,9 @@ void FileFindable(EntryTableRec* rec, const char* name) {
 
 void UnfileFindable(EntryTableRec* rec, const char* name) {
   if (!findableIndexed || !rec->findable) return;
-  auto it = name ? findableByName.find(std::string_view(name)) : findableByName.end();
-  if (it != findableByName.end() && it->second.Erase(rec)) {
-    if (it->second.Empty()) findableByName.erase(it);
-    return;
-  }
+  if (name && findableByName.Remove(FiledHash(name), rec)) return;
   // Filed under another name: the record must not stay behind.
-  for (auto it2 = findableByName.begin(); it2 != findableByName.end();) {
-    it2->second.Erase(rec);
-    it2 = it2->second.Empty() ? findableByName.erase(it2) : std::next(it2);
-  }
+  findableByName.RemoveAnywhere(rec);
 }
 
 // The last record of each chain, so that appending walks no chain; off
@@ -182,11 +219,9 @@ bool NameMatches(const EntryTableRec* rec, const char* name) {
 EntryTableRec* FindFindable(const char* name) {
   if (!EntryTable) return nullptr;
   if (findableIndexed) {
-    auto it = findableByName.find(std::string_view(name));
-    if (it == findableByName.end()) return nullptr;
     EntryTableRec* found = nullptr;
     int matches = 0;
-    it->second.Each([&](EntryTableRec* rec) {
+    findableByName.EachFiledAs(FiledHash(name), [&](EntryTableRec* rec) {
       if (NameMatches(rec, name)) {
         found = rec;
         matches++;
