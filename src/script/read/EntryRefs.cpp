@@ -549,18 +549,14 @@ void PurgeRefsHolding(SInt16 framesBelow) {
 
   InitInheritRootMarks();
   MarkVMRoots();
+  // The value pools mark their roots first: nothing they do depends on the
+  // held references, so one walk can then start from those and follow what
+  // is marked as it goes.
+  DoTVRoots();
+  DoInheritRoots();
   toFollow.clear();
   following = true;
   nontrashCounter = 0;
-  ForEachLive([framesBelow](EntryRef* ref) {
-    if (!Held(ref, framesBelow)) return;
-    nontrashCounter++;
-    MarkLinks(ref);
-    // A held by-value inline reference keeps what its values name.
-    MarkInlineValues(ref);
-  });
-  DoTVRoots();
-  DoInheritRoots();
 
   // Marks made through the pool's own links are followed from the list;
   // the values of a by-value inline entry mark as the value pools do, and
@@ -577,10 +573,24 @@ void PurgeRefsHolding(SInt16 framesBelow) {
       walkAgain = true;
     }
   };
-  for (bool again = true; again;) {
+  auto rootOrFollow = [&](EntryRef* ref) {
+    if (!Held(ref, framesBelow)) return follow(ref);
+    nontrashCounter++;
+    followed = true;
+    MarkLinks(ref);
+    // A held by-value inline reference keeps what its values name.
+    if (IsDisposingInline(ref)) {
+      MarkInlineValues(ref);
+      walkAgain = true;
+    }
+  };
+  for (bool first = true, again = true; again; first = false) {
     walkAgain = false;
     followed = false;
-    ForEachLive(follow);
+    if (first)
+      ForEachLive(rootOrFollow);
+    else
+      ForEachLive(follow);
     while (following && !toFollow.empty()) {
       EntryRef* ref = toFollow.back();
       toFollow.pop_back();
