@@ -205,10 +205,11 @@ SInt16 NewBlockBefore(SInt16 in_pos, SInt16 size) {
   if (OpenEntries < size || OpenLocations < size) return -1;  // out of memory, reported
 
   // Only the entries behind the new slots move.
-  bool mapped = EachNamedFrom(pos, [size](SInt16 k) { ConfigLocations[k] = static_cast<SInt16>(ConfigLocations[k] + size); });
+  auto move = [size](SInt16 k) { ConfigLocations[k] = static_cast<SInt16>(ConfigLocations[k] + size); };
+  bool mapped = EachNamedFrom(pos, move);
   if (!mapped)
     for (SInt16 k = 1; k <= NumConfigLocations; k++)
-      if (ConfigLocations[k] >= pos) ConfigLocations[k] = static_cast<SInt16>(ConfigLocations[k] + size);
+      if (ConfigLocations[k] >= pos) move(k);
   std::memmove(ConfigStrings + pos + size, ConfigStrings + pos,
                static_cast<size_t>(NumConfigStrings - pos + 1) * sizeof(char*));
   NumConfigStrings = static_cast<SInt16>(NumConfigStrings + size);

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <set>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -45,7 +45,8 @@ class EntryPlacesTest : public EditTest {
   }
 
   static void ExpectIndexesAgree() {
-    for (SInt16 slot = 0; slot < NumConfigStrings; slot++) ASSERT_EQ(LocationToIndex(slot), SearchedIndex(slot)) << slot;
+    for (SInt16 slot = 0; slot < NumConfigStrings; slot++)
+      ASSERT_EQ(LocationToIndex(slot), SearchedIndex(slot)) << slot;
     for (SInt16 k = 1; k <= NumConfigLocations; k++) {
       SInt16 slot = ConfigLocations[k];
       if (slot < 0) continue;

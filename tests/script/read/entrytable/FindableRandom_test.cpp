@@ -3,6 +3,7 @@
 // two records of one name after a rename, among them).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
