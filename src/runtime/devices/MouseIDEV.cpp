@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
@@ -21,7 +22,6 @@
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/ResidentModules.h"
 #include "runtime/timer/Timer.h"
-#include "shell/startup/ShellGlobals.h"
 #include "stimuli/screen/window/ScreenWorld.h"
 #include "stimuli/screen/device/SharedTokenizer.h"
 #include "stimuli/screen/window/StimPorts.h"

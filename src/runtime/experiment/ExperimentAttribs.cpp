@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "foundations/environment/RunEnvironment.h"
+#include "foundations/environment/RunFlags.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
+#include "runtime/ShellHooks.h"
 #include "runtime/data/DFILs.h"
 #include "runtime/devices/IDEVManager.h"
 #include "runtime/experiment/CompiledExperiment.h"
@@ -20,15 +23,12 @@
 #include "script/read/EntryTable.h"
 #include "script/read/ScriptFiles.h"
 #include "script/values/AttribLocation.h"
-#include "shell/startup/ShellGlobals.h"
-#include "shell/services/ShellServices.h"
 
 SInt16 totalTrialsToRun = 0;
 SInt16 experimentFlagsDecoded = 0;
 
 namespace {
 
-using var_script::MaskBits;
 using var_script::Texts;
 using var_script::Token;
 
@@ -60,7 +60,7 @@ void ReadLogName() {
   std::string entryName = ConstantString(ZYM_SHELL_KEYWORDS, __sgc_lf, "");
   std::string name = kDefaultLogName;
   {
-    MaskBits quiet(kQuietEntryNotFound, true);
+    QuietReads quiet(kQuietEntryNotFound);
     EntryRef* log = entryName.empty() ? nullptr : FindEntry(entryName.data(), 1);
     std::string first;
     if (log && Token(log, 0, &first) && !first.empty()) name = first;
@@ -71,7 +71,7 @@ void ReadLogName() {
 }  // namespace
 
 void ReinstateAttribs(EntryRef* entry) {
-  MaskBits quiet(kQuietAttribNotFound, true);
+  QuietReads quiet(kQuietAttribNotFound);
   experimentFlagsDecoded = 0;
   char flags[kFlagTextSize + 1];
   if (AttribsToBuffer(entry, Keyword(IMSEXFK), flags, sizeof flags)) {
@@ -86,7 +86,7 @@ void ReinstateAttribs(EntryRef* entry) {
 }
 
 SInt16 RestInterval(EntryRef* entry, SInt16 trialCount) {
-  MaskBits quiet(kQuietAttribNotFound, true);
+  QuietReads quiet(kQuietAttribNotFound);
   std::string text;
   SInt16 count = 0;
   if (FirstToken(entry, Keyword(IMSNRK), &text)) return ReadScriptCount(Keyword(IMSNRK), text.c_str(), &count) ? count : 0;
@@ -99,8 +99,8 @@ SInt16 RestInterval(EntryRef* entry, SInt16 trialCount) {
 }
 
 SInt16 GetExperimentAttribs() {
-  EntryRef* entry = GetCurExpEntry(0);
-  MaskBits quiet(kQuietAttribNotFound, true);
+  EntryRef* entry = shellHooks.GetCurExpEntry(0);
+  QuietReads quiet(kQuietAttribNotFound);
   for (const std::string& file : Texts(Attr(entry, "Resources")))
     AddToZYMList(Experiment.ResourceFiles, file.c_str(), 0);
   ReinstateAttribs(entry);

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "foundations/environment/RunEnvironment.h"
+#include "foundations/environment/RunFlags.h"
+#include "foundations/environment/UserOptions.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/Cursors.h"
@@ -19,6 +22,7 @@
 #include "platform/graphics/port/Port.h"
 #include "platform/menus/MenuBar.h"
 #include "platform/windows/Window.h"
+#include "runtime/ShellHooks.h"
 #include "runtime/data/DFILs.h"
 #include "runtime/devices/IDEVManager.h"
 #include "runtime/devices/ODEVManager.h"
@@ -35,8 +39,6 @@
 #include "runtime/variables/EMVariables.h"
 #include "script/model/ScriptErrors.h"
 #include "script/values/AttribLocation.h"
-#include "shell/startup/ShellGlobals.h"
-#include "shell/services/ShellServices.h"
 #include "toolkit/windows/WindowPrepare.h"
 
 ExtrPreCompileRec ExtrPreCompile{};
@@ -107,20 +109,17 @@ void MoveDialogItemsDown(DialogPtr dialog, SInt16 dv) {
 // Erases the document and draws its text again (the items draw after).
 void RedrawDocument(TEHandle te) {
   if (!documentDialog) return;
-  GrafPtr save;
-  GetPort(&save);
-  SetPort(reinterpret_cast<GrafPtr>(GetWindowPort(GetDialogWindow(documentDialog))));
+  PortSwitch scope(reinterpret_cast<GrafPtr>(GetWindowPort(GetDialogWindow(documentDialog))));
   Rect port;
   GetWindowPortBounds(GetDialogWindow(documentDialog), &port);
   EraseRect(&port);
   TEUpdate(&port, te);
-  SetPort(save);
 }
 
 // "Precompile": "all" builds everything first (oneAtATime off), a
 // number n builds the first n + 1 trials ahead.
 SInt16 PrecompileBatch(EntryRef* entry, SInt16* oneAtATime) {
-  var_script::MaskBits quiet(kQuietAttribNotFound, true);
+  QuietReads quiet(kQuietAttribNotFound);
   std::string token;
   if (!entry || !var_script::Token(LocateAttrib(entry, "Precompile"), 0, &token)) return 0;
   if (stricmp_2(token.c_str(), "all") == 0) {
@@ -268,7 +267,7 @@ SInt16 ZYM_Start_Experiment() {
     IMSCleanUp();
     return 0;
   }
-  CheckForRandomSeed();
+  shellHooks.CheckForRandomSeed();
   SInt16 result = 0;
   const bool done = Sheltered([&] {
     CancelOnMemFail cancel;
@@ -295,7 +294,7 @@ SInt16 GeneralRunTrials(SInt16 oneAtATime, SInt16 count, SInt16* toIMSB, EntryRe
 SInt16 ZYM_Resume_Experiment(SInt16 get_attribs) {
   PurgeMemory();
   ActivateFrontWindow(0);
-  if (get_attribs) ReinstateAttribs(GetCurExpEntry(-1));
+  if (get_attribs) ReinstateAttribs(shellHooks.GetCurExpEntry(-1));
   TrialList = IMS;
   PushCancelProc(ResumeCancelProc, nullptr);
   SInt16 result = 0;

@@ -11,7 +11,7 @@
 #include "platform/graphics/shapes/Region.h"
 #include "platform/graphics/pixels/TransferModes.h"
 #include "platform/graphics/text/FontMap.h"
-#include "shell/services/ShellServices.h"
+#include "runtime/ShellHooks.h"
 #include "stimuli/screen/window/RunTimeWindows.h"
 
 const char* const EventStatusStrings[9] = {"ON DECK", "LOADED",  "ON QUEUE", "RUNNING", "SHOWING",
@@ -58,21 +58,20 @@ bool OpenMonitor(SInt16 templateID, void (*update)(WindowPtr), short (*close)(Wi
   RegisterWindow(w, rec);
   SetWRefCon(w, reinterpret_cast<intptr_t>(rec));
 
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  SetPortWindowPort(w);
-  int16_t monaco = 0;
-  static const unsigned char kMonaco[] = "\x06Monaco";
-  GetFNum(kMonaco, &monaco);
-  TextFont(monaco);
-  TextSize(9);
-  TextMode(srcCopy);
-  Rect view{};
-  GetWindowPortBounds(w, &view);
-  view.right = static_cast<short>(view.right - 15);
-  const ListBounds data{0, 0, 0, 1};
-  *list = LNew(&view, &data, Point{0, 0}, 0, w, true, false, false, true);
-  SetPort(saved);
+  {
+    PortSwitch port(w);
+    int16_t monaco = 0;
+    static const unsigned char kMonaco[] = "\x06Monaco";
+    GetFNum(kMonaco, &monaco);
+    TextFont(monaco);
+    TextSize(9);
+    TextMode(srcCopy);
+    Rect view{};
+    GetWindowPortBounds(w, &view);
+    view.right = static_cast<short>(view.right - 15);
+    const ListBounds data{0, 0, 0, 1};
+    *list = LNew(&view, &data, Point{0, 0}, 0, w, true, false, false, true);
+  }
 
   ShowWindow(w);
   *dialog = d;
@@ -99,12 +98,9 @@ void Redraw(WindowPtr window, ListHandle list) {
     SysBeep(1);  // the refresh goes on without its region
     return;
   }
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  SetPortWindowPort(window);
+  PortSwitch port(window);
   GetPortVisibleRegion(GetWindowPort(window), visible);
   LUpdate(visible, list);
-  SetPort(saved);
   DisposeRgn(visible);
 }
 
@@ -130,7 +126,7 @@ short close_var_monitor(WindowPtr) {
   if (var_monitor_active) {
     monitor_internal::CloseMonitor(&var_monitor_dialog, &var_monitor_window, &var_monitor_list);
     var_monitor_active = 0;
-    MonitorWasClosed();
+    shellHooks.MonitorWasClosed();
   }
   return 1;
 }
@@ -139,7 +135,7 @@ short close_event_monitor(WindowPtr) {
   if (event_monitor_active) {
     monitor_internal::CloseMonitor(&event_monitor_dialog, &event_monitor_window, &event_monitor_list);
     event_monitor_active = 0;
-    MonitorWasClosed();
+    shellHooks.MonitorWasClosed();
   }
   return close_var_monitor();
 }

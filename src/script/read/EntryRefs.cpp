@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "foundations/environment/LogFile.h"
+#include "foundations/environment/RunEnvironment.h"
 #include "foundations/lists/ListUtils.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/ExpZone.h"
@@ -27,7 +29,6 @@
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
 #include "script/values/ValuePools.h"
-#include "shell/startup/ShellGlobals.h"
 
 EntryRefZone* refZone = nullptr;
 SInt32 refAllocCount = 0;

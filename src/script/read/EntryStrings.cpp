@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/ExpZone.h"
 #include "foundations/messages/ErrorRecovery.h"
@@ -17,7 +18,6 @@
 #include "script/read/EntryIndex.h"
 #include "script/read/EntryRefs.h"
 #include "script/read/ScriptFiles.h"
-#include "shell/startup/ShellGlobals.h"
 
 void (*EntryStringsCorrectEntry)(EntryType* top, SInt16 force_entry_name) = nullptr;
 

@@ -3,11 +3,11 @@
 
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
+#include "foundations/messages/UpperHooks.h"
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/graphics/port/Port.h"
 #include "platform/time/Clock.h"
-#include "shell/events/EventLoop.h"
 #include "toolkit/dialogs/KeyFilter.h"
 
 ZYMModalFilterProcPtr ZYMModalFilterProc = nullptr;
@@ -43,8 +43,7 @@ EventRecord IdleEvent() {
 }  // namespace
 
 void ZYMModalDialog(ZYMModalFilterProcPtr filter, int16_t* itemHit) {
-  GrafPtr savedPort;
-  GetPort(&savedPort);
+  PortSwitch port;
   DialogPtr dial = GetDialogFromWindow(FrontWindow());
   MENTOVA_ASSERT(dial != nullptr);
   if (!dial) {
@@ -68,7 +67,7 @@ void ZYMModalDialog(ZYMModalFilterProcPtr filter, int16_t* itemHit) {
   ZYMModalEndLoop = 0;
   PushCancelProc(CancelModalLoop, &state);
   while (!ZYMModalEndLoop) {
-    MainEvent(1, 1);
+    eventLoopHooks.MainEvent(1, 1);
     if (ZYMModalEndLoop || !filter) continue;
     ZYMModalHit = 0;
     EventRecord idle = IdleEvent();
@@ -78,7 +77,6 @@ void ZYMModalDialog(ZYMModalFilterProcPtr filter, int16_t* itemHit) {
   DeregisterWindow(window);
   ZYMModalFilterProc = state.previousFilter;
   if (itemHit) *itemHit = ZYMModalHit;
-  SetPort(savedPort);
 }
 
 int16_t ZYMModalFilter(WindowPtr front, EventRecord* event) {
@@ -97,4 +95,4 @@ short ZYMModalEvent(WindowPtr window, EventRecord* event) {
   return 1;
 }
 
-void ModalLoop() { MainEvent(1, -1); }
+void ModalLoop() { eventLoopHooks.MainEvent(1, -1); }

@@ -6,6 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundations/environment/LogFile.h"
+#include "foundations/environment/ResourceFiles.h"
+#include "foundations/environment/RunEnvironment.h"
+#include "foundations/environment/UserOptions.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
@@ -15,7 +19,6 @@
 #include "platform/resources/Resources.h"
 #include "platform/text/PascalStrings.h"
 #include "platform/windows/Window.h"
-#include "shell/startup/ShellGlobals.h"
 #include "toolkit/dialogs/DialogPopups.h"
 #include "toolkit/dialogs/TextUndo.h"
 #include "toolkit/dialogs/WindowPosition.h"
@@ -110,9 +113,7 @@ bool HasOwnColors(short id) {
 // place, so it is logged rather than shown.
 void RememberPlace(DialogPtr dial, const char* name) {
   if (HomeResource <= 0) return;
-  GrafPtr savedPort;
-  GetPort(&savedPort);
-  SetPort(dial);
+  PortSwitch port(dial);
   ResFileScope files(HomeResource);
   Str255 pname;
   CopyCStringToPascal(name, pname);
@@ -147,7 +148,6 @@ void RememberPlace(DialogPtr dial, const char* name) {
     std::snprintf(line, sizeof line, "The place of dialog \"%s\" was not remembered (error %d).", name, err);
     log_entry(LogFP, line);
   }
-  SetPort(savedPort);
 }
 
 }  // namespace

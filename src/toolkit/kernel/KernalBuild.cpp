@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "foundations/environment/LogFile.h"
+#include "foundations/environment/RunEnvironment.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/ExpZone.h"
 #include "foundations/memory/MemoryLayer.h"
@@ -23,8 +25,6 @@
 #include "platform/windows/Window.h"
 #include "script/edit/EditInterface.h"
 #include "script/values/TokenRead.h"
-#include "shell/startup/ShellGlobals.h"
-#include "shell/menus/WindowsMenu.h"
 #include "toolkit/dialogs/DialogFocus.h"
 #include "toolkit/dialogs/DialogItems.h"
 #include "toolkit/dialogs/ModalLoop.h"
@@ -32,6 +32,7 @@
 #include "toolkit/dialogs/WindowPosition.h"
 #include "toolkit/kernel/DialogKernal.h"
 #include "toolkit/kernel/KernalAttributes.h"
+#include "toolkit/kernel/KernalHooks.h"
 #include "toolkit/kernel/KernalState.h"
 #include "toolkit/kernel/PartKinds.h"
 
@@ -240,7 +241,7 @@ bool StartAsync(DialogPtr dial, ZYMList sets) {
   rec->ActivateProc = ActivateDialog;
   rec->NeedTimeProc = DoCheckAllValues;
   RegisterWindow(dial, rec);
-  AddWindowToMenu(dial);
+  kernalHooks.AddWindowToMenu(dial);
   return true;
 }
 
@@ -263,8 +264,7 @@ SInt16 RunModal(DialogPtr dial) {
 SInt16 DialogKernalMain(StdDCODParams* params, const char* dialogID, ZYMList ItemSets, EntryRef* write) {
   if (!params || !ItemSets) return 0;
   EntryRef* def = params->entry;
-  GrafPtr callersPort = nullptr;
-  GetPort(&callersPort);
+  PortSwitch port;
   saveLastVerticalPos = -1;
   char name[256];
   if (!KernalAttribText(def, "DLOG", 0, name, sizeof name))
@@ -283,7 +283,6 @@ SInt16 DialogKernalMain(StdDCODParams* params, const char* dialogID, ZYMList Ite
   EndWatchCursor();
   if (!dial) {
     FreeItemSets(ItemSets, curExpZone);
-    SetPort(callersPort);
     return 0;
   }
   if (builtHook) builtHook(dial);
@@ -301,7 +300,6 @@ SInt16 DialogKernalMain(StdDCODParams* params, const char* dialogID, ZYMList Ite
     FreeAllStructures(info);
     CloseKernalDialog(dial);
   }
-  SetPort(callersPort);
   return result;
 }
 

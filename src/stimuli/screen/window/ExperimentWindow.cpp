@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
@@ -11,7 +12,6 @@
 #include "platform/graphics/port/Port.h"
 #include "platform/graphics/shapes/Drawing.h"
 #include "platform/screen/Screen.h"
-#include "shell/startup/ShellGlobals.h"
 #include "stimuli/screen/device/ScreenKeywords.h"
 #include "stimuli/screen/window/RunTimeWindows.h"
 #include "stimuli/screen/window/ScreenColors.h"

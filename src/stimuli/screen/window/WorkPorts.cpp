@@ -1,13 +1,14 @@
 // The work ports and the one-slot swaps of a port's image and clip.
 #include "stimuli/screen/window/WorkPorts.h"
 
+#include "foundations/environment/LogFile.h"
+#include "foundations/environment/RunEnvironment.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
 #include "platform/graphics/pixels/GDevice.h"
 #include "platform/graphics/shapes/Geometry.h"
 #include "platform/graphics/port/Port.h"
 #include "runtime/devices/SysEnvirons.h"
-#include "shell/startup/ShellGlobals.h"
 #include "stimuli/screen/window/ExperimentWindow.h"
 #include "stimuli/screen/device/ScreenKeywords.h"
 
@@ -63,8 +64,7 @@ void ShapeWorkPort() {
 void OpenWorkPorts(bool color) {
   if (wp.status > NOT_INITED) return;
   getWorldRect(&wp.World);
-  GrafPtr save;
-  GetPort(&save);
+  PortSwitch port;
   OpenPort(&wp.workPort);
   ShapeWorkPort();
   if (color) {
@@ -75,7 +75,6 @@ void OpenWorkPorts(bool color) {
     wp.colorOpen = true;
     SetGDevice(device);
   }
-  SetPort(save);
   wp.status = PORTS_OPEN;
 }
 
