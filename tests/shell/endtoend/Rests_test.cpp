@@ -1,6 +1,9 @@
 // Rests in a whole run of a script: with one trial between rests, the
 // rest text shows before every trial from the third on (never before the
-// first two), and a key ends it once its period is over.
+// first two), and a key ends it once its period is over; without a rest
+// period there is no rest at all.
+#include <cstdlib>
+
 #include "EndToEndFixture.h"
 #include "runtime/experiment/Documents.h"
 #include "runtime/experiment/ExperimentLifeCycle.h"
@@ -8,27 +11,23 @@
 
 namespace {
 
-std::string RestScript(int trials) {
-  const std::string cycles = " FixedCycles: " + std::to_string(trials);
-  const char* lines[] = {
+// `restPeriod` 0 leaves its line out.
+std::string RestScript(int trials, int restPeriod) {
+  std::vector<std::string> lines = {
       "Experiments:: Exp",
       "Exp::",
       " Format: Factor",
       " Timer: Macintosh",
       " DataFile: \"data.txt\"",
       " NumRests: 1",
-      " RestPeriod: 300",
-      " Blocks: B",
-      "B::",
-      cycles.c_str(),
-      " Events: Word",
-      "Word::",
-      " EventType: Text",
-      " Stimulus: hello",
-      " Duration: 200",
   };
+  if (restPeriod) lines.push_back(" RestPeriod: " + std::to_string(restPeriod));
+  for (const char* line : {" Blocks: B", "B::"}) lines.push_back(line);
+  lines.push_back(" FixedCycles: " + std::to_string(trials));
+  for (const char* line : {" Events: Word", "Word::", " EventType: Text", " Stimulus: hello", " Duration: 200"})
+    lines.push_back(line);
   std::string text = std::string("#Mentova Script ") + GlobalString(sc_Version) + "\r";
-  for (const char* line : lines) text += std::string(line) + "\r";
+  for (const std::string& line : lines) text += line + "\r";
   return text;
 }
 
@@ -46,12 +45,13 @@ InputDriver* restKeys = nullptr;
 TEST_F(EndToEnd, WithOneTrialBetweenRestsTheRestTextShowsBeforeEveryTrialFromTheThird) {
   struct Case {
     int trials;
+    int restPeriod;
     std::vector<SInt16> restsBefore;
   };
   const std::string restText = ConstantString(EM_GENERAL_MESSAGES, EMGMRM, "");
   ASSERT_FALSE(restText.empty());
-  for (const Case& c : {Case{2, {}}, Case{3, {3}}, Case{5, {3, 4, 5}}}) {
-    WriteFile(appDir + "/exp.txt", RestScript(c.trials));
+  for (const Case& c : {Case{2, 300, {}}, Case{3, 300, {3}}, Case{5, 300, {3, 4, 5}}, Case{5, 0, {}}}) {
+    WriteFile(appDir + "/exp.txt", RestScript(c.trials, c.restPeriod));
     PostLaunchEvent({appDir + "/exp.txt"});
     for (int i = 0; i < 10 && (startingUp || loadedState != script_loaded); ++i) RealMainEvent(1, 0, 1);
     ASSERT_EQ(loadedState, script_loaded) << c.trials << " trials";
@@ -78,10 +78,12 @@ TEST_F(EndToEnd, WithOneTrialBetweenRestsTheRestTextShowsBeforeEveryTrialFromThe
       before.push_back(rest.before);
       EXPECT_EQ(rest.text.rfind(restText, 0), 0u) << c.trials << " trials: " << rest.text;
     }
-    EXPECT_EQ(before, c.restsBefore) << c.trials << " trials";
-    // Every trial ran and wrote its row.
-    EXPECT_NE(ReadFile(appDir + "/Mentova.log").find("\tTrialsRun: " + std::to_string(c.trials)), std::string::npos)
-        << ReadFile(appDir + "/Mentova.log");
+    EXPECT_EQ(before, c.restsBefore) << c.trials << " trials, rest period " << c.restPeriod;
+    // Every trial ran: the LOG's last count of trials run.
+    const std::string log = ReadFile(appDir + "/Mentova.log");
+    const size_t count = log.rfind("\tTrialsRun: ");
+    ASSERT_NE(count, std::string::npos) << log;
+    EXPECT_EQ(std::atoi(log.c_str() + count + 12), c.trials) << log;
     CloseScriptOrProject(0);
   }
 }
