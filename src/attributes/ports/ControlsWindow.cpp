@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "attributes/AttributeHooks.h"
 #include "attributes/ports/PortDrawing.h"
 #include "attributes/ports/PortEdits.h"
 #include "attributes/ports/PortRead.h"
 #include "attributes/ports/PortRegions.h"
 #include "attributes/ports/PortWindows.h"
 #include "attributes/ports/PositionsEditor.h"
-#include "builder_factors/dispatch/CheckMarkTracking.h"
 #include "foundations/messages/Messages.h"
 #include "platform/graphics/port/Port.h"
 #include "platform/graphics/shapes/Drawing.h"
@@ -172,7 +172,7 @@ bool TrackInDialog(DialogPtr dial, Rect* mark) {
   GrafPtr saved;
   GetPort(&saved);
   SetPort(dial);
-  const bool inside = ManualCheckMarkTracking(mark, mark);
+  const bool inside = attributeHooks.ManualCheckMarkTracking(mark, mark);
   SetPort(saved);
   return inside;
 }
