@@ -28,7 +28,8 @@ EntryRef* CreateIn(const char* name, const char* block) {
 }
 
 void WriteDisplay(EntryRef* ref, short display) {
-  if (EntryRef* data = attributeHooks.LocateOrCreateDataAttrib(ref, "Display")) SetOrAppendLiteral(data, 0, display ? "TRUE" : "FALSE");
+  if (EntryRef* data = attributeHooks.LocateOrCreateDataAttrib(ref, "Display"))
+    SetOrAppendLiteral(data, 0, display ? "TRUE" : "FALSE");
 }
 
 const char* ShapeText(short shape) {

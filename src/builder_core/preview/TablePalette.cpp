@@ -107,7 +107,8 @@ short FactorTableEvent(WindowPtr wind, EventRecord* event) {
     GetDItemRect(dial, item, &box);
     if (!PtInRect(pt, &box)) continue;
     auto control = reinterpret_cast<ControlHandle>(GetDItemCtl(dial, item));
-    if (control && TrackControl(control, pt, nullptr)) builderWindowHooks.ChangeTableDataSet(wind, TableData(), item == ftp_Next);
+    if (control && TrackControl(control, pt, nullptr))
+      builderWindowHooks.ChangeTableDataSet(wind, TableData(), item == ftp_Next);
     return 1;
   }
   Rect table{};

@@ -17,6 +17,7 @@ short ConnectToTrial(EntryRef* owner, EntryRef* object, char* type) {
     return StandardConnectObject(owner, object, events.data());
   }
   if (stricmp_2(type, BuilderString(_str_FACTOR)) == 0)
-    return IsGridTrialType(owner) ? builderWindowHooks.ConnectFactorToTable(owner, object) : builderWindowHooks.AddFactorToObject(owner, object);
+    return IsGridTrialType(owner) ? builderWindowHooks.ConnectFactorToTable(owner, object)
+                                  : builderWindowHooks.AddFactorToObject(owner, object);
   return -1;
 }

@@ -364,7 +364,8 @@ void ListTheTrials(short firstTrial, short ran) {
   if (trialsListWind)
     SelectWindow(trialsListWind);
   else
-    trialsListWind = shellEditorHooks.EditorMsg(ConstantString(ZYM_SHELL_MESSAGES, __sgm_evtsw, "Events"), "", CloseAndTrialsZero, 21);
+    trialsListWind = shellEditorHooks.EditorMsg(ConstantString(ZYM_SHELL_MESSAGES, __sgm_evtsw, "Events"), "",
+                                                CloseAndTrialsZero, 21);
   infstr all = newinfstr(2000);
   infstr one = newinfstr(2000);
   if (all && one) {
