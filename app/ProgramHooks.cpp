@@ -6,9 +6,13 @@
 #include "builder_factors/setup/FactorRegistration.h"
 #include "builder_layout/window/LayoutRegistration.h"
 #include "editor/windows/EditorRegistration.h"
+#include "hardware/HardwareRegistration.h"
+#include "stimuli/movie/MovieRegistration.h"
 
 void InstallProgramHooks() {
+  InstallMovieHooks();
   InstallEditorHooks();
+  InstallHardwareHooks();
   InstallBuilderCoreHooks();
   InstallLayoutHooks();
   InstallFactorHooks();

@@ -17,13 +17,13 @@
 #include "platform/time/Clock.h"
 #include "runtime/devices/ExpDataFields.h"
 #include "runtime/devices/IDEVManager.h"
+#include "runtime/devices/SharedTokenizer.h"
 #include "runtime/devices/SysEnvirons.h"
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/ResidentModules.h"
 #include "runtime/timer/Timer.h"
 #include "shell/startup/ShellGlobals.h"
 #include "stimuli/screen/window/ScreenWorld.h"
-#include "stimuli/screen/device/SharedTokenizer.h"
 #include "stimuli/screen/window/StimPorts.h"
 
 using namespace mouse_strings;

@@ -11,8 +11,8 @@
 #include "platform/graphics/shapes/Region.h"
 #include "platform/graphics/pixels/TransferModes.h"
 #include "platform/graphics/text/FontMap.h"
+#include "runtime/monitors/RunTimeWindows.h"
 #include "shell/services/ShellServices.h"
-#include "stimuli/screen/window/RunTimeWindows.h"
 
 const char* const EventStatusStrings[9] = {"ON DECK", "LOADED",  "ON QUEUE", "RUNNING", "SHOWING",
                                            "MASKED",  "CLEARED", "ABORTED",  "ENDED"};
