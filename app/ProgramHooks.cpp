@@ -1,5 +1,6 @@
-// Every subsystem's registration, from the lowest registrant up, so that a
-// higher one may replace what a lower one set.
+// Every subsystem's registration, the lowest registrant first. No two set
+// the same hook, so the order only keeps the list easy to check against
+// the subsystems' order.
 #include "app/ProgramHooks.h"
 
 #include "builder_core/entry/BuilderCoreRegistration.h"
@@ -7,10 +8,10 @@
 #include "builder_layout/window/LayoutRegistration.h"
 #include "editor/windows/EditorRegistration.h"
 #include "hardware/HardwareRegistration.h"
-#include "stimuli/movie/MovieRegistration.h"
+#include "stimuli/StimuliRegistration.h"
 
 void InstallProgramHooks() {
-  InstallMovieHooks();
+  InstallStimuliHooks();
   InstallEditorHooks();
   InstallHardwareHooks();
   InstallBuilderCoreHooks();

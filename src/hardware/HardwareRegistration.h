@@ -2,5 +2,6 @@
 #pragma once
 
 // Binds the Button Boxes', Net Station's, the serial devices' and the eye
-// tracker's registrations to their mains. Once, before start-up.
+// tracker's registrations to their mains and sets the run-time's USB
+// Button Box hooks. Once, before start-up.
 void InstallHardwareHooks();

@@ -29,6 +29,7 @@
 #include "runtime/experiment/ExperimentAttribs.h"
 #include "runtime/experiment/ExperimentLifeCycle.h"
 #include "runtime/experiment/RunControl.h"
+#include "runtime/experiment/RunStimuliHooks.h"
 #include "runtime/monitors/MonitorManager.h"
 #include "runtime/timer/Timer.h"
 #include "runtime/trials/FunctionTable.h"
@@ -40,8 +41,6 @@
 #include "runtime/variables/VarWriteBack.h"
 #include "shell/startup/ShellGlobals.h"
 #include "shell/services/ShellServices.h"
-#include "stimuli/screen/window/ExperimentWindow.h"
-#include "stimuli/screen/text/TextStimulus.h"
 
 SInt16 EM_show_instructions = 0;
 SInt16 EM_debrief = 0;
@@ -170,7 +169,7 @@ SInt16 CloseExperiment() {
   CloseTrialZone();
   if (EM_debrief) show_document(nullptr, Experiment.debrief_file, 0, 0);
   // Running text of the next opening starts at the top again.
-  ResetTextPos();
+  runStimuliHooks.ResetTextPos();
   ShowMenuBar();
   return 1;
 }
@@ -206,7 +205,7 @@ SInt16 InitTrials() {
 }
 
 SInt16 CloseTrials() {
-  g_bVBLTaskFailed = true;
+  runStimuliHooks.TrialsClosed();
   purge_all_queues();
   CloseODEVs();
   CloseIDEVs();
