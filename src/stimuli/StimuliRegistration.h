@@ -2,5 +2,6 @@
 #pragma once
 
 // Binds the "Movie" registration to `Movie_Main` and sets the run-time's
-// screen hooks. Once, before start-up.
+// screen hooks (the run's end, the mouse device's ports). Once, before
+// start-up.
 void InstallStimuliHooks();
