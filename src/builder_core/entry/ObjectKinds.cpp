@@ -3,6 +3,7 @@
 #include "builder_core/entry/ObjectKinds.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -212,7 +213,8 @@ ObjectWindowRec& ObjectKindRow(short type, short icon) {
     if (r.type == 0) break;
     if (r.type == type && r.icon == icon) return r;
   }
-  HookNotSet("ObjectKindRow (no such row)");
+  std::fprintf(stderr, "Mentova: no object kind %d with icon %d to fill\n", type, icon);
+  std::abort();
 }
 
 void RequireObjectKinds() {

@@ -2,9 +2,10 @@
 // resources name.
 #include "runtime/extensions/RegistrationTables.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
-#include "foundations/hooks/Hook.h"
 #include "runtime/extensions/ResidentModules.h"
 
 const QORXTestingEntry TestingQORXs[] = {
@@ -73,5 +74,6 @@ void SetResidentQORXMain(const char* name, QORXMain main) {
       return;
     }
   }
-  HookNotSet(name);
+  std::fprintf(stderr, "Mentova: no resident module %s to bind\n", name);
+  std::abort();
 }
