@@ -1,6 +1,7 @@
 // The builder core's registration: its object names, builder data and
 // related attributes serve the attribute dialogs; its menus, undo, views,
-// configuration and counters serve the shell.
+// configuration and counters serve the shell; its undo step is forgotten
+// with the dialogs' text undo.
 #include "builder_core/entry/BuilderCoreRegistration.h"
 
 #include "attributes/AttributeHooks.h"
@@ -15,6 +16,7 @@
 #include "builder_core/preview/HierarchyWindow.h"
 #include "builder_core/values/RelatedAttribs.h"
 #include "shell/startup/UpperHooks.h"
+#include "toolkit/dialogs/UndoHooks.h"
 
 namespace {
 
@@ -48,4 +50,6 @@ void InstallBuilderCoreHooks() {
   s.CountRedirects.Set(CountRedirects);
   s.HierRecCount.Set(HierRecs);
   s.HierLinkCount.Set(HierLinks);
+
+  undoHooks.ClearScriptUndo.Set(ClearScriptUndo);
 }

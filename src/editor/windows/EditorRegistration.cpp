@@ -1,16 +1,19 @@
 // The editor's registration: its windows, messages, help, evaluator and
-// live script window serve the shell's menus, start-up and runs.
+// live script window serve the shell's menus, start-up and runs; its undo
+// is forgotten with the dialogs' text undo.
 #include "editor/windows/EditorRegistration.h"
 
 #include "editor/commands/EditorCommands.h"
 #include "editor/evaluator/Evaluate.h"
 #include "editor/help/HelpReader.h"
+#include "editor/keys/EditorUndo.h"
 #include "editor/live/ScriptEditorHooks.h"
 #include "editor/logcomment/LogComment.h"
 #include "editor/messages/EditorMessages.h"
 #include "editor/view/EditorView.h"
 #include "editor/windows/EditorWindows.h"
 #include "shell/startup/UpperHooks.h"
+#include "toolkit/dialogs/UndoHooks.h"
 
 namespace {
 
@@ -46,4 +49,5 @@ void InstallEditorHooks() {
   e.SEClose.Set(SEClose);
   e.SEOptionTitleBar.Set(SEOptionTitleBar);
   e.SECorrectEntry.Set(SECorrectEntry);
+  undoHooks.FreeEditorUndo.Set(FreeUndo);
 }
