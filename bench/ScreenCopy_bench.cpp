@@ -7,7 +7,8 @@
 // the flush returns once it has handed its rows to the presenter thread.
 // The scheduled run copies two alternating full-screen images once a
 // 60 Hz frame, 600 times, and counts the frames that reached the display
-// (the goal is every one).
+// (the goal is every one), at normal and at the run's priority, idle and
+// with every core kept busy by the benchmark's own threads.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "BenchDesktop.h"
+#include "bench/BenchSupport.h"
 #include "platform/graphics/pixels/CopyBits.h"
 #include "platform/graphics/shapes/Drawing.h"
 #include "platform/graphics/pixels/GDevice.h"
@@ -83,6 +85,8 @@ void BM_ScheduledFramesSdl(benchmark::State& state) {
   constexpr UInt64 kPeriod = 16667;
   RgnHandle whole = NewRgn();
   RectRgn(whole, &all);
+  bench::Load load(state.range(1) != 0);
+  RunPriority priority(state.range(0) != 0);
   for (auto _ : state) {
     std::vector<UInt64> flushes(kFrames), shownAt(kFrames, 0), copyMicros(kFrames);
     // The screen keeps the times of its latest frames only: each flush's is
@@ -113,6 +117,7 @@ void BM_ScheduledFramesSdl(benchmark::State& state) {
     state.counters["scheduled"] = kFrames;
     state.counters["copy_ms_median"] = static_cast<double>(copyMicros[kFrames / 2]) / 1000.0;
     state.counters["copy_ms_max"] = static_cast<double>(copyMicros.back()) / 1000.0;
+    state.counters["realtime"] = priority.realTime() ? 1 : 0;
   }
   DisposeRgn(whole);
   DisposeGWorld(pictures[0]);
@@ -120,7 +125,11 @@ void BM_ScheduledFramesSdl(benchmark::State& state) {
   CloseCPort(&port);
   StopScreen();
 }
-BENCHMARK(BM_ScheduledFramesSdl)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ScheduledFramesSdl)
+    ->ArgNames({"realtime", "loaded"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_TimedCopyFullScreen(benchmark::State& state) { TimedCopyFullScreen(state, false); }
 void BM_TimedCopyFullScreenSdl(benchmark::State& state) { TimedCopyFullScreen(state, true); }

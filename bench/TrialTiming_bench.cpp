@@ -25,7 +25,7 @@
 //   what the loop can reach;
 // - the spin margin of the platform's deadline wait: the lateness of a
 //   sleep to a margin before each deadline and a spin, for margins from
-//   20 µs to 1 ms;
+//   20 µs to 1 ms, idle and loaded;
 // - for comparison, Psychtoolbox-3's WaitSecs('UntilTime') with GetSecs on
 //   the next line (bench/PsychtoolboxWait.m in octave-cli, Debian's
 //   octave-psychtoolbox-3, not a dependency of the program) under the same
@@ -514,10 +514,14 @@ void BM_SleepThenSpin(benchmark::State& state) {
 
 // The spin margin: a sleep to `margin` µs before each of 1,000 deadlines
 // 3 ms apart and a spin for the rest, with the run's settings at normal
-// and at run priority; the wait's margin is the shortest whose p99 stays
-// under 20 µs on an idle machine.
+// and at run priority, idle and loaded; the wait's margin is the shortest
+// whose p99 stays under 20 µs on an idle machine. Loaded at normal
+// priority a longer margin only lengthens the tail: the longer spin spends
+// the thread's share of the processor, so the scheduler takes it away
+// before the deadline more often.
 void BM_SpinMargin(benchmark::State& state) {
   const auto margin = static_cast<UInt64>(state.range(0));
+  bench::Load load(state.range(2) != 0);
   RunPriority priority(state.range(1) != 0);
   std::vector<double> lateness;
   for (auto _ : state) {
@@ -531,10 +535,11 @@ void BM_SpinMargin(benchmark::State& state) {
     }
   }
   Report(state, "wait", lateness);
+  state.counters["realtime"] = priority.realTime() ? 1 : 0;
 }
 BENCHMARK(BM_SpinMargin)
-    ->ArgNames({"margin", "realtime"})
-    ->ArgsProduct({{20, 50, 100, 200, 500, 1000}, {0, 1}})
+    ->ArgNames({"margin", "realtime", "loaded"})
+    ->ArgsProduct({{20, 50, 100, 200, 500, 1000}, {0, 1}, {0, 1}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -74,7 +74,7 @@ int16_t g_alertIcon = -1;
 // have one, else the built-in drawing.
 void DrawAlertIcon(DialogPtr d, int16_t itemNo) {
   if (g_alertIcon < 0) return;
-  DialogPortScope scope(d);
+  PortSwitch scope(d);
   Rect r;
   GetDialogItem(d, itemNo, nullptr, nullptr, &r);
   Handle icon = GetResource('ICON', g_alertIcon);
@@ -134,8 +134,7 @@ int16_t RunAlert(int16_t alertID, ModalFilterUPP filter, int16_t icon) {
       SetDialogItem(d, n, userItem | itemDisable, UserItemHandle(DrawAlertIcon), &r);
     }
   }
-  GrafPtr savedPort;
-  GetPort(&savedPort);
+  PortSwitch port;
   ShowWindow(d);
   SelectWindow(d);
   int16_t hit = 0;
@@ -145,7 +144,6 @@ int16_t RunAlert(int16_t alertID, ModalFilterUPP filter, int16_t icon) {
   }
   DisposeDialog(d);
   g_alertIcon = saved;
-  SetPort(savedPort);
   return hit;
 }
 

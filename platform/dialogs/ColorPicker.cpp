@@ -88,8 +88,7 @@ Boolean GetColor(Point where, ConstStr255Param prompt, const RGBColor* inColor, 
   bounds = Rect{where.v, where.h, static_cast<int16_t>(where.v + 140), static_cast<int16_t>(where.h + 270)};
   Handle items = Items(text, start);
   if (!items) return false;
-  GrafPtr saved;
-  GetPort(&saved);
+  PortSwitch port;
   Str255 title = {0};
   DialogPtr d = NewColorDialog(nullptr, &bounds, title, true, dBoxProc, kFirstWindowOfClass, false, 0, items);
   if (!d) {
@@ -103,7 +102,6 @@ Boolean GetColor(Point where, ConstStr255Param prompt, const RGBColor* inColor, 
   while (hit != kOK && hit != kCancel) ModalDialog(nullptr, &hit);
   if (hit == kOK && outColor) *outColor = RGBColor{FieldValue(d, kRed), FieldValue(d, kGreen), FieldValue(d, kBlue)};
   DisposeDialog(d);
-  SetPort(saved);
   return hit == kOK;
 }
 

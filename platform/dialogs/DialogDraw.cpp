@@ -93,7 +93,7 @@ void DrawWrappedText(const std::string& text, const Rect& r) {
 void DrawItem(DialogPtr d, int16_t itemNo) {
   DialogItem* it = ItemAt(d, itemNo);
   if (!it || IsHidden(*it)) return;
-  DialogPortScope scope(d);
+  PortSwitch scope(d);
   Rect r = it->rect;
   int16_t base = BaseType(it->type);
   if (IsControlItem(*it)) {

@@ -97,7 +97,7 @@ Boolean IsDialogEvent(const EventRecord* theEvent) {
 namespace {
 
 bool ClickInDialog(DialogPtr d, const EventRecord& e, int16_t* itemHit) {
-  DialogPortScope scope(d);
+  PortSwitch scope(d);
   Point local = e.where;
   GlobalToLocal(&local);
   int16_t itemNo = static_cast<int16_t>(FindDialogItem(d, local) + 1);
@@ -160,7 +160,7 @@ Boolean DialogSelect(const EventRecord* theEvent, DialogPtr* theDialog, int16_t*
       if (theDialog) *theDialog = w;
       BeginUpdate(w);
       {
-        DialogPortScope scope(w);
+        PortSwitch scope(w);
         UpdateDialog(w, w->visRgn);
       }
       EndUpdate(w);
@@ -248,8 +248,7 @@ void ModalDialog(ModalFilterUPP modalFilter, int16_t* itemHit) {
   *itemHit = 0;
   DialogPtr d = ModalTarget();
   if (!d) return;
-  GrafPtr savedPort;
-  GetPort(&savedPort);
+  PortSwitch port;
   for (;;) {
     EventRecord e;
     WaitNextEvent(everyEvent, &e, kModalSleep, nullptr);
@@ -298,7 +297,6 @@ void ModalDialog(ModalFilterUPP modalFilter, int16_t* itemHit) {
       break;
     }
   }
-  SetPort(savedPort);
 }
 
 void DialogCut(DialogPtr theDialog) { EditField(theDialog, EditCommand::kCut); }

@@ -285,7 +285,7 @@ std::string SubstituteParams(const std::string& text) {
 }
 
 void EraseItemArea(DialogPtr d, const DialogItem& item) {
-  DialogPortScope scope(d);
+  PortSwitch scope(d);
   Rect r = item.rect;
   if (IsHidden(item)) OffsetRect(&r, -kHiddenItemOffset, 0);
   if (BaseType(item.type) == editText) InsetRect(&r, -4, -4);
@@ -422,7 +422,7 @@ void AppendDITL(DialogPtr theDialog, Handle theHandle, DITLMethod method) {
     if (BaseType(items[i].type) == editText && GetDialogKeyboardFocusItem(theDialog) == 0) {
       FocusField(theDialog, static_cast<int16_t>(i + 1), true);
     }
-    DialogPortScope scope(theDialog);
+    PortSwitch scope(theDialog);
     Rect r = items[i].rect;
     InsetRect(&r, -4, -4);
     InvalRect(&r);

@@ -94,16 +94,4 @@ void EraseItemArea(DialogPtr d, const DialogItem& item);
 // or staggered on the main screen; other values leave them).
 void PlaceByPosition(Rect* bounds, uint16_t position);
 
-// Makes the dialog's port current and puts the previous one back.
-class DialogPortScope {
- public:
-  explicit DialogPortScope(DialogPtr d);
-  ~DialogPortScope();
-  DialogPortScope(const DialogPortScope&) = delete;
-  DialogPortScope& operator=(const DialogPortScope&) = delete;
-
- private:
-  GrafPtr saved_ = nullptr;
-};
-
 }  // namespace dialogs_internal

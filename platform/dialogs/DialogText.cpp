@@ -22,7 +22,7 @@ namespace {
 TEHandle EnsureRecord(DialogPtr d, const Rect& r) {
   DialogPeek p = Peek(d);
   if (!p->textH) {
-    DialogPortScope scope(d);
+    PortSwitch scope(d);
     Rect dest = r, view = r;
     p->textH = TENew(&dest, &view);
   }
@@ -32,7 +32,7 @@ TEHandle EnsureRecord(DialogPtr d, const Rect& r) {
 void LoadRecord(DialogPtr d, const DialogItem& item) {
   TEHandle te = Peek(d)->textH;
   std::string text = ItemText(item);
-  DialogPortScope scope(d);
+  PortSwitch scope(d);
   TESetText(text.data(), static_cast<int32_t>(text.size()), te);
 }
 
@@ -61,13 +61,13 @@ void FocusField(DialogPtr d, int16_t itemNo, bool selectAll) {
   if (!item || BaseType(item->type) != editText) itemNo = 0;
   if (old == itemNo) {
     if (itemNo && selectAll) {
-      DialogPortScope scope(d);
+      PortSwitch scope(d);
       TESetSelect(0, 32767, p->textH);
     }
     return;
   }
   if (p->textH) {
-    DialogPortScope scope(d);
+    PortSwitch scope(d);
     TEDeactivate(p->textH);
   }
   p->editField = static_cast<int16_t>(itemNo - 1);
@@ -78,7 +78,7 @@ void FocusField(DialogPtr d, int16_t itemNo, bool selectAll) {
     p->editField = -1;
     return;
   }
-  DialogPortScope scope(d);
+  PortSwitch scope(d);
   TEHandle te = p->textH;
   (**te).destRect = item->rect;
   (**te).viewRect = item->rect;
@@ -113,7 +113,7 @@ void ReloadFocusedText(DialogPtr d) {
   DialogItem* item = ItemAt(d, static_cast<int16_t>(p->editField + 1));
   if (!item || !p->textH) return;
   LoadRecord(d, *item);
-  DialogPortScope scope(d);
+  PortSwitch scope(d);
   TESetSelect(32767, 32767, p->textH);
 }
 
@@ -131,7 +131,7 @@ void DrawFieldText(DialogPtr d, int16_t itemNo, const Rect& r) {
 void ClickInField(DialogPtr d, Point local, bool extend) {
   DialogPeek p = Peek(d);
   if (!p->textH || p->editField < 0) return;
-  DialogPortScope scope(d);
+  PortSwitch scope(d);
   TEClick(local, extend, p->textH);
   SyncFocusedText(d);
 }
@@ -140,7 +140,7 @@ void KeyIntoField(DialogPtr d, unsigned char ch) {
   DialogPeek p = Peek(d);
   if (!p->textH || p->editField < 0) return;
   if (!InsertsNothing(ch) && !FitsInField(p->textH, 1)) return;
-  DialogPortScope scope(d);
+  PortSwitch scope(d);
   TEKey(static_cast<int16_t>(ch), p->textH);
   SyncFocusedText(d);
 }
@@ -148,14 +148,14 @@ void KeyIntoField(DialogPtr d, unsigned char ch) {
 void ActivateText(DialogPtr d, bool active) {
   DialogPeek p = Peek(d);
   if (!p->textH || p->editField < 0) return;
-  DialogPortScope scope(d);
+  PortSwitch scope(d);
   if (active) TEActivate(p->textH); else TEDeactivate(p->textH);
 }
 
 void IdleText(DialogPtr d) {
   DialogPeek p = Peek(d);
   if (!p->textH || p->editField < 0) return;
-  DialogPortScope scope(d);
+  PortSwitch scope(d);
   TEIdle(p->textH);
 }
 
@@ -171,7 +171,7 @@ void EditField(DialogPtr d, EditCommand command) {
   if (!IsKnownDialog(d)) return;
   DialogPeek p = Peek(d);
   if (!p->textH || p->editField < 0) return;
-  DialogPortScope scope(d);
+  PortSwitch scope(d);
   switch (command) {
     case EditCommand::kCut: TECut(p->textH); break;
     case EditCommand::kCopy: TECopy(p->textH); break;
@@ -198,7 +198,7 @@ void SelectDialogItemText(DialogPtr theDialog, int16_t itemNo, int16_t strtSel, 
   FocusField(theDialog, itemNo, false);
   DialogPeek p = Peek(theDialog);
   if (!p->textH || p->editField + 1 != itemNo) return;
-  DialogPortScope scope(theDialog);
+  PortSwitch scope(theDialog);
   TESetSelect(strtSel, endSel, p->textH);
 }
 

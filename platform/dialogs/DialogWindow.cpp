@@ -49,13 +49,6 @@ int16_t NextEditField(DialogPtr d, int16_t itemNo, int direction) {
   return 0;
 }
 
-DialogPortScope::DialogPortScope(DialogPtr d) {
-  GetPort(&saved_);
-  SetPort(d);
-}
-
-DialogPortScope::~DialogPortScope() { SetPort(saved_); }
-
 namespace {
 
 void Register(DialogPtr d) { OpenDialogs().insert(d); }

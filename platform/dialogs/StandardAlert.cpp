@@ -54,7 +54,7 @@ void DrawAlertText(DialogPtr d, int16_t itemNo) {
     if (t->dialog != d) continue;
     Rect r;
     GetDialogItem(d, itemNo, nullptr, nullptr, &r);
-    DialogPortScope scope(d);
+    PortSwitch scope(d);
     TextFace(itemNo == t->messageItem ? bold : normal);
     DrawWrappedText(itemNo == t->messageItem ? t->message : t->explanation, r);
     TextFace(normal);

@@ -134,13 +134,7 @@ void AutoScroll(ListHandle lh, Point m) {
 
 Boolean LClick(Point pt, EventModifiers modifiers, ListHandle lHandle) {
   if (!lHandle) return false;
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort((**lHandle).port);
-  struct Restore {
-    GrafPtr p;
-    ~Restore() { SetPort(p); }
-  } restore{saved};
+  PortSwitch port((**lHandle).port);
 
   if (ClickInBar(lHandle, pt)) return false;
   ListRec& l = **lHandle;

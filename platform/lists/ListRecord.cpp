@@ -165,12 +165,9 @@ ListHandle LNew(const Rect* rView, const ListBounds* dataBounds, Point cSize, in
     l.cellSize.h = static_cast<int16_t>(std::max(1, (rView->right - rView->left) / cols));
   }
   if (l.cellSize.v <= 0) {
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPort(port);
+    PortSwitch scope(port);
     FontInfo fi;
     GetFontInfo(&fi);
-    SetPort(saved);
     l.cellSize.v = static_cast<int16_t>(std::max(1, fi.ascent + fi.descent + fi.leading));
   }
   std::vector<int> none(static_cast<size_t>((bounds.bottom - bounds.top) * (bounds.right - bounds.left)), -1);

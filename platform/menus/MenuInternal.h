@@ -39,18 +39,8 @@ bool MenuEnabled(const MenuInfo& m);
 
 // A port over the main screen in global coordinates, reset to the system
 // font, black on white, unclipped; made current. Saves the previous port
-// for the caller to restore through PortKeeper.
+// for the caller to restore through a PortSwitch.
 GrafPtr MenuPort();
-class PortKeeper {
- public:
-  PortKeeper() { GetPort(&saved_); }
-  ~PortKeeper() { SetPort(saved_); }
-  PortKeeper(const PortKeeper&) = delete;
-  PortKeeper& operator=(const PortKeeper&) = delete;
-
- private:
-  GrafPtr saved_ = nullptr;
-};
 
 // The main screen's rectangle.
 Rect ScreenRect();

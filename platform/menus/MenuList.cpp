@@ -232,7 +232,7 @@ void ClearMenuBar() {
 
 void DrawMenuBar() {
   if (!IsMenuBarVisible()) return;
-  PortKeeper keep;
+  PortSwitch keep;
   MenuPort();
   Rect bar = BarRect();
   EraseRect(&bar);
@@ -255,7 +255,7 @@ void HiliteMenu(SInt16 menuID) {
   int now = BarIndexOf(menuID);
   s.hilited = now >= 0 ? menuID : 0;
   if (!IsMenuBarVisible()) return;
-  PortKeeper keep;
+  PortSwitch keep;
   MenuPort();
   Rect bar = BarRect();
   Rect titles{bar.top, bar.left, static_cast<SInt16>(bar.bottom - 1), bar.right};
@@ -267,7 +267,7 @@ void HiliteMenu(SInt16 menuID) {
 
 void FlashMenuBar(SInt16 menuID) {
   if (!IsMenuBarVisible()) return;
-  PortKeeper keep;
+  PortSwitch keep;
   MenuPort();
   Rect box = BarRect();
   if (menuID != 0) {
@@ -318,7 +318,7 @@ void DisposeMenuBar(Handle menuList) {
 Boolean GetMenuTitleRect(SInt16 menuID, Rect* titleRect) {
   int i = BarIndexOf(menuID);
   if (i < 0 || !titleRect) return false;
-  PortKeeper keep;
+  PortSwitch keep;
   MenuPort();  // titles are measured in the bar's font
   *titleRect = TitleRects()[static_cast<size_t>(i)];
   return true;

@@ -93,7 +93,7 @@ void DrawArrow(SInt16 h, SInt16 midV) {
 void CalcMenuSize(MenuHandle menu) {
   MenuInfo* m = Rec(menu);
   if (!m) return;
-  PortKeeper keep;
+  PortSwitch keep;
   MenuPort();
   int width = 0;
   int height = 0;
@@ -152,7 +152,7 @@ SInt16 ItemAt(MenuHandle menu, const Rect& content, Point pt) {
 
 Panel::Panel(MenuHandle menu, Point topLeft) : menu_(menu) {
   CalcMenuSize(menu);
-  PortKeeper keep;
+  PortSwitch keep;
   MenuPort();
   MenuInfo& m = **menu;
   Rect screen = ScreenRect();
@@ -264,7 +264,7 @@ void Panel::Scroll(int steps) {
   if (by == 0) return;
   OffsetRect(&content_, 0, static_cast<SInt16>(-by));
   hilited_ = 0;
-  PortKeeper keep;
+  PortSwitch keep;
   MenuPort();
   DrawAll();
   ShowRect(view_);
@@ -319,7 +319,7 @@ bool Panel::Contains(Point pt) const {
 
 void Panel::Hilite(SInt16 item) {
   if (item == hilited_) return;
-  PortKeeper keep;
+  PortSwitch keep;
   MenuPort();
   SInt16 before = hilited_;
   hilited_ = item;

@@ -41,7 +41,7 @@ bool NextMouse(Point* pt) {
     Delay(1, &final);
   }
   bool down = WaitMouseUp();
-  PortKeeper keep;
+  PortSwitch keep;
   MenuPort();  // its origin is global (0, 0)
   GetMouse(pt);
   return down;
@@ -111,7 +111,7 @@ class Tracker {
   void FollowInBar(Point pt) {
     std::vector<Rect> titles;
     {
-      PortKeeper keep;
+      PortSwitch keep;
       MenuPort();
       titles = TitleRects();
     }
@@ -243,7 +243,7 @@ SInt32 PopUpMenuSelect(MenuHandle menu, SInt16 top, SInt16 left, SInt16 popUpIte
   if (!Rec(menu) || CountMenuItems(menu) == 0) return 0;
   Point start;
   {
-    PortKeeper keep;
+    PortSwitch keep;
     MenuPort();
     GetMouse(&start);
   }

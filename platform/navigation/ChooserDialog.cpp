@@ -345,13 +345,11 @@ void ForgetLastFolder() { g_lastFolder = {}; }
 }  // namespace navigation_test
 
 OSErr RunChooserDialog(const ChooserSetup& setup, ChooserAnswer* answer) {
-  GrafPtr saved;
-  GetPort(&saved);
+  PortSwitch port;
   OSErr err;
   {
     ChooserSession session(setup);
     err = session.Run(answer);
   }
-  SetPort(saved);
   return err;
 }

@@ -4,6 +4,7 @@
 #include "platform/screen/SdlPresenter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <utility>
@@ -69,7 +70,35 @@ void ConvertXrgbToArgb(const uint8_t* from, uint32_t* to, size_t pixels) {
   }
 }
 
+// Mesa's CPU rasterisers name themselves in GL_RENDERER; under Xvfb, or
+// without a GPU driver, GL is one of them. For a 1920 x 1080 window
+// llvmpipe takes 4 ms to take the texture and 11 ms to draw and swap,
+// against 1.5 ms in all for SDL's software renderer.
+bool IsCpuRasteriser(const char* glRenderer) {
+  if (!glRenderer) return false;
+  for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+    if (std::strstr(glRenderer, cpu)) return true;
+  return false;
+}
+
 namespace {
+
+// A GL renderer whose rasteriser is the CPU spends several times as long
+// on a frame as SDL's own software renderer, and has no retrace to wait
+// for either. A renderer the user named is kept.
+bool RastersOnCpu(SDL_Renderer* renderer) {
+  const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (chosen && *chosen) return false;
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  // The renderer's context is current on this thread once it is made.
+  if (!SDL_GL_GetCurrentContext()) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return false;
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  return IsCpuRasteriser(reinterpret_cast<const char*>(getString(kGlRenderer)));
+}
 
 }  // namespace
 
@@ -162,16 +191,39 @@ void SdlPresenter::OnPresenter(std::function<void()> job) {
 bool SdlPresenter::MakeRenderer(Target* t) {
   SDL_Window* w = t->place.window;
   const Uint32 vsync = t->place.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-  t->renderer = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | vsync);
-  if (!t->renderer) t->renderer = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+  // Once GL is known to raster on the CPU, later windows (each run's
+  // full-screen ones) go straight to software.
+  static std::atomic<bool> glOnCpu{false};
+  if (!glOnCpu.load()) t->renderer = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | vsync);
+  if (t->renderer && RastersOnCpu(t->renderer)) {
+    glOnCpu.store(true);
+    SDL_DestroyRenderer(t->renderer);
+    t->renderer = nullptr;
+  }
+  if (!t->renderer) {
+    // SDL's software renderer would otherwise draw its window through a GL
+    // texture, which is the CPU rasteriser again: it puts its frames
+    // straight into the X server's shared image instead. A setting of the
+    // user's own still wins.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    t->renderer = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!t->renderer) return false;
   // The screen fills the window; mouse positions come back in screen
   // pixels. A full-screen window has its display's size, and on one of
   // another size the screen shows at a whole multiple, never resampled.
   SDL_RenderSetLogicalSize(t->renderer, t->place.width, t->place.height);
   if (t->place.fullScreen) SDL_RenderSetIntegerScale(t->renderer, SDL_TRUE);
-  t->texture = SDL_CreateTexture(t->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, t->place.width,
-                                 t->place.height);
+  // In the window's own format (xRGB on X) the software renderer copies
+  // the texture's rows as they are instead of converting each pixel; the
+  // converted pixels fit either format.
+  const Uint32 windowFormat = SDL_GetWindowPixelFormat(w);
+  if (windowFormat == SDL_PIXELFORMAT_RGB888)
+    t->texture = SDL_CreateTexture(t->renderer, windowFormat, SDL_TEXTUREACCESS_STREAMING, t->place.width,
+                                   t->place.height);
+  if (!t->texture)
+    t->texture = SDL_CreateTexture(t->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   t->place.width, t->place.height);
   if (!t->texture) return false;
   SDL_SetTextureBlendMode(t->texture, SDL_BLENDMODE_NONE);
   const size_t pixels = static_cast<size_t>(t->place.width) * static_cast<size_t>(t->place.height);
@@ -184,6 +236,11 @@ bool SdlPresenter::MakeRenderer(Target* t) {
   t->untextured = Rect{};
   const std::vector<Uint32> black(pixels, 0xFF000000u);
   SDL_UpdateTexture(t->texture, nullptr, black.data(), t->place.width * 4);
+  // The first present makes what the renderer keeps for its window (the
+  // X server's shared image, a GL back buffer) and costs a frame or more:
+  // paid here, not by a run's first stimulus.
+  Draw(t);
+  SDL_RenderPresent(t->renderer);
   return true;
 }
 
@@ -313,6 +370,17 @@ void SdlPresenter::Upload(Target* t, const Rect& area) {
   SDL_UpdateTexture(t->texture, &rect, rows.data(), rect.w * 4);
 }
 
+// The texture onto the renderer's output. Only the margins of a screen
+// shown smaller than its display need clearing: the texture covers the
+// rest, and a software renderer's clear is a pass over every pixel.
+void SdlPresenter::Draw(Target* t) {
+  int width = 0, height = 0;
+  if (SDL_GetRendererOutputSize(t->renderer, &width, &height) != 0 || width != t->place.width ||
+      height != t->place.height)
+    SDL_RenderClear(t->renderer);
+  SDL_RenderCopy(t->renderer, t->texture, nullptr, nullptr);
+}
+
 // Called and returning with `lock` held; the conversion and the present
 // (which waits for the retrace) run without it, so staging never waits.
 void SdlPresenter::PresentFrame(std::unique_lock<std::mutex>& lock) {
@@ -340,8 +408,7 @@ void SdlPresenter::PresentFrame(std::unique_lock<std::mutex>& lock) {
     Target& t = targets[k];
     if (!t.renderer) continue;
     if (!EmptyRect(&changed[k])) Upload(&t, changed[k]);
-    SDL_RenderClear(t.renderer);
-    SDL_RenderCopy(t.renderer, t.texture, nullptr, nullptr);
+    Draw(&t);
     // A full-screen window may show its screen away from the display's
     // corner, so only the desktop window's renderer holds the screen's
     // own pixels.

@@ -14,6 +14,11 @@
 // rows straight into the texture, a vector loop swapping each pixel's
 // bytes.
 //
+// Where GL would rasterise on the CPU (Xvfb, no GPU driver) the presenter
+// uses SDL's software renderer onto the X server's shared image instead,
+// which neither rasterises nor waits for a retrace: there a frame costs
+// only its copies.
+//
 // SDL wants rendering on the thread that made the renderer, so every
 // renderer and texture is made, used and destroyed on the presenter
 // thread. Windows are made, shown and hidden on the main thread, which
@@ -47,6 +52,10 @@ struct PresenterWindow {
 
 // Big-endian xRGB rows to the texture's ARGB words, `pixels` of them.
 void ConvertXrgbToArgb(const uint8_t* from, uint32_t* to, size_t pixels);
+
+// Whether GL_RENDERER `glRenderer` names a rasteriser that runs on the
+// CPU, which SDL's own software renderer outruns.
+bool IsCpuRasteriser(const char* glRenderer);
 
 class SdlPresenter {
  public:
@@ -112,6 +121,7 @@ class SdlPresenter {
   static bool MakeRenderer(Target* t);
   static void DestroyRenderer(Target* t);
   static void Upload(Target* t, const Rect& area);
+  static void Draw(Target* t);
   void PresentFrame(std::unique_lock<std::mutex>& lock);
   // The desktop window or one per covered screen.
   static constexpr size_t kMaxWindows = 8;

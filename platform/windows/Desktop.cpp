@@ -45,7 +45,7 @@ void ResetDesktop() {
     DiffRgn(wm.grayRgn, bar, wm.grayRgn);
   }
   SetEmptyRgn(wm.deskShown);
-  PortSaver saver;
+  PortSwitch saver;
   if (wm.wmgrPortOpen) CloseCPort(&wm.wmgrPort);
   OpenCPort(&wm.wmgrPort);
   wm.wmgrPortOpen = true;
@@ -90,7 +90,7 @@ GrafPtr DesktopPort(RgnHandle clip) {
 void PaintDesktop(RgnHandle rgn) {
   WindowManagerState& wm = WM();
   if (EmptyRgn(rgn)) return;
-  PortSaver saver;
+  PortSwitch saver;
   DesktopPort(nullptr);
   if (wm.useDesktopColor) {
     RGBForeColor(&wm.desktopColor);
@@ -101,7 +101,7 @@ void PaintDesktop(RgnHandle rgn) {
 }
 
 void XorOutline(RgnHandle rgn) {
-  PortSaver saver;
+  PortSwitch saver;
   DesktopPort(WM().grayRgn);
   PenMode(patXor);
   PenPat(&qd.gray);
@@ -135,7 +135,7 @@ void DrawMenuBarArea() {
     DrawMenuBar();
     return;
   }
-  PortSaver saver;
+  PortSwitch saver;
   DesktopPort(nullptr);
   Rect bar = MenuBarRect();
   EraseRect(&bar);

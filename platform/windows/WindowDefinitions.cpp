@@ -290,7 +290,7 @@ void DrawGrowIconOf(WindowPeek w) {
   if (!w->visible) return;
   Look look = LookOfWindow(w);
   if (!look.grow) return;
-  PortSaver saver;
+  PortSwitch saver;
   SetPort(&w->port);
   PenState pen;
   GetPenState(&pen);

@@ -13,7 +13,7 @@ namespace windows_internal {
 
 // A window with a picture draws it instead of asking for an update.
 static void DrawWindowPicture(WindowPeek w) {
-  PortSaver saver;
+  PortSwitch saver;
   auto window = reinterpret_cast<WindowPtr>(w);
   SetPort(window);
   BeginUpdate(window);

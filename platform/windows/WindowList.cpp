@@ -32,7 +32,7 @@ WindowExtra* ExtraOf(WindowPeek w) {
 }
 
 Point ContentOrigin(WindowPeek w) {
-  PortSaver saver;
+  PortSwitch saver;
   SetPort(&w->port);
   Point p{w->port.portRect.top, w->port.portRect.left};
   LocalToGlobal(&p);
@@ -78,7 +78,7 @@ void CalcRegions(WindowPeek w) {
 
 void DrawFrame(WindowPeek w, RgnHandle clip, intptr_t part) {
   if (!w->visible || EmptyRgn(clip)) return;
-  PortSaver saver;
+  PortSwitch saver;
   DesktopPort(clip);
   CallDefinition(w, wDraw, part);
 }
@@ -87,7 +87,7 @@ void DrawFrame(WindowPeek w, RgnHandle clip, intptr_t part) {
 // content colour, or draws its picture there.
 static void EraseContent(WindowPeek w, RgnHandle rgn) {
   WindowExtra* extra = ExtraOf(w);
-  PortSaver saver;
+  PortSwitch saver;
   DesktopPort(rgn);
   if (extra) RGBBackColor(&extra->contentColor);
   EraseRgn(rgn);
@@ -132,7 +132,7 @@ void Compose(WindowPeek moved, int16_t dh, int16_t dv) {
         Rect to = (**scratch).rgnBBox;
         Rect from = to;
         OffsetRect(&from, static_cast<int16_t>(-dh), static_cast<int16_t>(-dv));
-        PortSaver saver;
+        PortSwitch saver;
         GrafPtr port = DesktopPort(nullptr);
         CopyBits(&port->portBits, &port->portBits, &from, &to, srcCopy, scratch);
       }
@@ -280,7 +280,7 @@ static StringHandle NewTitle(ConstStr255Param title) {
 
 static int16_t MeasureTitle(StringHandle title) {
   if (!title) return 0;
-  PortSaver saver;
+  PortSwitch saver;
   DesktopPort(nullptr);
   HLock(reinterpret_cast<Handle>(title));
   int16_t width = StringWidth(*title);
@@ -315,7 +315,7 @@ static WindowPtr CreateWindow(void* wStorage, const Rect* boundsRect, ConstStr25
     return nullptr;
   }
   if (!owns) *w = WindowRecord{};
-  PortSaver saver;
+  PortSwitch saver;
   if (color)
     OpenCPort(&w->port);
   else

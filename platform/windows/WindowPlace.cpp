@@ -67,7 +67,7 @@ void MoveWindow(WindowPtr window, int16_t hGlobal, int16_t vGlobal, Boolean fron
   auto dh = static_cast<int16_t>(hGlobal - o.h);
   auto dv = static_cast<int16_t>(vGlobal - o.v);
   if (dh || dv) {
-    PortSaver saver;
+    PortSwitch saver;
     SetPort(&w->port);
     MovePortTo(hGlobal, vGlobal);
     CalcRegions(w);
@@ -86,7 +86,7 @@ void SizeWindow(WindowPtr window, int16_t w, int16_t h, Boolean fUpdate) {
   CopyRgn(win->contRgn, oldContent);
   CopyRgn(win->updateRgn, keptUpdate);
   {
-    PortSaver saver;
+    PortSwitch saver;
     SetPort(&win->port);
     PortSize(w, h);
   }
@@ -130,7 +130,7 @@ void SetWTitle(WindowPtr window, ConstStr255Param title) {
   (*w->titleHandle)[0] = static_cast<unsigned char>(len);
   if (len) std::memcpy(*w->titleHandle + 1, title + 1, len);
   {
-    PortSaver saver;
+    PortSwitch saver;
     DesktopPort(nullptr);
     HLock(h);
     w->titleWidth = StringWidth(*w->titleHandle);

@@ -83,18 +83,6 @@ void ForgetWindow(WindowPeek w);
 // Lets the event service ask for activate and update events.
 void HookWindowEvents();
 
-// RAII: saves and restores the current port.
-class PortSaver {
- public:
-  PortSaver() { GetPort(&saved_); }
-  ~PortSaver() { SetPort(saved_); }
-  PortSaver(const PortSaver&) = delete;
-  PortSaver& operator=(const PortSaver&) = delete;
-
- private:
-  GrafPtr saved_ = nullptr;
-};
-
 // RAII: a scratch region.
 class TempRgn {
  public:

@@ -24,7 +24,7 @@ bool NextMouse(Point* pt) {
     Delay(1, &final);
   }
   bool down = WaitMouseUp();
-  PortSaver saver;
+  PortSwitch saver;
   DesktopPort(nullptr);  // its origin is global (0, 0)
   GetMouse(pt);
   return down;
@@ -130,7 +130,7 @@ int32_t GrowWindow(WindowPtr window, Point startPt, const Rect* sizeRect) {
   int16_t width = static_cast<int16_t>(content.right - content.left);
   int16_t height = static_cast<int16_t>(content.bottom - content.top);
   auto outline = [&](const Rect& r) {
-    PortSaver saver;
+    PortSwitch saver;
     DesktopPort(WM().grayRgn);
     PenMode(patXor);
     PenPat(&qd.gray);

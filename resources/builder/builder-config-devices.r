@@ -1,12 +1,14 @@
 # Input device types ('inpt'): prompt, icon name, the editor of the
 # condition, its message, the default condition, the no-condition entry,
 # the flags ("CanEnable": offered in the input devices' list; "Dur",
-# "Act": offered as conditions of durations and of actions).
+# "Act": offered as conditions of durations and of actions). The default
+# condition is what a device ticked in the duration dialog waits for, so it
+# must be one its device can meet: an empty one would never end the event.
 resource 'inpt' 128 "Key(10)"
-  pstring "Keyboard" "" "KeyState" "" "" "No Key" "CanEnable Dur Act"
+  pstring "Keyboard" "" "KeyState" "" "Any" "No Key" "CanEnable Dur Act"
 end
 resource 'inpt' 129 "Mouse(20)"
-  pstring "Mouse" "" "MouseState" "" "" "No Click" "CanEnable Dur Act"
+  pstring "Mouse" "" "MouseState" "" "Click" "No Click" "CanEnable Dur Act"
 end
 resource 'inpt' 130 "Sound(30)"
   pstring "Voice Key" "" "" "" "" "No Sound" "CanEnable Dur Act"

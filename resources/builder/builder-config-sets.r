@@ -65,3 +65,7 @@ end
 resource 'expa' 129 "LogFile"
   pstring "" "Log File" "" ""
 end
+# The devices the run listens to; a new list starts with the keyboard.
+resource 'expa' 130 "InputDevices"
+  pstring "Input" "Input Devices" "" "Key"
+end

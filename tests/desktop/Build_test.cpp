@@ -1,9 +1,9 @@
 // The builder as a person reaches it: design mode switched on in the
 // options dialog, Build > New Script making its file, and the experiment
-// view drawn whole; then a block, a trial type and a text event that shows
-// a text and waits for a key made through the builder's windows, saved,
-// run and answered, and the trial's row read from the data file.
-#include <cctype>
+// view drawn whole; then the keyboard switched on in the experiment's
+// attributes, a block, a trial type and a text event that shows a text and
+// waits for a key made through the builder's windows, saved, run and
+// answered, and the data file read.
 #include <thread>
 
 #include "DesktopTest.h"
@@ -100,6 +100,16 @@ class DesktopBuildToData : public DesktopBuild {
     x_.Click(view.left + dx, view.top + dy);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
   }
+  // Waits until what differs from `before` covers at least `minWidth` by
+  // `minHeight` and stops changing: a window opened or closed in full, not
+  // a highlight or a menu on the way there, however long the program takes.
+  bool Settled(const Image& before, int minWidth = 1, int minHeight = 1) {
+    ScreenRect box{};
+    return WaitForWindowOver(before, &box, std::chrono::seconds(15), minWidth, minHeight);
+  }
+  // The experiment's attributes window, from a Control-click on its icon,
+  // switches the keyboard on as the run's input device.
+  void SwitchKeyboardOn(const ScreenRect& view);
   void DragIn(const ScreenRect& view, int fx, int fy, int tx, int ty) {
     x_.MoveTo(view.left + fx, view.top + fy);
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
@@ -125,14 +135,75 @@ constexpr int kStimulusMenuX = 169, kStimulusMenuY = 147;
 // Where the made icons stand: a little right of and below the click.
 constexpr int kIconDx = 8, kIconDy = 7;
 
-// Off until the test also switches the experiment's keyboard on through
-// the attributes window: without an active keyboard device the run shows
-// the word and waits for ever, so no row is written.
-TEST_F(DesktopBuildToData, DISABLED_TextEventWithKeyResponseSavedRunAndRead) {
+// The experiment attributes window (dialog 724): its content, and the
+// status pop-up of its seventh row, "Input Devices".
+constexpr int kAttribsWidth = 460, kAttribsHeight = 300;
+constexpr int kStatusX = 150, kInputDevicesRowY = 96 + 6 * 25 + 13;
+constexpr int kAttribsCloseDx = 12, kAttribsCloseDy = -10;
+
+void DesktopBuildToData::SwitchKeyboardOn(const ScreenRect& view) {
+  const ScreenRect all{0, 0, x_.Width(), x_.Height()};
+  const Image before = WaitForStill(all, std::chrono::milliseconds(300), std::chrono::seconds(5));
+  // The original Control key is Super here; held, a press on the icon pops
+  // up the object's menu, and "Edit Experiment Attribs" is its second item.
+  x_.MoveTo(view.left + kExperimentX, view.top + kExperimentY);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  x_.Key("Super_L", true);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  x_.ButtonDown(view.left + kExperimentX, view.top + kExperimentY);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The menu opens with its first item below the press.
+  const int itemY = view.top + kExperimentY + kMenuItemHeight * 3 / 2;
+  for (int y = view.top + kExperimentY + 4; y <= itemY; y += 4) {
+    x_.MoveTo(view.left + kExperimentX + 20, y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Shot("experiment-menu");
+  x_.ButtonUp(view.left + kExperimentX + 20, itemY);
+  x_.Key("Super_L", false);
+  ScreenRect box{};
+  ASSERT_TRUE(WaitForWindowOver(before, &box, std::chrono::seconds(10), kAttribsWidth, kAttribsHeight))
+      << "no experiment attributes window";
+  Shot("experiment-attributes");
+  const int left = box.left + (box.width - kAttribsWidth) / 2;
+  const int top = box.top + box.height - kAttribsHeight - 2;
+  // Its status pop-up: "Literal value", one item above the current
+  // "Default", opens the input devices' list with the keyboard ticked.
+  const int sx = left + kStatusX, sy = top + kInputDevicesRowY;
+  x_.MoveTo(sx, sy);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  x_.ButtonDown(sx, sy);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  for (int dy = 4; dy <= kMenuItemHeight; dy += 4) {
+    x_.MoveTo(sx, sy - dy);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Shot("status-menu");
+  const Image attributes = x_.GrabAll();
+  x_.ButtonUp(sx, sy - kMenuItemHeight);
+  ScreenRect devices{};
+  ASSERT_TRUE(WaitForWindowOver(attributes, &devices, std::chrono::seconds(10), 300, 250)) << "no input devices list";
+  Shot("input-devices");
+  // Ctrl-O is its OK.
+  Image shown = x_.GrabAll();
+  x_.Tap("o", true);
+  EXPECT_TRUE(Settled(shown, 250, 200)) << "the input devices' list stays";
+  Shot("input-devices-set");
+  shown = x_.GrabAll();
+  x_.Click(left + kAttribsCloseDx, top + kAttribsCloseDy);
+  EXPECT_TRUE(Settled(shown, 400, 250)) << "the attributes window stays";
+  Shot("attributes-closed");
+}
+
+TEST_F(DesktopBuildToData, TextEventWithKeyResponseSavedRunAndRead) {
   Image designDesktop;
   ScreenRect view{};
   ASSERT_NO_FATAL_FAILURE(NewScript(&designDesktop, &view));
-  std::printf("The experiment view: %d,%d %dx%d\n", view.left, view.top, view.width, view.height);
+  // Without the keyboard among the experiment's input devices nothing
+  // could answer the event's key.
+  ASSERT_NO_FATAL_FAILURE(SwitchKeyboardOn(view));
   // A block and a trial type from the palette, linked below the experiment.
   ClickIn(view, 200, 8);  // the title bar: the view in front
   ClickIn(view, kPaletteLeftX, kBlockY);
@@ -153,10 +224,11 @@ TEST_F(DesktopBuildToData, DISABLED_TextEventWithKeyResponseSavedRunAndRead) {
   Shot("linked");
   // The trial type's window, by a double click on its icon.
   ClickIn(view, kPaletteLeftX, kToolsY);
+  Image before = x_.GrabAll();
   x_.Click(view.left + kTrialAtX + kIconDx, view.top + kTrialAtY + kIconDy);
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
   x_.Click(view.left + kTrialAtX + kIconDx, view.top + kTrialAtY + kIconDy);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  EXPECT_TRUE(Settled(before, 400, 250)) << "no trial window";
   Shot("trial-window");
   // An event of the palette's first event type, in the trial's event list.
   ClickIn(view, kFirstEventToolX, kFirstEventToolY);
@@ -181,33 +253,38 @@ TEST_F(DesktopBuildToData, DISABLED_TextEventWithKeyResponseSavedRunAndRead) {
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   Shot("duration-menu");
+  before = x_.GrabAll();
   x_.ButtonUp(view.left + kDurationMenuX, view.top + kDurationMenuY + 3 * kMenuItemHeight);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  EXPECT_TRUE(Settled(before, 300, 200)) << "no duration dialog";
   Shot("duration-dialog");
   // Keyboard's check box gives its default key; the close box closes it.
   ClickIn(view, kKeyboardBoxX, kKeyboardBoxY);
   Shot("keyboard-checked");
-  // Its default is no key: a double click on its name opens the key
-  // editor, where the space bar pressed is the key waited for.
+  // Its default is any key: a double click on its name opens the key
+  // editor, where the space bar pressed replaces it as the key waited for.
+  before = x_.GrabAll();
   x_.Click(view.left + kKeyboardBoxX + 50, view.top + kKeyboardBoxY);
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
   x_.Click(view.left + kKeyboardBoxX + 50, view.top + kKeyboardBoxY);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_TRUE(Settled(before, 250, 200)) << "no key editor";
   Shot("key-editor");
+  before = x_.GrabAll();
   x_.Tap("space");
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  EXPECT_TRUE(Settled(before)) << "the key editor shows no key";
   Shot("key-pressed");
   // Its OK is Ctrl-W: Return would be recorded as a key.
+  before = x_.GrabAll();
   x_.Tap("w", true);
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  EXPECT_TRUE(Settled(before, 250, 200)) << "the key editor stays";
   Shot("key-set");
   ClickIn(view, kDurationCloseX, kDurationCloseY);
   Shot("duration-closed");
   // A double click on the event's icon opens its attributes window.
+  before = x_.GrabAll();
   x_.Click(view.left + kEventIconX, view.top + kEventIconY);
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
   x_.Click(view.left + kEventIconX, view.top + kEventIconY);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_TRUE(Settled(before, 400, 250)) << "no event attributes window";
   Shot("event-attributes");
   // Its Stimulus pop-up: "Literal value", one item above the current
   // "Default", asks for the event's stimulus.
@@ -221,58 +298,69 @@ TEST_F(DesktopBuildToData, DISABLED_TextEventWithKeyResponseSavedRunAndRead) {
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   Shot("stimulus-menu");
+  before = x_.GrabAll();
   x_.ButtonUp(view.left + kStimulusMenuX, view.top + kStimulusMenuY - kMenuItemHeight);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_TRUE(Settled(before, 250, 60)) << "no stimulus is asked";
   Shot("stimulus-asked");
   // The text event's stimulus is its text, typed over the "Unset" offered.
   x_.Type("Hello");
+  before = x_.GrabAll();
   x_.Tap("Return");
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  EXPECT_TRUE(Settled(before, 250, 60)) << "the stimulus dialog stays";
   Shot("stimulus-given");
 
   // Saved with Ctrl-S: the script now holds the event, its text and its key.
   const std::string path = home_ + "/Documents/study Script";
-  const std::string before = ReadFile(path);
+  const std::string unsaved = ReadFile(path);
   x_.Tap("s", true);
-  ASSERT_TRUE(WaitUntil([&] { return ReadFile(path) != before; }, std::chrono::seconds(10)))
-      << "Ctrl-S left the script as it was:\n" << before;
+  ASSERT_TRUE(WaitUntil([&] { return ReadFile(path) != unsaved; }, std::chrono::seconds(10)))
+      << "Ctrl-S left the script as it was:\n" << unsaved;
   const std::string script = ReadFile(path);
   EXPECT_NE(script.find("Event1::"), std::string::npos) << script;
   EXPECT_NE(script.find("Duration: Key["), std::string::npos) << "no key response saved:\n" << script;
   EXPECT_NE(script.find("Hello"), std::string::npos) << "no stimulus saved:\n" << script;
+  EXPECT_NE(script.find("InputDevices: Key"), std::string::npos) << "no keyboard switched on:\n" << script;
 
   // Run with Ctrl-R; the space bar answers the text.
   x_.MoveTo(x_.Width() - 5, x_.Height() - 5);
+  before = x_.GrabAll();
   x_.Tap("r", true);
-  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  EXPECT_TRUE(Settled(before, 300, 150)) << "no timer warning";
   Shot("timer-warning");
   // No timer is named: OK takes the default one (Cancel is the default button).
-  ClickIn(view, kTimerOkX, kTimerOkY);
-  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  before = x_.GrabAll();
+  x_.Click(view.left + kTimerOkX, view.top + kTimerOkY);
+  EXPECT_TRUE(Settled(before, 480, 300)) << "no data file is asked";
   Shot("data-file-asked");
   // The data file's name as offered, next to the script.
+  before = x_.GrabAll();
   x_.Tap("Return");
-  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  // The experiment window covers the screen and shows the word; a key
+  // pressed before it is up would not answer it.
+  const ScreenRect centre{x_.Width() / 2 - 100, x_.Height() / 2 - 40, 200, 80};
+  const bool shown = WaitUntil(
+      [&] { return MostlyColour(x_.GrabAll(), 0xFFFFFF, 0.98) && x_.Grab(centre).Count(0) > 40; },
+      std::chrono::seconds(20));
   Shot("running");
+  ASSERT_TRUE(shown) << "the run shows no word; the program's output:\n" << Output();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   x_.Tap("space");
+  // The space bar ends the event and with it the run: the data file's
+  // closing line follows its headings. The event has no actions, so it
+  // records no response time and no row comes between them.
   const std::string dataPath = home_ + "/Documents/study Script Data";
-  // The trial's row: a line starting with its number below the header.
-  const auto row = [&] {
-    std::string data = ReadFile(dataPath);
-    for (char& c : data)
-      if (c == '\r') c = '\n';
-    const size_t header = data.find("Trial\tCondition\tTime");
-    if (header == std::string::npos) return std::string();
-    const size_t next = data.find('\n', header);
-    if (next == std::string::npos || next + 1 >= data.size()) return std::string();
-    const std::string line = data.substr(next + 1, data.find('\n', next + 1) - next - 1);
-    return !line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) ? line : std::string();
+  const std::string logPath = home_ + "/Documents/Mentova.log";
+  const auto ended = [&] {
+    const std::string data = ReadFile(dataPath);
+    const size_t headings = data.find("Trial\tCondition\tTime\tKey\t\r");
+    return headings != std::string::npos && data.find("\r\t\r", headings) != std::string::npos &&
+           ReadFile(logPath).find("TrialsRun: 1") != std::string::npos;
   };
-  const bool answered = WaitUntil([&] { return !row().empty(); }, std::chrono::seconds(8));
+  const bool answered = WaitUntil(ended, std::chrono::seconds(10));
   Shot("after-run");
-  ASSERT_TRUE(answered) << "the data file has no trial row:\n" << ReadFile(dataPath)
-                        << "\nthe program's log:\n" << ReadFile(home_ + "/Documents/Mentova.log");
-  EXPECT_EQ(row().rfind("1\t", 0), 0u) << row();
+  ASSERT_TRUE(answered) << "the space bar did not end the run; the data file:\n" << ReadFile(dataPath)
+                        << "\nthe program's log:\n" << ReadFile(logPath);
+  EXPECT_NE(ReadFile(dataPath).find("\rInput devices active: Key \r"), std::string::npos) << ReadFile(dataPath);
 }
 
 }  // namespace

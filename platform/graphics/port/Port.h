@@ -132,6 +132,8 @@ bool IsPortOpen(GrafPtr port);
 // and puts the caller's back at its end.
 class PortSwitch {
  public:
+  // Only saves: for a scope that opens and closes windows of its own.
+  PortSwitch() : PortSwitch(nullptr) {}
   explicit PortSwitch(GrafPtr port) {
     GetPort(&saved_);
     if (port) SetPort(port);

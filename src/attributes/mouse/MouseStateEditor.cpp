@@ -136,11 +136,8 @@ bool HoldDown(DialogPtr d, short which, bool fromMouse) {
   Rect r{};
   GetDItemRect(d, which, &r);
   trackedDialog = d;
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(d);
+  PortSwitch port(d);
   const bool inside = TrackActionBox(&r, PushButton, which) != 0;
-  SetPort(saved);
   return inside;
 }
 

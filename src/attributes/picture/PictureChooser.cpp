@@ -60,8 +60,7 @@ std::vector<SInt16> OpenExperimentResources() {
 }
 
 SInt16 PictureRun(DCODParams* params, const char*) {
-  GrafPtr saved;
-  GetPort(&saved);
+  PortSwitch port;
   const std::vector<SInt16> opened = OpenExperimentResources();
   EntryRef* meRef = params->entry;
   bool chosen = false;
@@ -85,7 +84,6 @@ SInt16 PictureRun(DCODParams* params, const char*) {
   }
 
   for (auto it = opened.rbegin(); it != opened.rend(); ++it) CloseResFile(*it);
-  SetPort(saved);
   params->returnValue = chosen ? 1 : 0;
   return 1;
 }

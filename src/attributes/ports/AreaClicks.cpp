@@ -214,9 +214,7 @@ void ClickInBoxWindow(Point where, UInt32 time) {
   KeyMap keys;
   GetKeys(keys);
   const bool shift = IsKeyDownInMap(keys, kShiftKeyCode);
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(area);
+  PortSwitch port(area);
   Point local = where;
   GlobalToLocal(&local);
   GBBox* box = nullptr;
@@ -229,7 +227,6 @@ void ClickInBoxWindow(Point where, UInt32 time) {
       DrawArea(1);
     }
     RubberBand(local);
-    SetPort(saved);
     return;
   }
 
@@ -244,7 +241,6 @@ void ClickInBoxWindow(Point where, UInt32 time) {
 
   if (effect == click_sizeBox) {
     SizePort(box, local);
-    SetPort(saved);
     return;
   }
   const bool pointHit = effect == click_onPoint && point;
@@ -256,11 +252,9 @@ void ClickInBoxWindow(Point where, UInt32 time) {
   }
   if ((pointHit && point->fixed) || (!pointHit && box->fixed)) {
     CorrectPortsAndPointsMenu();
-    SetPort(saved);
     return;
   }
   DragSelection(local, pointHit);
-  SetPort(saved);
 }
 
 void CheckRegMode(WindowPtr, WindowPtr) {

@@ -169,11 +169,8 @@ bool InCheckColumn(short checkItem, Point where, ListHandle list, Cell cell, Rec
 
 // The tracker reads the mouse in the current port: the dialog's own.
 bool TrackInDialog(DialogPtr dial, Rect* mark) {
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(dial);
+  PortSwitch port(dial);
   const bool inside = attributeHooks.ManualCheckMarkTracking(mark, mark);
-  SetPort(saved);
   return inside;
 }
 
@@ -320,15 +317,12 @@ void CorrectPortsAndPointsMenu() {
       if (b->selected || PointOfBoxSelected(b, regMode)) port = b;
   }
   SyncPortRows();
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(controls);
+  PortSwitch scope(controls);
   BeginWindowRedraw(&controls->portRect, 0);
   SelectGBPoints(port, pointsList);
   UpdateButtons();
   DrawDialog(controls);
   EndWindowRedraw(1);
-  SetPort(saved);
 }
 
 void SelectGBPoints(GBBox* gbbox, ListHandle points) {
@@ -453,11 +447,8 @@ void DoClickInList(DialogPtr dial, short item, Point where, ListHandle list, Lis
   SelectTheBoxListItem(cell.v, linfo);
   Rect r{};
   GetDItemRect(dial, item, &r);
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(dial);
+  PortSwitch port(dial);
   InvalRect(&r);
-  SetPort(saved);
   DrawArea(1);
 }
 
@@ -479,11 +470,8 @@ void DoClickInPointsList(DialogPtr dial, short item, Point where, ListHandle lis
   SelectThePointListItem(cell.v, linfo);
   Rect r{};
   GetDItemRect(dial, item, &r);
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(dial);
+  PortSwitch port(dial);
   InvalRect(&r);
-  SetPort(saved);
   DrawArea(1);
 }
 
@@ -492,11 +480,10 @@ short DoControlsEvent(WindowPtr wind, EventRecord* event) {
   if (!SuperKeyFilter(wind, event, &hit) || hit <= 0) return 0;
   DialogPtr dial = GetDialogFromWindow(wind);
   Point local = event->where;
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(dial);
-  GlobalToLocal(&local);
-  SetPort(saved);
+  {
+    PortSwitch port(dial);
+    GlobalToLocal(&local);
+  }
   const bool click = event->what == mouseDown;
   const bool command = (event->modifiers & cmdKey) != 0;
   switch (hit) {

@@ -209,9 +209,7 @@ void DrawPosCheckMark(const Rect* box, short on) {
 
 void DrawArea(short redraw) {
   if (!area) return;
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(area);
+  PortSwitch port(area);
   const Rect all = area->portRect;
   if (redraw) BeginWindowRedraw(&all, 1);
   PenNormal();
@@ -257,7 +255,6 @@ void DrawArea(short redraw) {
 
   PenNormal();
   if (redraw) EndWindowRedraw(0);
-  SetPort(saved);
 }
 
 void GBIdle() {
@@ -266,9 +263,7 @@ void GBIdle() {
   if (now - oldGBidle < 6) return;
   for (int i = 0; i < 8; i++) diag.pat[i] = kStripes[(i + pat) & 3];
   pat = static_cast<short>((pat + 1) & 3);
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(area);
+  PortSwitch port(area);
   ChangeToGray();
   PenPat(&diag);
   for (GBBox* b = boxes; b; b = b->next) {
@@ -280,6 +275,5 @@ void GBIdle() {
   }
   ChangeBack();
   PenNormal();
-  SetPort(saved);
   oldGBidle = now;
 }

@@ -189,8 +189,7 @@ short RunKeyboard(DCODParams* params, const char*) {
   if (!kchr) MsgPrint("Builder Error", 11, "KCHR resource not found", 36, nullptr);
   KeyTransState = 0;
 
-  GrafPtr saved;
-  GetPort(&saved);
+  PortSwitch port;
   DialogPtr dial = OpenNamedDialog("Keyboard Mask", 0);
   if (!dial) {
     params->returnValue = 0;
@@ -250,7 +249,6 @@ short RunKeyboard(DCODParams* params, const char*) {
     if (RowText(r) == "???") KillATok(toksRef, r, -2);
 
   CloseKeyboardDialog(dial);
-  SetPort(saved);
   params->returnValue = over == kKeyOK ? 1 : 0;
   return 1;
 }

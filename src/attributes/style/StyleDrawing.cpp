@@ -149,11 +149,8 @@ SInt32 PopUp(MenuHandle menu, Point where, short current) {
 Point GlobalCorner(DialogPtr dial, short item) {
   const Rect r = ItemRect(dial, item);
   Point p{static_cast<short>(r.top + 1), static_cast<short>(r.left + 1)};
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(dial);
+  PortSwitch port(dial);
   LocalToGlobal(&p);
-  SetPort(saved);
   return p;
 }
 
@@ -228,14 +225,13 @@ short StyPopUpMenu(DialogPtr dial, MenuHandle menu, short item, short current) {
   const Rect r = ItemRect(dial, item);
   Str255 padded;
   std::memcpy(padded, first, first[0] + 1u);
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(dial);
-  TextFont(systemFont);
-  TextSize(12);
-  const short goal = static_cast<short>(r.right - r.left - 27);
-  while (padded[0] < 255 && StringWidth(padded) < goal) padded[++padded[0]] = ' ';
-  SetPort(saved);
+  {
+    PortSwitch port(dial);
+    TextFont(systemFont);
+    TextSize(12);
+    const short goal = static_cast<short>(r.right - r.left - 27);
+    while (padded[0] < 255 && StringWidth(padded) < goal) padded[++padded[0]] = ' ';
+  }
   SetMenuItemText(menu, 1, padded);
   const SInt32 chosen = PopUp(menu, GlobalCorner(dial, item), current);
   SetMenuItemText(menu, 1, first);
@@ -262,9 +258,7 @@ void UpdateStyleDialog(DialogPtr dial, int16_t) {
   AttribsRec* r = StyleRecOf(dial);
   if (!r) return;
   rec = r;
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(dial);
+  PortSwitch port(dial);
   TextFont(systemFont);
   TextFace(normal);
   TextSize(12);
@@ -280,16 +274,13 @@ void UpdateStyleDialog(DialogPtr dial, int16_t) {
   TextFace(normal);
   TextSize(12);
   ForeColor(blackColor);
-  SetPort(saved);
 }
 
 void DrawSample(DialogPtr dial) {
   AttribsRec* r = StyleRecOf(dial);
   if (!r) return;
   const StimulusStyle& s = r->style;
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(dial);
+  PortSwitch port(dial);
   Rect box = ItemRect(dial, kStySample);
   ForeColor(blackColor);
   FrameRect(&box);
@@ -318,7 +309,6 @@ void DrawSample(DialogPtr dial) {
   TextSize(12);
   TextMode(srcOr);
   ForeColor(blackColor);
-  SetPort(saved);
 }
 
 namespace style_test {

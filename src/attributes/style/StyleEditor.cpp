@@ -222,9 +222,7 @@ DialogPtr SetUpADialog(DCODParams* params, const AttribsRec& setup) {
     RegisterWindow(dial, &w->procs);
   }
 
-  GrafPtr savedPort;
-  GetPort(&savedPort);
-  SetPort(dial);
+  PortSwitch port(dial);
   Str255 title;
   CopyCStringToPascal(params->title ? params->title : "", title);
   SetWTitle(dial, title);
@@ -261,7 +259,6 @@ DialogPtr SetUpADialog(DCODParams* params, const AttribsRec& setup) {
   SelectWindow(dial);
   DrawDialog(dial);
   RefreshPort();
-  SetPort(savedPort);
   return dial;
 }
 
@@ -364,15 +361,14 @@ short HitItem(DialogPtr dial, short hit, short* retVal) {
 short StyleWindowEvent(WindowPtr wind, EventRecord* evt) {
   rec = StyleRecOf(wind);
   if (!rec) return 1;
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(wind);
-  StartRememberingChanges(rec->changes);
   int16_t hit = 0;
   short more = 1;
   short retVal = 1;
-  if (SuperKeyFilter(wind, evt, &hit) && hit > 0) more = HitItem(wind, hit, &retVal);
-  SetPort(saved);
+  {
+    PortSwitch port(wind);
+    StartRememberingChanges(rec->changes);
+    if (SuperKeyFilter(wind, evt, &hit) && hit > 0) more = HitItem(wind, hit, &retVal);
+  }
   StopRememberingChanges(rec->changes);
   if (!more) {
     if (retVal == 0) rec->dmode = 0;
@@ -384,9 +380,7 @@ short StyleWindowEvent(WindowPtr wind, EventRecord* evt) {
 void StyleWindowBackground(WindowPtr wind) {
   rec = StyleRecOf(wind);
   if (!rec || ScriptReadSuspended || !rec->versions || SameVersions(rec->versions)) return;
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(wind);
+  PortSwitch port(wind);
   StartRememberingChanges(rec->changes);
   FreeVersionMarkers(rec->versions);
   rec->versions = nullptr;
@@ -397,7 +391,6 @@ void StyleWindowBackground(WindowPtr wind) {
   DrawDialog(wind);
   EndWindowRedraw(1);
   StopRememberingChanges(rec->changes);
-  SetPort(saved);
 }
 
 short CloseStyleWindow(WindowPtr wind) {

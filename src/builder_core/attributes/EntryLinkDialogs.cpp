@@ -245,9 +245,7 @@ void FillInListForReference(ListHandle list, EntryRef* ref) {
 
 void UpdateValueBox(DialogPtr dial, LinkRec* rec) {
   if (!dial || !rec) return;
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(dial);
+  PortSwitch port(dial);
   Rect box{};
   GetDItemRect(dial, kValue, &box);
   EraseRect(&box);
@@ -258,7 +256,6 @@ void UpdateValueBox(DialogPtr dial, LinkRec* rec) {
   if (rec->inf && inflength(rec->inf) > 0) TETextBox(inftext(rec->inf), inflength(rec->inf), &box, 0);
   TextFont(0);
   TextSize(12);
-  SetPort(saved);
 }
 
 void DrawLinkMenuItem(DialogPtr dial, short item) {

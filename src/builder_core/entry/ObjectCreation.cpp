@@ -152,9 +152,7 @@ short GetAString(char* result, const char* tlabel, ValidStringProc CheckProc, Hi
                  MenuHandle menu, SInt32* check_value, const char* label, const char* blabel, LogicalAddress data) {
   DialogPtr dial = OpenADialog(kOneLineDialogID, 0);
   if (!dial) return 0;
-  GrafPtr savedPort = nullptr;
-  GetPort(&savedPort);
-  SetPort(dial);
+  PortSwitch port(dial);
   SInt32 localCheck = 0;
   if (!check_value) check_value = &localCheck;
   DialogPopupRec popup{menu, static_cast<int16_t>(menu ? *check_value : 0)};
@@ -232,7 +230,6 @@ short GetAString(char* result, const char* tlabel, ValidStringProc CheckProc, Hi
   keyMapping = savedMap;
   if (menu) SetDialogPopupRec(dial, nullptr);
   CloseADialog(dial, kOneLineDialogID);
-  SetPort(savedPort);
   if (menu) *check_value = popup.current;
   return hit == kOK ? 1 : 0;
 }

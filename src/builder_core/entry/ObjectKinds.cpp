@@ -299,12 +299,11 @@ short DoTrashEvent(WindowPtr wind, EventRecord* event) {
   if (event->what == mouseDown && IsDialogWindow(wind)) {
     Rect box{};
     GetDItemRect(wind, 2, &box);
-    GrafPtr saved = nullptr;
-    GetPort(&saved);
-    SetPort(wind);
     Point local = event->where;
-    GlobalToLocal(&local);
-    SetPort(saved);
+    {
+      PortSwitch port(wind);
+      GlobalToLocal(&local);
+    }
     if (PtInRect(local, &box)) {
       int16_t hit = 0;
       if (SuperKeyFilter(wind, event, &hit) && hit == 2) EmptyBuilderTrash();

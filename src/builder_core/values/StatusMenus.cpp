@@ -116,13 +116,10 @@ void SpecialDrawStatusMenuPair(DialogPtr dial, MenuHandle sMenu, short offset, s
     DrawPopUpMenu(dial, twomenu, twoitem, two);
     return;
   }
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(dial);
+  PortSwitch port(dial);
   Rect r{};
   GetDItemRect(dial, twoitem, &r);
   EraseRect(&r);
-  SetPort(saved);
 }
 
 void DrawStatusMenuPair(DialogPtr dial, short oneitem, short twoitem, short status) {

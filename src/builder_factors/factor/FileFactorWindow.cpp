@@ -15,6 +15,7 @@
 #include "builder_core/codecs/TimingCodecs.h"
 #include "builder_core/entry/BuilderUndo.h"
 #include "builder_core/entry/DataEntry.h"
+#include "builder_core/entry/EditCut.h"
 #include "builder_core/entry/ObjectCreation.h"
 #include "builder_core/entry/ObjectKinds.h"
 #include "builder_core/entry/SBxStrings.h"
@@ -477,11 +478,13 @@ void FileFactorEdit(WindowPtr wind, short code, intptr_t menu) {
   DialogPtr dial = Dial(wind);
   switch (code) {
     case edit_Cut:
-      StartScriptUndoable(dial, "Clear");
-      BuilderZeroScrap();
-      CopySelectedField(wind);
-      DeleteSelectedField(wind);
-      EndScriptUndoable();
+      CutSelection(
+          dial,
+          [&] {
+            BuilderZeroScrap();
+            CopySelectedField(wind);
+          },
+          [&] { DeleteSelectedField(wind); });
       break;
     case edit_Clear:
       StartScriptUndoable(dial, "Clear");

@@ -44,9 +44,7 @@ short GetAGridString(char* result, const char* tlabel, GridStringProc CheckProc,
   if (CheckProc == reinterpret_cast<GridStringProc>(intptr_t{-1})) CheckProc = nullptr;
   DialogPtr dial = OpenADialog(kGridNameDialogID, 0);
   if (!dial) return 0;
-  GrafPtr savedPort = nullptr;
-  GetPort(&savedPort);
-  SetPort(dial);
+  PortSwitch port(dial);
   const bool withMenu = menu && menu_value && !(flags & nif_NO_MENU);
   const bool withList = check_value && !(flags & nif_NO_LIST);
   const bool withWeight = menu_value && !(flags & nif_NO_WEIGHT);
@@ -138,7 +136,6 @@ short GetAGridString(char* result, const char* tlabel, GridStringProc CheckProc,
     SetDialogPopupRec(dial, nullptr);
   }
   CloseADialog(dial, kGridNameDialogID);
-  SetPort(savedPort);
   return hit == gnd_OK ? 1 : hit == gnd_Done ? -1 : 0;
 }
 

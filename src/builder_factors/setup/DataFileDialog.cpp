@@ -500,11 +500,11 @@ void DealWithListClick(DialogPtr dial, short which, Point where, short notrack, 
   Rect box = InitialsBox(dial, cell);
   if (!PtInRect(where, &box)) return;
   // The tracking reads the mouse in the dialog's coordinates.
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(dial);
-  const bool inside = notrack || ManualCheckMarkTracking(&box, nullptr);
-  SetPort(saved);
+  bool inside = true;
+  {
+    PortSwitch port(dial);
+    inside = notrack || ManualCheckMarkTracking(&box, nullptr);
+  }
   if (!inside) return;
   EntryRef* item = GetItemEntryFromAtThing(df.strings, which);
   if (!item) return;
@@ -518,12 +518,11 @@ void DealWithListClick(DialogPtr dial, short which, Point where, short notrack, 
 
 Boolean DatafileKeyFilter(DialogPtr dial, EventRecord* event, int16_t* hit) {
   if (event && event->what == mouseDown && df.parts) {
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPort(dial);
     Point local = event->where;
-    GlobalToLocal(&local);
-    SetPort(saved);
+    {
+      PortSwitch port(dial);
+      GlobalToLocal(&local);
+    }
     Rect view{};
     GetListViewBounds(df.parts, &view);
     ListBounds b{};
@@ -660,11 +659,9 @@ short DoDatafileDialog(WindowPtr wind) {
   short hit = kCancel;
   if (!d)
     MsgPrint(BuilderString(_SB_ERROR), 0, "The data file name dialog cannot be opened.", ALLOW_OK | OK_DEFAULT, LogFP);
-  GrafPtr savedPort;
-  GetPort(&savedPort);
   if (d) {
     df.dial = d;
-    SetPort(d);
+    PortSwitch port(d);
     EntryRef* held[] = {aw ? aw->ref : nullptr, df.entry, df.strings};
     for (EntryRef* ref : held)
       if (ref) UntrashRef(ref);
@@ -713,7 +710,6 @@ short DoDatafileDialog(WindowPtr wind) {
     for (EntryRef* ref : held)
       if (ref) TrashRef(ref);
   }
-  SetPort(savedPort);
   df = Datafile{};
   StopRememberingChanges(changes);
   if (hit == kOK) {

@@ -81,11 +81,8 @@ short RunDialog(char* in_buffer) {
       if (item > 0 && item != curGaMenu) {
         curGaMenu = item;
         curGaIcon = IconOf(item);
-        GrafPtr saved;
-        GetPort(&saved);
-        SetPort(dial);
+        PortSwitch port(dial);
         DrawGaStuff(dial, kGaPopUp);
-        SetPort(saved);
       }
     }
   } while (hit != kGaOK && hit != kGaCancel);

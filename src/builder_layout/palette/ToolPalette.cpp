@@ -266,9 +266,7 @@ void UpdateIconBar(DialogPtr dial, short item, short start, short end, short sta
     p->uses_scrolls = 0;
     p->scroll = 0;
   }
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  SetPort(reinterpret_cast<GrafPtr>(GetWindowPort(GetDialogWindow(dial))));
+  PortSwitch port(reinterpret_cast<GrafPtr>(GetWindowPort(GetDialogWindow(dial))));
   BeginWindowRedraw(&box, 0);
   Rect icons = box;
   if (p->uses_scrolls) {
@@ -322,7 +320,6 @@ void UpdateIconBar(DialogPtr dial, short item, short start, short end, short sta
   });
   ClipRect(&box);
   EndWindowRedraw(1);
-  SetPort(saved);
 }
 
 void DoIconBarClick(DialogPtr dial, short item, short start, short end, short start2, short end2, PaletteInfo* p,
@@ -332,12 +329,11 @@ void DoIconBarClick(DialogPtr dial, short item, short start, short end, short st
     dial = paletteWindow, item = 1, start = 0, end = -1, start2 = -1, end2 = -1, p = &pinfo;
   }
   if (!dial || !p) return;
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  SetPort(reinterpret_cast<GrafPtr>(GetWindowPort(GetDialogWindow(dial))));
   Point local = where;
-  GlobalToLocal(&local);
-  SetPort(saved);
+  {
+    PortSwitch port(reinterpret_cast<GrafPtr>(GetWindowPort(GetDialogWindow(dial))));
+    GlobalToLocal(&local);
+  }
   Rect box{};
   GetDItemRect(dial, item, &box);
   if (p->uses_scrolls && (local.v < box.top + 10 || local.v >= box.bottom - 10)) {
@@ -403,11 +399,10 @@ short DoPaletteDrag(DialogPtr dial, PaletteInfo* p) {
     WaitNextEvent(mUpMask, &e, 1, nullptr);
   }
   Point mouse{};
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  SetPort(reinterpret_cast<GrafPtr>(GetWindowPort(GetDialogWindow(dial))));
-  GetMouse(&mouse);
-  SetPort(saved);
+  {
+    PortSwitch port(reinterpret_cast<GrafPtr>(GetWindowPort(GetDialogWindow(dial))));
+    GetMouse(&mouse);
+  }
   if (PtInRect(mouse, &area)) return link->DProc(&area, dial, p->palette_active, 1);
   p->special_cursor_on = static_cast<short>(!p->special_cursor_on);
   MentovaInitCursor();

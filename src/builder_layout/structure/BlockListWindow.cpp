@@ -15,6 +15,7 @@
 #include "builder_core/entry/BuilderUndo.h"
 #include "builder_core/entry/BuilderWindowHooks.h"
 #include "builder_core/entry/DataEntry.h"
+#include "builder_core/entry/EditCut.h"
 #include "builder_core/entry/ObjectCreation.h"
 #include "builder_core/entry/ObjectKinds.h"
 #include "builder_core/entry/ObjectNames.h"
@@ -552,11 +553,13 @@ void BlockListEdit(WindowPtr wind, short code, intptr_t) {
   DialogPtr dial = GetDialogFromWindow(wind);
   switch (code) {
     case edit_Cut:
-      BuilderZeroScrap();
-      CopySelectedBlocks(r->ref, r->expListH);
-      StartScriptUndoable(dial, "Clear");
-      RemoveSelectedBlocks(r->ref, r->expListH);
-      EndScriptUndoable();
+      CutSelection(
+          dial,
+          [&] {
+            BuilderZeroScrap();
+            CopySelectedBlocks(r->ref, r->expListH);
+          },
+          [&] { RemoveSelectedBlocks(r->ref, r->expListH); });
       break;
     case edit_Copy:
       BuilderZeroScrap();

@@ -15,6 +15,7 @@
 #include "builder_core/entry/BuilderUndo.h"
 #include "builder_core/entry/BuilderWindowHooks.h"
 #include "builder_core/entry/DataEntry.h"
+#include "builder_core/entry/EditCut.h"
 #include "builder_core/entry/ObjectCreation.h"
 #include "builder_core/entry/ObjectKinds.h"
 #include "builder_core/entry/ObjectNames.h"
@@ -633,10 +634,7 @@ void BlockEdit(WindowPtr wind, short code, intptr_t) {
   DialogPtr dial = Dial(wind);
   switch (code) {
     case edit_Cut:
-      CopySelectedTrial(wind);
-      StartScriptUndoable(dial, "Clear");
-      DeleteSelectedTrial(wind);
-      EndScriptUndoable();
+      CutSelection(dial, [&] { CopySelectedTrial(wind); }, [&] { DeleteSelectedTrial(wind); });
       break;
     case edit_Copy: CopySelectedTrial(wind); break;
     case edit_Paste: CreateNewBlockTrial(wind, -1); break;

@@ -13,6 +13,7 @@
 #include "builder_core/entry/BuilderUndo.h"
 #include "builder_core/entry/BuilderWindowHooks.h"
 #include "builder_core/entry/DataEntry.h"
+#include "builder_core/entry/EditCut.h"
 #include "builder_core/entry/ObjectCreation.h"
 #include "builder_core/entry/ObjectKinds.h"
 #include "builder_core/entry/SBxStrings.h"
@@ -393,11 +394,13 @@ void GroupEdit(WindowPtr wind, short code, intptr_t) {
   DialogPtr dial = GetDialogFromWindow(wind);
   switch (code) {
     case edit_Cut:
-      BuilderZeroScrap();
-      CopySelectedGroup(groupsList);
-      StartScriptUndoable(dial, "Clear");
-      RemoveGroupFromExperiment(groupsList);
-      EndScriptUndoable();
+      CutSelection(
+          dial,
+          [&] {
+            BuilderZeroScrap();
+            CopySelectedGroup(groupsList);
+          },
+          [&] { RemoveGroupFromExperiment(groupsList); });
       break;
     case edit_Copy:
       BuilderZeroScrap();

@@ -202,12 +202,11 @@ MenuHandle RefMenu() {
 short InfoBoxItemAt(DialogPtr dial, Point global) {
   TrialWindow* temp = GetTrialWindow(dial);
   if (!temp || !temp->infoBoxesShown) return 0;
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  SetPortWindowPort(dial);
   Point where = global;
-  GlobalToLocal(&where);
-  SetPort(saved);
+  {
+    PortSwitch port(dial);
+    GlobalToLocal(&where);
+  }
   for (short item : {trl_LinkKind, trl_LinkEvent, trl_DurationKind, trl_DurationText, trl_DurationUnit}) {
     const Rect r = ItemBox(dial, item);
     if (IsShownDItem(dial, item) && PtInRect(where, &r)) return item;
@@ -224,13 +223,10 @@ void ClickInInfoField(DialogPtr dial, short item, Point global, short extend) {
   if (GetDialogKeyboardFocusItem(dial) != item) SelectDialogItemText(dial, item, 0, 0);
   TEHandle te = GetDialogTextEditHandle(dial);
   if (!te || GetDialogKeyboardFocusItem(dial) != item) return;
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  SetPortWindowPort(dial);
+  PortSwitch port(dial);
   Point where = global;
   GlobalToLocal(&where);
   TEClick(where, extend ? true : false, te);
-  SetPort(saved);
 }
 
 void HideInfoBox(DialogPtr dial) {
@@ -245,16 +241,13 @@ short ClickOnEventList(DialogPtr dial, Point mouse, SInt32) {
   TrialWindow* temp = GetTrialWindow(dial);
   if (!temp) return 0;
   const UInt32 thisClick = TickCount();
-  GrafPtr savedPort = nullptr;
-  GetPort(&savedPort);
-  SetPortWindowPort(dial);
+  PortSwitch port(dial);
   RgnHandle savedClip = NewRgn();
   GetClip(savedClip);
   auto finish = [&](short result) {
     lastTrialClick = thisClick;
     SetClip(savedClip);
     DisposeRgn(savedClip);
-    SetPort(savedPort);
     return result;
   };
   Point where = mouse;
@@ -393,12 +386,11 @@ short DropEventInPalette(Rect* box, DialogPtr dial, short tool, short release) {
   if (!temp) return 1;
   GetDItemRect(dial, trl_IconList, box);
   if (!release) return 1;
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  SetPortWindowPort(dial);
   Point mouse{};
-  GetMouse(&mouse);
-  SetPort(saved);
+  {
+    PortSwitch port(dial);
+    GetMouse(&mouse);
+  }
   Point pos{S(mouse.v + temp->v_off - box->top - 11), S(mouse.h - box->left)};
   const short type = static_cast<short>(tool - kFirstTypeIndex);
   AddEventToTrial(dial, 1, &pos, type > 0 ? type : 0);

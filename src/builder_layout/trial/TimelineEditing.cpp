@@ -286,9 +286,7 @@ bool TrackCutter(TrialWindow* temp, RgnHandle pointer) {
 short ClickOnTimeline(DialogPtr dial, Point mouse, SInt32 time) {
   TrialWindow* temp = GetTrialWindow(dial);
   if (!temp) return 0;
-  GrafPtr savedPort = nullptr;
-  GetPort(&savedPort);
-  SetPortWindowPort(dial);
+  PortSwitch port(dial);
   RgnHandle savedClip = NewRgn();
   GetClip(savedClip);
   Point where = mouse;
@@ -299,7 +297,6 @@ short ClickOnTimeline(DialogPtr dial, Point mouse, SInt32 time) {
     lastTimelineClick = static_cast<UInt32>(time);
     SetClip(savedClip);
     DisposeRgn(savedClip);
-    SetPort(savedPort);
   };
   if (where.h < ItemBox(dial, trl_Timelines).left + 2) {
     ChangeIconAreaWidth(dial, mouse);
@@ -417,9 +414,7 @@ short ClickOnTimeline(DialogPtr dial, Point mouse, SInt32 time) {
 void ChangeIconAreaWidth(DialogPtr dial, Point) {
   TrialWindow* temp = GetTrialWindow(dial);
   if (!temp) return;
-  GrafPtr savedPort = nullptr;
-  GetPort(&savedPort);
-  SetPortWindowPort(dial);
+  PortSwitch scope(dial);
   RgnHandle savedClip = NewRgn();
   GetClip(savedClip);
   const Rect list = ItemBox(dial, trl_IconList);
@@ -456,7 +451,6 @@ void ChangeIconAreaWidth(DialogPtr dial, Point) {
     ResizeTrial(dial, w, h, w, h, S(mouse.h - list.left), 1, 1);
     DrawDialog(dial);
   }
-  SetPort(savedPort);
 }
 
 void EndLinkMode(WindowPtr wind) {

@@ -13,6 +13,7 @@
 #include "builder_core/entry/BuilderUndo.h"
 #include "builder_core/entry/BuilderWindowHooks.h"
 #include "builder_core/entry/DataEntry.h"
+#include "builder_core/entry/EditCut.h"
 #include "builder_core/entry/ObjectCreation.h"
 #include "builder_core/entry/ObjectKinds.h"
 #include "builder_core/entry/SBxStrings.h"
@@ -478,8 +479,7 @@ void TrialEdit(WindowPtr wind, short code, intptr_t in_data) {
   DialogPtr dial = Dial(wind);
   switch (code) {
     case edit_Cut:
-      CopySelectedEvents(dial);
-      Step(dial, "Clear", [&] { DeleteSelectedEvents(dial); });
+      CutSelection(dial, [&] { CopySelectedEvents(dial); }, [&] { DeleteSelectedEvents(dial); });
       break;
     case edit_Clear: Step(dial, "Clear", [&] { DeleteSelectedEvents(dial); }); break;
     case edit_Copy: CopySelectedEvents(dial); break;

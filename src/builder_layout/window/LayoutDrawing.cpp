@@ -54,10 +54,8 @@ bool Meets(const Rect& a, const Rect& b) {
 }  // namespace
 
 short LayoutNameWidth(const char* name, short extra) {
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
   GrafPtr port = graphic ? reinterpret_cast<GrafPtr>(GetWindowPort(GetDialogWindow(graphic))) : MeasuringPort();
-  SetPort(port);
+  PortSwitch scope(port);
   const short font = port->txFont, size = port->txSize;
   TextFont(kNameFont);
   TextSize(kNameSize);
@@ -66,7 +64,6 @@ short LayoutNameWidth(const char* name, short extra) {
   const SInt32 width = StringWidth(text) + extra;
   TextFont(font);
   TextSize(size);
-  SetPort(saved);
   return SaturateCoordinate(width);
 }
 

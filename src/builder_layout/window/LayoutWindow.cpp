@@ -237,9 +237,7 @@ void DoGraphicLayoutScroll(short, Point mouse) {
 }
 
 short GraphicLayoutEvent(WindowPtr wind, EventRecord* event) {
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  SetPort(reinterpret_cast<GrafPtr>(GetWindowPort(wind)));
+  PortSwitch port(reinterpret_cast<GrafPtr>(GetWindowPort(wind)));
   if (graphic_need_update) GraphicLayoutBackground(wind);
   LockLayout();
   bool used = false;
@@ -303,7 +301,6 @@ short GraphicLayoutEvent(WindowPtr wind, EventRecord* event) {
       }
     }
   }
-  SetPort(saved);
   if (!graphic) {
     UnlockLayout();
     return 1;

@@ -317,8 +317,7 @@ void EditorSetRestoreFlag(WindowPtr) {
 void EditorRestoreMenu(WindowPtr window) {
   if (!scriptWind) return;
   if (restoreNeeded && editWindowsList && editWindowsList->count) {
-    GrafPtr saved;
-    GetPort(&saved);
+    PortSwitch port;
     // The marker follows the visit: the window made live names itself;
     // one demoted gives it up.
     scriptWind = nullptr;
@@ -329,7 +328,6 @@ void EditorRestoreMenu(WindowPtr window) {
       if (ShowsCurrentScript(rec)) SetCharacteristicsOfCurrent(w);
       else if (rec->isCurScript) DemoteWindow(w, rec);
     });
-    SetPort(saved);
   }
   restoreNeeded = 0;
   if (window && FrontWindow() == window && EditorOf(window)) EditorActivate(window, 1);

@@ -57,13 +57,10 @@ void RedrawLines(WindowPtr wind, MTEHandle te, int32_t first, int32_t last) {
   if (top < view.top) top = view.top;
   if (bottom > view.bottom) bottom = view.bottom;
   Rect band{static_cast<int16_t>(top), view.left, static_cast<int16_t>(bottom), view.right};
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(wind);
+  PortSwitch port(wind);
   BeginWindowRedraw(&band, 0);
   MTEUpdate(&band, te);
   EndWindowRedraw(1);
-  SetPort(saved);
 }
 }  // namespace
 
@@ -127,9 +124,7 @@ short MyTEKey(const char* in, int32_t count, WindowPtr wind, short) {
   const int32_t expected = oldLength - removed + (backspace ? 0 : count);
   if (backspace && removed == 0) return 0;
 
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(wind);
+  PortSwitch port(wind);
   // Drawing is held back during the change; the band is redrawn after.
   RgnHandle clip = NewRgn();
   if (clip) {
@@ -148,10 +143,7 @@ short MyTEKey(const char* in, int32_t count, WindowPtr wind, short) {
     DisposeRgn(clip);
   }
   // A text that could not grow was left as it was (the engine told why).
-  if (MTELength(te) != expected) {
-    SetPort(saved);
-    return 0;
-  }
+  if (MTELength(te) != expected) return 0;
 
   const int32_t inserted = backspace ? 0 : count;
   int32_t from = MTESelStart(te) - inserted;
@@ -175,7 +167,6 @@ short MyTEKey(const char* in, int32_t count, WindowPtr wind, short) {
     if (paraEnd > last) last = paraEnd;
   }
   RedrawLines(wind, te, first, last);
-  SetPort(saved);
 
   if (rec->isCurScript >= 0) {
     rec->fileDirty = 1;
@@ -410,9 +401,7 @@ short EditorEvent(WindowPtr wind, EventRecord* event) {
   MTEHandle te = EditorText(wind);
   if (!rec || !te) return 1;
   currentMTE = te;
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(wind);
+  PortSwitch port(wind);
   const short shift = (event->modifiers & shiftKey) != 0, option = (event->modifiers & optionKey) != 0,
               control = (event->modifiers & controlKey) != 0, command = (event->modifiers & cmdKey) != 0;
   if (event->what == keyDown || event->what == autoKey) {
@@ -425,7 +414,6 @@ short EditorEvent(WindowPtr wind, EventRecord* event) {
     const bool wasDirty = rec->fileDirty != 0;
     if (code == kKeyEscape) {
       if (event->what == keyDown) lastWasEsc = static_cast<int16_t>(!lastWasEsc);
-      SetPort(saved);
       return 1;
     }
     if (control || lastWasEsc) {
@@ -441,7 +429,6 @@ short EditorEvent(WindowPtr wind, EventRecord* event) {
       Pages(wind, code, 1, shift);
     } else if (rec->type == E_HELP) {
       DoHelpKey(wind, event);
-      SetPort(saved);
       return 1;
     } else {
       if (ch == '\r' && options.autoTab) DoReturnTabs(wind);
@@ -468,7 +455,6 @@ short EditorEvent(WindowPtr wind, EventRecord* event) {
     }
   }
   CheckSomethingSelected(wind);
-  SetPort(saved);
   return 1;
 }
 

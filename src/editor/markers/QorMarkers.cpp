@@ -131,9 +131,7 @@ MenuHandle QorMarkerMenu(const std::vector<QorMarkerRecord>& rows, bool shift) {
 void DoQorMarker(WindowPtr wind, Point) {
   MTEHandle te = EditorText(wind);
   if (!te) return;
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(wind);
+  PortSwitch port(wind);
   Rect box = kMarkerBox;
   InsetRect(&box, 1, 1);
   InvertRect(&box);
@@ -151,7 +149,6 @@ void DoQorMarker(WindowPtr wind, Point) {
   EndWatchCursor();
   if (!menu) {
     InvertRect(&box);
-    SetPort(saved);
     return;
   }
   InsertMenu(menu, hierMenu);
@@ -163,7 +160,6 @@ void DoQorMarker(WindowPtr wind, Point) {
   DeleteMenu(kMarkersMenu);
   DisposeMenu(menu);
   InvertRect(&box);
-  SetPort(saved);
   if (choice == 0 || item <= 0) return;
   if (item == last) {
     options.sortAlphab = !options.sortAlphab;

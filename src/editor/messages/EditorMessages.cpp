@@ -41,15 +41,11 @@ std::string ValueText(EntryRef* ref, int32_t size) {
 }  // namespace
 
 WindowPtr EditorMsg(const char* title, const char* text, EditorCloseProc CloseProc, short posRecID) {
-  GrafPtr saved;
-  GetPort(&saved);
+  PortSwitch port;
   FileRec file{};
   std::snprintf(file.name, sizeof file.name, "%s", title ? title : "");
   WindowPtr wind = OpenEditor(&file, E_MESSAGE, 1, posRecID);
-  if (!wind) {
-    SetPort(saved);
-    return nullptr;
-  }
+  if (!wind) return nullptr;
   EditorRec* rec = EditorOf(wind);
   MTEHandle te = EditorText(wind);
   Insert(wind, text ? text : "");
@@ -58,7 +54,6 @@ WindowPtr EditorMsg(const char* title, const char* text, EditorCloseProc ClosePr
   if (WindowProcRec* procs = WindowProcs(wind)) procs->CloseProc = CloseProc ? CloseProc : MessageClose;
   rec->fileDirty = 0;
   EditorFollowDirty(wind);
-  SetPort(saved);
   MTESetSelect(0, 0, te);
   return wind;
 }
@@ -67,15 +62,13 @@ void AddEditorMsg(WindowPtr wind, const char* text) {
   EditorRec* rec = EditorOf(wind);
   MTEHandle te = EditorText(wind);
   if (!rec || !te || !text) return;
-  GrafPtr saved;
-  GetPort(&saved);
+  PortSwitch port;
   const uint8_t dirty = rec->fileDirty;
   Insert(wind, text);
   MTESetSelect(MTELength(te), MTELength(te), te);
   SetEditorView(wind, 0, 1);
   rec->fileDirty = dirty;
   EditorFollowDirty(wind);
-  SetPort(saved);
 }
 
 short MessageClose(WindowPtr wind) {

@@ -32,9 +32,7 @@ short DoPrintEditorWindow(void* data) {
   if (!rec || !te) return 1;
   const PMRect page = g_PrintRect;
 
-  GrafPtr savedPort;
-  GetPort(&savedPort);
-  SetPort(wind);
+  PortSwitch port(wind);
   RgnHandle savedClip = NewRgn();
   if (savedClip) GetClip(savedClip);
   Rect none{0, 0, 0, 0};
@@ -102,6 +100,5 @@ short DoPrintEditorWindow(void* data) {
     SetClip(savedClip);
     DisposeRgn(savedClip);
   }
-  SetPort(savedPort);
   return 1;
 }

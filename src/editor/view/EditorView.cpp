@@ -75,11 +75,8 @@ void ScrollEffect(WindowPtr wind) {
   const int32_t dh = view.left - dest.left - GetControlValue(rec->scrollh) * W / 4;
   const int32_t dv = view.top - dest.top - GetControlValue(rec->scrollv) * kEditorLine;
   if (dh || dv) {
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPort(wind);
+    PortSwitch port(wind);
     MTEScroll(dh, dv, te);
-    SetPort(saved);
   }
 }
 
@@ -87,9 +84,7 @@ void ResetScrolls(WindowPtr wind, short redrawOptional, short needRgn) {
   EditorRec* rec = EditorOf(wind);
   MTEHandle te = EditorText(wind);
   if (!rec || !te || !rec->scrollv || !rec->scrollh) return;
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(wind);
+  PortSwitch port(wind);
   const int32_t V = ViewLines(wind), N = TextLines(wind);
   Rect view;
   MTEGetView(&view, te);
@@ -105,17 +100,11 @@ void ResetScrolls(WindowPtr wind, short redrawOptional, short needRgn) {
   const int16_t maxV = static_cast<int16_t>(std::min<int32_t>(32767, std::max<int32_t>(0, N - V)));
   const bool same = GetControlValue(rec->scrollv) == newV && GetControlValue(rec->scrollh) == newH &&
                     GetControlMaximum(rec->scrollv) == maxV;
-  if (redrawOptional && same) {
-    SetPort(saved);
-    return;
-  }
+  if (redrawOptional && same) return;
   RgnHandle clip = nullptr;
   if (needRgn) {
     clip = NewRgn();
-    if (!clip) {
-      SetPort(saved);
-      return;
-    }
+    if (!clip) return;
     GetClip(clip);
     ClipRect(&wind->portRect);
   }
@@ -131,7 +120,6 @@ void ResetScrolls(WindowPtr wind, short redrawOptional, short needRgn) {
     SetClip(clip);
     DisposeRgn(clip);
   }
-  SetPort(saved);
 }
 
 void Pages(WindowPtr wind, int16_t code, short moveCursor, short shift) {
@@ -280,9 +268,7 @@ void RedrawTextEdit(WindowPtr wind, short recalc, const Rect* in_box) {
   MTEHandle te = EditorText(wind);
   if (!te) return;
   SetUpWatchCursor();
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(wind);
+  PortSwitch port(wind);
   if (recalc) MTECalText(te);
   Rect area;
   if (in_box) area = *in_box;
@@ -290,7 +276,6 @@ void RedrawTextEdit(WindowPtr wind, short recalc, const Rect* in_box) {
   BeginWindowRedraw(&area, 0);
   MTEUpdate(&area, te);
   EndWindowRedraw(1);
-  SetPort(saved);
   EndWatchCursor();
 }
 
@@ -298,9 +283,7 @@ void ResetItemsAfterResize(WindowPtr wind, short, short) {
   EditorRec* rec = EditorOf(wind);
   MTEHandle te = EditorText(wind);
   if (!rec || !te) return;
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(wind);
+  PortSwitch port(wind);
   const int16_t W = Width(wind), H = Height(wind), h = EditorHeaderHeight(rec);
   Rect v{static_cast<int16_t>(h - 1), static_cast<int16_t>(W - 15), static_cast<int16_t>(H - 14),
          static_cast<int16_t>(W + 1)};
@@ -339,7 +322,6 @@ void ResetItemsAfterResize(WindowPtr wind, short, short) {
   DrawControls(wind);
   DrawGrowIcon(wind);
   ValidRect(&wind->portRect);
-  SetPort(saved);
 }
 
 void ZoomEditorWindow(WindowPtr wind, short which, Point where) {
@@ -347,13 +329,10 @@ void ZoomEditorWindow(WindowPtr wind, short which, Point where) {
     GrowEditorWindow(wind, where);
     return;
   }
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(wind);
+  PortSwitch port(wind);
   EraseRect(&wind->portRect);
   ZoomWindow(wind, which, true);
   ResetItemsAfterResize(wind, 0, 0);
-  SetPort(saved);
 }
 
 void GrowEditorWindow(WindowPtr wind, Point where) {

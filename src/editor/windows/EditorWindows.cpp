@@ -398,9 +398,7 @@ short CloseEditor(WindowPtr wind) {
 void UpdateEditor(WindowPtr wind) {
   EditorRec* rec = EditorOf(wind);
   if (!rec) return;
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(wind);
+  PortSwitch port(wind);
   DrawGrowIcon(wind);
   MTEHandle te = EditorText(wind);
   Rect view;
@@ -412,15 +410,12 @@ void UpdateEditor(WindowPtr wind) {
   MTEUpdate(&view, te);
   DrawControls(wind);
   DrawEditorHeader(wind, 0, 0);
-  SetPort(saved);
 }
 
 void DrawEditorHeader(WindowPtr wind, short needRedraw, short) {
   EditorRec* rec = EditorOf(wind);
   if (!rec || !EditorHeaderHeight(rec)) return;
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(wind);
+  PortSwitch port(wind);
   const int16_t W = static_cast<int16_t>(wind->portRect.right - wind->portRect.left);
   Rect strip{0, 0, kHeaderHeight, W};
   if (needRedraw) BeginWindowRedraw(&strip, 0);
@@ -480,7 +475,6 @@ void DrawEditorHeader(WindowPtr wind, short needRedraw, short) {
   if (rec->evalButton) Draw1Control(rec->evalButton);
   if (rec->useButton) Draw1Control(rec->useButton);
   if (needRedraw) EndWindowRedraw(1);
-  SetPort(saved);
 }
 
 void DoHeaderClick(EventRecord* event, WindowPtr wind) {
@@ -632,12 +626,11 @@ void EditorActivate(WindowPtr wind, short activate) {
 void EditorCursorPatrol(WindowPtr wind) {
   EditorRec* rec = EditorOf(wind);
   if (!rec || FrontWindow() != wind) return;
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(wind);
   Point pt;
-  GetMouse(&pt);
-  SetPort(saved);
+  {
+    PortSwitch port(wind);
+    GetMouse(&pt);
+  }
   const int16_t W = static_cast<int16_t>(wind->portRect.right - wind->portRect.left);
   const int16_t H = static_cast<int16_t>(wind->portRect.bottom - wind->portRect.top);
   const bool inText = pt.h > 0 && pt.h < W - 16 && pt.v > EditorHeaderHeight(rec) && pt.v < H - 16;

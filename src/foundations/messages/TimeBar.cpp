@@ -94,12 +94,11 @@ short TimeBarWindowEvent(WindowPtr window, EventRecord* event) {
       timeBar->tbBack = (event->modifiers & activeFlag) ? 0 : 1;
       break;
     case mouseDown: {
-      GrafPtr save;
-      GetPort(&save);
-      SetPort(timeBar->dial);
       Point local = event->where;
-      GlobalToLocal(&local);
-      SetPort(save);
+      {
+        PortSwitch port(timeBar->dial);
+        GlobalToLocal(&local);
+      }
       if (FindDialogItem(timeBar->dial, local) + 1 == kTBItemCancel) timeBar->tbCancel = 1;
       break;
     }
@@ -147,8 +146,7 @@ void OpenTimeBar(TimeBarRec* timeBar, short maxValue, const char* prompt, short 
   timeBar->tbGiven = useGivenWind ? 1 : 0;
   SetItemText(timeBar->dial, kTBItemPrompt, timeBar->string);
 
-  GrafPtr save;
-  GetPort(&save);
+  PortSwitch port;
   if (!useGivenWind) {
     ShowWindow(timeBar->dial);
     timeBar->EventProc = nullptr;
@@ -168,14 +166,11 @@ void OpenTimeBar(TimeBarRec* timeBar, short maxValue, const char* prompt, short 
     rec->data = reinterpret_cast<intptr_t>(timeBar);
     RegisterWindow(timeBar->dial, rec);
   }
-  SetPort(save);
 }
 
 void SetTBValue(TimeBarRec* timeBar, short value) {
   if (!timeBar || !timeBar->drawIt || !timeBar->dial) return;
-  GrafPtr save;
-  GetPort(&save);
-  SetPort(timeBar->dial);
+  PortSwitch port(timeBar->dial);
   if (timeBar->box.left == 0) {
     Rect bar{};
     GetDItemRect(timeBar->dial, kTBItemBar, &bar);
@@ -194,7 +189,6 @@ void SetTBValue(TimeBarRec* timeBar, short value) {
   UpdateEstimate(timeBar, value);
   DrawDialog(timeBar->dial);
   FlushDialog(timeBar->dial);
-  SetPort(save);
 }
 
 short CheckTBEvents(TimeBarRec* timeBar) {
@@ -226,23 +220,17 @@ void KillTimeBar(TimeBarRec* timeBar) {
       MainEvent(0, 0);
       if (!timeBar->tbBack) break;
       if (TickCount() - lastFlash >= kInvertTicks) {
-        GrafPtr save;
-        GetPort(&save);
-        SetPort(dial);
+        PortSwitch port(dial);
         InvertRect(&dial->portRect);
         FlushDialog(dial);
-        SetPort(save);
         inverted = !inverted;
         lastFlash = TickCount();
       }
       Delay(1, nullptr);
     }
     if (inverted) {
-      GrafPtr save;
-      GetPort(&save);
-      SetPort(dial);
+      PortSwitch port(dial);
       InvertRect(&dial->portRect);
-      SetPort(save);
     }
   }
   WindowProcRec* rec = WindowProcs(dial);
@@ -258,14 +246,11 @@ void KillTimeBar(TimeBarRec* timeBar) {
 
 void TBUpdate(TimeBarRec* timeBar) {
   if (!timeBar || !timeBar->dial) return;
-  GrafPtr save;
-  GetPort(&save);
-  SetPort(timeBar->dial);
+  PortSwitch port(timeBar->dial);
   DrawDialog(timeBar->dial);
   Rect bar{};
   GetDItemRect(timeBar->dial, kTBItemBar, &bar);
   PenNormal();
   FrameRect(&bar);
   FlushDialog(timeBar->dial);
-  SetPort(save);
 }

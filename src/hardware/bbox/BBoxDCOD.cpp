@@ -159,9 +159,7 @@ void DrawIcon(DialogPtr dial, short item, bool pressed) {
   if (!p || !IsShownDItem(dial, item)) return;
   Rect box;
   GetDItemRect(dial, item, &box);
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(dial);
+  PortSwitch port(dial);
   Rect frame = box;
   InsetRect(&frame, -2, -2);
   EraseRect(&frame);
@@ -171,7 +169,6 @@ void DrawIcon(DialogPtr dial, short item, bool pressed) {
     PlotCIcon(&box, icon);
     DisposeCIcon(icon);
   }
-  SetPort(saved);
 }
 
 void ReadrawIcon(DialogPtr dial, short item) { DrawIcon(dial, item, false); }
@@ -184,11 +181,8 @@ bool HoldDown(DialogPtr dial, short item) {
   Rect box;
   GetDItemRect(dial, item, &box);
   // The box is in the dialog's coordinates, and so must the mouse be.
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(dial);
+  PortSwitch port(dial);
   const bool inside = TrackActionBox(&box, TrackIcon, item) != 0;
-  SetPort(saved);
   return inside;
 }
 
@@ -199,14 +193,11 @@ void WriteMaskOut(DialogPtr dial) {
   Rect box;
   GetDItemRect(dial, kBBoxWordsItem, &box);
   if (!IsShownDItem(dial, kBBoxWordsItem)) return;
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(dial);
+  PortSwitch port(dial);
   TextSize(kWordsFontSize);
   EraseRect(&box);
   TETextBox(text.data(), static_cast<int32_t>(text.size()), &box, 0);
   TextSize(0);
-  SetPort(saved);
 }
 
 // Item 16's drawing: every icon framed, the group frames and the words.
@@ -216,11 +207,8 @@ void DrawAllIcons(DialogPtr dial, int16_t) {
   Rect group;
   GetDItemRect(dial, kBBoxTestArea, &group);
   if (IsShownDItem(dial, kBBoxTestArea)) {
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPort(dial);
+    PortSwitch port(dial);
     FrameRect(&group);
-    SetPort(saved);
   }
   WriteMaskOut(dial);
 }

@@ -11,6 +11,7 @@
 #include "foundations/messages/Messages.h"
 #include "hardware/bbox/BBoxLibrary.h"
 #include "hardware/bbox/BBoxMain.h"
+#include "hardware/bbox/BBoxMasks.h"
 #include "platform/resources/Resources.h"
 #include "runtime/devices/IDEVManager.h"
 #include "runtime/devices/SysEnvirons.h"
@@ -35,27 +36,10 @@ const unsigned char kTemplateName[] =
     "BBox Data Template";
 static_assert(sizeof kTemplateName == 1 + 18 + 1);
 
-BBoxMask* MaskAt(SInt32 maskRef) {
-  if (!BBoxMaskList || maskRef < 0 || maskRef >= BBoxMaskList->count) return nullptr;
-  return static_cast<BBoxMask*>(GetFromList(BBoxMaskList, static_cast<SInt16>(maskRef)));
-}
+bool Has(const char* text, short keyword) { return bbox_masks::Has(BBoxString, text, keyword); }
 
-SInt16 ActionIndex(ZYMList actions, Ptr actionRef) {
-  for (SInt16 i = 0; actions && i < actions->count; ++i)
-    if (*static_cast<Ptr*>(GetFromList(actions, i)) == actionRef) return i;
-  return -1;
-}
-
-bool Has(const char* text, short keyword) {
-  const char* word = BBoxString(keyword, nullptr);
-  return word && *word && std::strstr(text, word);
-}
-
-SInt16 Exclusive(short one, SInt16 oneValue, short two, SInt16 twoValue, const char* text) {
-  const char* a = BBoxString(one, nullptr);
-  const char* b = BBoxString(two, nullptr);
-  if (!a || !*a || !b || !*b) return 0;
-  return search_exclusive(a, oneValue, b, twoValue, text);
+UInt16 Exclusive(short one, UInt16 oneValue, short two, UInt16 twoValue, const char* text) {
+  return bbox_masks::Exclusive(BBoxString, one, oneValue, two, twoValue, text);
 }
 
 }  // namespace
@@ -94,7 +78,7 @@ SInt16 BBoxMaskWord(const char* string) {
   if (Has(text, BABK)) {
     mask = 0xFFFF;
   } else {
-    mask |= static_cast<UInt16>(Exclusive(AIK, 0x00FF, BAUK, static_cast<SInt16>(0xFF00), text));
+    mask |= Exclusive(AIK, 0x00FF, BAUK, 0xFF00, text);
     const struct {
       short both, press, release;
       UInt16 line;
@@ -103,13 +87,12 @@ SInt16 BBoxMaskWord(const char* string) {
       if (Has(text, b.both))
         mask |= static_cast<UInt16>(b.line | b.line << 8);
       else
-        mask |= static_cast<UInt16>(
-            Exclusive(b.press, static_cast<SInt16>(b.line), b.release, static_cast<SInt16>(b.line << 8), text));
+        mask |= Exclusive(b.press, b.line, b.release, static_cast<UInt16>(b.line << 8), text);
     }
     if (Has(text, BVBK))
       mask |= 0x4040;
     else
-      mask |= static_cast<UInt16>(Exclusive(BVK, 0x0040, BVEK, 0x4000, text));
+      mask |= Exclusive(BVK, 0x0040, BVEK, 0x4000, text);
     for (int n = 1; n <= 8; ++n) {
       char on[8], off[12], both[12];
       std::snprintf(on, sizeof on, "LINE%d", n);
@@ -133,47 +116,22 @@ SInt16 BBoxMaskWord(const char* string) {
 }
 
 SInt32 MakeBBoxMask(const char* string, Ptr) {
-  if (!BBoxMaskList) return -1;
-  BBoxMask mask{BBoxMaskWord(string), InitZYMList(sizeof(Ptr), structure, kActionListGrowth)};
-  const SInt16 before = BBoxMaskList->count;
-  const SInt16 index = AddToZYMList(BBoxMaskList, &mask, 1);
-  // An equal mask was there already: its list serves both.
-  if (BBoxMaskList->count == before && mask.actions) KillList(mask.actions);
-  return index;
+  return bbox_masks::AddMask<BBoxMask>(BBoxMaskList, BBoxMaskWord(string), kActionListGrowth);
 }
 
 void AddBBoxMaskAction(SInt32 maskRef, Ptr actionRef, SInt16) {
-  BBoxMask* mask = MaskAt(maskRef);
-  if (!mask || !mask->actions || ActionIndex(mask->actions, actionRef) >= 0) return;
-  AddToZYMList(mask->actions, &actionRef, 0);
+  bbox_masks::AddAction<BBoxMask>(BBoxMaskList, maskRef, actionRef);
 }
 
 void DelBBoxMaskAction(SInt32 maskRef, Ptr actionRef) {
-  BBoxMask* mask = MaskAt(maskRef);
-  if (!mask) return;
-  const SInt16 at = ActionIndex(mask->actions, actionRef);
-  if (at >= 0) RemoveListItem(mask->actions, at);
+  bbox_masks::DeleteAction<BBoxMask>(BBoxMaskList, maskRef, actionRef);
 }
 
 SInt16 BBoxPoll() {
   bbox_states event;
   if (!GetBBoxEvent(0, &event)) return 0;
   last_bbox_response = event;
-  SInt16 handed = 0;
-  // Records are fetched again after each hand-over: an action may change
-  // the lists.
-  for (SInt16 m = 0; BBoxMaskList && m < BBoxMaskList->count; ++m) {
-    const BBoxMask* mask = MaskAt(m);
-    if (!mask || !(mask->state & event.state)) continue;
-    for (SInt16 a = 0;; ++a) {
-      mask = MaskAt(m);
-      if (!mask || !mask->actions || a >= mask->actions->count) break;
-      const Ptr action = *static_cast<Ptr*>(GetFromList(mask->actions, a));
-      DoIDEVMaskAction(action, static_cast<SInt32>(event.time));
-      handed = 1;
-    }
-  }
-  return handed;
+  return bbox_masks::HandToActions<BBoxMask>(BBoxMaskList, event.state, static_cast<SInt32>(event.time));
 }
 
 void BBoxFlush() { FlushBBoxEvents(); }
@@ -181,12 +139,7 @@ void BBoxFlush() { FlushBBoxEvents(); }
 SInt16 BBoxIDEVDisconnect() {
   if (BBoxStatusRec.inited.load()) AssertFailure("!BBoxStatusRec.inited", __LINE__, __FILE__);
   if (!BBoxMaskList) AssertFailure("BBoxMaskList", __LINE__, __FILE__);
-  for (SInt16 m = 0; BBoxMaskList && m < BBoxMaskList->count; ++m) {
-    BBoxMask* mask = MaskAt(m);
-    if (mask->actions) KillList(mask->actions);
-  }
-  if (BBoxMaskList) KillList(BBoxMaskList);
-  BBoxMaskList = nullptr;
+  bbox_masks::KillMasks<BBoxMask>(&BBoxMaskList);
   if (bboxDataTemplate) ReleaseResource(bboxDataTemplate);
   bboxDataTemplate = nullptr;
   return 1;

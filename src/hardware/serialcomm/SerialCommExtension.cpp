@@ -12,6 +12,7 @@
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/Messages.h"
+#include "hardware/common/NoStimulusODEV.h"
 #include "hardware/serial/SerialCommModule.h"
 #include "hardware/serialcomm/SerialOutData.h"
 #include "runtime/data/DataQueries.h"
@@ -56,17 +57,6 @@ SInt16 Serial_OConnect(SInt16, void* data, SInt32) {
 SInt16 Serial_ODisconnect(SInt16, void*, SInt32) {
   DisposeSerialDevList(&SerialDevList);
   return 1;
-}
-
-// The device has no stimuli; its other messages do nothing.
-SInt16 Serial_OFake(SInt16, void*, SInt32) { return 1; }
-
-void Serial_OPlay(OPlayParams* params) {
-  if (params->onset) *params->onset = static_cast<SInt32>(GetMillisecs());
-}
-
-void Serial_OClear(OClearParams* params) {
-  if (params->time) *params->time = static_cast<SInt32>(GetMillisecs());
 }
 
 SInt16 SerialOut_ActGetMsgCode(SInt16, void* data, SInt32) {
@@ -152,12 +142,10 @@ SInt16 SerialOut_ActDo(SInt16, void* data, SInt32) {
 }  // namespace
 
 CodeFuncPair* MakeSerialCommMessageTable() {
-  return CreateFunctionTable(nullptr, 'Ocon', Serial_OConnect, 'Odcn', Serial_ODisconnect, 'Oini', Serial_OFake,
-                             'Ocls', Serial_OFake, 'Ots ', Serial_OFake, 'Ote ', Serial_OFake, 'Osus', Serial_OFake,
-                             'Ores', Serial_OFake, 'Oall', Serial_OFake, 'Ofre', Serial_OFake, 'Olod', Serial_OFake,
-                             'Ould', Serial_OFake, 'Ospl', Serial_OFake, 'Omks', Serial_OFake, 'Onsa', Serial_OFake,
-                             'Oply', Serial_OPlay, 'Oclr', Serial_OClear, 'SMSG', SerialOut_ActGetMsgCode, 'PGPP',
-                             SerialOut_ActGetProcParams, SERIAL_OUT_ACT_CODE, SerialOut_ActDo, 0);
+  CodeFuncPair* table = NewNoStimulusTable(Serial_OConnect, Serial_ODisconnect);
+  if (!table) return nullptr;
+  return CreateFunctionTable(table, 'SMSG', SerialOut_ActGetMsgCode, 'PGPP', SerialOut_ActGetProcParams,
+                             SERIAL_OUT_ACT_CODE, SerialOut_ActDo, 0);
 }
 
 SInt16 SerialCommMain(SInt32 msg, SInt16 vers, void* params, SInt32) {

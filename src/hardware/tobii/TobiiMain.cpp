@@ -16,6 +16,7 @@
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/system/Ping.h"
+#include "hardware/common/NoStimulusODEV.h"
 #include "hardware/tobii/ClearViewMsg.h"
 #include "hardware/tobii/TobiiEyeTracker.h"
 #include "platform/dialogs/StandardAlert.h"
@@ -153,17 +154,6 @@ void Tobii_ODisconnect() {
 SInt16 Tobii_ODisconnect_Switch(SInt16, void*, SInt32) {
   if (g_TobiiSwitchedOn) Tobii_ODisconnect();
   return 1;
-}
-
-// The stimuli do nothing.
-SInt16 Tobii_OFake(SInt16, void*, SInt32) { return 1; }
-
-void Tobii_OPlay(OPlayParams* params) {
-  if (params->onset) *params->onset = static_cast<SInt32>(GetMillisecs());
-}
-
-void Tobii_OClear(OClearParams* params) {
-  if (params->time) *params->time = static_cast<SInt32>(GetMillisecs());
 }
 
 SInt16 Tobii_ActGetMsgCode(SInt16, void* data, SInt32) {
@@ -324,12 +314,10 @@ SInt16 Tobii_ActDo_Switch(SInt16, void* data, SInt32) {
 }
 
 CodeFuncPair* MakeTobiiMessageTable() {
-  return CreateFunctionTable(nullptr, 'Ocon', Tobii_OConnect, 'Odcn', Tobii_ODisconnect_Switch, 'Oini', Tobii_OFake,
-                             'Ocls', Tobii_OFake, 'Ots ', Tobii_OFake, 'Ote ', Tobii_OFake, 'Osus', Tobii_OFake, 'Ores',
-                             Tobii_OFake, 'Oall', Tobii_OFake, 'Ofre', Tobii_OFake, 'Olod', Tobii_OFake, 'Ould',
-                             Tobii_OFake, 'Ospl', Tobii_OFake, 'Omks', Tobii_OFake, 'Onsa', Tobii_OFake, 'Oply',
-                             Tobii_OPlay, 'Oclr', Tobii_OClear, 'SMSG', Tobii_ActGetMsgCode, 'PGPP',
-                             Tobii_ActGetProcParams, TOBII_ACT_CODE, Tobii_ActDo_Switch, 0);
+  CodeFuncPair* table = NewNoStimulusTable(Tobii_OConnect, Tobii_ODisconnect_Switch);
+  if (!table) return nullptr;
+  return CreateFunctionTable(table, 'SMSG', Tobii_ActGetMsgCode, 'PGPP', Tobii_ActGetProcParams, TOBII_ACT_CODE,
+                             Tobii_ActDo_Switch, 0);
 }
 
 // An attribute's text, cut at the buffer; false when it is absent.

@@ -116,9 +116,7 @@ SInt16 BarHeight(int height) {
 void DrawGraphStep() {
   Rect box{};
   GetDItemRect(openDialog, kGraphItem, &box);
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(openDialog);
+  PortSwitch port(openDialog);
   FrameRect(&box);
   Rect inner = box;
   InsetRect(&inner, 1, 1);
@@ -140,7 +138,6 @@ void DrawGraphStep() {
     MoveTo(x, inner.bottom - 1);
     LineTo(x, static_cast<SInt16>(inner.bottom - h));
   }
-  SetPort(saved);
 }
 
 std::string PreferencesFolder() {
@@ -280,9 +277,7 @@ void DrawIcon(DialogPtr dial, short item, bool pressed) {
   if (!id || !IsShownDItem(dial, item)) return;
   Rect box{};
   GetDItemRect(dial, item, &box);
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(dial);
+  PortSwitch port(dial);
   Rect frame = box;
   InsetRect(&frame, -2, -2);
   EraseRect(&frame);
@@ -292,7 +287,6 @@ void DrawIcon(DialogPtr dial, short item, bool pressed) {
     PlotCIcon(&box, icon);
     DisposeCIcon(icon);
   }
-  SetPort(saved);
 }
 
 void DrawIcons() {
@@ -307,11 +301,8 @@ bool HoldDown(short item) {
   Rect box{};
   GetDItemRect(setup.dial, item, &box);
   // The box is in the dialog's coordinates, and so must the mouse be.
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(setup.dial);
+  PortSwitch port(setup.dial);
   const bool inside = TrackActionBox(&box, IconOf(item) ? TrackIcon : nullptr, IconOf(item) ? item : 0) != 0;
-  SetPort(saved);
   return inside;
 }
 
@@ -320,9 +311,7 @@ void DrawWords(DialogPtr dial) {
   if (!IsShownDItem(dial, kWordsItem)) return;
   Rect box{};
   GetDItemRect(dial, kWordsItem, &box);
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(dial);
+  PortSwitch port(dial);
   EraseRect(&box);
   FrameRect(&box);
   Rect inner = box;
@@ -330,7 +319,6 @@ void DrawWords(DialogPtr dial) {
   TextSize(kWordsFontSize);
   TETextBox(setup.words.data(), static_cast<int32_t>(setup.words.size()), &inner, 0);
   TextSize(0);
-  SetPort(saved);
 }
 
 // The groups framed: the items from `first` to `last` with a margin.
@@ -340,9 +328,7 @@ struct Group {
 constexpr Group kGroups[] = {{3, 20}, {21, 40}, {47, 50}, {54, 59}, {60, 67}};
 
 void FrameGroups(DialogPtr dial) {
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(dial);
+  PortSwitch port(dial);
   for (const Group& g : kGroups) {
     Rect all{};
     bool any = false;
@@ -358,7 +344,6 @@ void FrameGroups(DialogPtr dial) {
     InsetRect(&all, -6, -4);
     FrameRect(&all);
   }
-  SetPort(saved);
 }
 
 // Item 30's drawing: the group frames, every icon, the default outline and the words.
@@ -617,11 +602,8 @@ short ArrowPart() {
   Rect box{};
   GetDItemRect(setup.dial, kArrows, &box);
   Point where{};
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(setup.dial);
+  PortSwitch port(setup.dial);
   GetMouse(&where);
-  SetPort(saved);
   return where.v < (box.top + box.bottom) / 2 ? inUpButton : inDownButton;
 }
 
@@ -680,11 +662,10 @@ bool HandleItem(short item) {
         return false;
       case kSerialList: {
         Point where{};
-        GrafPtr saved;
-        GetPort(&saved);
-        SetPort(setup.dial);
-        GetMouse(&where);
-        SetPort(saved);
+        {
+          PortSwitch port(setup.dial);
+          GetMouse(&where);
+        }
         DoListClick(setup.dial, kSerialList, where, 0, nullptr);
         return false;
       }

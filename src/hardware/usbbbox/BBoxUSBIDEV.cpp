@@ -9,6 +9,7 @@
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Messages.h"
 #include "hardware/bbox/BBoxMain.h"
+#include "hardware/bbox/BBoxMasks.h"
 #include "hardware/usbbbox/BBoxUSBMain.h"
 #include "platform/resources/Resources.h"
 #include "runtime/devices/IDEVManager.h"
@@ -31,28 +32,10 @@ const unsigned char kTemplateName[] =
     "USBBBox Data Template";
 static_assert(sizeof kTemplateName == 1 + 21 + 1);
 
-USBBBoxMask* MaskAt(SInt32 maskRef) {
-  if (!USBBBoxMaskList || maskRef < 0 || maskRef >= USBBBoxMaskList->count) return nullptr;
-  return static_cast<USBBBoxMask*>(GetFromList(USBBBoxMaskList, static_cast<SInt16>(maskRef)));
-}
-
-SInt16 ActionIndex(ZYMList actions, Ptr actionRef) {
-  for (SInt16 i = 0; actions && i < actions->count; ++i)
-    if (*static_cast<Ptr*>(GetFromList(actions, i)) == actionRef) return i;
-  return -1;
-}
-
-bool Has(const char* text, short keyword) {
-  const char* word = USBBBoxString(keyword, nullptr);
-  return word && *word && std::strstr(text, word);
-}
+bool Has(const char* text, short keyword) { return bbox_masks::Has(USBBBoxString, text, keyword); }
 
 UInt32 Exclusive(short one, UInt16 oneValue, short two, UInt16 twoValue, const char* text) {
-  const char* a = USBBBoxString(one, nullptr);
-  const char* b = USBBBoxString(two, nullptr);
-  if (!a || !*a || !b || !*b) return 0;
-  return static_cast<UInt16>(
-      search_exclusive(a, static_cast<SInt16>(oneValue), b, static_cast<SInt16>(twoValue), text));
+  return bbox_masks::Exclusive(USBBBoxString, one, oneValue, two, twoValue, text);
 }
 
 // The bits in brackets after `port`: at most 15 characters from the name on.
@@ -135,25 +118,15 @@ UInt32 USBBBoxMaskWord(const char* string) {
 }
 
 SInt32 MakeBBoxUSBMask(const char* string, Ptr) {
-  if (!USBBBoxMaskList) return -1;
-  USBBBoxMask mask{USBBBoxMaskWord(string), InitZYMList(sizeof(Ptr), structure, kActionListGrowth)};
-  const SInt16 before = USBBBoxMaskList->count;
-  const SInt16 index = AddToZYMList(USBBBoxMaskList, &mask, 1);
-  if (USBBBoxMaskList->count == before && mask.actions) KillList(mask.actions);
-  return index;
+  return bbox_masks::AddMask<USBBBoxMask>(USBBBoxMaskList, USBBBoxMaskWord(string), kActionListGrowth);
 }
 
 void AddUSBBBoxMaskAction(SInt32 maskRef, Ptr actionRef, SInt16) {
-  USBBBoxMask* mask = MaskAt(maskRef);
-  if (!mask || !mask->actions || ActionIndex(mask->actions, actionRef) >= 0) return;
-  AddToZYMList(mask->actions, &actionRef, 0);
+  bbox_masks::AddAction<USBBBoxMask>(USBBBoxMaskList, maskRef, actionRef);
 }
 
 void DelUSBBBoxMaskAction(SInt32 maskRef, Ptr actionRef) {
-  USBBBoxMask* mask = MaskAt(maskRef);
-  if (!mask) return;
-  const SInt16 at = ActionIndex(mask->actions, actionRef);
-  if (at >= 0) RemoveListItem(mask->actions, at);
+  bbox_masks::DeleteAction<USBBBoxMask>(USBBBoxMaskList, maskRef, actionRef);
 }
 
 SInt16 USBBBoxPoll() {
@@ -162,20 +135,7 @@ SInt16 USBBBoxPoll() {
   last_usb_bbox_response = event;
   // Widened without sign: a release of button 8 (0x8000) is no port bit.
   const UInt32 state = static_cast<UInt16>(event.state);
-  SInt16 handed = 0;
-  for (SInt16 m = 0; USBBBoxMaskList && m < USBBBoxMaskList->count; ++m) {
-    const USBBBoxMask* mask = MaskAt(m);
-    if (!mask || !(mask->state & state)) continue;
-    // Fetched again after each hand-over: an action may change the lists.
-    for (SInt16 a = 0;; ++a) {
-      mask = MaskAt(m);
-      if (!mask || !mask->actions || a >= mask->actions->count) break;
-      const Ptr action = *static_cast<Ptr*>(GetFromList(mask->actions, a));
-      DoIDEVMaskAction(action, static_cast<SInt32>(event.time));
-      handed = 1;
-    }
-  }
-  return handed;
+  return bbox_masks::HandToActions<USBBBoxMask>(USBBBoxMaskList, state, static_cast<SInt32>(event.time));
 }
 
 void USBBBoxFlush() { FlushUSBBBoxEvents(); }
@@ -183,12 +143,7 @@ void USBBBoxFlush() { FlushUSBBBoxEvents(); }
 SInt16 USBBBoxIDEVDisconnect() {
   if (USBBBoxStatusRec.inited.load()) AssertFailure("!USBBBoxStatusRec.inited", __LINE__, kIDEVSource);
   if (!USBBBoxMaskList) AssertFailure("USBBBoxMaskList", __LINE__, kIDEVSource);
-  for (SInt16 m = 0; USBBBoxMaskList && m < USBBBoxMaskList->count; ++m) {
-    USBBBoxMask* mask = MaskAt(m);
-    if (mask->actions) KillList(mask->actions);
-  }
-  if (USBBBoxMaskList) KillList(USBBBoxMaskList);
-  USBBBoxMaskList = nullptr;
+  bbox_masks::KillMasks<USBBBoxMask>(&USBBBoxMaskList);
   if (usbDataTemplate) ReleaseResource(usbDataTemplate);
   usbDataTemplate = nullptr;
   return 1;

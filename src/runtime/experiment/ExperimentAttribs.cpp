@@ -28,7 +28,6 @@ SInt16 experimentFlagsDecoded = 0;
 
 namespace {
 
-using var_script::MaskBits;
 using var_script::Texts;
 using var_script::Token;
 
@@ -60,7 +59,7 @@ void ReadLogName() {
   std::string entryName = ConstantString(ZYM_SHELL_KEYWORDS, __sgc_lf, "");
   std::string name = kDefaultLogName;
   {
-    MaskBits quiet(kQuietEntryNotFound, true);
+    QuietReads quiet(kQuietEntryNotFound);
     EntryRef* log = entryName.empty() ? nullptr : FindEntry(entryName.data(), 1);
     std::string first;
     if (log && Token(log, 0, &first) && !first.empty()) name = first;
@@ -71,7 +70,7 @@ void ReadLogName() {
 }  // namespace
 
 void ReinstateAttribs(EntryRef* entry) {
-  MaskBits quiet(kQuietAttribNotFound, true);
+  QuietReads quiet(kQuietAttribNotFound);
   experimentFlagsDecoded = 0;
   char flags[kFlagTextSize + 1];
   if (AttribsToBuffer(entry, Keyword(IMSEXFK), flags, sizeof flags)) {
@@ -86,7 +85,7 @@ void ReinstateAttribs(EntryRef* entry) {
 }
 
 SInt16 RestInterval(EntryRef* entry, SInt16 trialCount) {
-  MaskBits quiet(kQuietAttribNotFound, true);
+  QuietReads quiet(kQuietAttribNotFound);
   std::string text;
   SInt16 count = 0;
   if (FirstToken(entry, Keyword(IMSNRK), &text)) return ReadScriptCount(Keyword(IMSNRK), text.c_str(), &count) ? count : 0;
@@ -100,7 +99,7 @@ SInt16 RestInterval(EntryRef* entry, SInt16 trialCount) {
 
 SInt16 GetExperimentAttribs() {
   EntryRef* entry = GetCurExpEntry(0);
-  MaskBits quiet(kQuietAttribNotFound, true);
+  QuietReads quiet(kQuietAttribNotFound);
   for (const std::string& file : Texts(Attr(entry, "Resources")))
     AddToZYMList(Experiment.ResourceFiles, file.c_str(), 0);
   ReinstateAttribs(entry);

@@ -107,20 +107,17 @@ void MoveDialogItemsDown(DialogPtr dialog, SInt16 dv) {
 // Erases the document and draws its text again (the items draw after).
 void RedrawDocument(TEHandle te) {
   if (!documentDialog) return;
-  GrafPtr save;
-  GetPort(&save);
-  SetPort(reinterpret_cast<GrafPtr>(GetWindowPort(GetDialogWindow(documentDialog))));
+  PortSwitch scope(reinterpret_cast<GrafPtr>(GetWindowPort(GetDialogWindow(documentDialog))));
   Rect port;
   GetWindowPortBounds(GetDialogWindow(documentDialog), &port);
   EraseRect(&port);
   TEUpdate(&port, te);
-  SetPort(save);
 }
 
 // "Precompile": "all" builds everything first (oneAtATime off), a
 // number n builds the first n + 1 trials ahead.
 SInt16 PrecompileBatch(EntryRef* entry, SInt16* oneAtATime) {
-  var_script::MaskBits quiet(kQuietAttribNotFound, true);
+  QuietReads quiet(kQuietAttribNotFound);
   std::string token;
   if (!entry || !var_script::Token(LocateAttrib(entry, "Precompile"), 0, &token)) return 0;
   if (stricmp_2(token.c_str(), "all") == 0) {

@@ -58,21 +58,20 @@ bool OpenMonitor(SInt16 templateID, void (*update)(WindowPtr), short (*close)(Wi
   RegisterWindow(w, rec);
   SetWRefCon(w, reinterpret_cast<intptr_t>(rec));
 
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  SetPortWindowPort(w);
-  int16_t monaco = 0;
-  static const unsigned char kMonaco[] = "\x06Monaco";
-  GetFNum(kMonaco, &monaco);
-  TextFont(monaco);
-  TextSize(9);
-  TextMode(srcCopy);
-  Rect view{};
-  GetWindowPortBounds(w, &view);
-  view.right = static_cast<short>(view.right - 15);
-  const ListBounds data{0, 0, 0, 1};
-  *list = LNew(&view, &data, Point{0, 0}, 0, w, true, false, false, true);
-  SetPort(saved);
+  {
+    PortSwitch port(w);
+    int16_t monaco = 0;
+    static const unsigned char kMonaco[] = "\x06Monaco";
+    GetFNum(kMonaco, &monaco);
+    TextFont(monaco);
+    TextSize(9);
+    TextMode(srcCopy);
+    Rect view{};
+    GetWindowPortBounds(w, &view);
+    view.right = static_cast<short>(view.right - 15);
+    const ListBounds data{0, 0, 0, 1};
+    *list = LNew(&view, &data, Point{0, 0}, 0, w, true, false, false, true);
+  }
 
   ShowWindow(w);
   *dialog = d;
@@ -99,12 +98,9 @@ void Redraw(WindowPtr window, ListHandle list) {
     SysBeep(1);  // the refresh goes on without its region
     return;
   }
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  SetPortWindowPort(window);
+  PortSwitch port(window);
   GetPortVisibleRegion(GetWindowPort(window), visible);
   LUpdate(visible, list);
-  SetPort(saved);
   DisposeRgn(visible);
 }
 

@@ -71,6 +71,34 @@ std::string AttribText(EntryRef* ref, const char* attrib, VersionMarker** vm) {
 
 bool IsReference(const TokenValue& tok) { return tok.flags == reference_tok_info && tok.result.ref; }
 
+// The text at `durStr` of the event reference strings, or null.
+const char* DurationText(SInt16 durStr) {
+  return durStr >= 0 && Experiment.EventRefStrings && durStr < Experiment.EventRefStrings->count
+             ? static_cast<const char*>(GetFromList(Experiment.EventRefStrings, durStr))
+             : nullptr;
+}
+
+// The input devices that the conditions of states list `ref` name and that
+// are not connected, joined by ", "; START, END and the time-out are none.
+std::string InactiveDevices(EntryRef* ref) {
+  SInt16 count = 0;
+  const SInt16 saved = ConfigErr;
+  TokenValue* refs = GetRefsWithVersions(ref, &count, nullptr);
+  std::string names;
+  for (SInt16 i = 0; refs && i < count; ++i) {
+    if (!IsReference(refs[i])) continue;
+    std::string device = AttribText(refs[i].result.ref, "Device", nullptr);
+    if (device.empty()) device = NameOf(refs[i].result.ref);
+    if (!stricmp_2(device.c_str(), "START") || !stricmp_2(device.c_str(), "END") ||
+        !stricmp_2(device.c_str(), Keyword(EMTDK)) || IDEVNameToRef(device.c_str()) != kQORXFirstTaker)
+      continue;
+    if (names.find(device) == std::string::npos) names += (names.empty() ? "" : ", ") + device;
+  }
+  FreeToks(refs, count);
+  ConfigErr = saved;
+  return names;
+}
+
 }  // namespace
 
 SInt16 ReadStdActions(EntryRef* entry, TokenValue* toks, SInt16 tokCount, infstr dest, VersionMarker** vers,
@@ -254,6 +282,21 @@ SInt16 BuildDurationAction(EntryRef* attrib, TokenValue* toks, SInt16 count, SIn
   (void)toks;
   (void)count;
   if (!ReadActionPredicateList(attrib, &act->maskIndicesIndex, &act->start, &act->end, vers)) return 0;
+  // Conditions that only devices not connected could meet would never end
+  // the event: the run would show it until stopped by hand. Stop it here.
+  const bool ends = act->maskIndicesIndex >= 0 || act->start >= 0 || act->end >= 0;
+  if (!ends && !EM_DurationStringHasTimeout(DurationText(durStr))) {
+    const std::string devices = InactiveDevices(attrib);
+    if (!devices.empty()) {
+      char text[512];
+      std::snprintf(text, sizeof text,
+                    "\"%.200s\" waits for %.100s, which is not an active input device, so the event would never "
+                    "end. Name it in the experiment's \"%.40s\".",
+                    BuildExtendedName(attrib), devices.c_str(), ConstantString(IMS_KEYWORDS, IMSIDK, "InputDevices"));
+      TrialError(text);
+      return 0;
+    }
+  }
   EM_SetDurationFunction(nullptr, act, durStr);
   // What binding makes of the keyword, so the action stays equal to the
   // one the next trial compiles and is shared.
@@ -270,9 +313,7 @@ void EM_SetDurationFunction(const char* event_name, Action* act, SInt16 durStr) 
   act->qf.paramc = 0;
   act->qf.paramIndIndex = -1;
   act->qf.paramInfoIndex = -1;
-  const char* duration = durStr >= 0 && Experiment.EventRefStrings && durStr < Experiment.EventRefStrings->count
-                             ? static_cast<const char*>(GetFromList(Experiment.EventRefStrings, durStr))
-                             : nullptr;
+  const char* duration = DurationText(durStr);
   // Without a time-out the action ends the event it belongs to.
   act->qf.EventRefIndex = EM_DurationStringHasTimeout(duration)
                               ? -1

@@ -43,7 +43,9 @@ SInt16 GetDurationString(TokenValue* toks, SInt16 tokCount);
 // Compiles the end action of an event whose duration ends on the input
 // conditions of `attrib`; `toks` stay the caller's. 1, or 0 on failure.
 // Without a time-out the action is active until its own event ends
-// (`EventRef` -4, as binding would make it).
+// (`EventRef` -4, as binding would make it). Conditions that name only
+// input devices not connected, with no time-out, are a cancelling error
+// (the event could never end) and give 0.
 SInt16 BuildDurationAction(EntryRef* attrib, TokenValue* toks, SInt16 count, SInt16 durStr, Action* act,
                            VersionMarker** vers);
 // The call part of a duration action: `EndEvent` of its own event, with no

@@ -66,7 +66,7 @@ bool DeclaredForWriteBack(const char* update) {
 }
 
 SInt16 MakeTypeFromEntry(EntryRef* entry, SInt16 use_name) {
-  MaskBits quiet(kQuietAttribNotFound, true);
+  QuietReads quiet(kQuietAttribNotFound);
   std::string token;
   if (!Token(entry, 0, &token)) return DeclarationError(EMVMUMTD, entry);
   const SInt16 known = get_type_num(token.c_str());
@@ -115,7 +115,7 @@ void GetExperimentVariables(EntryRef* variables) {
   for (EntryRef* entry : References(variables)) {
     if (!entry) continue;
     const std::string name = EntryName(entry);
-    MaskBits quiet(kQuietAttribNotFound, true);
+    QuietReads quiet(kQuietAttribNotFound);
     EntryRef* typeAttr = LocateAttrib(entry, "type");
     if (!typeAttr) {
       VarDataErrorf(EMVMNVTD, name.c_str());
@@ -145,7 +145,7 @@ void InitVarFromScript(Variable* table, SInt16 index, EntryRef* entry) {
 
 void init_value_from_script(void* val, SInt16 type, const VarTypeRec* typeRec, EntryRef* entry) {
   if (!val || !typeRec || !entry) return;
-  MaskBits quiet(kQuietAttribNotFound, true);
+  QuietReads quiet(kQuietAttribNotFound);
   if (is_list(type)) {
     auto list = static_cast<ZYMList>(val);
     const SInt16 element = get_list_elem_type(type);

@@ -38,7 +38,7 @@ bool Token(EntryRef* ref, SInt16 which, std::string* out) {
 }
 
 std::vector<EntryRef*> References(EntryRef* ref) {
-  MaskBits quiet(kQuietEntryNotFound, true);
+  QuietReads quiet(kQuietEntryNotFound);
   Values values(ref, kSpecReference);
   std::vector<EntryRef*> out;
   for (SInt16 i = 0; i < values.count(); ++i) {
@@ -71,11 +71,5 @@ std::string FieldName(SInt16 type, SInt16 field) {
   const char* name = spec ? static_cast<const char*>(GetFromList(TypeStrings, spec->name)) : nullptr;
   return name ? name : "";
 }
-
-MaskBits::MaskBits(unsigned char bits, bool set) : saved_(flagMask[0]) {
-  flagMask[0] = static_cast<unsigned char>(set ? flagMask[0] | bits : flagMask[0] & ~bits);
-}
-
-MaskBits::~MaskBits() { flagMask[0] = saved_; }
 
 }  // namespace var_script

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/variables/VarTypes.h"
+#include "script/model/QuietReads.h"
 #include "script/model/ZYMxConfigStructure.h"
 
 namespace var_script {
@@ -23,18 +24,5 @@ std::string EntryName(EntryRef* ref);
 std::string FieldName(SInt16 type, SInt16 field);
 // True for types whose values are one token of the script.
 inline bool IsPlainScalar(SInt16 type) { return type > NULLTYPE && type <= kLastScalarType; }
-
-// While alive, the given bits of the script engine's error mask are set
-// (or cleared), and put back after.
-class MaskBits {
- public:
-  MaskBits(unsigned char bits, bool set);
-  ~MaskBits();
-  MaskBits(const MaskBits&) = delete;
-  MaskBits& operator=(const MaskBits&) = delete;
-
- private:
-  unsigned char saved_;
-};
 
 }  // namespace var_script

@@ -144,7 +144,7 @@ bool WriteVar(Variable* var) {
   std::vector<char> name(var->name, var->name + std::strlen(var->name) + 1);
   EntryRef* entry = nullptr;
   {
-    MaskBits quiet(kQuietEntryNotFound, true);
+    QuietReads quiet(kQuietEntryNotFound);
     // Without the script's memory there is no script to find it in.
     if (curExpZone) entry = FindEntry(name.data(), 1);
   }
@@ -156,7 +156,7 @@ bool WriteVar(Variable* var) {
     return false;
   }
   // Edits that fail must be heard of while the script is being written.
-  MaskBits loud(kQuietEntryNotFound, false);
+  QuietReads loud(kQuietEntryNotFound, false);
   write_value_to_script(var->value, var->type, get_type_rec(var->type), entry);
   return true;
 }

@@ -12,6 +12,11 @@ class QuietReads {
   explicit QuietReads(unsigned char bits = kQuietEntryNotFound | kQuietAttribNotFound) : saved_(flagMask[0]) {
     flagMask[0] = static_cast<unsigned char>(flagMask[0] | bits);
   }
+  // With `quiet` false the bits are cleared instead, for a read whose
+  // reports must be heard even inside a silenced one.
+  QuietReads(unsigned char bits, bool quiet) : saved_(flagMask[0]) {
+    flagMask[0] = static_cast<unsigned char>(quiet ? flagMask[0] | bits : flagMask[0] & ~bits);
+  }
   ~QuietReads() { flagMask[0] = saved_; }
   QuietReads(const QuietReads&) = delete;
   QuietReads& operator=(const QuietReads&) = delete;

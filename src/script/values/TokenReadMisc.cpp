@@ -9,6 +9,7 @@
 #include "script/edit/ScriptWrite.h"
 #include "script/lists/Lists.h"
 #include "script/model/ListInfo.h"
+#include "script/model/QuietReads.h"
 #include "script/model/ScriptErrors.h"
 #include "script/model/ScriptStrings.h"
 #include "script/read/EntryRefs.h"
@@ -149,21 +150,6 @@ SInt16 IsInListOfToksWithVersions(EntryRef* ref, const char* old, VersionMarker*
 
 namespace {
 
-// Silences the reports of names that name no entry for one read, however
-// it ends.
-class QuietMissingEntries {
- public:
-  QuietMissingEntries() : saved_(flagMask[0] & kQuietEntryNotFound) { flagMask[0] |= kQuietEntryNotFound; }
-  ~QuietMissingEntries() {
-    flagMask[0] = static_cast<unsigned char>((flagMask[0] & ~kQuietEntryNotFound) | saved_);
-  }
-  QuietMissingEntries(const QuietMissingEntries&) = delete;
-  QuietMissingEntries& operator=(const QuietMissingEntries&) = delete;
-
- private:
-  unsigned char saved_;
-};
-
 // Deletes the tokens of `ref` whose values name no entry, one at a time,
 // re-reading the position each deletion freed.
 void DeleteMissingNames(EntryRef* ref) {
@@ -185,7 +171,7 @@ void DeleteMissingNames(EntryRef* ref) {
 }  // namespace
 
 TokenValue* GetValidRefsWithVersions(EntryRef* ref, SInt16* count, VersionMarker** vm) {
-  QuietMissingEntries quiet;
+  QuietReads quiet(kQuietEntryNotFound);
   // The first read's markers go to the caller only when nothing is
   // deleted; after a deletion they describe a state that no longer holds.
   VersionMarker* first = nullptr;
@@ -234,7 +220,7 @@ SInt16 IsInListOfRefsWithVersions(EntryRef* in_ref, EntryRef* old, VersionMarker
   if (validateRefList) {
     values = GetValidRefsWithVersions(in_ref, &n, vm);
   } else {
-    QuietMissingEntries quiet;
+    QuietReads quiet(kQuietEntryNotFound);
     VersionMarker* first = nullptr;
     values = GetRefsWithVersions(in_ref, &n, vm ? &first : nullptr);
     if (ConfigErr == RefFailed) {

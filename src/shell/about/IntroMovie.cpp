@@ -31,9 +31,7 @@ WindowPtr movieWindow = nullptr;
 bool movieDone = true;
 
 void DrawWindow(WindowRef window) {
-  GrafPtr save = nullptr;
-  GetPort(&save);
-  SetPort(window);
+  PortSwitch port(window);
   BeginUpdate(window);
   DialogPtr dial = GetDialogFromWindow(window);
   short type = 0;
@@ -47,7 +45,6 @@ void DrawWindow(WindowRef window) {
   if (pic) DrawPicture(pic, &box);
   if (introMovie) UpdateMovie(introMovie);
   EndUpdate(window);
-  SetPort(save);
 }
 
 void DoEvent(EventRecord* event) {

@@ -181,11 +181,10 @@ short CloseAnimatedQor(Ptr info, Rect* box, DialogPtr dial) {
   GrafPtr save = nullptr;
   GetPort(&save);
   if (animate_window) {
-    SetPort(animate_window);
+    PortSwitch port(animate_window);
     if (box) EraseRect(box);
     SetPalette(animate_window, nullptr, false);
   }
-  SetPort(save);
   if (dial) {
     // The port must not be left on a window that goes.
     if (save == GetDialogWindow(dial)) {
@@ -203,14 +202,11 @@ short CloseAnimatedQor(Ptr info, Rect* box, DialogPtr dial) {
 void DrawQorPicture(WindowPtr wind, Rect* box, short usePalette) {
   auto pic = reinterpret_cast<PicHandle>(GetNamedResource('PICT', kQorPicture));
   if (!pic || !box) return;
-  GrafPtr save = nullptr;
-  GetPort(&save);
-  SetPort(wind);
+  PortSwitch port(wind);
   if (usePalette && animated)
     DrawPictureWithColorHook(pic, box, UsePalleteColors);
   else
     DrawPicture(pic, box);
-  SetPort(save);
 }
 
 Boolean UsePalleteColors(RGBColor* color, SInt32* index) {

@@ -25,9 +25,7 @@ constexpr short kFleeDistance = 2;
 // Other windows keep redrawing while the question is up; an update left
 // pending would come back at every turn.
 void UpdateOther(WindowPtr window) {
-  GrafPtr save = nullptr;
-  GetPort(&save);
-  SetPort(window);
+  PortSwitch port(window);
   BeginUpdate(window);
   WindowProcRec* rec = WindowProcs(window);
   if (rec && rec->UpdateProc)
@@ -35,7 +33,6 @@ void UpdateOther(WindowPtr window) {
   else if (IsDialogWindow(window))
     UpdateDialog(window, window->visRgn);
   EndUpdate(window);
-  SetPort(save);
 }
 
 // The button's rounded shape at `box`.
@@ -63,9 +60,7 @@ void RunawayButton(short* which) {
   WindowPtr front = FrontWindow();
   DialogPtr dial = front ? GetDialogFromWindow(front) : nullptr;
   if (!dial) return;
-  GrafPtr savePort = nullptr;
-  GetPort(&savePort);
-  SetPort(front);
+  PortSwitch port(front);
   DrawDialog(dial);
 
   short type = 0;
@@ -138,7 +133,6 @@ void RunawayButton(short* which) {
   }
   FreeWindowArea(image);
   CloseScreenPort(&screen);
-  SetPort(savePort);
   // Every answer is Cancel's, which does nothing here.
   if (which) *which = kMsgItemCancel;
 }

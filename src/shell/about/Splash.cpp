@@ -73,11 +73,8 @@ short CloseSplash(WindowPtr window) {
 void UpdateSplash(DialogPtr dialog, short) {
   if (!dialog) return;
   WindowPtr window = GetDialogWindow(dialog);
-  GrafPtr save = nullptr;
-  GetPort(&save);
-  SetPort(window);
+  PortSwitch port(window);
   BeginUpdate(window);
   UpdateDialog(dialog, window->visRgn);
   EndUpdate(window);
-  SetPort(save);
 }

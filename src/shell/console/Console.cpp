@@ -92,11 +92,8 @@ void EraseItem(short item) {
   if (!Dial()) return;
   Rect r;
   GetDItemRect(Dial(), item, &r);
-  GrafPtr save;
-  GetPort(&save);
-  SetPort(BannerWindowPtr);
+  PortSwitch port(BannerWindowPtr);
   EraseRect(&r);
-  SetPort(save);
 }
 
 void ShowConsoleItem(short item, bool show) { VisDItem(Dial(), item, show); }
@@ -118,11 +115,8 @@ void TurnIcon(short cw) {
   if (!dial) return;
   Rect r;
   GetDItemRect(dial, coIcon, &r);
-  GrafPtr save;
-  GetPort(&save);
-  SetPort(BannerWindowPtr);
+  PortSwitch port(BannerWindowPtr);
   RotateBox(&r, cw);
-  SetPort(save);
 }
 
 bool ViewButtonWanted() { return ExperimentCurrent() && currentIsFactor && options.designModeOn; }
@@ -198,9 +192,7 @@ void ResetConsoleData() {
 void DrawConsoleData(short drawAll) {
   DialogPtr dial = Dial();
   if (!dial || !ConsoleItems) return;
-  GrafPtr save;
-  GetPort(&save);
-  SetPort(BannerWindowPtr);
+  PortSwitch port(BannerWindowPtr);
   Rect area;
   GetDItemRect(dial, coItems, &area);
   if (drawAll) EraseRect(&area);
@@ -226,14 +218,11 @@ void DrawConsoleData(short drawAll) {
   ClipRect(&whole);
   TextFont(0);
   TextSize(12);
-  SetPort(save);
 }
 
 void RealBannerUpdate(DialogPtr dial, short which) {
   if (!dial) return;
-  GrafPtr save;
-  GetPort(&save);
-  SetPort(GetDialogWindow(dial));
+  PortSwitch scope(GetDialogWindow(dial));
   Rect banner;
   GetDItemRect(dial, coBanner, &banner);
   if (ExperimentCurrent()) {
@@ -265,7 +254,6 @@ void RealBannerUpdate(DialogPtr dial, short which) {
     DrawString(text);
     TextFace(0);
   }
-  SetPort(save);
 }
 
 void RealBannerUpdate() {
@@ -312,9 +300,7 @@ short ShowOrHideViewButton() {
 void UpDate_BannerWindow(WindowPtr window) {
   DialogPtr dial = Dial();
   if (!dial || window != BannerWindowPtr) return;
-  GrafPtr save;
-  GetPort(&save);
-  SetPort(BannerWindowPtr);
+  PortSwitch port(BannerWindowPtr);
   const Rect whole = BannerWindowPtr->portRect;
   EraseRect(&whole);
   if (CurrentInChange != OldCurrentInChange && CurrentConfigID != OldConfigID) {
@@ -330,7 +316,6 @@ void UpDate_BannerWindow(WindowPtr window) {
     ShowOrHideViewButton();
   }
   DrawDialog(dial);
-  SetPort(save);
 }
 
 void Open_BannerWindow() {
@@ -418,11 +403,10 @@ short DoBannerEvent(WindowPtr window, EventRecord* event) {
   if (!dial || !event) return 1;
   if (event->what == mouseDown && ExperimentCurrent()) {
     Point local = event->where;
-    GrafPtr save;
-    GetPort(&save);
-    SetPort(window);
-    GlobalToLocal(&local);
-    SetPort(save);
+    {
+      PortSwitch port(window);
+      GlobalToLocal(&local);
+    }
     Rect pop;
     GetDItemRect(dial, coPopUp, &pop);
     if (PtInRect(local, &pop)) {
@@ -465,11 +449,10 @@ short DoBannerEvent(WindowPtr window, EventRecord* event) {
     }
     case coItems: {
       Point local = event->where;
-      GrafPtr save;
-      GetPort(&save);
-      SetPort(window);
-      GlobalToLocal(&local);
-      SetPort(save);
+      {
+        PortSwitch port(window);
+        GlobalToLocal(&local);
+      }
       DoTextAreaClick(local);
       return 1;
     }
@@ -550,11 +533,10 @@ short ConsoleOptionTitleBar(WindowPtr window, short modifiers) {
       InsertMenu(menu, -1);
       Point mouse;
       GetMouse(&mouse);
-      GrafPtr save;
-      GetPort(&save);
-      SetPort(window);
-      LocalToGlobal(&mouse);
-      SetPort(save);
+      {
+        PortSwitch port(window);
+        LocalToGlobal(&mouse);
+      }
       Rect frame;
       GetWindowBounds(window, kWindowStructureRgn, &frame);
       const SInt32 choice = PopUpMenuSelect(menu, frame.top, static_cast<SInt16>(mouse.h + 2), 1);
@@ -579,13 +561,10 @@ short TestZoomToBannerWindow(WindowPtr window, Rect* box, EntryRef* ref, SInt32)
   EntryRef* current = GetCurExpEntry(-1);
   if (!current || !ReferenceSameEntry(ref, current)) return 0;
   GetDItemRect(Dial(), coIcon, box);
-  GrafPtr save;
-  GetPort(&save);
-  SetPort(window);
+  PortSwitch port(window);
   Point tl{box->top, box->left}, br{box->bottom, box->right};
   LocalToGlobal(&tl);
   LocalToGlobal(&br);
-  SetPort(save);
   *box = Rect{tl.v, tl.h, br.v, br.h};
   return 1;
 }

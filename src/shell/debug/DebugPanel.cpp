@@ -118,9 +118,7 @@ void TurnIntoPanel(DialogPtr dial) {
 
   bool shown[4];
   for (int i = 0; i < 4; ++i) shown[i] = !IsHidden(dial, kMessageButtons[i]);
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(dial);
+  PortSwitch port(dial);
   foldBands.clear();
   OffscreenWindowUtilsStart(nullptr, 1, nullptr, 1, nullptr);
   OffscreenWindowUtilsEnd(0, nullptr, 1, CloseOldPanel);
@@ -137,7 +135,6 @@ void TurnIntoPanel(DialogPtr dial) {
   OffscreenWindowUtilsStart(nullptr, 0, nullptr, 1, nullptr);
   DrawDialog(dial);
   OffscreenWindowUtilsEnd(1, nullptr, 1, OpenSecretPanel);
-  SetPort(saved);
 }
 
 void ListBlocks(infstr inf) {

@@ -119,28 +119,27 @@ short RunOptionsDialog(const OptionsPage& page) {
   keyMapping = page.keys;
   if (page.lines) SetDItemProc(dial, page.linesItem, page.lines);
   ShowWindow(GetDialogWindow(dial));
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(GetDialogWindow(dial));
-  RefreshDialog(dial);
-  if (passHook) passHook(dial, 0);
   bool accepted = false;
-  for (;;) {
-    int16_t hit = 0;
-    ZYMModalDialog(KeyFilter, &hit);
-    if (hit == kCancel) break;
-    if (hit == kOK) {
-      if (page.accept(dial)) {
-        accepted = true;
-        break;
+  {
+    PortSwitch port(GetDialogWindow(dial));
+    RefreshDialog(dial);
+    if (passHook) passHook(dial, 0);
+    for (;;) {
+      int16_t hit = 0;
+      ZYMModalDialog(KeyFilter, &hit);
+      if (hit == kCancel) break;
+      if (hit == kOK) {
+        if (page.accept(dial)) {
+          accepted = true;
+          break;
+        }
+      } else if (hit > 0) {
+        page.click(dial, hit);
       }
-    } else if (hit > 0) {
-      page.click(dial, hit);
+      if (passHook) passHook(dial, hit);
     }
-    if (passHook) passHook(dial, hit);
+    CloseADialog(dial, page.id);
   }
-  CloseADialog(dial, page.id);
-  SetPort(saved);
   return accepted ? SaveOptions(0) : 0;
 }
 

@@ -245,23 +245,18 @@ void SelectRWMode(short newMode, short draw) {
   area.top = static_cast<short>(area.top - 2);
   area.bottom = static_cast<short>(corner.bottom + 3);
   area.right = static_cast<short>(corner.right + 3);
-  GrafPtr save;
-  GetPort(&save);
-  SetPort(GetDialogWindow(TheRunWindow));
+  PortSwitch port(GetDialogWindow(TheRunWindow));
   BeginWindowRedraw(&area, 1);
   RgnHandle rgn = NewRgn();
   RectRgn(rgn, &area);
   UpdateDialog(TheRunWindow, rgn);
   DisposeRgn(rgn);
   EndWindowRedraw(1);
-  SetPort(save);
 }
 
 void DrawRunWindowStrings(DialogPtr dial, short) {
   if (!dial) return;
-  GrafPtr save;
-  GetPort(&save);
-  SetPort(GetDialogWindow(dial));
+  PortSwitch port(GetDialogWindow(dial));
   Rect state, desc;
   GetDItemRect(dial, rwState, &state);
   GetDItemRect(dial, rwDescription, &desc);
@@ -303,7 +298,6 @@ void DrawRunWindowStrings(DialogPtr dial, short) {
   MoveTo(static_cast<short>(state.left + 5), static_cast<short>(state.top + 47));
   DrawC(RWStrings.midMsg);
   EndWindowRedraw(1);
-  SetPort(save);
 }
 
 void RereadRunWindowStuff() {

@@ -56,12 +56,8 @@ void ShowFailMessage(EntryRef* first, EntryRef* second) {
 // Restores the dirty switch and the flag bit on every way out.
 struct ListGuard {
   SInt16 dirty = disableConfigDirty;
-  unsigned char bit = static_cast<unsigned char>(flagMask[0] & kRefsAsNoText);
-  ListGuard() { flagMask[0] = static_cast<unsigned char>(flagMask[0] | kRefsAsNoText); }
-  ~ListGuard() {
-    flagMask[0] = static_cast<unsigned char>((flagMask[0] & ~kRefsAsNoText) | bit);
-    disableConfigDirty = dirty;
-  }
+  QuietReads refsAsNoText{kRefsAsNoText};
+  ~ListGuard() { disableConfigDirty = dirty; }
 };
 
 }  // namespace

@@ -219,14 +219,11 @@ SInt16 IPollProc() {
   if (movieStimList)
     for (SInt16 i = 0; i < movieStimList->count; ++i) MovieStim(i)->progress = 0;
 
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  if (ExperimentWindow.window) SetPort(ExperimentWindow.window);
+  PortSwitch port(ExperimentWindow.window);
   for (MovieQElem* e = QHead; e; e = e->next) {
     MMovieStr* m = MovieStim(e->refNum);
     if (m && m->runningStatus != MOVIE_IS_FINISHED) Movie_Process(m, 0);
   }
-  SetPort(saved);
   lastPollTime = now;
   polled = true;
   return result;

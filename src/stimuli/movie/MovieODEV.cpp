@@ -126,20 +126,10 @@ bool ReadMovieAttributes(Ptr attribs, MMovieStr* m) {
   return true;
 }
 
-// The window's port current for the call, the previous one back after it.
-struct ExpWindowPort {
-  GrafPtr saved = nullptr;
-  ExpWindowPort() {
-    GetPort(&saved);
-    if (ExperimentWindow.window) SetPort(ExperimentWindow.window);
-  }
-  ~ExpWindowPort() { SetPort(saved); }
-};
-
 // Erases the movie's box in the window's background colour.
 void EraseMovie(MMovieStr* m) {
   if (!ExperimentWindow.window) return;
-  ExpWindowPort port;
+  PortSwitch port(ExperimentWindow.window);
   MyRGBBackColor(&ExperimentWindow.backColor);
   EraseRect(&m->MvBounds);
   RefreshPort();
@@ -316,7 +306,7 @@ SInt16 OCloseProc(SInt16, void*, SInt32) {
     RemoveMovieQElem(elem);
     if (m) {
       m->qElem = nullptr;
-      ExpWindowPort port;
+      PortSwitch port(ExperimentWindow.window);
       MyRGBBackColor(&ExperimentWindow.backColor);
       Movie_Close(m);
     }

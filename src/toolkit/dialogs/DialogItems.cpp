@@ -213,9 +213,7 @@ void OffsetDItem(WindowPtr wind, short which, short dh, short dv, short extend) 
   }
   if ((it.type & ~itemDisable) != editText) return;
 
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(dial);
+  PortSwitch port(dial);
   RefreshFieldFrame(old, box);
   TEHandle te = GetDialogTextEditHandle(dial);
   if (te && GetDialogKeyboardFocusItem(dial) == which) {
@@ -231,7 +229,6 @@ void OffsetDItem(WindowPtr wind, short which, short dh, short dv, short extend) 
     TEUpdate(&box, te);
     ValidRect(&box);
   }
-  SetPort(saved);
 }
 
 void FakeClick(DialogPtr dial, short which) {

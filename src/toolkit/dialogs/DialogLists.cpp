@@ -196,9 +196,7 @@ void DialogListItemProc(DialogPtr dial, int16_t which) {
   ListDialogItem* found = FindItemLink(dial, item);
   if (!found) return;
   const ListDialogItem link = *found;
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(dial);
+  PortSwitch port(dial);
   const Rect box = ItemBox(dial, item);
   if (which < 0) {
     // A focus change: the ring follows whichever item holds the focus.
@@ -209,18 +207,14 @@ void DialogListItemProc(DialogPtr dial, int16_t which) {
     if (!focusOnly) DrawLinkedList(dial, item, link.list);
     if (!(GetDItemType(dial, item) & itemDisable) && RingShows(dial, item, link)) DrawFocusRing(box, true);
   }
-  SetPort(saved);
 }
 
 void UpdateDialogList(DialogPtr dial, short which) {
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(dial);
+  PortSwitch port(dial);
   const Rect box = ItemBox(dial, which);
   BeginWindowRedraw(&box, 0);
   DialogListItemProc(dial, which);
   EndWindowRedraw(1);
-  SetPort(saved);
 }
 
 Cell TopLeftCell(ListHandle list) {

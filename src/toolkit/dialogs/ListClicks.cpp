@@ -144,9 +144,7 @@ Cell DoListClick(WindowPtr wind, short which, Point mouse, EventModifiers modifi
 
 short DragListRow(ListHandle list, const Rect* itemBox, Cell cell, const Rect* cellRect) {
   if (!list || !itemBox || !cellRect) return cell.v;
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(GetListPort(list));
+  PortSwitch port(GetListPort(list));
   RgnHandle savedClip = NewRgn();
   if (savedClip) GetClip(savedClip);
   ClipRect(itemBox);
@@ -199,7 +197,6 @@ short DragListRow(ListHandle list, const Rect* itemBox, Cell cell, const Rect* c
     const Cell over = FindCellClicked(mouse, list);
     target = over == kNoCellClicked ? (**list).dataBounds.bottom : over.v;
   }
-  SetPort(saved);
   if (target != cell.v) {
     if (ListDialogItemStruct* rec = GetListDialogRecord(list)) {
       rec->itemMoved = cell.v;

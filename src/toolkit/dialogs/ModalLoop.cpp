@@ -43,8 +43,7 @@ EventRecord IdleEvent() {
 }  // namespace
 
 void ZYMModalDialog(ZYMModalFilterProcPtr filter, int16_t* itemHit) {
-  GrafPtr savedPort;
-  GetPort(&savedPort);
+  PortSwitch port;
   DialogPtr dial = GetDialogFromWindow(FrontWindow());
   MENTOVA_ASSERT(dial != nullptr);
   if (!dial) {
@@ -78,7 +77,6 @@ void ZYMModalDialog(ZYMModalFilterProcPtr filter, int16_t* itemHit) {
   DeregisterWindow(window);
   ZYMModalFilterProc = state.previousFilter;
   if (itemHit) *itemHit = ZYMModalHit;
-  SetPort(savedPort);
 }
 
 int16_t ZYMModalFilter(WindowPtr front, EventRecord* event) {

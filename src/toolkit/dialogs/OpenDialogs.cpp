@@ -110,9 +110,7 @@ bool HasOwnColors(short id) {
 // place, so it is logged rather than shown.
 void RememberPlace(DialogPtr dial, const char* name) {
   if (HomeResource <= 0) return;
-  GrafPtr savedPort;
-  GetPort(&savedPort);
-  SetPort(dial);
+  PortSwitch port(dial);
   ResFileScope files(HomeResource);
   Str255 pname;
   CopyCStringToPascal(name, pname);
@@ -147,7 +145,6 @@ void RememberPlace(DialogPtr dial, const char* name) {
     std::snprintf(line, sizeof line, "The place of dialog \"%s\" was not remembered (error %d).", name, err);
     log_entry(LogFP, line);
   }
-  SetPort(savedPort);
 }
 
 }  // namespace

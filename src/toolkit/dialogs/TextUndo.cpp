@@ -80,16 +80,11 @@ short CanTextUndo(DialogPtr dial, short* redo) {
 
 void PerformTextUndo(DialogPtr dial) {
   if (!dial || !IsEditItem(dial, undo_item)) return;
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(dial);
+  PortSwitch port(dial);
   undo_collect = 0;
   if (GetDialogKeyboardFocusItem(dial) != undo_item) SelectDialogItemText(dial, undo_item, 0, 0);
   TEHandle te = GetDialogTextEditHandle(dial);
-  if (!te) {
-    SetPort(saved);
-    return;
-  }
+  if (!te) return;
   const Rect view = (**te).viewRect;
   BeginWindowRedraw(&view, 0);
   const short presentStart = (**te).selStart;
@@ -105,7 +100,6 @@ void PerformTextUndo(DialogPtr dial) {
   TECalText(te);
   TEUpdate(&view, te);
   EndWindowRedraw(1);
-  SetPort(saved);
 }
 
 short ModalUndoText(DialogPtr dial) {
@@ -124,10 +118,7 @@ void ForgetOldUndo() {
 
 void RefreshDialog(DialogPtr dial) {
   if (!dial) return;
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(dial);
+  PortSwitch port(dial);
   DrawDialog(dial);
   QDFlushPortBuffer(dial, nullptr);
-  SetPort(saved);
 }

@@ -21,11 +21,8 @@ void GetWindTopLeft(WindowPtr window, short* left, short* top) {
     const Rect& content = (**reinterpret_cast<WindowPeek>(window)->contRgn).rgnBBox;
     pt = Point{content.top, content.left};
   } else if (window) {
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPort(window);
+    PortSwitch port(window);
     LocalToGlobal(&pt);
-    SetPort(saved);
   } else {
     LocalToGlobal(&pt);
   }
@@ -61,9 +58,7 @@ void SelectBox(const Rect* box) {
 
 void StandardGrowIcon(WindowPtr window, short on) {
   if (!window || !on) return;
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(window);
+  PortSwitch scope(window);
   RgnHandle clip = NewRgn();
   if (clip) {
     GetClip(clip);
@@ -75,5 +70,4 @@ void StandardGrowIcon(WindowPtr window, short on) {
     SetClip(clip);
     DisposeRgn(clip);
   }
-  SetPort(saved);
 }

@@ -79,12 +79,9 @@ void MakeStaticField(DialogPtr dial, SInt16 item) {
   GetDialogItem(dial, item, &type, &h, &box);
   SetDialogItem(dial, item, statText | itemDisable, h, &box);
   InsetRect(&box, -kDoubleMargin, -kDoubleMargin);
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(dial);
+  PortSwitch port(dial);
   EraseRect(&box);
   InvalRect(&box);
-  SetPort(saved);
 }
 
 // The first of the format attributes that is present.

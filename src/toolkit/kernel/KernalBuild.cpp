@@ -263,8 +263,7 @@ SInt16 RunModal(DialogPtr dial) {
 SInt16 DialogKernalMain(StdDCODParams* params, const char* dialogID, ZYMList ItemSets, EntryRef* write) {
   if (!params || !ItemSets) return 0;
   EntryRef* def = params->entry;
-  GrafPtr callersPort = nullptr;
-  GetPort(&callersPort);
+  PortSwitch port;
   saveLastVerticalPos = -1;
   char name[256];
   if (!KernalAttribText(def, "DLOG", 0, name, sizeof name))
@@ -283,7 +282,6 @@ SInt16 DialogKernalMain(StdDCODParams* params, const char* dialogID, ZYMList Ite
   EndWatchCursor();
   if (!dial) {
     FreeItemSets(ItemSets, curExpZone);
-    SetPort(callersPort);
     return 0;
   }
   if (builtHook) builtHook(dial);
@@ -301,7 +299,6 @@ SInt16 DialogKernalMain(StdDCODParams* params, const char* dialogID, ZYMList Ite
     FreeAllStructures(info);
     CloseKernalDialog(dial);
   }
-  SetPort(callersPort);
   return result;
 }
 

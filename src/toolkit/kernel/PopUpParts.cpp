@@ -35,11 +35,8 @@ void MarkChosen(PopUpSetInfo* info) {
 
 void DrawNow(ItemSet* set, DialogPtr dial) {
   if (!IsWindowVisible(dial)) return;
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(dial);
+  PortSwitch port(dial);
   DrawPopUpItem(dial, set->itemIds[0]);
-  SetPort(saved);
 }
 
 }  // namespace

@@ -161,9 +161,7 @@ void MTEClick(Point pt, Boolean extend, MTEHandle h) {
   }
   if (!PtInRect(pt, &(**h).viewRect)) return;
   // The mouse is read in the record's port.
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  if ((**h).inPort) SetPort((**h).inPort);
+  PortSwitch port((**h).inPort);
   SetClickLocation(pt, h);
   const UInt32 t = TickCount();
   CheckForTripleClick();
@@ -173,5 +171,4 @@ void MTEClick(Point pt, Boolean extend, MTEHandle h) {
   else
     TrackMTEClick(pt, extend, h);
   (**h).clickTime = t;
-  SetPort(saved);
 }

@@ -106,9 +106,7 @@ void MTESetSelect(int32_t start, int32_t end, MTEHandle h) {
     if (!EmptyRect(&oldBox)) {
       Rect both = oldBox;
       if (!EmptyRect(&newBox)) UnionRect(&oldBox, &newBox, &both);
-      GrafPtr saved;
-      GetPort(&saved);
-      if ((**h).inPort) SetPort((**h).inPort);
+      PortSwitch port((**h).inPort);
       BeginWindowRedraw(&both, 1);
       // The old caret goes only when it showed; an old highlight is
       // inverted back.
@@ -120,7 +118,6 @@ void MTESetSelect(int32_t start, int32_t end, MTEHandle h) {
       (**h).caretState = 1;
       DrawCaretOrHiliteText(nullptr, h, 0);
       EndWindowRedraw(0);
-      SetPort(saved);
     } else if (!EmptyRect(&newBox)) {
       (**h).caretState = 1;
       DrawCaretOrHiliteText(nullptr, h, 0);

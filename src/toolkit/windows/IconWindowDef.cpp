@@ -22,9 +22,7 @@ constexpr short kTabPadding = 8;
 
 // The title's width in the tab's font, measured in the window's own port.
 short TabTitleWidth(WindowPtr wind, ConstStr255Param title) {
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  SetPort(wind);
+  PortSwitch port(wind);
   const short font = wind->txFont, size = wind->txSize;
   const StyleParameter face = wind->txFace;
   TextFont(kTabFont);
@@ -34,17 +32,13 @@ short TabTitleWidth(WindowPtr wind, ConstStr255Param title) {
   TextFont(font);
   TextSize(size);
   TextFace(face);
-  SetPort(saved);
   return width;
 }
 
 Rect GlobalContent(WindowPtr wind) {
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  SetPort(wind);
+  PortSwitch port(wind);
   Point corner{wind->portRect.top, wind->portRect.left};
   LocalToGlobal(&corner);
-  SetPort(saved);
   const Rect& r = wind->portRect;
   return Rect{corner.v, corner.h, static_cast<short>(corner.v + (r.bottom - r.top)),
               static_cast<short>(corner.h + (r.right - r.left))};

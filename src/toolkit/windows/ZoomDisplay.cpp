@@ -131,8 +131,7 @@ void ZoomDisplay(short showOrHide, WindowPtr wind, EntryRef* ref, SInt32 tag) {
 
 void ZoomRect(const Rect* to, const Rect* from) {
   if (!to || !from) return;
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
+  PortSwitch scope;
   CGrafPort port{};
   OpenScreenPort(&port);
   PenMode(patXor);
@@ -147,7 +146,6 @@ void ZoomRect(const Rect* to, const Rect* from) {
     if (i >= 0) DrawStep(&port, trail[i]);
     if (i + 4 <= kZoomSteps) DrawStep(&port, trail[i + 4]);
   }
-  SetPort(saved);
   CloseScreenPort(&port);
 }
 

@@ -9,6 +9,7 @@
 #include "runtime/experiment/BuilderManager.h"
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/ResidentModules.h"
+#include "trials/console/ConsoleCalls.h"
 #include "trials/factor/design/EventAttributes.h"
 #include "trials/original/BuildOriginalTrial.h"
 #include "trials/original/OriginalAttributes.h"
@@ -21,28 +22,10 @@ namespace original {
 
 namespace {
 
-// The console's calls arrive in the direct form: pointer-sized arguments.
-template <typename T>
-T* As(QORXArg a) {
-  return reinterpret_cast<T*>(a);
-}
+using trials_console::Row;
+using Console =
+    trials_console::Calls<DoOrigGetConsoleDef, DoScriptToConRun, DoConToScriptRun, DoScriptToConPr, DoConToScriptPr>;
 
-QORXArg DirectGetConsoleDef(QORXArg info, QORXArg count, QORXArg vm) {
-  return DoOrigGetConsoleDef(As<char>(info), As<char>(count), As<VersionMarker*>(vm));
-}
-QORXArg DirectScriptToConRun(QORXArg count, QORXArg vm) {
-  return DoScriptToConRun(As<SInt16>(count), As<VersionMarker*>(vm));
-}
-QORXArg DirectScriptToConPr(QORXArg count, QORXArg vm) {
-  return DoScriptToConPr(As<SInt16>(count), As<VersionMarker*>(vm));
-}
-QORXArg DirectConToScriptRun(QORXArg count, QORXArg) { return DoConToScriptRun(As<SInt16>(count)); }
-QORXArg DirectConToScriptPr(QORXArg count, QORXArg) { return DoConToScriptPr(As<SInt16>(count)); }
-
-template <typename F>
-QORXProc Row(F f) {
-  return reinterpret_cast<QORXProc>(f);
-}
 
 void CreateStorage() {
   eventNames = InitZYMList(0, Cstring, 10);
@@ -105,11 +88,11 @@ void Prepare(SInt16 mode) {
 }  // namespace
 
 CodeFuncPair OriginalFuncs[kOriginalTableRows + 1] = {
-    {'BDEF', Row(DirectGetConsoleDef)},
-    {'BSCR', Row(DirectScriptToConRun)},
-    {'BCSR', Row(DirectConToScriptRun)},
-    {'BSCP', Row(DirectScriptToConPr)},
-    {'BCSP', Row(DirectConToScriptPr)},
+    {'BDEF', Row(Console::Def)},
+    {'BSCR', Row(Console::ToConsoleRun)},
+    {'BCSR', Row(Console::ToScriptRun)},
+    {'BSCP', Row(Console::ToConsolePreview)},
+    {'BCSP', Row(Console::ToScriptPreview)},
     {'BB1T', Row(BuildOneOrigTrial)},
     {'BCNT', Row(OriginalCountTrials)},
     {'BVAL', Row(CheckCountGetFromList_O)},

@@ -154,11 +154,10 @@ class ListsTest : public ExperimentTest {
   }
   // The screen with the dialog drawn whole, as its pending updates would.
   static void SavePNG(DialogPtr dial, const char* name) {
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPort(dial);
-    DrawDialog(dial);
-    SetPort(saved);
+    {
+      PortSwitch port(dial);
+      DrawDialog(dial);
+    }
     const std::string path = std::string(MENTOVA_BUILD_DIR) + "/" + name;
     EXPECT_EQ(SaveScreenPNG(path.c_str()), noErr) << path;
   }

@@ -4,6 +4,7 @@
 #include "ListsTestSupport.h"
 #include "platform/menus/MenuBar.h"
 #include "runtime/extensions/ResidentModules.h"
+#include "script/model/QuietReads.h"
 #include "script/values/AttribLocation.h"
 
 namespace {
@@ -25,10 +26,11 @@ class VariablesTest : public ListsTest {
   }
   static std::string AttrText(const char* entry, const char* attr) {
     EntryRef* ref = Ref(entry);
-    const unsigned char saved = flagMask[0];
-    flagMask[0] |= kQuietAttribNotFound;
-    EntryRef* a = ref ? LocateAttrib(ref, attr) : nullptr;
-    flagMask[0] = saved;
+    EntryRef* a = nullptr;
+    {
+      QuietReads quiet(kQuietAttribNotFound);
+      if (ref) a = LocateAttrib(ref, attr);
+    }
     if (!a) return "<none>";
     const std::vector<std::string> v = Values(a);
     return v.empty() ? "<empty>" : v[0];

@@ -79,12 +79,9 @@ struct PositionsTest : PortsTest {
   static Point ItemAt(short item, short dv = 0, short dh = 0) {
     Rect r{};
     GetDItemRect(controls, item, &r);
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPort(controls);
+    PortSwitch port(controls);
     Point p{static_cast<short>((r.top + r.bottom) / 2 + dv), static_cast<short>((r.left + r.right) / 2 + dh)};
     LocalToGlobal(&p);
-    SetPort(saved);
     return p;
   }
   // The middle of port row `row` (its name column), or of its check column.
@@ -94,21 +91,15 @@ struct PositionsTest : PortsTest {
     Rect r{};
     GetDItemRect(controls, check ? checkItem : nameItem, &r);
     const short h = static_cast<short>(r.bottom - r.top);
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPort(controls);
+    PortSwitch port(controls);
     Point p{static_cast<short>(r.top + row * h + h / 2), static_cast<short>((r.left + r.right) / 2)};
     LocalToGlobal(&p);
-    SetPort(saved);
     return p;
   }
   static Point OnArea(short h, short v) {
     Point p{v, h};
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPort(area);
+    PortSwitch port(area);
     LocalToGlobal(&p);
-    SetPort(saved);
     return p;
   }
 
@@ -126,12 +117,9 @@ struct PositionsTest : PortsTest {
   static Point ItemOf(DialogPtr d, short item, short dv = 0, short dh = 0) {
     Rect r{};
     GetDItemRect(d, item, &r);
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPort(d);
+    PortSwitch port(d);
     Point p{static_cast<short>(r.top + dv), static_cast<short>(r.left + dh)};
     LocalToGlobal(&p);
-    SetPort(saved);
     return p;
   }
   // Clicks item `item` of the front dialog.

@@ -80,12 +80,11 @@ class KeyMaskTest : public ExperimentTest {
     DialogPtr d = GetNewDialog(kMaskDialogID, nullptr, kFirstWindowOfClass);
     Rect r{};
     GetDItemRect(d, item, &r);
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPort(d);
     Point p{r.top, r.left};
-    LocalToGlobal(&p);
-    SetPort(saved);
+    {
+      PortSwitch port(d);
+      LocalToGlobal(&p);
+    }
     DisposeDialog(d);
     return p;
   }

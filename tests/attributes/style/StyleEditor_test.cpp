@@ -331,18 +331,17 @@ TEST_F(StyleEditorTest, TheSampleIsCentredOnItsBaseLine) {
     if (hit != 10 || ++hits < 2) return;
     GetDItemRect(d, kStySample, &inner);
     InsetRect(&inner, 1, 1);
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPort(d);
-    TextFont(kFontIDGeneva);
-    TextSize(24);
-    Str255 word = {8, 'S', 't', 'i', 'm', 'u', 'l', 'u', 's'};
-    textWidth = StringWidth(word);
-    TextFont(systemFont);
-    TextSize(12);
-    LocalToGlobal(reinterpret_cast<Point*>(&inner.top));
-    LocalToGlobal(reinterpret_cast<Point*>(&inner.bottom));
-    SetPort(saved);
+    {
+      PortSwitch port(d);
+      TextFont(kFontIDGeneva);
+      TextSize(24);
+      Str255 word = {8, 'S', 't', 'i', 'm', 'u', 'l', 'u', 's'};
+      textWidth = StringWidth(word);
+      TextFont(systemFont);
+      TextSize(12);
+      LocalToGlobal(reinterpret_cast<Point*>(&inner.top));
+      LocalToGlobal(reinterpret_cast<Point*>(&inner.bottom));
+    }
     img = ReadScreenImage();
     EXPECT_EQ(SaveScreenPNG(path.c_str()), noErr);
     Click(kStyOK);

@@ -903,11 +903,8 @@ void ClickThrough(Point where) {
   PumpInput();
 }
 Point GlobalOf(WindowPtr wind, Point local) {
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(wind);
+  PortSwitch port(wind);
   LocalToGlobal(&local);
-  SetPort(saved);
   return local;
 }
 

@@ -87,11 +87,8 @@ class BuilderWindowTest : public edit_test::EditTest {
     edit_test::EditTest::TearDown();
   }
   static Point Global(WindowPtr w, Point local) {
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPort(w);
+    PortSwitch port(w);
     LocalToGlobal(&local);
-    SetPort(saved);
     return local;
   }
   std::unique_ptr<InputDriver> input;

@@ -144,11 +144,8 @@ class DispatchTest : public ExperimentTest {
   }
 
   static Point Global(DialogPtr dial, Point local) {
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPort(dial);
+    PortSwitch port(dial);
     LocalToGlobal(&local);
-    SetPort(saved);
     return local;
   }
   void ClickItem(DialogPtr dial, short item) {
@@ -206,11 +203,10 @@ class DispatchTest : public ExperimentTest {
   }
   // The screen with the dialog drawn whole.
   static void SavePNG(DialogPtr dial, const char* name) {
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPort(dial);
-    DrawDialog(dial);
-    SetPort(saved);
+    {
+      PortSwitch port(dial);
+      DrawDialog(dial);
+    }
     const std::string path = std::string(MENTOVA_BUILD_DIR) + "/" + name;
     EXPECT_EQ(SaveScreenPNG(path.c_str()), noErr) << path;
   }

@@ -67,11 +67,10 @@ class SubjectInfoDialogTest : public forms_test::FormsTest {
     Rect r{};
     GetDItemRect(d, item, &r);
     Point p{static_cast<short>((r.top + r.bottom) / 2), static_cast<short>((r.left + r.right) / 2)};
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPort(d);
-    LocalToGlobal(&p);
-    SetPort(saved);
+    {
+      PortSwitch port(d);
+      LocalToGlobal(&p);
+    }
     input->Click(p, 0, TickCount() + 2, 2);
   }
   static void Name(DialogPtr d, const std::string& text) {
@@ -89,14 +88,13 @@ class SubjectInfoDialogTest : public forms_test::FormsTest {
   void ChoosePopUp(DialogPtr d, short item, short current, short choice) {
     Rect r{};
     GetDItemRect(d, item, &r);
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPort(d);
     Point press{static_cast<short>((r.top + r.bottom) / 2), static_cast<short>(r.left + 10)};
     Point top{static_cast<short>(r.top + 1), static_cast<short>(r.left + 1)};
-    LocalToGlobal(&press);
-    LocalToGlobal(&top);
-    SetPort(saved);
+    {
+      PortSwitch port(d);
+      LocalToGlobal(&press);
+      LocalToGlobal(&top);
+    }
     const Point over{static_cast<short>(top.v + (choice - current) * 16 + 8), static_cast<short>(top.h + 10)};
     const UInt32 now = TickCount();
     input->MouseDown(press, 0, now + 2);

@@ -5,6 +5,7 @@
 // position kept under one name.
 #include "builder_layout/events/EventDurationDialog.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "builder_core/entry/BuilderUndo.h"
 #include "builder_core/entry/SBxStrings.h"
 #include "builder_core/window/BuilderWindowFixture.h"
+#include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/Messages.h"
 #include "platform/screen/Screen.h"
 #include "shell/events/EventLoop.h"
@@ -265,6 +267,39 @@ TEST_F(DurationTest, ThePositionComesBackFromOneAttribute) {
   EXPECT_EQ(box.left, 140);
   EXPECT_EQ(box.top, 120);
   EXPECT_EQ(GetRefWindow(Ref("Ev>>Duration"), kDurationWindowCode, 0), w);
+}
+
+}  // namespace
+
+namespace {
+
+// With the application's own catalogue, a device ticked with one click
+// waits for what its device can meet: any key, a click. An empty default
+// would write a condition no press ever matches, and the event would never
+// end.
+TEST_F(DurationTest, TickedKeyboardAndMouseOfTheCatalogueWaitForAnyKeyOrAClick) {
+  sbIdevs = nullptr;
+  sbIdevCount = 0;
+  ReadIDEVTypes();
+  // The table read here goes before the fixture puts its own back.
+  std::unique_ptr<InDevRec, void (*)(InDevRec*)> catalogue(sbIdevs, [](InDevRec* t) { Free(t); });
+  ASSERT_GE(sbIdevCount, 2);
+  OpenLines({"Ev::", "\tDuration: Never"});
+  char msg[] = "";
+  ASSERT_EQ(DoDurationDialog(Ref("Ev>>Duration"), msg), -1);
+  WindowPtr w = Open();
+  struct Case {
+    short row;
+    const char* device;
+    const char* condition;
+  };
+  const Case cases[] = {{0, "Key", "Any"}, {1, "Mouse", "Click"}};
+  for (const Case& c : cases) {
+    ASSERT_STREQ(sbIdevs[c.row].name, c.device);
+    ClickRow(w, c.row, 8);
+    EXPECT_TRUE(editorCalls.empty()) << c.device << ": a plain default, no editor";
+    EXPECT_EQ(Line("Ev>>Duration", c.row), (Strings{c.condition})) << c.device;
+  }
 }
 
 }  // namespace

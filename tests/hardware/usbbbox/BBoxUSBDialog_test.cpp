@@ -346,11 +346,10 @@ namespace {
 // A click at a point of the dialog (local), `after` ticks from now,
 // pressed and let go in the same tick.
 void ClickAt(DialogPtr dial, Point local, UInt32 after = 2) {
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(dial);
-  LocalToGlobal(&local);
-  SetPort(saved);
+  {
+    PortSwitch port(dial);
+    LocalToGlobal(&local);
+  }
   driverInput->Click(local, 0, TickCount() + after, 0);
 }
 
@@ -581,12 +580,11 @@ TEST_F(USBBBoxDialogDriven, TheDialogIsDrawnWithItsIconsFramesAndWords) {
     FlushScreenRegion(nullptr);
     // The part left of the graph, clock and text fields, which change with time.
     Rect area{4, 4, 312, 436};
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPort(dial);
-    LocalToGlobal(reinterpret_cast<Point*>(&area.top));
-    LocalToGlobal(reinterpret_cast<Point*>(&area.bottom));
-    SetPort(saved);
+    {
+      PortSwitch port(dial);
+      LocalToGlobal(reinterpret_cast<Point*>(&area.top));
+      LocalToGlobal(reinterpret_cast<Point*>(&area.bottom));
+    }
     got = ScreenArea(area);
     Clicks() = {1};
     ClickNext(dial, 0);

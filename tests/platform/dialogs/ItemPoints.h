@@ -7,11 +7,8 @@
 
 // `local`, a point of the dialog, in global coordinates.
 inline Point GlobalPoint(DialogPtr dialog, Point local) {
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(GetDialogWindow(dialog));
+  PortSwitch port(GetDialogWindow(dialog));
   LocalToGlobal(&local);
-  SetPort(saved);
   return local;
 }
 

@@ -54,11 +54,8 @@ class ChooserDriver {
 
   // A point of the dialog, local to it, in global coordinates.
   static Point Global(DialogPtr d, Point local) {
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPort(d);
+    PortSwitch port(d);
     LocalToGlobal(&local);
-    SetPort(saved);
     return local;
   }
   static Point Centre(DialogPtr d, const Rect& r) {

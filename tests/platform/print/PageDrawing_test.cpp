@@ -54,8 +54,7 @@ struct PageDrawing : PrintFolder {
 
 // The width a screen port measures, to compare the page with.
 int16_t ScreenWidth(const char* text, int16_t font, int16_t size, StyleParameter face) {
-  GrafPtr saved;
-  GetPort(&saved);
+  PortSwitch port;
   GrafPort screen{};
   OpenPort(&screen);
   TextFont(font);
@@ -65,7 +64,6 @@ int16_t ScreenWidth(const char* text, int16_t font, int16_t size, StyleParameter
   StringToPString(text, s);
   const int16_t width = StringWidth(s);
   ClosePort(&screen);
-  SetPort(saved);
   return width;
 }
 
@@ -126,8 +124,7 @@ TEST_F(PageDrawing, TextLandsWhereThePenIsWithTheScreensWidths) {
 
 // Whether the screen shows ink for a text, drawn in an off-screen world.
 bool ScreenInks(const char* text, int16_t font, int16_t size) {
-  GrafPtr saved;
-  GetPort(&saved);
+  PortSwitch port;
   const Rect bounds{0, 0, 60, 200};
   GWorldPtr world = nullptr;
   EXPECT_EQ(NewGWorld(&world, 1, &bounds, nullptr, nullptr, 0), noErr);
@@ -139,7 +136,6 @@ bool ScreenInks(const char* text, int16_t font, int16_t size) {
   bool ink = false;
   for (int16_t v = 0; v < bounds.bottom && !ink; ++v)
     for (int16_t h = 0; h < bounds.right && !ink; ++h) ink = GetPixelRGB(&world->portBits, h, v).red == 0;
-  SetPort(saved);
   DisposeGWorld(world);
   return ink;
 }

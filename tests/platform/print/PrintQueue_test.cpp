@@ -13,8 +13,7 @@ using namespace print_test;
 
 struct PrintQueueTest : PrintFolder {
   OSStatus PrintOnePage(const std::string& name) {
-    GrafPtr saved;
-    GetPort(&saved);
+    PortSwitch port;
     Job job(Spec(name));
     EXPECT_EQ(job.Begin(), noErr);
     EXPECT_EQ(job.Page([](GrafPtr) {
@@ -23,7 +22,6 @@ struct PrintQueueTest : PrintFolder {
     }),
               noErr);
     const OSStatus err = job.End();
-    SetPort(saved);
     return err;
   }
 };

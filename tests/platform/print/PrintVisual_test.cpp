@@ -29,8 +29,7 @@ TEST(PrintVisual, EditorLikePage) {
   const std::string pdf = std::string(MENTOVA_BUILD_DIR) + "/print-check.pdf";
   const std::string png = std::string(MENTOVA_BUILD_DIR) + "/print-check";
   std::filesystem::remove(pdf);
-  GrafPtr saved;
-  GetPort(&saved);
+  PortSwitch port;
   FSSpec file;
   FSPathMakeFSSpec(pdf, &file);
   {
@@ -86,7 +85,6 @@ TEST(PrintVisual, EditorLikePage) {
               noErr);
     ASSERT_EQ(job.End(), noErr);
   }
-  SetPort(saved);
   const std::string text = PageText(pdf, 1);
   EXPECT_NE(text.find("03/07/08"), std::string::npos);
   EXPECT_NE(text.find("Page 3"), std::string::npos);

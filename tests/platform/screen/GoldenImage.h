@@ -29,12 +29,11 @@ inline ScreenImage ScreenArea(const Rect& area, uint32_t mask = 0xFFFFFFFF) {
 
 inline ScreenImage WindowImage(WindowPtr window) {
   Rect area = window->portRect;
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(window);
-  LocalToGlobal(reinterpret_cast<Point*>(&area.top));
-  LocalToGlobal(reinterpret_cast<Point*>(&area.bottom));
-  SetPort(saved);
+  {
+    PortSwitch port(window);
+    LocalToGlobal(reinterpret_cast<Point*>(&area.top));
+    LocalToGlobal(reinterpret_cast<Point*>(&area.bottom));
+  }
   return ScreenArea(area);
 }
 

@@ -1,7 +1,8 @@
 // The SDL presenter under SDL's dummy video driver: a timed flush returns
 // before its frame is shown and learns the frame's time afterwards, what
 // was flushed before a frame is taken shares it, full-screen windows get
-// their screens' changes, and frames are counted on the thread that asks.
+// their screens' changes, and frames are counted on the thread that asks;
+// a GL that rasters on the CPU is told from a GPU's.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -214,6 +215,24 @@ TEST(SdlPresenterPixels, EveryPixelIsConvertedWhateverTheCount) {
       EXPECT_EQ(out[k], 0xFF000000u | ((0x10u + k) << 16) | ((0x80u + k) << 8) | (0xF0u - k)) << count << " " << k;
     EXPECT_EQ(out[count], 0x12345678u) << "nothing written past the row";
   }
+}
+
+TEST(SdlPresenterRenderer, OnlyAGlThatRastersOnTheCpuIsPassedOver) {
+  // GL_RENDERER strings as drivers report them: Mesa's CPU rasterisers
+  // under Xvfb or without a GPU driver, and GPUs.
+  struct Case {
+    const char* name;
+    bool cpu;
+  };
+  const Case cases[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+                        {"softpipe", true},
+                        {"Software Rasterizer", true},
+                        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+                        {"AMD Radeon RX 6600 (navy_flounder, LLVM 15.0.6, DRM 3.49, 6.1.0-18-amd64)", false},
+                        {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+                        {"", false},
+                        {nullptr, false}};
+  for (const Case& c : cases) EXPECT_EQ(IsCpuRasteriser(c.name), c.cpu) << (c.name ? c.name : "(none)");
 }
 
 }  // namespace

@@ -31,21 +31,17 @@ intptr_t TabbedDef(int16_t, WindowPtr window, int16_t message, intptr_t param) {
   switch (message) {
     case wDraw: ++g_drawCalls; return 0;
     case wHit: {
-      GrafPtr saved;
-      GetPort(&saved);
+      PortSwitch port;
       RgnHandle r = NewRgn();
       outline(r);
       bool in = PtInRgn(UnpackHitPoint(param), r);
       DisposeRgn(r);
-      SetPort(saved);
       return in ? (w->hilited ? wInContent : wInDrag) : wNoHit;
     }
     case kWindowMsgGetFeatures: *reinterpret_cast<uint32_t*>(param) = kWindowCanGetWindowRegion; return 1;
     case kWindowMsgGetRegion: {
-      GrafPtr saved;
-      GetPort(&saved);
+      PortSwitch port;
       outline(reinterpret_cast<GetWindowRegionRec*>(param)->winRgn);
-      SetPort(saved);
       return noErr;
     }
     default: return 0;

@@ -42,12 +42,11 @@ Rect ButtonBox() {
 // A line of the document's font (the system font at 12 points).
 SInt16 LineHeight() {
   if (!documentDialog) return 0;
-  GrafPtr save;
-  GetPort(&save);
-  SetPort(reinterpret_cast<GrafPtr>(GetWindowPort(GetDialogWindow(documentDialog))));
   FontInfo font{};
-  GetFontInfo(&font);
-  SetPort(save);
+  {
+    PortSwitch port(reinterpret_cast<GrafPtr>(GetWindowPort(GetDialogWindow(documentDialog))));
+    GetFontInfo(&font);
+  }
   return static_cast<SInt16>(font.ascent + font.descent + font.leading);
 }
 

@@ -248,3 +248,38 @@ TEST_F(ActionListTest, ADefaultWhoseConditionsFailGivesNoEndAction) {
 }
 
 }  // namespace
+
+namespace {
+
+// A duration whose conditions only devices that are not connected could
+// meet never ends its event, so the build stops with an error that names
+// them; one device that is connected, or a time-out, ends it.
+TEST_F(ActionListTest, ADurationNoActiveDeviceCanEndStopsTheBuild) {
+  Open({"T1::\r Events: ^A1\r", "A1::\r Onset: start\r Duration: Key[ SPACE]\r",
+        "T2::\r Events: ^A2\r", "A2::\r Onset: start\r Duration: Key[a] Mouse[b]\r",
+        "T3::\r Events: ^A3\r", "A3::\r Onset: start\r Duration: Key[a] Keys[b]\r",
+        "T4::\r Events: ^A4\r", "A4::\r Onset: start\r Duration: Key[a] TIME[900]\r"});
+  struct Case {
+    const char* trial;
+    const char* named;  // the devices the error names; null: no error
+  };
+  const Case cases[] = {{"T1", "Key,"}, {"T2", "Key, Mouse,"}, {"T3", nullptr}, {"T4", nullptr}};
+  for (const Case& c : cases) {
+    trial_test::Design() = {c.trial};
+    messages.clear();
+    const bool built = Build(1);
+    if (!c.named) {
+      EXPECT_TRUE(built) << c.trial;
+      EXPECT_EQ(messages.count(), 0u) << c.trial;
+      continue;
+    }
+    EXPECT_FALSE(built) << c.trial << ": the run would wait for ever";
+    ASSERT_EQ(messages.count(), 1u) << c.trial;
+    const std::string& text = messages.last().text;
+    EXPECT_NE(text.find(std::string("waits for ") + c.named), std::string::npos) << text;
+    EXPECT_NE(text.find("\"InputDevices\""), std::string::npos) << text;
+    EXPECT_EQ(messages.last().icon, 0) << "an error that stops the run";
+  }
+}
+
+}  // namespace

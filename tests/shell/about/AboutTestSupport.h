@@ -106,9 +106,7 @@ class AboutTest : public ShellTest {
     while (GetNextEvent(updateMask, &e)) {
       auto w = reinterpret_cast<WindowPtr>(e.message);
       WindowProcRec* rec = WindowProcs(w);
-      GrafPtr save = nullptr;
-      GetPort(&save);
-      SetPort(w);
+      PortSwitch port(w);
       BeginUpdate(w);
       if (rec && rec->UpdateProc)
         rec->UpdateProc(w);
@@ -117,7 +115,6 @@ class AboutTest : public ShellTest {
       else
         EraseRect(&w->portRect);
       EndUpdate(w);
-      SetPort(save);
     }
   }
 

@@ -260,16 +260,15 @@ TEST_F(EggTest, TheMuonFieldQuestionAnswersCancelWhicheverButtonAndItsNoFlees) {
       const UInt32 start = TickCount();
       DialogPtr dial = GetDialogFromWindow(FrontWindow());
       ASSERT_NE(dial, nullptr);
-      GrafPtr save = nullptr;
-      GetPort(&save);
-      SetPort(FrontWindow());
-      no = ItemBox(dial, kMsgItemOK);
-      yes = ItemBox(dial, item);
-      LocalToGlobal(reinterpret_cast<Point*>(&no.top));
-      LocalToGlobal(reinterpret_cast<Point*>(&no.bottom));
-      LocalToGlobal(reinterpret_cast<Point*>(&yes.top));
-      LocalToGlobal(reinterpret_cast<Point*>(&yes.bottom));
-      SetPort(save);
+      {
+        PortSwitch port(FrontWindow());
+        no = ItemBox(dial, kMsgItemOK);
+        yes = ItemBox(dial, item);
+        LocalToGlobal(reinterpret_cast<Point*>(&no.top));
+        LocalToGlobal(reinterpret_cast<Point*>(&no.bottom));
+        LocalToGlobal(reinterpret_cast<Point*>(&yes.top));
+        LocalToGlobal(reinterpret_cast<Point*>(&yes.bottom));
+      }
       atStart = ReadScreenImage();
       const short mid = static_cast<short>((no.top + no.bottom) / 2);
       input.MoveMouse(Point{mid, static_cast<short>(no.left - 6)}, start + 3);

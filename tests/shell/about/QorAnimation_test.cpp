@@ -22,12 +22,9 @@ std::vector<uint32_t> Pixels(const Rect& box) {
 uint32_t Word(const RGBColor& c) { return uint32_t{c.red} >> 8 << 16 | uint32_t{c.green} >> 8 << 8 | c.blue >> 8; }
 
 Rect GlobalBox(DialogPtr dial, Rect box) {
-  GrafPtr save = nullptr;
-  GetPort(&save);
-  SetPort(GetDialogWindow(dial));
+  PortSwitch port(GetDialogWindow(dial));
   LocalToGlobal(reinterpret_cast<Point*>(&box.top));
   LocalToGlobal(reinterpret_cast<Point*>(&box.bottom));
-  SetPort(save);
   return box;
 }
 

@@ -11,6 +11,7 @@
 
 #include "runtime/extensions/ExtensionRegistry.h"
 #include "runtime/extensions/QORX.h"
+#include "script/model/QuietReads.h"
 #include "script/read/ChangeRecording.h"
 #include "script/read/ScriptFiles.h"
 #include "script/values/AttribLocation.h"
@@ -90,10 +91,8 @@ struct DialogTest : EvaluatorTest {
     return v ? v : "<none>";
   }
   std::string Attr(EntryRef* ref, const char* name) {
-    const unsigned char saved = flagMask[0];
-    flagMask[0] |= kQuietAttribNotFound;
+    QuietReads quiet(kQuietAttribNotFound);
     const char* v = LocateAttrib(ref, name) ? GetAttribTok(ref, name, 0) : nullptr;
-    flagMask[0] = saved;
     return v ? v : "<none>";
   }
 };

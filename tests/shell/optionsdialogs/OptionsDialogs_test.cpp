@@ -439,12 +439,11 @@ TEST_F(OptionsDialogsTest, ExperimentStoresTheFileNameAndFormat) {
   const short result = Run(DoExpOptions, {
       [&](DialogPtr d) {
         Rect frame = GetDialogWindow(d)->portRect;
-        GrafPtr saved;
-        GetPort(&saved);
-        SetPort(GetDialogWindow(d));
-        LocalToGlobal(reinterpret_cast<Point*>(&frame.top));
-        LocalToGlobal(reinterpret_cast<Point*>(&frame.bottom));
-        SetPort(saved);
+        {
+          PortSwitch port(GetDialogWindow(d));
+          LocalToGlobal(reinterpret_cast<Point*>(&frame.top));
+          LocalToGlobal(reinterpret_cast<Point*>(&frame.bottom));
+        }
         const Rect& screen = VelmarEnv.screen;
         EXPECT_LE(std::abs((frame.left + frame.right) - (screen.left + screen.right)), 2) << "centred across";
         EXPECT_EQ(Text(d, 5), "data");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/run/RunTestSupport.h"
+#include "script/model/QuietReads.h"
 #include "shell/console/Console.h"
 #include "shell/run/RunWindow.h"
 #include "shell/run/StartingRuns.h"
@@ -130,10 +131,8 @@ class RunShellTest : public ExperimentRun {
   }
   // The first token of attribute `keyword` of "Exp", "" when none.
   static std::string Attr(const std::string& keyword) {
-    const UInt8 saved = flagMask[0];
-    flagMask[0] = static_cast<UInt8>(flagMask[0] | kQuietAttribNotFound);
+    QuietReads quiet(kQuietAttribNotFound);
     const char* t = GetAttribTok(Exp(), keyword.c_str(), 0);
-    flagMask[0] = saved;
     return t ? t : "";
   }
   // Trials built since the log was cleared.

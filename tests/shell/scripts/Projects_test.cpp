@@ -283,11 +283,10 @@ TEST_F(ProjectsTest, KeysHeldWhileItOpensOfferTheScriptsDialogOrTheOptions) {
         Rect r{};
         GetDItemRect(dial, cancelItem, &r);
         Point at{static_cast<short>((r.top + r.bottom) / 2), static_cast<short>((r.left + r.right) / 2)};
-        GrafPtr saved;
-        GetPort(&saved);
-        SetPort(dial);
-        LocalToGlobal(&at);
-        SetPort(saved);
+        {
+          PortSwitch port(dial);
+          LocalToGlobal(&at);
+        }
         input.Click(at, 0, TickCount() + 2, 1);
       };
     };

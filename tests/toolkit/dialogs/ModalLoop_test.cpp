@@ -261,6 +261,28 @@ TEST_F(ModalLoopTest, ACancelThroughTheLoopRemovesTheRecordAndRestoresTheFilter)
   EXPECT_TRUE(IsValidWindowPtr(dialog)) << "closing the dialog is its opener's business";
 }
 
+// A filter draws in the dialog's port; the cancel that ends the loop must
+// not leave that port current for the caller.
+TEST_F(ModalLoopTest, ACancelThroughTheLoopPutsTheCallersPortBack) {
+  SetPort(back);
+  ShelterProc(
+      [](Ptr) -> SInt32 {
+        int16_t hit = 0;
+        ZYMModalDialog(
+            [](WindowPtr w, EventRecord* e, int16_t*) -> Boolean {
+              SetPort(w);
+              if (e->what == nullEvent) DoCancelStack();
+              return false;
+            },
+            &hit);
+        return 1;
+      },
+      nullptr);
+  GrafPtr port = nullptr;
+  GetPort(&port);
+  EXPECT_EQ(port, back);
+}
+
 TEST_F(ModalLoopTest, ThePortOfTheCallerComesBack) {
   SetPort(back);
   input_.Click(Middle(kLoopOK), 0, TickCount() + 5, 2);

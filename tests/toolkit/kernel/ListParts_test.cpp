@@ -38,11 +38,10 @@ class ListPartsTest : public KernalTest {
   void ClickRow(DialogPtr d, short row, EventModifiers modifiers, UInt32 after) {
     const Rect r = Box(d, SetOf(d, 0)->itemIds[0]);
     Point p{static_cast<short>(r.top + row * 16 + 8), static_cast<short>(r.left + 10)};
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPort(d);
-    LocalToGlobal(&p);
-    SetPort(saved);
+    {
+      PortSwitch port(d);
+      LocalToGlobal(&p);
+    }
     input_->Click(p, modifiers, TickCount() + after, 2);
   }
 };

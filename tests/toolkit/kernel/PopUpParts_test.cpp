@@ -34,11 +34,10 @@ class PopUpPartsTest : public KernalTest {
     const SInt16 item = SetOf(d, 0)->itemIds[0];
     const Rect r = Box(d, item);
     Point at{static_cast<short>(r.top + 1), static_cast<short>(r.left + 1)};
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPort(d);
-    LocalToGlobal(&at);
-    SetPort(saved);
+    {
+      PortSwitch port(d);
+      LocalToGlobal(&at);
+    }
     const SInt16 current = Info(d)->current;
     auto itemPoint = [&](SInt16 i) {
       return Point{static_cast<short>(at.v + (i - current) * kMenuItemHeight + kMenuItemHeight / 2),

@@ -12,6 +12,7 @@
 #include "runtime/experiment/BuilderManager.h"
 #include "runtime/experiment/CompiledExperiment.h"
 #include "stimuli/screen/device/Features.h"
+#include "stimuli/screen/device/ScreenLists.h"
 #include "stimuli/screen/device/ScreenParsers.h"
 #include "stimuli/screen/document/DocStim.h"
 #include "stimuli/screen/text/TextStimulus.h"
@@ -82,12 +83,7 @@ bool MakeStim(SInt32 ID, const char* text, DocStim* stim, const char* context, b
 }
 
 SInt16 AddPairTo(SInt16 stim, SInt16 attribs) {
-  if (stim < 0 || attribs < 0 || !DocandAttribsPairList) return -1;
-  DocandAttribsPair pair;
-  std::memset(&pair, 0, sizeof pair);
-  pair.stim = stim;
-  pair.attribs = attribs;
-  return AddToZYMList(DocandAttribsPairList, &pair, 1);
+  return AddScreenPair<DocandAttribsPair>(DocandAttribsPairList, stim, attribs);
 }
 
 SInt16 AddStim(const DocStim* stim) {
@@ -148,20 +144,14 @@ SInt16 compare_doc_pairs(const void* p1, const void* p2) {
   return static_cast<SInt16>(a->stim == b->stim && a->attribs == b->attribs ? 0 : 1);
 }
 
-DocandAttribsPair* DocPair(SInt32 refNum) {
-  if (!DocandAttribsPairList || refNum < 0 || refNum >= DocandAttribsPairList->count) return nullptr;
-  return static_cast<DocandAttribsPair*>(GetFromList(DocandAttribsPairList, static_cast<SInt16>(refNum)));
-}
+DocandAttribsPair* DocPair(SInt32 refNum) { return ScreenListItem<DocandAttribsPair>(DocandAttribsPairList, refNum); }
 
 DocStim* DocStimOf(const DocandAttribsPair* pair) {
-  if (!pair || !Doc_StimulusList || pair->stim < 0 || pair->stim >= Doc_StimulusList->count) return nullptr;
-  return static_cast<DocStim*>(GetFromList(Doc_StimulusList, pair->stim));
+  return pair ? ScreenListItem<DocStim>(Doc_StimulusList, pair->stim) : nullptr;
 }
 
 TextAttributes* DocSet(const DocandAttribsPair* pair) {
-  if (!pair || !Text_AttributesList || pair->attribs < 0 || pair->attribs >= Text_AttributesList->count)
-    return nullptr;
-  return static_cast<TextAttributes*>(GetFromList(Text_AttributesList, pair->attribs));
+  return pair ? ScreenListItem<TextAttributes>(Text_AttributesList, pair->attribs) : nullptr;
 }
 
 const char* DocLabel(const DocStim* stim) {

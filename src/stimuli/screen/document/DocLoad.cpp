@@ -112,11 +112,11 @@ void LoadDocStimulus(SInt32 refNum) {
   r.right = static_cast<SInt16>(r.right - h);
   r.top = static_cast<SInt16>(r.top + v);
   r.bottom = static_cast<SInt16>(r.bottom - v);
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  if (ExperimentWindow.window) SetPort(ExperimentWindow.window);
-  TEHandle te = TEStyleNew(&r, &r);
-  SetPort(saved);
+  TEHandle te = nullptr;
+  {
+    PortSwitch port(ExperimentWindow.window);
+    te = TEStyleNew(&r, &r);
+  }
   if (!te) {
     if (block) Free(block);
     ScreenODEVError("Error allocating TextEdit Record for Document or Paragraph. {SCR28}", 0, kCancelOnly, nullptr);

@@ -3,6 +3,7 @@
 // and the paste board's part messages.
 #include "runtime/timer/Timer.h"
 #include "stimuli/screen/document/DocStim.h"
+#include "stimuli/screen/device/ScreenTypeSwitch.h"
 #include "stimuli/screen/window/ExperimentWindow.h"
 #include "stimuli/screen/window/StimPorts.h"
 
@@ -21,7 +22,6 @@ CodeFuncPair keySeqJumpTable[] = {
 
 namespace {
 
-constexpr SInt32 kSetIsSubstim = 'sIss', kDrawPortToBoard = 'dp2b', kDrawStimToBoard = 'ds2b';
 constexpr SInt32 kSequenceChars = 'sqch';
 
 // The pair's port, or -1 for a reference number that names nothing.
@@ -71,79 +71,36 @@ void clearKeySeqStim(OClearParams* params) {
   EraseInEventMode(port);
 }
 
-void DocSwitching(SInt32 procRef, SInt16, void* params, SInt32 ID) {
-  auto* odev = static_cast<ODEVparams*>(params);
-  switch (procRef) {
-    case kQORXFunc:
-      *static_cast<CodeFuncPair**>(params) = ID == kKeySequenceType ? keySeqJumpTable : docJumpTable;
-      return;
-    case kODEVConnect:
-      ScreenODEV_status.Docconnected = 1;
-      odev->connect.default_dur = const_cast<char*>("MOUSE[CLICK] KEY[ANY]");
-      return;
-    case kODEVDisconnect:
-      ScreenODEV_status.Docconnected = 0;
-      return;
-    case kODEVInit:
-      Doc_MakeLists();
-      return;
-    case kODEVAlloc:
-      Doc_MakeLists();
-      if (!Doc_StimAttribAlloc(ID, odev)) retVal = 0;
-      return;
-    case kODEVLoad:
-      LoadDocStimulus(odev->load.refNum);
-      return;
-    case kODEVUnload:
-      UnloadDocStimulus(odev->unload.refNum);
-      return;
-    case kODEVSplitStimRefNum:
-      if (!Doc_SplitStimRefNum(odev)) retVal = 0;
-      return;
-    case kODEVMakeStimRefNum:
-      if (!Doc_MakeStimRefNum(ID, odev)) retVal = 0;
-      return;
-    case kODEVNewStimOldAttribs:
-      if (!Doc_NewStimOldAttribs(ID, odev)) retVal = 0;
-      return;
-    case kQORXStringMessage:
-      retVal = Doc_string_to_proc_ref(static_cast<GetMsgCodeStruct*>(params));
-      return;
-    case kQORXParseParams:
-      retVal = Doc_get_proc_params(static_cast<GetQORXActionParamParams*>(params));
-      return;
-    case kODEVFree:
-      Doc_FreeLists();
-      return;
-    case kSetIsSubstim:
-      if (DocandAttribsPair* pair = DocPair(static_cast<ScreenSubStimParams*>(params)->refNum)) pair->is_substim = 1;
-      return;
-    case kDrawPortToBoard: {
-      const auto* block = static_cast<ScreenSubStimParams*>(params);
-      if (const TextAttributes* set = DocSet(DocPair(block->refNum))) DrawStimPortToGWorld(set->port, block->gWorld);
-      return;
-    }
-    case kDrawStimToBoard: {
-      const auto* block = static_cast<ScreenSubStimParams*>(params);
-      DrawDocStimulus(block->refNum, block->gWorld, block->clipRgn, block->time,
-                      static_cast<SInt16>(block->flags & 0xFFFF));
-      return;
-    }
-    case kSequenceChars: {
-      const auto* chars = static_cast<KeySeqCharParams*>(params);
-      if (chars) AddKeySeq(chars->count, chars->chars);
-      return;
-    }
-    case kODEVTrialStart:
-    case kODEVTrialEnd:
-    case kODEVClose:
-    case kODEVSuspend:
-    case kODEVResume:
-    case kODEVQuickToDisk:
-    case kODEVQuickFromDisk:
-      return;
-    default:
-      retVal = 0;
-      return;
-  }
-}
+namespace {
+
+const ScreenTypeProcs kDocProcs = {
+    [](SInt32 id) { return id == kKeySequenceType ? keySeqJumpTable : docJumpTable; },
+    [](bool on) { ScreenODEV_status.Docconnected = on; },
+    "MOUSE[CLICK] KEY[ANY]",
+    false,
+    Doc_MakeLists,
+    Doc_FreeLists,
+    Doc_StimAttribAlloc,
+    Doc_SplitStimRefNum,
+    Doc_MakeStimRefNum,
+    Doc_NewStimOldAttribs,
+    LoadDocStimulus,
+    UnloadDocStimulus,
+    Doc_string_to_proc_ref,
+    Doc_get_proc_params,
+    nullptr,
+    nullptr,
+    MarkPart<DocPair>,
+    PortOfSet<DocPair, DocSet>,
+    DrawDocStimulus,
+    // The characters a key sequence types.
+    [](SInt32 procRef, void* params, SInt32) {
+      if (procRef != kSequenceChars) return false;
+      if (const auto* chars = static_cast<KeySeqCharParams*>(params)) AddKeySeq(chars->count, chars->chars);
+      return true;
+    },
+};
+
+}  // namespace
+
+void DocSwitching(SInt32 procRef, SInt16, void* params, SInt32 ID) { ScreenTypeSwitch(kDocProcs, procRef, params, ID); }

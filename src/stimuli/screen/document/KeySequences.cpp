@@ -72,11 +72,8 @@ void UpdateKeySeq(SInt16 ref, SInt16 count, const char* c) {
   if (!pair || !pair->te) return;
   TEHandle te = pair->te;
   for (SInt16 i = 0; i < count; ++i) TEKey(static_cast<unsigned char>(c[i]), te);
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  SetPort((**te).inPort);
+  PortSwitch port((**te).inPort);
   RefreshPort();
-  SetPort(saved);
 }
 
 void clean_up_keyseqs() {

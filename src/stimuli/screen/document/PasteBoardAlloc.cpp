@@ -13,6 +13,7 @@
 #include "runtime/experiment/BuilderManager.h"
 #include "runtime/experiment/CompiledExperiment.h"
 #include "stimuli/screen/device/ScreenParsers.h"
+#include "stimuli/screen/device/ScreenLists.h"
 #include "stimuli/screen/document/PBoardStim.h"
 #include "stimuli/screen/drawing/ImageEffects.h"
 #include "stimuli/screen/window/ExperimentWindow.h"
@@ -105,12 +106,7 @@ SInt16 AddBoard(ZYMList specs, SInt16 set) {
   const SInt16 index = AddToZYMList(PBoard_StimulusList, &stim, 1);
   // An equal board was there already: the new array is not needed.
   if (index >= 0 && index < before && stim.subStims) IMSFree(stim.subStims);
-  if (index < 0 || set < 0) return -1;
-  PBoardandAttribsPair pair;
-  std::memset(&pair, 0, sizeof pair);
-  pair.stim = index;
-  pair.attribs = set;
-  return AddToZYMList(PBoardandAttribsPairList, &pair, 1);
+  return AddScreenPair<PBoardandAttribsPair>(PBoardandAttribsPairList, index, set);
 }
 
 }  // namespace
@@ -162,19 +158,15 @@ SInt16 compare_PBoard_pairs(const void* pair1, const void* pair2) {
 }
 
 PBoardandAttribsPair* PBoardPair(SInt32 refNum) {
-  if (!PBoardandAttribsPairList || refNum < 0 || refNum >= PBoardandAttribsPairList->count) return nullptr;
-  return static_cast<PBoardandAttribsPair*>(GetFromList(PBoardandAttribsPairList, static_cast<SInt16>(refNum)));
+  return ScreenListItem<PBoardandAttribsPair>(PBoardandAttribsPairList, refNum);
 }
 
 PBoardAttributes* PBoardSet(const PBoardandAttribsPair* pair) {
-  if (!pair || !PBoard_AttributesList || pair->attribs < 0 || pair->attribs >= PBoard_AttributesList->count)
-    return nullptr;
-  return static_cast<PBoardAttributes*>(GetFromList(PBoard_AttributesList, pair->attribs));
+  return pair ? ScreenListItem<PBoardAttributes>(PBoard_AttributesList, pair->attribs) : nullptr;
 }
 
 PBoardStim* PBoardStimOf(const PBoardandAttribsPair* pair) {
-  if (!pair || !PBoard_StimulusList || pair->stim < 0 || pair->stim >= PBoard_StimulusList->count) return nullptr;
-  return static_cast<PBoardStim*>(GetFromList(PBoard_StimulusList, pair->stim));
+  return pair ? ScreenListItem<PBoardStim>(PBoard_StimulusList, pair->stim) : nullptr;
 }
 
 void PBoard_SetUpDefaultAttribs(PBoardStim* stim, PBoardAttributes* attrib_set) {
@@ -257,12 +249,7 @@ SInt16 PBoard_AddStimAndAttribs(const PBoardStim* stimulus, const PBoardAttribut
   if (!PBoard_StimulusList || !PBoard_AttributesList || !PBoardandAttribsPairList) return -1;
   const SInt16 stim = AddToZYMList(PBoard_StimulusList, stimulus, 1);
   const SInt16 set = AddToZYMList(PBoard_AttributesList, attrib_set, 1);
-  if (stim < 0 || set < 0) return -1;
-  PBoardandAttribsPair pair;
-  std::memset(&pair, 0, sizeof pair);
-  pair.stim = stim;
-  pair.attribs = set;
-  return AddToZYMList(PBoardandAttribsPairList, &pair, 1);
+  return AddScreenPair<PBoardandAttribsPair>(PBoardandAttribsPairList, stim, set);
 }
 
 SInt16 PBoard_SplitStimRefNum(ODEVparams* param) {

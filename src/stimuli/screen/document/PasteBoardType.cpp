@@ -6,6 +6,7 @@
 #include "shell/startup/ShellGlobals.h"
 #include "runtime/timer/Timer.h"
 #include "stimuli/screen/document/PBoardStim.h"
+#include "stimuli/screen/device/ScreenTypeSwitch.h"
 #include "stimuli/screen/drawing/PaletteSwitching.h"
 #include "stimuli/screen/window/ExperimentWindow.h"
 #include "stimuli/screen/window/ScreenColors.h"
@@ -83,81 +84,37 @@ void clearPBoardStim(OClearParams* params) {
   if (ExperimentWindow.flags.stim_port_mode == EVENT_PORTS) EraseStimPort(index);
 }
 
-void PasteBoardSwitching(SInt32 procRef, SInt16, void* params, SInt32) {
-  auto* odev = static_cast<ODEVparams*>(params);
-  switch (procRef) {
-    case kQORXFunc:
-      *static_cast<CodeFuncPair**>(params) = pasteboard::jumpTable;
-      return;
-    case kODEVConnect:
-      ScreenODEV_status.PasteBoardconnected = 1;
-      odev->connect.default_dur = const_cast<char*>("0");
-      return;
-    case kODEVDisconnect:
-      ScreenODEV_status.PasteBoardconnected = 0;
-      return;
-    case kODEVInit:
-      PBoard_MakeLists();
-      if (screen_debug && LogFP) std::fprintf(LogFP, "\t\t\t--- Screen ODEV v%s initialized ---\r", "11.0");
-      return;
-    case kODEVAlloc:
-      PBoard_MakeLists();
-      if (!PBoard_StimAttribAlloc(odev)) retVal = 0;
-      return;
-    case kODEVLoad:
-      LoadPBoardStimulus(odev->load.refNum);
-      return;
-    case kODEVUnload:
-      UnloadPBoardStimulus(odev->unload.refNum);
-      return;
-    case kODEVSplitStimRefNum:
-      if (!PBoard_SplitStimRefNum(odev)) retVal = 0;
-      return;
-    case kODEVMakeStimRefNum:
+namespace {
+
+const ScreenTypeProcs kPasteBoardProcs = {
+    [](SInt32) { return pasteboard::jumpTable; },
+    [](bool on) { ScreenODEV_status.PasteBoardconnected = on; },
+    "0",
+    true,
+    PBoard_MakeLists,
+    PBoard_FreeLists,
+    [](SInt32, ODEVparams* odev) { return PBoard_StimAttribAlloc(odev); },
+    PBoard_SplitStimRefNum,
+    // A board's reference number is always made.
+    [](SInt32, ODEVparams* odev) -> SInt16 {
       PBoard_MakeStimRefNum(odev);
-      return;
-    case kODEVNewStimOldAttribs:
-      if (!PBoard_NewStimOldAttribs(odev)) retVal = 0;
-      return;
-    case kQORXStringMessage:
-      retVal = PBoard_string_to_proc_ref(static_cast<GetMsgCodeStruct*>(params));
-      return;
-    case kQORXParseParams:
-      retVal = PBoard_get_proc_params(static_cast<GetQORXActionParamParams*>(params));
-      return;
-    case kODEVTrialStart:
-      TrialStart();
-      return;
-    case kODEVTrialEnd:
-      TrialEnd();
-      return;
-    case kODEVFree:
-      PBoard_FreeLists();
-      return;
-    case kSetIsSubstim:
-      if (PBoardandAttribsPair* pair = PBoardPair(static_cast<ScreenSubStimParams*>(params)->refNum))
-        pair->is_substim = 1;
-      return;
-    case kDrawPortToBoard: {
-      const auto* block = static_cast<ScreenSubStimParams*>(params);
-      if (const PBoardAttributes* set = PBoardSet(PBoardPair(block->refNum)))
-        DrawStimPortToGWorld(set->port, block->gWorld);
-      return;
-    }
-    case kDrawStimToBoard: {
-      const auto* block = static_cast<ScreenSubStimParams*>(params);
-      DrawPBoardStimulus(block->refNum, block->gWorld, block->clipRgn, block->time,
-                         static_cast<SInt16>(block->flags & 0xFFFF));
-      return;
-    }
-    case kODEVClose:
-    case kODEVSuspend:
-    case kODEVResume:
-    case kODEVQuickToDisk:
-    case kODEVQuickFromDisk:
-      return;
-    default:
-      retVal = 0;
-      return;
-  }
+      return 1;
+    },
+    [](SInt32, ODEVparams* odev) { return PBoard_NewStimOldAttribs(odev); },
+    LoadPBoardStimulus,
+    UnloadPBoardStimulus,
+    PBoard_string_to_proc_ref,
+    PBoard_get_proc_params,
+    TrialStart,
+    TrialEnd,
+    MarkPart<PBoardPair>,
+    PortOfSet<PBoardPair, PBoardSet>,
+    DrawPBoardStimulus,
+    nullptr,
+};
+
+}  // namespace
+
+void PasteBoardSwitching(SInt32 procRef, SInt16, void* params, SInt32 ID) {
+  ScreenTypeSwitch(kPasteBoardProcs, procRef, params, ID);
 }

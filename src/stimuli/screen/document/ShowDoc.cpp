@@ -62,9 +62,7 @@ void ShowDoc(char* file_name) {
     ScreenODEVError(err_msg, 0, ALLOW_CANCEL + CANCEL_DEFAULT, nullptr);
     return;
   }
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  if (ExperimentWindow.window) SetPort(ExperimentWindow.window);
+  PortSwitch port(ExperimentWindow.window);
   const SInt16 step = SetFont(INSTRUCTIONS_FONT);
   ExperimentWindow.defaultColor = font_sets[LAST_FONT].forecolor;
   MyRGBForeColor(&ExperimentWindow.defaultColor);
@@ -77,5 +75,4 @@ void ShowDoc(char* file_name) {
   }
   std::fclose(f);
   RefreshPort();
-  SetPort(saved);
 }

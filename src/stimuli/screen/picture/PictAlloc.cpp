@@ -11,6 +11,7 @@
 #include "runtime/experiment/CompiledExperiment.h"
 #include "stimuli/screen/window/ExperimentWindow.h"
 #include "stimuli/screen/device/Features.h"
+#include "stimuli/screen/device/ScreenLists.h"
 #include "stimuli/screen/drawing/ImageEffects.h"
 #include "stimuli/screen/picture/PictStim.h"
 #include "stimuli/screen/device/ScreenParsers.h"
@@ -48,12 +49,7 @@ SInt16 AddName(const char* name) {
 }
 
 SInt16 AddPair(SInt16 stim, SInt16 attribs) {
-  if (stim < 0 || attribs < 0 || !PICTandAttribsPairList) return -1;
-  PICTandAttribsPair pair;
-  std::memset(&pair, 0, sizeof pair);
-  pair.stim = stim;
-  pair.attribs = attribs;
-  return AddToZYMList(PICTandAttribsPairList, &pair, 1);
+  return AddScreenPair<PICTandAttribsPair>(PICTandAttribsPairList, stim, attribs);
 }
 
 SInt16 AddStim(const char* name) {
@@ -87,19 +83,15 @@ const char* PICTName(const PICTStim* stim) {
 }
 
 PICTandAttribsPair* PICTPair(SInt32 refNum) {
-  if (!PICTandAttribsPairList || refNum < 0 || refNum >= PICTandAttribsPairList->count) return nullptr;
-  return static_cast<PICTandAttribsPair*>(GetFromList(PICTandAttribsPairList, static_cast<SInt16>(refNum)));
+  return ScreenListItem<PICTandAttribsPair>(PICTandAttribsPairList, refNum);
 }
 
 PICTAttributes* PICTSet(const PICTandAttribsPair* pair) {
-  if (!pair || !PICT_AttributesList || pair->attribs < 0 || pair->attribs >= PICT_AttributesList->count)
-    return nullptr;
-  return static_cast<PICTAttributes*>(GetFromList(PICT_AttributesList, pair->attribs));
+  return pair ? ScreenListItem<PICTAttributes>(PICT_AttributesList, pair->attribs) : nullptr;
 }
 
 PICTStim* PICTStimOf(const PICTandAttribsPair* pair) {
-  if (!pair || !PICT_StimulusList || pair->stim < 0 || pair->stim >= PICT_StimulusList->count) return nullptr;
-  return static_cast<PICTStim*>(GetFromList(PICT_StimulusList, pair->stim));
+  return pair ? ScreenListItem<PICTStim>(PICT_StimulusList, pair->stim) : nullptr;
 }
 
 void PICT_SetUpDefaultAttribs(PICTStim* stim, PICTAttributes* attrib_set) {

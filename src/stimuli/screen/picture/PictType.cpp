@@ -11,6 +11,7 @@
 #include "stimuli/screen/picture/PictStim.h"
 #include "stimuli/screen/window/ScreenColors.h"
 #include "stimuli/screen/device/ScreenTypes.h"
+#include "stimuli/screen/device/ScreenTypeSwitch.h"
 #include "stimuli/screen/window/StimPorts.h"
 
 ZYMList PICT_StimulusList = nullptr, PICT_AttributesList = nullptr, PICTandAttribsPairList = nullptr;
@@ -27,8 +28,6 @@ CodeFuncPair jumpTable[] = {
 };
 
 namespace {
-
-constexpr SInt32 kSetIsSubstim = 'sIss', kDrawPortToBoard = 'dp2b', kDrawStimToBoard = 'ds2b';
 
 void FreeLists() {
   if (PICT_AttributesList) KillList(PICT_AttributesList);
@@ -82,10 +81,6 @@ void TrialEnd() {
   }
 }
 
-void LogInit() {
-  if (screen_debug && LogFP) std::fprintf(LogFP, "\t\t\t--- Screen ODEV v%s initialized ---\r", "11.0");
-}
-
 }  // namespace
 
 void playPICTStim(OPlayParams* params) {
@@ -114,80 +109,31 @@ void clearPICTStim(OClearParams* params) {
   if (ExperimentWindow.flags.stim_port_mode == EVENT_PORTS) EraseStimPort(portIndex);
 }
 
-void PICTSwitching(SInt32 procRef, SInt16, void* params, SInt32) {
-  auto* odev = static_cast<ODEVparams*>(params);
-  switch (procRef) {
-    case kQORXFunc:
-      *static_cast<CodeFuncPair**>(params) = jumpTable;
-      return;
-    case kODEVConnect:
-      ScreenODEV_status.PICTconnected = 1;
-      odev->connect.default_dur = const_cast<char*>("0");
-      return;
-    case kODEVDisconnect:
-      ScreenODEV_status.PICTconnected = 0;
-      return;
-    case kODEVInit:
-      PICT_MakeLists();
-      LogInit();
-      return;
-    case kODEVAlloc:
-      PICT_MakeLists();
-      if (!PICT_StimAttribAlloc(odev)) retVal = 0;
-      return;
-    case kODEVLoad:
-      LoadPICTStimulus(odev->load.refNum);
-      return;
-    case kODEVUnload:
-      UnloadPICTStimulus(odev->unload.refNum);
-      return;
-    case kODEVSplitStimRefNum:
-      if (!PICT_SplitStimRefNum(odev)) retVal = 0;
-      return;
-    case kODEVMakeStimRefNum:
-      if (!PICT_MakeStimRefNum(odev)) retVal = 0;
-      return;
-    case kODEVNewStimOldAttribs:
-      if (!PICT_NewStimOldAttribs(odev)) retVal = 0;
-      return;
-    case kQORXStringMessage:
-      retVal = screen_type_string_to_proc_ref(PICT_func_table, static_cast<GetMsgCodeStruct*>(params));
-      return;
-    case kQORXParseParams:
-      retVal = screen_type_get_proc_params(PICT_func_table, static_cast<GetQORXActionParamParams*>(params));
-      return;
-    case kODEVTrialStart:
-      TrialStart();
-      return;
-    case kODEVTrialEnd:
-      TrialEnd();
-      return;
-    case kODEVFree:
-      FreeLists();
-      return;
-    case kSetIsSubstim:
-      if (PICTandAttribsPair* pair = PICTPair(static_cast<ScreenSubStimParams*>(params)->refNum))
-        pair->is_substim = 1;
-      return;
-    case kDrawPortToBoard: {
-      const auto* block = static_cast<ScreenSubStimParams*>(params);
-      if (const PICTAttributes* set = PICTSet(PICTPair(block->refNum))) DrawStimPortToGWorld(set->port, block->gWorld);
-      return;
-    }
-    case kDrawStimToBoard: {
-      const auto* block = static_cast<ScreenSubStimParams*>(params);
-      DrawPICTStimulus(block->refNum, block->gWorld, block->clipRgn, block->time,
-                       static_cast<SInt16>(block->flags & 0xFFFF));
-      return;
-    }
-    case kODEVClose:
-    case kODEVSuspend:
-    case kODEVResume:
-    case kODEVQuickToDisk:
-    case kODEVQuickFromDisk:
-      return;
-    default:
-      retVal = 0;
-      return;
-  }
-}
+namespace {
+
+const ScreenTypeProcs kPictProcs = {
+    [](SInt32) { return jumpTable; },
+    [](bool on) { ScreenODEV_status.PICTconnected = on; },
+    "0",
+    true,
+    PICT_MakeLists,
+    FreeLists,
+    [](SInt32, ODEVparams* odev) { return PICT_StimAttribAlloc(odev); },
+    PICT_SplitStimRefNum,
+    [](SInt32, ODEVparams* odev) { return PICT_MakeStimRefNum(odev); },
+    [](SInt32, ODEVparams* odev) { return PICT_NewStimOldAttribs(odev); },
+    LoadPICTStimulus,
+    UnloadPICTStimulus,
+    [](GetMsgCodeStruct* params) { return screen_type_string_to_proc_ref(PICT_func_table, params); },
+    [](GetQORXActionParamParams* params) { return screen_type_get_proc_params(PICT_func_table, params); },
+    TrialStart,
+    TrialEnd,
+    MarkPart<PICTPair>,
+    PortOfSet<PICTPair, PICTSet>,
+    DrawPICTStimulus,
+    nullptr,
+};
+
+}  // namespace
+
+void PICTSwitching(SInt32 procRef, SInt16, void* params, SInt32 ID) { ScreenTypeSwitch(kPictProcs, procRef, params, ID); }

@@ -8,6 +8,7 @@
 #include "runtime/experiment/BuilderManager.h"
 #include "runtime/experiment/CompiledExperiment.h"
 #include "stimuli/screen/device/Features.h"
+#include "stimuli/screen/device/ScreenLists.h"
 #include "stimuli/screen/drawing/PaletteSwitching.h"
 #include "stimuli/screen/text/TextStimulus.h"
 
@@ -91,18 +92,14 @@ SInt16 compare_text_pairs(const void* item, const void* stored) {
 }
 
 TextandAttribsPair* TextPair(SInt32 refNum) {
-  if (!TextandAttribsPairList || refNum < 0 || refNum >= TextandAttribsPairList->count) return nullptr;
-  return static_cast<TextandAttribsPair*>(GetFromList(TextandAttribsPairList, static_cast<SInt16>(refNum)));
+  return ScreenListItem<TextandAttribsPair>(TextandAttribsPairList, refNum);
 }
 
-TextAttributes* TextSet(SInt16 index) {
-  if (!Text_AttributesList || index < 0 || index >= Text_AttributesList->count) return nullptr;
-  return static_cast<TextAttributes*>(GetFromList(Text_AttributesList, index));
-}
+TextAttributes* TextSet(SInt16 index) { return ScreenListItem<TextAttributes>(Text_AttributesList, index); }
 
 const char* TextOfPair(const TextandAttribsPair& pair) {
-  if (!Text_StimulusList || pair.stim < 0 || pair.stim >= Text_StimulusList->count) return "";
-  return static_cast<const char*>(GetFromList(Text_StimulusList, pair.stim));
+  const char* text = ScreenListItem<const char>(Text_StimulusList, pair.stim);
+  return text ? text : "";
 }
 
 void Text_SetUpDefaultAttribs(TextAttributes* attrib_set) {

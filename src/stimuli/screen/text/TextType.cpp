@@ -8,6 +8,7 @@
 #include "stimuli/screen/window/ExperimentWindow.h"
 #include "stimuli/screen/device/Features.h"
 #include "stimuli/screen/device/ScreenTypes.h"
+#include "stimuli/screen/device/ScreenTypeSwitch.h"
 #include "stimuli/screen/window/StimPorts.h"
 #include "stimuli/screen/text/TextStimulus.h"
 
@@ -21,9 +22,6 @@ const CustomProcType Text_func_table[] = {
 
 namespace {
 
-constexpr SInt32 kSubStimMark = 'sIss';
-constexpr SInt32 kPortToBoard = 'dp2b';
-constexpr SInt32 kStimToBoard = 'ds2b';
 constexpr SInt32 kGetTextImage = 'gtst';
 
 CodeFuncPair directTable[] = {
@@ -54,79 +52,50 @@ SInt16 Text_get_proc_params(GetQORXActionParamParams* params) {
   return screen_type_get_proc_params(Text_func_table, params);
 }
 
-void TextSwitching(SInt32 procRef, SInt16, void* params, SInt32) {
-  auto* odev = static_cast<ODEVparams*>(params);
-  switch (procRef) {
-    case kQORXFunc:
-      *static_cast<CodeFuncPair**>(params) = directTable;
-      return;
-    case kODEVConnect:
-      ScreenODEV_status.Textconnected = 1;
-      odev->connect.default_dur = const_cast<char*>("500");
-      return;
-    case kODEVDisconnect:
-      ScreenODEV_status.Textconnected = 0;
-      return;
-    case kODEVInit:
-      Text_MakeLists();
-      if (screen_debug && LogFP) std::fprintf(LogFP, "\t\t\t--- Screen ODEV v%s initialized ---\r", "11.0");
-      return;
-    case kODEVAlloc:
-      Text_MakeLists();
-      retVal = Text_StimAttribAlloc(&odev->alloc);
-      return;
-    case kODEVLoad:
-      LoadTextStimulus(odev->load.refNum);
-      return;
-    case kODEVUnload:
-      UnloadTextStimulus(odev->unload.refNum);
-      return;
-    case kODEVFree:
-      Text_FreeLists();
-      return;
-    case kODEVSplitStimRefNum:
+namespace {
+
+// The text type's steps cannot fail: a refused count is reported and
+// the step answers as done.
+const ScreenTypeProcs kTextProcs = {
+    [](SInt32) { return directTable; },
+    [](bool on) { ScreenODEV_status.Textconnected = on; },
+    "500",
+    true,
+    Text_MakeLists,
+    Text_FreeLists,
+    [](SInt32, ODEVparams* odev) { return Text_StimAttribAlloc(&odev->alloc); },
+    [](ODEVparams* odev) -> SInt16 {
       Text_SplitStimRefNum(&odev->splitStimRefNum);
-      return;
-    case kODEVMakeStimRefNum:
+      return 1;
+    },
+    [](SInt32, ODEVparams* odev) -> SInt16 {
       Text_MakeStimRefNum(&odev->makeStimRefNum);
-      return;
-    case kODEVNewStimOldAttribs:
+      return 1;
+    },
+    [](SInt32, ODEVparams* odev) -> SInt16 {
       Text_NewStimOldAttribs(&odev->newStimOldAttribs);
-      return;
-    case kQORXStringMessage:
-      retVal = Text_string_to_proc_ref(static_cast<GetMsgCodeStruct*>(params));
-      return;
-    case kQORXParseParams:
-      retVal = Text_get_proc_params(static_cast<GetQORXActionParamParams*>(params));
-      return;
-    case kSubStimMark:
-      if (TextandAttribsPair* pair = TextPair(static_cast<ScreenSubStimParams*>(params)->refNum))
-        pair->is_substim = 1;
-      return;
-    case kPortToBoard: {
-      const auto* p = static_cast<ScreenSubStimParams*>(params);
-      if (const TextandAttribsPair* pair = TextPair(p->refNum))
-        DrawStimPortToGWorld(TextSet(pair->attribs)->port, p->gWorld);
-      return;
-    }
-    case kStimToBoard: {
-      const auto* p = static_cast<ScreenSubStimParams*>(params);
-      DrawTextStimulus(p->refNum, p->gWorld, p->clipRgn, p->time, static_cast<SInt16>(p->flags & 0xFFFF));
-      return;
-    }
-    case kGetTextImage:
+      return 1;
+    },
+    LoadTextStimulus,
+    UnloadTextStimulus,
+    Text_string_to_proc_ref,
+    Text_get_proc_params,
+    nullptr,
+    nullptr,
+    MarkPart<TextPair>,
+    [](SInt32 refNum, SInt16* port) {
+      const TextandAttribsPair* pair = TextPair(refNum);
+      if (pair) *port = TextSet(pair->attribs)->port;
+      return pair != nullptr;
+    },
+    DrawTextStimulus,
+    [](SInt32 procRef, void* params, SInt32) {
+      if (procRef != kGetTextImage) return false;
       GetTextImage(static_cast<ScreenStimParams*>(params));
-      return;
-    case kODEVResume:
-    case kODEVSuspend:
-    case kODEVClose:
-    case kODEVTrialStart:
-    case kODEVTrialEnd:
-    case kODEVQuickToDisk:
-    case kODEVQuickFromDisk:
-      return;
-    default:
-      retVal = 0;
-      return;
-  }
-}
+      return true;
+    },
+};
+
+}  // namespace
+
+void TextSwitching(SInt32 procRef, SInt16, void* params, SInt32 ID) { ScreenTypeSwitch(kTextProcs, procRef, params, ID); }

@@ -34,9 +34,7 @@ void Stroke(const TrackLine& l, bool down, const RGBColor& color) {
 void Track(SInt16 port_num, bool down) {
   const StimPortType* port = StimPort(port_num);
   if (!port || !ExperimentWindow.window) return;
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(ExperimentWindow.window);
+  PortSwitch scope(ExperimentWindow.window);
   const Rect r = port->rect;
   SwapClipRgn(port->clipRgn);
   PenState pen;
@@ -60,7 +58,6 @@ void Track(SInt16 port_num, bool down) {
   last = now;
   SetPenState(&pen);
   SwapClipRgn(nullptr);
-  SetPort(saved);
 }
 
 }  // namespace

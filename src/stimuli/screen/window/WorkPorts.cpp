@@ -63,8 +63,7 @@ void ShapeWorkPort() {
 void OpenWorkPorts(bool color) {
   if (wp.status > NOT_INITED) return;
   getWorldRect(&wp.World);
-  GrafPtr save;
-  GetPort(&save);
+  PortSwitch port;
   OpenPort(&wp.workPort);
   ShapeWorkPort();
   if (color) {
@@ -75,7 +74,6 @@ void OpenWorkPorts(bool color) {
     wp.colorOpen = true;
     SetGDevice(device);
   }
-  SetPort(save);
   wp.status = PORTS_OPEN;
 }
 

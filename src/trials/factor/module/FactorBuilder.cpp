@@ -11,6 +11,7 @@
 #include "runtime/experiment/BuilderManager.h"
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/ResidentModules.h"
+#include "trials/console/ConsoleCalls.h"
 #include "shell/startup/ShellGlobals.h"
 #include "trials/factor/design/BlockTree.h"
 #include "trials/factor/design/BuildFactorTrial.h"
@@ -28,29 +29,11 @@ namespace factor {
 
 namespace {
 
-// The console's calls arrive in the direct form: pointer-sized arguments.
-template <typename T>
-T* As(QORXArg a) {
-  return reinterpret_cast<T*>(a);
-}
+using trials_console::As;
+using trials_console::Row;
+using Console = trials_console::Calls<FactDoGetConsoleDef, FactDoScriptToConRun, FactDoConToScriptRun,
+                                      FactDoScriptToConPr, FactDoConToScriptPr>;
 
-QORXArg DirectGetConsoleDef(QORXArg info, QORXArg mode, QORXArg vm) {
-  return FactDoGetConsoleDef(As<char>(info), As<char>(mode), As<VersionMarker*>(vm));
-}
-QORXArg DirectScriptToConRun(QORXArg count, QORXArg vm) {
-  return FactDoScriptToConRun(As<SInt16>(count), As<VersionMarker*>(vm));
-}
-QORXArg DirectScriptToConPr(QORXArg count, QORXArg vm) {
-  return FactDoScriptToConPr(As<SInt16>(count), As<VersionMarker*>(vm));
-}
-QORXArg DirectConToScriptRun(QORXArg count, QORXArg) {
-  FactDoConToScriptRun(As<SInt16>(count));
-  return 0;
-}
-QORXArg DirectConToScriptPr(QORXArg count, QORXArg) {
-  FactDoConToScriptPr(As<SInt16>(count));
-  return 0;
-}
 QORXArg DirectCheckRefs(QORXArg ok) {
   FactCheckRefs(As<SInt16>(ok));
   return 0;
@@ -58,11 +41,6 @@ QORXArg DirectCheckRefs(QORXArg ok) {
 QORXArg DirectOutputCheckData(QORXArg report) {
   FactOutputCheckData(reinterpret_cast<infstr>(report));
   return 0;
-}
-
-template <typename F>
-QORXProc Row(F f) {
-  return reinterpret_cast<QORXProc>(f);
 }
 
 // The working storage of one trial build and of a run, made at 'INIT'.
@@ -185,11 +163,11 @@ void Reset() {
 }  // namespace
 
 CodeFuncPair FactorFuncs[kFactorTableRows + 1] = {
-    {'BDEF', Row(DirectGetConsoleDef)},
-    {'BSCR', Row(DirectScriptToConRun)},
-    {'BCSR', Row(DirectConToScriptRun)},
-    {'BSCP', Row(DirectScriptToConPr)},
-    {'BCSP', Row(DirectConToScriptPr)},
+    {'BDEF', Row(Console::Def)},
+    {'BSCR', Row(Console::ToConsoleRun)},
+    {'BCSR', Row(Console::ToScriptRun)},
+    {'BSCP', Row(Console::ToConsolePreview)},
+    {'BCSP', Row(Console::ToScriptPreview)},
     {'BB1T', Row(BuildOneFactorTrial)},
     {'BCNT', Row(FactorCountTrials)},
     {'BVAL', Row(CheckCountGetFromList)},

@@ -82,12 +82,11 @@ class AppFixture : public ::testing::Test {
     Handle h = nullptr;
     Rect r{};
     GetDialogItem(d, item, &type, &h, &r);
-    GrafPtr save;
-    GetPort(&save);
-    SetPort(d);
     Point p{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
-    LocalToGlobal(&p);
-    SetPort(save);
+    {
+      PortSwitch port(d);
+      LocalToGlobal(&p);
+    }
     DisposeDialog(d);
     return p;
   }

@@ -303,13 +303,12 @@ struct IconPixels {
     DrawDialog(d);
     Rect r{};
     GetDItemRect(d, kMsgItemIcon, &r);
-    GrafPtr save;
-    GetPort(&save);
-    SetPort(d);
     Point tl{r.top, r.left}, br{r.bottom, r.right};
-    LocalToGlobal(&tl);
-    LocalToGlobal(&br);
-    SetPort(save);
+    {
+      PortSwitch port(d);
+      LocalToGlobal(&tl);
+      LocalToGlobal(&br);
+    }
     const ScreenImage img = ReadScreenImage();
     seen.clear();
     for (int v = tl.v; v < br.v; ++v)

@@ -29,13 +29,12 @@ class TimeBar : public AppFixture {
   Rect ItemGlobal(short item) {
     Rect r{};
     GetDItemRect(tb.dial, item, &r);
-    GrafPtr save;
-    GetPort(&save);
-    SetPort(tb.dial);
     Point tl{r.top, r.left}, br{r.bottom, r.right};
-    LocalToGlobal(&tl);
-    LocalToGlobal(&br);
-    SetPort(save);
+    {
+      PortSwitch port(tb.dial);
+      LocalToGlobal(&tl);
+      LocalToGlobal(&br);
+    }
     return Rect{tl.v, tl.h, br.v, br.h};
   }
   // Pixels of the bar's middle row, inside its frame, that are not white.

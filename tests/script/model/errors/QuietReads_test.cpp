@@ -64,4 +64,16 @@ TEST_F(QuietReadsTest, NestedGuardsUnwindInOrder) {
   EXPECT_EQ(flagMask[0], 0);
 }
 
+// A loud read inside a quiet one hears its reports; the quiet comes back.
+TEST_F(QuietReadsTest, LoudReadClearsOnlyItsBitsForItsScope) {
+  flagMask[0] = kQuietEntryNotFound | kQuietAttribNotFound;
+  try {
+    QuietReads loud(kQuietEntryNotFound, false);
+    EXPECT_EQ(flagMask[0], kQuietAttribNotFound);
+    throw ShelterEscape{0};
+  } catch (const ShelterEscape&) {
+  }
+  EXPECT_EQ(flagMask[0], kQuietEntryNotFound | kQuietAttribNotFound);
+}
+
 }  // namespace
