@@ -142,6 +142,18 @@ void SetPendingWindowEventProc(PendingWindowEventProc proc);
 using KeyMap = UInt32[4];
 void GetKeys(KeyMap theKeys);
 Boolean IsKeyDownInMap(const KeyMap theKeys, UInt8 keyCode);
+// What one reader that polls the key map has seen: each key's count of
+// presses at its last look. Its first look only takes the counts.
+struct KeyPressMarks {
+  bool primed = false;
+  UInt32 presses[128] = {};
+};
+// GetKeys for such a reader: a key pressed since its last look shows down
+// in this look even when it was let go before it, so a tap shorter than
+// the reader's polls still counts, once; `marks` then holds the counts.
+void GetKeysSince(KeyMap theKeys, KeyPressMarks* marks);
+// The microsecond (on the counter) of a key's last press, 0 before one.
+UInt64 KeyPressMicros(UInt8 keyCode);
 // The microsecond (on the counter) of a key's last press or release, as
 // the sources last delivered it; 0 while it has not changed since the
 // state was reset. It does not deliver, so read after GetKeys it belongs to

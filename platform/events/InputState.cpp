@@ -15,6 +15,10 @@ namespace {
 std::mutex g_stateMutex;  // GetKeys is read from device threads too
 UInt8 g_keys[16] = {};
 UInt64 g_keyMicros[128] = {};
+// Presses per key, never reset: a reader's marks from before a reset must
+// not read as presses made since.
+UInt32 g_keyPresses[128] = {};
+UInt64 g_pressMicros[128] = {};
 bool g_button = false;
 UInt64 g_buttonMicros = 0;
 Point g_mouse;
@@ -46,6 +50,28 @@ void GetKeys(KeyMap theKeys) {
   events_detail::PollEventSources();
   std::lock_guard lock(g_stateMutex);
   std::memcpy(theKeys, g_keys, sizeof g_keys);
+}
+
+void GetKeysSince(KeyMap theKeys, KeyPressMarks* marks) {
+  if (!theKeys) return;
+  if (!marks) return GetKeys(theKeys);
+  events_detail::PollEventSources();
+  std::lock_guard lock(g_stateMutex);
+  UInt8 keys[16];
+  std::memcpy(keys, g_keys, sizeof keys);
+  for (UInt8 code = 0; code < 128; ++code) {
+    if (marks->primed && marks->presses[code] != g_keyPresses[code])
+      keys[code >> 3] = static_cast<UInt8>(keys[code >> 3] | (1u << (code & 7)));
+    marks->presses[code] = g_keyPresses[code];
+  }
+  marks->primed = true;
+  std::memcpy(theKeys, keys, sizeof keys);
+}
+
+UInt64 KeyPressMicros(UInt8 keyCode) {
+  if (keyCode >= 128) return 0;
+  std::lock_guard lock(g_stateMutex);
+  return g_pressMicros[keyCode];
 }
 
 Boolean IsKeyDownInMap(const KeyMap theKeys, UInt8 keyCode) {
@@ -124,6 +150,10 @@ void SetKeyState(UInt8 keyCode, bool down, UInt64 atMicros) {
   UInt8& byte = g_keys[keyCode >> 3];
   byte = static_cast<UInt8>(down ? byte | bit : byte & ~bit);
   g_keyMicros[keyCode] = atMicros;
+  if (down) {
+    ++g_keyPresses[keyCode];
+    g_pressMicros[keyCode] = atMicros;
+  }
 }
 
 void ClearKeyMap() {
@@ -162,6 +192,7 @@ void ResetInputState() {
   std::lock_guard lock(g_stateMutex);
   std::memset(g_keys, 0, sizeof g_keys);
   std::memset(g_keyMicros, 0, sizeof g_keyMicros);
+  std::memset(g_pressMicros, 0, sizeof g_pressMicros);
   g_button = false;
   g_buttonMicros = 0;
   g_mouse = Point{};

@@ -5,7 +5,8 @@
 # 18-20, 23-25, 27 the info box (11 start, 13 duration, 19 duration text,
 # 23 link kind, 24 the event linked to, 25 shown for an unscheduled event,
 # 27 duration kind), 15/16 zoom in and out, 17 the palette magnet, 21 the
-# drawn texts, 26 factors, 28 the tool strip, 30 the view's span, 31
+# drawn texts (the duration unit among them, in 20's place, so 20 itself
+# has none), 26 factors, 28 the tool strip, 30 the view's span, 31
 # preview. Items 22 and 29 have no role.
 resource 'DLOG' 721 "Trial Type"
   bounds 60 60 400 620
@@ -38,7 +39,7 @@ resource 'DITL' 721 "Trial Type"
   17 user      22  8   38  24
   18 static    272 186 288 230  "ms"  disabled
   19 user      300 350 316 540
-  20 static    300 186 316 230  "ms"  disabled
+  20 static    300 186 316 230  ""  disabled
   21 user      4   30  20  46  disabled
   22 static    0   0   0   0    ""  disabled
   23 user      272 240 288 340

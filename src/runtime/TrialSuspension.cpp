@@ -2,12 +2,12 @@
 // the devices' suspension.
 #include "runtime/TrialSuspension.h"
 
+#include "foundations/environment/RunEnvironment.h"
 #include "platform/events/Events.h"
 #include "platform/time/Clock.h"
 #include "runtime/devices/IDEVManager.h"
 #include "runtime/devices/ODEVManager.h"
 #include "runtime/timer/Timer.h"
-#include "shell/startup/ShellGlobals.h"
 
 UInt32 savedMillisecs = 0;
 UInt32 trialsSuspendTime = 0;

@@ -208,7 +208,10 @@ void EditorFollowDirty(WindowPtr wind) {
     HiliteControl(rec->saveButton, rec->fileDirty ? kControlNoHilite : kControlInactive);
 }
 
-void InitZYMEditor() { LoadUndoNames(); }
+void InitZYMEditor() {
+  RegisterScriptEditorHooks();
+  LoadUndoNames();
+}
 
 WindowPtr OpenEditor(const FileRec* newFile, short type, short addToMenus, short posRecID) {
   FileRec file{};

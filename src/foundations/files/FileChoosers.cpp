@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "attributes/FileTypes.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/Messages.h"
@@ -18,6 +17,7 @@
 
 OSType lastFoundType = kUnknownFileType;
 NavTypeListHandle g_FileTypeList = nullptr;
+char* g_pFileTypes = nullptr;
 
 namespace {
 

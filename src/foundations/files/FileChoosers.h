@@ -6,8 +6,8 @@
 // The wrappers keep the Navigation calls' shape (reply record, type list,
 // dialog options, event, preview and filter procedures) so their callers
 // read as written; the platform's chooser (a scripted one in tests) does
-// the asking. `g_pFileTypes` (attributes/FileTypes.h), when set, is the
-// type filter of the next `NavChooseOneFile`, which frees it.
+// the asking. `g_pFileTypes`, when set, is the type filter of the next
+// `NavChooseOneFile`, which frees it.
 #pragma once
 
 #include "foundations/files/FileRec.h"
@@ -78,6 +78,11 @@ using NavObjectFilterUPP = Boolean (*)(const FSSpec* item, const FInfo* info, Bo
 extern OSType lastFoundType;
 // The types `FindFile` offers; set up with 'TEXT' by `InitNavDialogs`.
 extern NavTypeListHandle g_FileTypeList;
+// The one-shot type filter of the next chooser, set by the file-list
+// attribute editor: a NUL-terminated run of four-character Finder types
+// ("TEXTSETS" for 'TEXT' and 'SETS') in a block from `Malloc`, or null.
+// The next `NavChooseOneFile` filters by it, frees it and resets it to null.
+extern char* g_pFileTypes;
 
 // A type list in a new handle (free it with DisposeHandle), or null.
 NavTypeListHandle NewNavTypeList(OSType signature, SInt16 count, const OSType* types);

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "foundations/environment/DefaultFolder.h"
 #include "foundations/files/FileRec.h"
 #include "platform/files/Files.h"
 #include "platform/text/PascalStrings.h"
-#include "shell/startup/DefaultPaths.h"
 
 namespace {
 

@@ -27,12 +27,12 @@
 #include <utility>
 #include <vector>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
 #include "platform/memory/Memory.h"
-#include "shell/startup/ShellGlobals.h"
 
 ExpZoneRec* curExpZone = nullptr;
 SInt16 expZoneCount = 0;

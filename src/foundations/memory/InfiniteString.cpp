@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
 #include "platform/memory/Memory.h"
-#include "shell/startup/ShellGlobals.h"
 
 
 SInt16 infAllocCount = 0;

@@ -2,6 +2,8 @@
 // global pointer zone behind `Malloc`.
 #include "foundations/memory/MemoryLayer.h"
 
+#include "foundations/environment/LogFile.h"
+#include "foundations/environment/RunEnvironment.h"
 #include "foundations/messages/StringConstants.h"
 #include "platform/time/Clock.h"
 
@@ -14,7 +16,6 @@
 #include "foundations/messages/Messages.h"
 #include "foundations/system/ExpRandom.h"
 #include "platform/memory/Memory.h"
-#include "shell/startup/ShellGlobals.h"
 
 
 ExpZoneRec* globalPtrZone = nullptr;

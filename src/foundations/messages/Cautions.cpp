@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/memory/LowMemStandIns.h"
 #include "foundations/messages/Cursors.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
-#include "shell/startup/ShellGlobals.h"
-#include "toolkit/drawing/OffscreenRedraw.h"
+#include "foundations/messages/UpperHooks.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ void AssertFailure(const char* code, SInt32 line, const char* file) {
 void StartSystemModal() {
   if (MsgPrintStartHook) MsgPrintStartHook(nullptr, nullptr, 0, nullptr);
   systemModalWatch = PauseWatchCursor();
-  SuspendOrResumeWindowRedraw();
+  dialogHooks.SuspendOrResumeWindowRedraw();
   systemModalActivate = LMGetCurActivate();
   systemModalDeactivate = LMGetCurDeactive();
 }
@@ -73,6 +73,6 @@ void EndSystemModal() {
   LMSetCurDeactive(systemModalDeactivate);
   RestartWatchCursor(systemModalWatch);
   systemModalWatch = nullptr;
-  SuspendOrResumeWindowRedraw();
+  dialogHooks.SuspendOrResumeWindowRedraw();
   if (MsgPrintEndHook) MsgPrintEndHook(nullptr, nullptr, 0, nullptr);
 }

@@ -3,10 +3,11 @@
 
 #include <cstring>
 
+#include "foundations/environment/LogFile.h"
+#include "foundations/environment/RunEnvironment.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/Messages.h"
 #include "platform/memory/Memory.h"
-#include "shell/startup/ShellGlobals.h"
 
 ZYMList CancelProcList = nullptr;
 void (*DoCancelProc)() = nullptr;

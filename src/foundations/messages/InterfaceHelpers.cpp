@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundations/environment/ResourceFiles.h"
+#include "foundations/environment/RunEnvironment.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
 #include "platform/events/EventSource.h"
@@ -17,7 +19,6 @@
 #include "platform/resources/Resources.h"
 #include "platform/text/MacRoman.h"
 #include "platform/text/PascalStrings.h"
-#include "shell/startup/ShellGlobals.h"
 
 short oldFrontResFile = 0;
 

@@ -8,8 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundations/environment/ResourceFiles.h"
+#include "foundations/environment/RunEnvironment.h"
 #include "foundations/memory/LowMemStandIns.h"
 #include "foundations/messages/Cursors.h"
+#include "foundations/messages/UpperHooks.h"
 #include "platform/controls/Control.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/events/Events.h"
@@ -19,11 +22,6 @@
 #include "platform/text/MacRoman.h"
 #include "platform/text/PascalStrings.h"
 #include "platform/windows/Window.h"
-#include "runtime/TrialSuspension.h"
-#include "shell/startup/ShellGlobals.h"
-#include "toolkit/dialogs/DialogUtils.h"
-#include "toolkit/drawing/IconFamilies.h"
-#include "toolkit/drawing/OffscreenRedraw.h"
 
 namespace {
 
@@ -36,11 +34,11 @@ short iconToDraw = 0;
 
 void DrawMessageIcon(DialogPtr dialog, int16_t item) {
   Rect r{};
-  GetDItemRect(dialog, item, &r);
+  dialogHooks.GetDItemRect(dialog, item, &r);
   SInt32 id = std::abs(static_cast<int>(iconToDraw)) & 0xFFFF;
   if (ApplicationResource > 0) id |= static_cast<SInt32>(ApplicationResource) << 16;
-  PlotColorIcon(id, nullptr, &r);
-  OutlineDefault(dialog);
+  dialogHooks.PlotColorIcon(id, nullptr, &r);
+  dialogHooks.OutlineDefault(dialog);
 }
 
 // A trap with nobody to catch it would end the program.
@@ -64,7 +62,7 @@ void BreakIntoDebugger() {
 }
 
 void SetButtonTitle(DialogPtr dialog, short item, const char* title) {
-  auto button = reinterpret_cast<ControlHandle>(GetDItemCtl(dialog, item));
+  auto button = reinterpret_cast<ControlHandle>(dialogHooks.GetDItemCtl(dialog, item));
   if (!button) return;
   Str255 p;
   CopyCStringToPascal(title ? title : "", p);
@@ -88,11 +86,11 @@ struct AlertSurroundings {
   void Save(const MessageRequest& request, bool* suspended) {
     *suspended = false;
     if (VelmarEnv.suspendSys == 0) {
-      SuspendTrials();
+      trialSuspensionHooks.SuspendTrials();
       *suspended = true;
     }
     watch = PauseWatchCursor();
-    SuspendOrResumeWindowRedraw();
+    dialogHooks.SuspendOrResumeWindowRedraw();
     GetPort(&port);
     if (!(request.moreFlags & MORE_NO_BEEP)) SysBeep(1);
     FlushEvents(everyEvent, 0);
@@ -100,20 +98,20 @@ struct AlertSurroundings {
     deactivate = LMGetCurDeactive();
     WindowPtr front = FrontWindow();
     if (front && GetWindowKind(front) == dialogKind) {
-      ActivateDialog(front, 0);
+      dialogHooks.ActivateDialog(front, 0);
       deactivatedDialog = front;
     }
-    keys = keyMapping;
+    keys = *dialogHooks.KeyMapping();
   }
 
   ~AlertSurroundings() {
     if (alert) DisposeDialog(alert);
-    if (deactivatedDialog && IsValidWindowPtr(deactivatedDialog)) ActivateDialog(deactivatedDialog, 1);
+    if (deactivatedDialog && IsValidWindowPtr(deactivatedDialog)) dialogHooks.ActivateDialog(deactivatedDialog, 1);
     LMSetCurActivate(activate);
     LMSetCurDeactive(deactivate);
-    keyMapping = keys;
+    *dialogHooks.KeyMapping() = keys;
     if (port) SetPort(port);
-    SuspendOrResumeWindowRedraw();
+    dialogHooks.SuspendOrResumeWindowRedraw();
     RestartWatchCursor(watch);
   }
 };
@@ -223,7 +221,7 @@ bool PresentMessage(const MessageRequest& request, short* item, char* title, boo
 
   MessageKeys keys;
   InitMessageKeys(&keys);
-  keyMapping = keys.pairs;
+  *dialogHooks.KeyMapping() = keys.pairs;
   if (!showExit) HideDialogItem(dialog, kMsgItemExit);
   if (flags & RENAME_EXIT) {
     SetButtonTitle(dialog, kMsgItemExit, request.exitTitle);
@@ -245,11 +243,11 @@ bool PresentMessage(const MessageRequest& request, short* item, char* title, boo
     SetMessageKey(&keys, kMsgItemOK, request.okTitle);
   }
 
-  if (VelmarEnv.theWorld.systemVersion <= kLastOldSystem) CenterDial(dialog, -1, -1);
+  if (VelmarEnv.theWorld.systemVersion <= kLastOldSystem) dialogHooks.CenterDial(dialog, -1, -1);
   ShowWindow(dialog);
   SetPort(dialog);
   iconToDraw = request.icon;
-  SetDItemProc(dialog, kMsgItemIcon, DrawMessageIcon);
+  dialogHooks.SetDItemProc(dialog, kMsgItemIcon, DrawMessageIcon);
   MentovaInitCursor();
   SelectWindow(dialog);
 
@@ -258,7 +256,7 @@ bool PresentMessage(const MessageRequest& request, short* item, char* title, boo
       request.eventProc(&itemHit);
     } else {
       int16_t hit = 0;
-      ModalDialog(KeyFilter, &hit);
+      ModalDialog(dialogHooks.KeyFilter, &hit);
       itemHit = hit;
     }
     if (MsgPrintDebuggingHook) itemHit = MsgPrintDebuggingHook(dialog, itemHit);
@@ -267,7 +265,8 @@ bool PresentMessage(const MessageRequest& request, short* item, char* title, boo
 
   Str255 pressed;
   pressed[0] = 0;
-  if (auto button = reinterpret_cast<ControlHandle>(GetDItemCtl(dialog, itemHit))) GetControlTitle(button, pressed);
+  if (auto button = reinterpret_cast<ControlHandle>(dialogHooks.GetDItemCtl(dialog, itemHit)))
+    GetControlTitle(button, pressed);
   CopyPascalStringToC(pressed, title);
   *item = itemHit;
   return true;

@@ -6,11 +6,11 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "foundations/environment/UserOptions.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/MessageDialog.h"
+#include "foundations/messages/UpperHooks.h"
 #include "platform/memory/Memory.h"
-#include "runtime/TrialSuspension.h"
-#include "shell/startup/ShellGlobals.h"
 
 char err_msg[256];
 MsgPrintHook MsgPrintStartHook = nullptr;
@@ -129,7 +129,7 @@ short MsgPrint(const char* header, short icon_id, const char* string, unsigned s
   } else if (result == MSG_CANCEL && DoCancelProc && !(control_flags & NULLIFY_CANCEL)) {
     DoCancelProc();
   }
-  if (resumeTrials) ResumeTrials();
+  if (resumeTrials) trialSuspensionHooks.ResumeTrials();
   return result;
 }
 

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundations/environment/UserOptions.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/Cursors.h"
+#include "foundations/messages/UpperHooks.h"
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/graphics/shapes/Drawing.h"
@@ -17,11 +19,6 @@
 #include "platform/text/PascalStrings.h"
 #include "platform/time/Clock.h"
 #include "platform/time/DateTime.h"
-#include "shell/events/EventLoop.h"
-#include "shell/startup/ShellGlobals.h"
-#include "toolkit/dialogs/DialogUtils.h"
-#include "toolkit/drawing/ColorDepth.h"
-#include "toolkit/windows/WindowPrepare.h"
 
 namespace {
 
@@ -43,7 +40,7 @@ TimeBarRec* TimeBarOf(WindowPtr window) {
 }
 
 void SetItemText(DialogPtr dialog, short item, const char* text) {
-  Handle h = GetDItemCtl(dialog, item);
+  Handle h = dialogHooks.GetDItemCtl(dialog, item);
   if (!h) return;
   Str255 p;
   CopyCStringToPascal(text, p);
@@ -126,15 +123,15 @@ bool NeedsUpdate(WindowPtr window) {
 void OpenTimeBar(TimeBarRec* timeBar, short maxValue, const char* prompt, short useGivenWind) {
   if (!timeBar) return;
   const bool background = options.backgroundTimebar != 0;
-  if (!background) ActivateFrontWindow(0);
+  if (!background) dialogHooks.ActivateFrontWindow(0, 0, 0);
   timeBar->max = maxValue;
   std::snprintf(timeBar->string, sizeof timeBar->string, "%s", prompt ? prompt : "");
   if (!useGivenWind)
-    timeBar->dial = OpenADialog(background ? kTimeBarBackgroundDialog : kTimeBarModalDialog, 0);
+    timeBar->dial = dialogHooks.OpenADialog(background ? kTimeBarBackgroundDialog : kTimeBarModalDialog, 0);
   if (!timeBar->dial) return;
 
   Rect bar{};
-  GetDItemRect(timeBar->dial, kTBItemBar, &bar);
+  dialogHooks.GetDItemRect(timeBar->dial, kTBItemBar, &bar);
   timeBar->box.left = 0;
   timeBar->scale = bar.right - bar.left - 2;
   timeBar->waitSecs = kWaitSeconds;
@@ -173,7 +170,7 @@ void SetTBValue(TimeBarRec* timeBar, short value) {
   PortSwitch port(timeBar->dial);
   if (timeBar->box.left == 0) {
     Rect bar{};
-    GetDItemRect(timeBar->dial, kTBItemBar, &bar);
+    dialogHooks.GetDItemRect(timeBar->dial, kTBItemBar, &bar);
     timeBar->box = Rect{static_cast<short>(bar.top + 1), static_cast<short>(bar.left + 1),
                         static_cast<short>(bar.bottom - 1), static_cast<short>(bar.left + 5)};
   }
@@ -182,9 +179,9 @@ void SetTBValue(TimeBarRec* timeBar, short value) {
   if (value > timeBar->max) value = timeBar->max;
   const SInt32 width = timeBar->max > 0 ? timeBar->scale * value / timeBar->max : 0;
   timeBar->box.right = static_cast<short>(timeBar->box.left + width);
-  const short colored = SetColorGrayForBox(&timeBar->box);
+  const short colored = dialogHooks.SetColorGrayForBox(&timeBar->box);
   PaintRect(&timeBar->box);
-  ResetColor(colored);
+  dialogHooks.ResetColor(colored);
 
   UpdateEstimate(timeBar, value);
   DrawDialog(timeBar->dial);
@@ -195,7 +192,7 @@ short CheckTBEvents(TimeBarRec* timeBar) {
   if (!timeBar) return 0;
   if (timeBar->EventProc) return timeBar->EventProc(timeBar);
   if (timeBar->tbBGable) {
-    MainEvent(0, 0);
+    eventLoopHooks.MainEvent(0, 0);
   } else if (timeBar->dial) {
     if (NeedsUpdate(timeBar->dial)) {
       BeginUpdate(timeBar->dial);
@@ -217,7 +214,7 @@ void KillTimeBar(TimeBarRec* timeBar) {
     UInt32 lastFlash = TickCount();
     bool inverted = false;
     while (timeBar->tbBack) {
-      MainEvent(0, 0);
+      eventLoopHooks.MainEvent(0, 0);
       if (!timeBar->tbBack) break;
       if (TickCount() - lastFlash >= kInvertTicks) {
         PortSwitch port(dial);
@@ -236,11 +233,11 @@ void KillTimeBar(TimeBarRec* timeBar) {
   WindowProcRec* rec = WindowProcs(dial);
   DeregisterWindow(dial);
   if (rec) Free(rec);
-  if (!timeBar->tbGiven) CloseADialog(dial, timeBar->tbBGable ? kTimeBarBackgroundDialog : -1);
+  if (!timeBar->tbGiven) dialogHooks.CloseADialog(dial, timeBar->tbBGable ? kTimeBarBackgroundDialog : -1);
   timeBar->dial = nullptr;
   if (!timeBar->tbBGable) {
     EndWatchCursor();
-    ActivateFrontWindow(1);
+    dialogHooks.ActivateFrontWindow(1, 0, 0);
   }
 }
 
@@ -249,7 +246,7 @@ void TBUpdate(TimeBarRec* timeBar) {
   PortSwitch port(timeBar->dial);
   DrawDialog(timeBar->dial);
   Rect bar{};
-  GetDItemRect(timeBar->dial, kTBItemBar, &bar);
+  dialogHooks.GetDItemRect(timeBar->dial, kTBItemBar, &bar);
   PenNormal();
   FrameRect(&bar);
   FlushDialog(timeBar->dial);

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "foundations/environment/LogFile.h"
+#include "foundations/environment/RunEnvironment.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
@@ -16,7 +18,6 @@
 #include "script/values/TokenRead.h"
 #include "script/values/ValuePools.h"
 #include "foundations/system/ExpRandom.h"
-#include "shell/startup/ShellGlobals.h"
 
 ZYMList dfils = nullptr;
 ZYMList dfilNames = nullptr;

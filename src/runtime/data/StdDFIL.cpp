@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "foundations/environment/DefaultFolder.h"
+#include "foundations/environment/LogFile.h"
 #include "foundations/files/FieldScan.h"
 #include "foundations/files/FileChoosers.h"
 #include "foundations/lists/StringUtils.h"
@@ -47,8 +49,6 @@
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
 #include "script/values/ValuesToText.h"
-#include "shell/startup/DefaultPaths.h"
-#include "shell/startup/ShellGlobals.h"
 
 using namespace stddfil_strings;
 using namespace stddfil_keywords;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
@@ -16,7 +17,6 @@
 #include "runtime/extensions/ExtensionRegistry.h"
 #include "runtime/variables/EMVariables.h"
 #include "runtime/variables/VarTypes.h"
-#include "shell/startup/ShellGlobals.h"
 
 ZYMList idevs = nullptr;
 SInt16 IDEVsCorrectState = IDEV_connected;

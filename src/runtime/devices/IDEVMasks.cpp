@@ -2,11 +2,11 @@
 // the variable conditions, and finding the device of an action name.
 #include <cstdio>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
 #include "runtime/devices/IDEVManager.h"
 #include "runtime/extensions/ExtensionMessages.h"
-#include "shell/startup/ShellGlobals.h"
 
 using idev_internal::At;
 using idev_internal::IndexOf;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
 #include "platform/events/KeyLayout.h"
@@ -17,7 +18,6 @@
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/ResidentModules.h"
 #include "runtime/timer/Timer.h"
-#include "shell/startup/ShellGlobals.h"
 
 using namespace key_strings;
 
@@ -42,6 +42,9 @@ char** keyStringList = nullptr;
 namespace {
 
 constexpr SInt16 kRingSize = 2;
+// The sampler's own look at the key map, so a tap between two samples
+// still comes as one press and one release.
+KeyPressMarks sampledPresses;
 constexpr SInt16 kListGrowth = 5;
 constexpr SInt16 kMaxKeysPerMap = 10;
 constexpr SInt16 kProgramErrorIcon = 11;
@@ -250,7 +253,9 @@ SInt16 KeyInit() {
   // state starts empty and so do the rings.
   std::memset(all_last_keys_MAP, 0, sizeof all_last_keys_MAP);
   EmptyRings();
-  // The keys held now are the sampler's reference.
+  // The keys held now are the sampler's reference; taps before the run
+  // are not its presses.
+  sampledPresses.primed = false;
   GetKeyEvent();
   // A run's first poll reads the keyboard whatever tick it comes in.
   lastTicks = TickCount() - 1;
@@ -297,14 +302,14 @@ SInt16 KeyDisconnect() {
 
 keybd_states* GetKeyEvent() {
   if (!keybd_state_table) return nullptr;
-  GetKeys(keybd_state_table[0].keys);
+  GetKeysSince(keybd_state_table[0].keys, &sampledPresses);
   keybd_state_table[0].time = GetMillisecs();
   if (SameMap(keybd_state_table[0].keys, keybd_state_table[1].keys)) return nullptr;
   keybd_state_table[1] = keybd_state_table[0];
   return &keybd_state_table[1];
 }
 
-SInt16 map_keys(const KeyMap map, KeyStruct* keys, UInt32 pollTime) {
+SInt16 map_keys(const KeyMap map, KeyStruct* keys, UInt32 pollTime, bool presses) {
   SInt16 count = 0;
   SInt16 modifiers = 0;
   for (UInt8 code = 0; code < 128; ++code) {
@@ -328,7 +333,9 @@ SInt16 map_keys(const KeyMap map, KeyStruct* keys, UInt32 pollTime) {
     k.ascii = static_cast<SInt16>(Translate(code, &state) + modifiers);
     k.ascii_with_shift = static_cast<SInt16>(Translate(code + shift, &state) + (modifiers & ~KEY_SHIFT));
     k.ascii_with_capslock = static_cast<SInt16>(Translate(code + caps, &state) + (modifiers & ~KEY_CAPS));
-    k.time = ClockAtMicroseconds(KeyTransitionMicros(static_cast<UInt8>(code)), pollTime);
+    // A press let go before the sample has its release as the last change.
+    const auto key = static_cast<UInt8>(code);
+    k.time = ClockAtMicroseconds(presses ? KeyPressMicros(key) : KeyTransitionMicros(key), pollTime);
   }
   return count;
 }
@@ -358,11 +365,11 @@ SInt16 check_key(const KeyMap map, UInt32 pollTime) {
   CopyMap(all_last_keys_MAP, map);
   KeyStruct keys[kMaxKeysPerMap] = {};
   if (!EmptyMap(pressed)) {
-    const SInt16 n = map_keys(pressed, keys, pollTime);
+    const SInt16 n = map_keys(pressed, keys, pollTime, true);
     if (n > 0) update_keys_history(pressed_keys_HIST, &last_idx_pressed, crnt_idx_pressed, keys, n);
   }
   if (!EmptyMap(released)) {
-    const SInt16 n = map_keys(released, keys, pollTime);
+    const SInt16 n = map_keys(released, keys, pollTime, false);
     if (n > 0) update_keys_history(released_keys_HIST, &last_idx_released, crnt_idx_released, keys, n);
   }
   return 1;

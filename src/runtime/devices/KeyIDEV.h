@@ -134,8 +134,9 @@ keybd_states* GetKeyEvent();
 // whose event has no stamp.
 SInt16 check_key(const KeyMap map, UInt32 pollTime);
 // Lists the keys of `map` (at most ten) with their character values into
-// `keys`; the count, or -1 after the too-many-keys message.
-SInt16 map_keys(const KeyMap map, KeyStruct* keys, UInt32 pollTime);
+// `keys`; the count, or -1 after the too-many-keys message. `presses`
+// times each key by its last press, else by its last change.
+SInt16 map_keys(const KeyMap map, KeyStruct* keys, UInt32 pollTime, bool presses);
 void update_keys_history(KeyStruct* ring, SInt16* write, SInt16 read, const KeyStruct* keys, SInt16 count);
 // The oldest press, else the oldest release (128 added); false when both
 // rings are empty.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
@@ -23,7 +24,6 @@
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/ResidentModules.h"
 #include "runtime/timer/Timer.h"
-#include "shell/startup/ShellGlobals.h"
 
 using namespace mouse_strings;
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
@@ -12,7 +13,6 @@
 #include "runtime/experiment/CompiledExperiment.h"
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/ExtensionRegistry.h"
-#include "shell/startup/ShellGlobals.h"
 
 ZYMList odevs = nullptr;
 SInt16 ODEVsCorrectState = ODEV_connected;

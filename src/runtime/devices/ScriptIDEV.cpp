@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Messages.h"
 #include "platform/resources/Resources.h"
@@ -21,7 +22,6 @@
 #include "script/read/EntryRefs.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
-#include "shell/startup/ShellGlobals.h"
 
 ZYMList evals = nullptr;
 ScriptState lastExecuteTime{0};

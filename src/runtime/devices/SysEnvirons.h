@@ -3,8 +3,8 @@
 // `VelmarEnv.theWorld`, which is the screen's `theWorld`.
 #pragma once
 
+#include "foundations/environment/RunEnvironment.h"
 #include "platform/base/Types.h"
-#include "shell/startup/ShellGlobals.h"
 
 // Fills the colour, machine, system, keyboard, network-driver and FPU
 // fields of `the_Rec`; leaves `environsVersion`, `processor` and

@@ -3,14 +3,15 @@
 // lookup that lets a builder re-use a trial compiled before.
 #include <cstdio>
 
+#include "foundations/environment/RunEnvironment.h"
+#include "foundations/environment/UserOptions.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/system/TimingRecords.h"
+#include "runtime/ShellHooks.h"
 #include "runtime/experiment/BuilderManager.h"
 #include "runtime/experiment/ExperimentLifeCycle.h"
 #include "script/read/EntryRefs.h"
-#include "shell/startup/ShellGlobals.h"
-#include "shell/services/ShellServices.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ SInt16 BuildOneTrial(TrialType* trial, ExperimentType* exp, SInt16 alertMinorMem
   PopCancelProc();
   EndTimedProcedure(0, kCompileTiming);
   ++numberOfCompiles;
-  if (!options.backgroundTimebar) CheckMemoryUsage(alertMinorMemory ? 0 : -1);
+  if (!options.backgroundTimebar) shellHooks.CheckMemoryUsage(alertMinorMemory ? 0 : -1);
   return built;
 }
 

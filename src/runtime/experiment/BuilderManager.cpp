@@ -5,15 +5,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/messages/Messages.h"
+#include "runtime/ShellHooks.h"
 #include "runtime/extensions/ExtensionGlobals.h"
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/ExtensionRegistry.h"
 #include "script/model/QuietReads.h"
 #include "script/model/ScriptErrors.h"
 #include "script/values/AttribLocation.h"
-#include "shell/startup/ShellGlobals.h"
-#include "shell/services/ShellServices.h"
 
 SInt32 interId = 0;
 SInt16 IMSBInited = 0;
@@ -110,7 +110,7 @@ SInt16 DoIMSBInitStuff() {
 }
 
 SInt16 InitIMSBuilder(SInt16 prepare, SInt16 mode) {
-  EntryRef* entry = GetCurExpEntry(0);
+  EntryRef* entry = shellHooks.GetCurExpEntry(0);
   if (!entry) return 0;
 
   SInt32 id = kDefaultBuilderID;
@@ -203,7 +203,7 @@ SInt16 SetUpForCall(SInt16* was) {
   *was = interId != 0 ? 1 : 0;
   // A load that failed took no holder, so there is none to give back.
   if (!*was && !InitIMSBuilder(0, 0)) return 0;
-  if (!GetCurExpEntry(0)) {
+  if (!shellHooks.GetCurExpEntry(0)) {
     DoneWithCall(*was);
     return 0;
   }
@@ -262,4 +262,4 @@ void WriteIMSBCheckData(infstr inf) {
   CallQORX(interId, kBuilderCheckData, 0, inf);
 }
 
-EntryRef* ExperimentEntry() { return GetCurExpEntry(-1); }
+EntryRef* ExperimentEntry() { return shellHooks.GetCurExpEntry(-1); }

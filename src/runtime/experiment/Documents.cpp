@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/files/FileRec.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
@@ -18,7 +19,6 @@
 #include "runtime/experiment/ExperimentLifeCycle.h"
 #include "runtime/monitors/RunTimeWindows.h"
 #include "toolkit/dialogs/OpenDialogs.h"
-#include "shell/startup/ShellGlobals.h"
 
 DialogPtr documentDialog = nullptr;
 TEHandle documentText = nullptr;
@@ -27,6 +27,8 @@ void (*documentWaitHook)() = nullptr;
 namespace {
 
 KeyMap lastKeys{};
+// A key tapped between two looks is a hit too.
+KeyPressMarks hitPresses;
 
 // Reports with Cancel alone, which unwinds the run; false when nothing
 // could be unwound.
@@ -59,10 +61,12 @@ void AppendText(const char* text) {
 
 SInt16 KBHit() {
   KeyMap keys;
-  GetKeys(keys);
+  GetKeysSince(keys, &hitPresses);
   bool hit = false;
+  // Only a key newly down: a tap's release, or any key let go while another
+  // is held, changes the map too but is no press.
   for (int i = 0; i < 4; ++i)
-    if (keys[i] != 0 && keys[i] != lastKeys[i]) hit = true;
+    if (keys[i] & ~lastKeys[i]) hit = true;
   std::memcpy(lastKeys, keys, sizeof keys);
   return hit ? 1 : 0;
 }

@@ -28,8 +28,8 @@ void show_document(const char* message, SInt16 fileNameIndex, SInt16 compiling, 
 // Removes the document (also the cancel entry of a document that is up).
 void document_cancel(LogicalAddress);
 
-// A new key down since the last snapshot (a held key counts once); every
-// call takes a new snapshot.
+// A new key down since the last snapshot, or one tapped since it (a held
+// key counts once); every call takes a new snapshot.
 SInt16 KBHit();
 // Takes and reports pending mouse-down and mouse-up events.
 SInt16 MouseHit();

@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "foundations/environment/RunEnvironment.h"
+#include "foundations/environment/RunFlags.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
+#include "runtime/ShellHooks.h"
 #include "runtime/data/DFILs.h"
 #include "runtime/devices/IDEVManager.h"
 #include "runtime/experiment/CompiledExperiment.h"
@@ -20,8 +23,6 @@
 #include "script/read/EntryTable.h"
 #include "script/read/ScriptFiles.h"
 #include "script/values/AttribLocation.h"
-#include "shell/startup/ShellGlobals.h"
-#include "shell/services/ShellServices.h"
 
 SInt16 totalTrialsToRun = 0;
 SInt16 experimentFlagsDecoded = 0;
@@ -98,7 +99,7 @@ SInt16 RestInterval(EntryRef* entry, SInt16 trialCount) {
 }
 
 SInt16 GetExperimentAttribs() {
-  EntryRef* entry = GetCurExpEntry(0);
+  EntryRef* entry = shellHooks.GetCurExpEntry(0);
   QuietReads quiet(kQuietAttribNotFound);
   for (const std::string& file : Texts(Attr(entry, "Resources")))
     AddToZYMList(Experiment.ResourceFiles, file.c_str(), 0);

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "foundations/environment/RunEnvironment.h"
+#include "foundations/environment/RunFlags.h"
+#include "foundations/environment/UserOptions.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/Cursors.h"
@@ -19,6 +22,7 @@
 #include "platform/graphics/port/Port.h"
 #include "platform/menus/MenuBar.h"
 #include "platform/windows/Window.h"
+#include "runtime/ShellHooks.h"
 #include "runtime/data/DFILs.h"
 #include "runtime/devices/IDEVManager.h"
 #include "runtime/devices/ODEVManager.h"
@@ -35,8 +39,6 @@
 #include "runtime/variables/EMVariables.h"
 #include "script/model/ScriptErrors.h"
 #include "script/values/AttribLocation.h"
-#include "shell/startup/ShellGlobals.h"
-#include "shell/services/ShellServices.h"
 #include "toolkit/windows/WindowPrepare.h"
 
 ExtrPreCompileRec ExtrPreCompile{};
@@ -265,7 +267,7 @@ SInt16 ZYM_Start_Experiment() {
     IMSCleanUp();
     return 0;
   }
-  CheckForRandomSeed();
+  shellHooks.CheckForRandomSeed();
   SInt16 result = 0;
   const bool done = Sheltered([&] {
     CancelOnMemFail cancel;
@@ -292,7 +294,7 @@ SInt16 GeneralRunTrials(SInt16 oneAtATime, SInt16 count, SInt16* toIMSB, EntryRe
 SInt16 ZYM_Resume_Experiment(SInt16 get_attribs) {
   PurgeMemory();
   ActivateFrontWindow(0);
-  if (get_attribs) ReinstateAttribs(GetCurExpEntry(-1));
+  if (get_attribs) ReinstateAttribs(shellHooks.GetCurExpEntry(-1));
   TrialList = IMS;
   PushCancelProc(ResumeCancelProc, nullptr);
   SInt16 result = 0;

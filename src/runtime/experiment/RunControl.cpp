@@ -1,11 +1,11 @@
 // The run control's counters and the Command-period break check.
 #include "runtime/experiment/RunControl.h"
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
 #include "platform/events/Events.h"
 #include "runtime/timer/Timer.h"
-#include "shell/startup/ShellGlobals.h"
 
 SInt16 RunStartTrialNum = 0;
 SInt16 RunNumTrials = 0;

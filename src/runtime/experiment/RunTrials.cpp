@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "foundations/environment/LogFile.h"
+#include "foundations/environment/RunEnvironment.h"
 #include "foundations/files/FileRec.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
@@ -18,6 +20,7 @@
 #include "platform/sound/channels/SystemSounds.h"
 #include "platform/system/RunPriority.h"
 #include "platform/windows/Window.h"
+#include "runtime/ShellHooks.h"
 #include "runtime/TrialSuspension.h"
 #include "runtime/data/DFILs.h"
 #include "runtime/data/DataWriteFailure.h"
@@ -39,8 +42,6 @@
 #include "runtime/variables/VarScriptAccess.h"
 #include "runtime/variables/VarTable.h"
 #include "runtime/variables/VarWriteBack.h"
-#include "shell/startup/ShellGlobals.h"
-#include "shell/services/ShellServices.h"
 
 SInt16 EM_show_instructions = 0;
 SInt16 EM_debrief = 0;
@@ -118,7 +119,7 @@ void ForEachStimulus(SInt16 start, SInt16 num, F f) {
 const char* LogTitle() {
   static std::string title;
   title = Experiment.Title ? Experiment.Title : "";
-  if (title.empty()) title = var_script::EntryName(GetCurExpEntry(-1));
+  if (title.empty()) title = var_script::EntryName(shellHooks.GetCurExpEntry(-1));
   return title.c_str();
 }
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
-#include "shell/startup/ShellGlobals.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include <cstdio>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/messages/Messages.h"
 #include "runtime/expressions/ExprEvalInternal.h"
 #include "runtime/variables/VarMessages.h"
 #include "runtime/variables/VarTypes.h"
 #include "runtime/variables/VarValues.h"
-#include "shell/startup/ShellGlobals.h"
 
 Stack* EM_expr_eval_stack = nullptr;
 Variable scratch_table[kScratchRecords];

@@ -6,17 +6,19 @@
 #include <memory>
 #include <vector>
 
+#include "foundations/environment/LoadedState.h"
+#include "foundations/environment/LogFile.h"
+#include "foundations/environment/UserOptions.h"
 #include "foundations/messages/Cursors.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
+#include "runtime/ShellHooks.h"
 #include "runtime/devices/ODEVManager.h"
 #include "runtime/experiment/CompiledExperiment.h"
 #include "runtime/experiment/ExperimentAttribs.h"
 #include "runtime/experiment/ExperimentLifeCycle.h"
 #include "runtime/experiment/RunTrials.h"
 #include "runtime/files/ExperimentFileItems.h"
-#include "shell/services/ShellServices.h"
-#include "shell/startup/ShellGlobals.h"
 
 namespace {
 
@@ -313,7 +315,7 @@ ZYMList read_bin_IMS(FILE* f) {
   // The run is every trial of the file, so only now can "NumRestPeriods"
   // divide it.
   totalTrialsToRun = trials->count;
-  if (scriptInfo) loc.NumRests = RestInterval(GetCurExpEntry(0), trials->count);
+  if (scriptInfo) loc.NumRests = RestInterval(shellHooks.GetCurExpEntry(0), trials->count);
 
   // The experiment owns its lists from here; the trial list waits for the
   // initialisation.

@@ -3,17 +3,21 @@
 
 #include <cstdio>
 
+#include "foundations/environment/DefaultFolder.h"
+#include "foundations/environment/LoadedState.h"
+#include "foundations/environment/LogFile.h"
+#include "foundations/environment/RunEnvironment.h"
+#include "foundations/environment/RunFlags.h"
+#include "foundations/environment/UserOptions.h"
 #include "foundations/files/FileChoosers.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
 #include "platform/memory/Memory.h"
+#include "runtime/ShellHooks.h"
 #include "runtime/experiment/CompiledExperiment.h"
 #include "runtime/experiment/ExperimentLifeCycle.h"
 #include "runtime/files/CompiledExperimentFile.h"
-#include "shell/startup/DefaultPaths.h"
-#include "shell/startup/ShellGlobals.h"
-#include "shell/services/ShellServices.h"
 
 namespace {
 
@@ -101,7 +105,7 @@ void RunDiskIMSFile(FileRec* file, SInt32 fileType, SInt16 mustUseIMSInfo) {
   if (!file) return;
   RunSettings saved;
   const bool current = CurrentInChange != 0;
-  if (current && !DoDlogList("RunFileStart")) return;
+  if (current && !shellHooks.DoDlogList("RunFileStart")) return;
   if (!current || mustUseIMSInfo) options.saveExpInfo = 1;
 
   VelmarEnv.IMSsource = 0;

@@ -5,6 +5,7 @@
 // the wait counts in the trial's times.
 #include <cstdio>
 
+#include "foundations/environment/RunEnvironment.h"
 #include "runtime/experiment/Documents.h"
 #include "runtime/experiment/ExperimentLifeCycle.h"
 #include "runtime/experiment/RunControl.h"
@@ -13,7 +14,6 @@
 #include "runtime/trials/EventLookup.h"
 #include "runtime/trials/FunctionTable.h"
 #include "runtime/trials/Scheduler.h"
-#include "shell/startup/ShellGlobals.h"
 
 using namespace monitor_internal;
 

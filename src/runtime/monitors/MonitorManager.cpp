@@ -11,8 +11,8 @@
 #include "platform/graphics/shapes/Region.h"
 #include "platform/graphics/pixels/TransferModes.h"
 #include "platform/graphics/text/FontMap.h"
+#include "runtime/ShellHooks.h"
 #include "runtime/monitors/RunTimeWindows.h"
-#include "shell/services/ShellServices.h"
 
 const char* const EventStatusStrings[9] = {"ON DECK", "LOADED",  "ON QUEUE", "RUNNING", "SHOWING",
                                            "MASKED",  "CLEARED", "ABORTED",  "ENDED"};
@@ -126,7 +126,7 @@ short close_var_monitor(WindowPtr) {
   if (var_monitor_active) {
     monitor_internal::CloseMonitor(&var_monitor_dialog, &var_monitor_window, &var_monitor_list);
     var_monitor_active = 0;
-    MonitorWasClosed();
+    shellHooks.MonitorWasClosed();
   }
   return 1;
 }
@@ -135,7 +135,7 @@ short close_event_monitor(WindowPtr) {
   if (event_monitor_active) {
     monitor_internal::CloseMonitor(&event_monitor_dialog, &event_monitor_window, &event_monitor_list);
     event_monitor_active = 0;
-    MonitorWasClosed();
+    shellHooks.MonitorWasClosed();
   }
   return close_var_monitor();
 }

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundations/environment/RunEnvironment.h"
 #include "runtime/monitors/MonitorManager.h"
 #include "runtime/timer/Timer.h"
 #include "runtime/variables/EMVariables.h"
 #include "runtime/variables/VarTable.h"
 #include "runtime/variables/VarTypes.h"
-#include "shell/startup/ShellGlobals.h"
 
 using namespace monitor_internal;
 

@@ -3,6 +3,7 @@
 
 #include <atomic>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/Messages.h"
 #include "platform/system/Gestalt.h"
@@ -10,7 +11,6 @@
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/ResidentModules.h"
 #include "runtime/timer/Timer.h"
-#include "shell/startup/ShellGlobals.h"
 
 SInt16 timerConnected = 0;
 SInt16 timerStarted = 0;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
@@ -14,7 +15,6 @@
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/ExtensionRegistry.h"
 #include "runtime/timer/MillisecondTimer.h"
-#include "shell/startup/ShellGlobals.h"
 
 Timer theTimer = {};
 SInt32 theTimerID = kQORXFirstTaker;

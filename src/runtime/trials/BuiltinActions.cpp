@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Messages.h"
 #include "platform/text/PascalStrings.h"
@@ -15,7 +16,6 @@
 #include "runtime/variables/EMVariables.h"
 #include "runtime/variables/VarTypes.h"
 #include "runtime/variables/VarValues.h"
-#include "shell/startup/ShellGlobals.h"
 
 using namespace action_support;
 using namespace trial_access;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <string>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/system/ExpRandom.h"
@@ -22,7 +23,6 @@
 #include "runtime/variables/EMVariables.h"
 #include "runtime/variables/VarTypes.h"
 #include "runtime/variables/VarValues.h"
-#include "shell/startup/ShellGlobals.h"
 
 using namespace action_support;
 using namespace trial_access;

@@ -2,6 +2,7 @@
 #include "runtime/trials/TrialLoop.h"
 
 
+#include "foundations/environment/RunEnvironment.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/system/TimingRecords.h"
@@ -23,7 +24,6 @@
 #include "runtime/trials/TrialPreparation.h"
 #include "runtime/variables/EMVariables.h"
 #include "runtime/variables/VarTable.h"
-#include "shell/startup/ShellGlobals.h"
 
 using namespace trial_access;
 

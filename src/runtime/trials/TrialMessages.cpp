@@ -4,8 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/messages/Messages.h"
-#include "shell/startup/ShellGlobals.h"
 
 namespace {
 

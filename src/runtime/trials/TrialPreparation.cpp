@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundations/environment/RunEnvironment.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/StringConstants.h"
 #include "runtime/devices/ODEVManager.h"
@@ -17,7 +18,6 @@
 #include "runtime/trials/TrialAccess.h"
 #include "runtime/trials/TrialMessages.h"
 #include "runtime/variables/EMVariables.h"
-#include "shell/startup/ShellGlobals.h"
 
 using namespace trial_access;
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/lists/ListUtils.h"
 #include "foundations/memory/ExpZone.h"
 #include "foundations/messages/Messages.h"
@@ -18,7 +19,6 @@
 #include "script/model/ScriptErrors.h"
 #include "script/read/EntryTable.h"
 #include "script/values/AttribLocation.h"
-#include "shell/startup/ShellGlobals.h"
 
 using namespace var_script;
 

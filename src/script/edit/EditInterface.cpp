@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/memory/ExpZone.h"
 #include "foundations/messages/Messages.h"
 #include "script/edit/ChangeRecords.h"
@@ -19,7 +20,6 @@
 #include "script/values/TokenRead.h"
 #include "script/values/TokenReadInternal.h"
 #include "script/values/ValuePools.h"
-#include "shell/startup/ShellGlobals.h"
 
 namespace {
 

@@ -21,7 +21,6 @@
 #include "script/read/EntryTable.h"
 #include "script/read/ScriptFiles.h"
 #include "script/values/AttribLocation.h"
-#include "shell/startup/ShellGlobals.h"
 
 namespace {
 

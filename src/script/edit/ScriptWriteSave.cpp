@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/files/SafeSave.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/ErrorRecovery.h"
@@ -13,7 +14,6 @@
 #include "script/edit/ScriptWrite.h"
 #include "script/model/ScriptStrings.h"
 #include "script/read/ScriptFiles.h"
-#include "shell/startup/ShellGlobals.h"
 
 namespace {
 

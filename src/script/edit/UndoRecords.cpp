@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/ExpZone.h"
 #include "foundations/messages/Messages.h"
@@ -23,7 +24,6 @@
 #include "script/values/AttribLocation.h"
 #include "script/values/Evaluator.h"
 #include "script/values/TokenRead.h"
-#include "shell/startup/ShellGlobals.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
 #include "script/functions/BuiltinFunctions.h"
+#include "script/functions/ExtensionHooks.h"
 #include "script/model/QuietReads.h"
 #include "script/model/ScriptErrors.h"
 #include "script/model/ScriptStrings.h"
@@ -21,7 +22,6 @@
 #include "script/values/OperandGetters.h"
 #include "script/values/TokenRead.h"
 #include "script/values/ValuePools.h"
-#include "shell/services/ExtensionCalls.h"
 
 namespace {
 
@@ -267,8 +267,8 @@ SInt16 ReadAsFunction(EntryRef* ref, SInt16* which, GrabRec* theRec) {
           args.owned = 1;
           if (args.count <= 0) return 0;
         }
-        if (!CallExtResult(name, hasMessage ? message : nullptr, kXRES, &args.values, &args.count, &args.owned,
-                           theRec->from))
+        if (!extensionHooks.CallExtResult(name, hasMessage ? message : nullptr, kXRES, &args.values,
+                                          &args.count, &args.owned, theRec->from))
           return 0;
       }
       if (*which >= args.count) {

@@ -12,6 +12,7 @@
 #include "foundations/messages/StringConstants.h"
 #include "foundations/system/ExpRandom.h"
 #include "script/functions/BuiltinFunctions.h"
+#include "script/functions/ExtensionHooks.h"
 #include "script/lists/Crossings.h"
 #include "script/lists/ListOperators.h"
 #include "script/model/ScriptErrors.h"
@@ -26,7 +27,6 @@
 #include "script/values/ReferenceOperators.h"
 #include "script/values/TokenRead.h"
 #include "script/values/ValuePools.h"
-#include "shell/services/ExtensionCalls.h"
 
 extern SInt16 scriptOperationsFlag;
 
@@ -146,7 +146,7 @@ SInt16 RunDialogCall(char* token, SInt16* which, GrabRec* theRec) {
       if (scratch.address) TokAddrFree(scratch.address);
     }
     SavedFlags flags;
-    RunDialog(r, hasProtocol ? protocol : nullptr);
+    extensionHooks.RunDialog(r, hasProtocol ? protocol : nullptr);
   }
   return GrabTok(r, which, theRec);
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/memory/ExpZone.h"
 #include "foundations/messages/Messages.h"
 #include "script/lists/Crossings.h"
@@ -20,7 +21,6 @@
 #include "script/values/AttribLocation.h"
 #include "script/values/OperandGetters.h"
 #include "script/values/TokenRead.h"
-#include "shell/startup/ShellGlobals.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/memory/ExpZone.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/Messages.h"
@@ -21,7 +22,6 @@
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
 #include "script/values/ValuePools.h"
-#include "shell/startup/ShellGlobals.h"
 
 namespace {
 

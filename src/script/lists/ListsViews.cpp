@@ -15,7 +15,6 @@
 #include "script/model/ZYMxConfigProto.h"
 #include "script/read/EntryRefs.h"
 #include "script/values/TokenRead.h"
-#include "shell/startup/ShellGlobals.h"
 
 namespace {
 

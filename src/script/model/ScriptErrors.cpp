@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
 #include "platform/resources/Resources.h"
 #include "platform/time/DateTime.h"
 #include "script/model/ScriptStrings.h"
-#include "shell/startup/ShellGlobals.h"
 
 SInt16 serious_error = 0;
 SInt16 ConfigErr = 0;

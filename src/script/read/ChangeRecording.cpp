@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/memory/ExpZone.h"
 #include "foundations/messages/Messages.h"
 #include "script/model/ScriptErrors.h"
@@ -17,7 +18,6 @@
 #include "script/read/EntryStrings.h"
 #include "script/read/EntryTable.h"
 #include "script/read/ScriptFiles.h"
-#include "shell/startup/ShellGlobals.h"
 
 ChangesRecord changesStack[kChangesStackSize] = {};
 SInt16 changesStackIndex = -1;

@@ -8,6 +8,8 @@
 #include <new>
 #include <utility>
 
+#include "foundations/environment/LogFile.h"
+#include "foundations/environment/RunEnvironment.h"
 #include "foundations/lists/ListUtils.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/ExpZone.h"
@@ -24,7 +26,6 @@
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
 #include "script/values/ValuePools.h"
-#include "shell/startup/ShellGlobals.h"
 
 EntryRefZone* refZone = nullptr;
 SInt32 refAllocCount = 0;

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/ExpZone.h"
 #include "foundations/messages/ErrorRecovery.h"
@@ -15,7 +16,6 @@
 #include "script/read/EntryIndex.h"
 #include "script/read/EntryRefs.h"
 #include "script/read/ScriptFiles.h"
-#include "shell/startup/ShellGlobals.h"
 
 void (*EntryStringsCorrectEntry)(EntryType* top, SInt16 force_entry_name) = nullptr;
 

@@ -57,6 +57,10 @@ extern SInt16 disableConfigDirty;
 
 // Scripts read after every script (`FileRec` items), filled by the shell.
 extern ZYMList autoAppendList;
+// Tells the live script window that a read made new slots, so that it maps
+// its lines again. The script editor registers it at its start-up; null
+// without an editor, as then no live window can be open.
+extern void (*ScriptSlotsChangedHook)();
 // Set by a `__NO_INCL_PSH` line during a read.
 extern SInt16 noAutoAppends;
 // While set, include lines are added alone, without slot or block.

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <string>
 
-#include "editor/live/ScriptEditorHooks.h"
 #include "foundations/files/TextPseudoFile.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/ExpZone.h"
@@ -28,6 +27,8 @@
 #include "script/read/EntryIndex.h"
 #include "script/read/EntryStrings.h"
 #include "script/read/ScriptFiles.h"
+
+void (*ScriptSlotsChangedHook)() = nullptr;
 
 SInt16 noAutoAppends = 0;
 SInt16 DoNotLoadIncludes = 0;
@@ -574,6 +575,6 @@ SInt16 LoadIncluded(SInt16 pos) {
   PopCancelProc();
   tossinfstr(result);
   // The script window shows the slots by line; it must learn the new ones.
-  if (scriptWind) SetUpSE();
+  if (ScriptSlotsChangedHook) ScriptSlotsChangedHook();
   return ok;
 }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/ExpZone.h"
 #include "foundations/messages/Messages.h"
@@ -26,7 +27,6 @@
 #include "script/values/ReferenceOperators.h"
 #include "script/values/TokenRead.h"
 #include "script/values/ValuesToText.h"
-#include "shell/startup/ShellGlobals.h"
 
 SInt16 AttribHierFlag = 0;
 SInt16 referencesMayBeInvalid = 0;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
@@ -22,7 +23,6 @@
 #include "script/values/OperandGetters.h"
 #include "script/values/TokenRead.h"
 #include "script/values/ValuePools.h"
-#include "shell/startup/ShellGlobals.h"
 
 SInt16 realSHALLOW = 0;
 SInt16 callByValueInline = 0;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/lists/ListUtils.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/ExpZone.h"
@@ -22,7 +23,6 @@
 #include "script/values/Evaluator.h"
 #include "script/values/TokenRead.h"
 #include "script/values/ValuePools.h"
-#include "shell/startup/ShellGlobals.h"
 
 TokenValue* stackBuffer = nullptr;
 

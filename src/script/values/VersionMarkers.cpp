@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
 #include "script/model/ScriptStrings.h"
@@ -19,7 +20,6 @@
 #include "script/read/ScriptFiles.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/ValuePools.h"
-#include "shell/startup/ShellGlobals.h"
 
 namespace {
 

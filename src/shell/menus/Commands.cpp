@@ -136,6 +136,9 @@ void SetFirstToken(EntryRef* ref, const char* keyword, const FileRec* file) {
 SInt32 DoCommand(SInt32 mResult) {
   const SInt16 menu = MenuOf(mResult);
   const SInt16 item = ItemOf(mResult);
+  // The chosen title goes back to normal before the command runs: a dialog
+  // the command opens must not stand under a menu that looks still open.
+  if (menu) HiliteMenu(0);
   WindowPtr front = FrontWindow();
   if (WindowProcRec* rec = front ? WindowProcs(front) : nullptr; rec && rec->CommandHook) {
     PrepareStruct save;

@@ -1,4 +1,4 @@
-// The default folder globals and the script folder's path.
+// The script folder's path.
 #include "shell/startup/DefaultPaths.h"
 
 #include <cstring>
@@ -6,10 +6,6 @@
 
 #include "foundations/files/FileRec.h"
 #include "platform/files/Files.h"
-
-SInt16 defaultVRefNum = 0;
-SInt32 defaultProjectDir = 0;
-char g_ScriptPath[kScriptPathSize] = "";
 
 OSErr SetDefaultURL(const FileRec* rec) {
   g_ScriptPath[0] = 0;

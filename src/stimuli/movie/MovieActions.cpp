@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Messages.h"
 #include "runtime/data/DataQueries.h"
@@ -18,7 +19,6 @@
 #include "runtime/variables/EMVariables.h"
 #include "runtime/variables/VarTypes.h"
 #include "runtime/variables/VarValues.h"
-#include "shell/startup/ShellGlobals.h"
 #include "stimuli/movie/MovieDevice.h"
 
 const tMovieWord Action_Desc_A[] = {

@@ -3,10 +3,10 @@
 // checks and the module's reports.
 #include <cstring>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/Messages.h"
 #include "runtime/extensions/ExtensionMessages.h"
-#include "shell/startup/ShellGlobals.h"
 #include "stimuli/movie/MovieActions.h"
 #include "stimuli/movie/MovieDevice.h"
 

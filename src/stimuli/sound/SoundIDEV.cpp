@@ -18,7 +18,6 @@
 #include "runtime/devices/SysEnvirons.h"
 #include "runtime/timer/Timer.h"
 #include "runtime/trials/EventLookup.h"
-#include "shell/startup/ShellGlobals.h"
 #include "stimuli/screen/window/ScreenWorld.h"
 #include "stimuli/sound/SoundODEV.h"
 

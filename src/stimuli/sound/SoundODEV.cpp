@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Messages.h"
 #include "runtime/devices/IDEVManager.h"
@@ -11,7 +12,6 @@
 #include "runtime/experiment/BuilderManager.h"
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/ResidentModules.h"
-#include "shell/startup/ShellGlobals.h"
 #include "stimuli/screen/device/ScreenODEV.h"
 #include "stimuli/screen/window/ScreenWorld.h"
 #include "stimuli/sound/SoundStuff.h"

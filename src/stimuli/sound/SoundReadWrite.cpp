@@ -12,9 +12,9 @@
 #include <cstring>
 #include <vector>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/messages/Messages.h"
 #include "platform/memory/Memory.h"
-#include "shell/startup/ShellGlobals.h"
 #include "stimuli/sound/SoundODEV.h"
 
 namespace {

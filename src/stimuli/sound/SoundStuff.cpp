@@ -1,10 +1,10 @@
 // Opening and closing the engine, the device buffer preset, and queuing
 // on the engine's request manager.
+#include "foundations/environment/LogFile.h"
 #include "stimuli/sound/SoundStuff.h"
 
 #include <cstdio>
 
-#include "shell/startup/ShellGlobals.h"
 
 pAccessManager SoundStuffAccess = nullptr;
 pRequestManager RequestManager = nullptr;

@@ -1,7 +1,7 @@
 // Arrow key codes by machine type.
+#include "foundations/environment/RunEnvironment.h"
 #include "toolkit/dialogs/ArrowKeys.h"
 
-#include "shell/startup/ShellGlobals.h"
 
 namespace {
 

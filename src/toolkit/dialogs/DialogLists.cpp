@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/messages/InterfaceHelpers.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
@@ -14,7 +15,6 @@
 #include "platform/graphics/port/Port.h"
 #include "platform/graphics/pixels/TransferModes.h"
 #include "platform/memory/Memory.h"
-#include "shell/startup/ShellGlobals.h"
 #include "toolkit/dialogs/DialogFocus.h"
 #include "toolkit/dialogs/DialogItems.h"
 #include "toolkit/drawing/ColorDepth.h"

@@ -11,6 +11,8 @@ namespace {
 
 constexpr unsigned char kEnterChar = 3;
 constexpr unsigned char kReturnChar = 13;
+constexpr unsigned char kEscapeChar = 27;
+constexpr unsigned char kEscapeKey = 53;
 
 bool IsInactiveControl(DialogPtr dial, short item) {
   if (!(GetDItemType(dial, item) & ctrlItem)) return false;
@@ -30,7 +32,12 @@ Boolean KeyFilter(DialogPtr dial, EventRecord* event, int16_t* hit) {
 
   int16_t unused = 0;
   if (!hit) hit = &unused;
-  const auto ch = static_cast<unsigned char>(event->message & charCodeMask);
+  auto ch = static_cast<unsigned char>(event->message & charCodeMask);
+  // Escape presses what period does: Cancel, in a map that answers plain
+  // keys. A Command-only map leaves plain keys, Escape too, to its dialog.
+  if (!commandOnly && event->what == keyDown && ch == kEscapeChar &&
+      ((event->message & keyCodeMask) >> 8) == kEscapeKey)
+    ch = '.';
   if (!commandOnly && event->what == keyDown && (ch == kReturnChar || ch == kEnterChar)) {
     const short item = GetDialogDefaultItem(dial);
     *hit = item;

@@ -3,11 +3,11 @@
 
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
+#include "foundations/messages/UpperHooks.h"
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/graphics/port/Port.h"
 #include "platform/time/Clock.h"
-#include "shell/events/EventLoop.h"
 #include "toolkit/dialogs/KeyFilter.h"
 
 ZYMModalFilterProcPtr ZYMModalFilterProc = nullptr;
@@ -67,7 +67,7 @@ void ZYMModalDialog(ZYMModalFilterProcPtr filter, int16_t* itemHit) {
   ZYMModalEndLoop = 0;
   PushCancelProc(CancelModalLoop, &state);
   while (!ZYMModalEndLoop) {
-    MainEvent(1, 1);
+    eventLoopHooks.MainEvent(1, 1);
     if (ZYMModalEndLoop || !filter) continue;
     ZYMModalHit = 0;
     EventRecord idle = IdleEvent();
@@ -95,4 +95,4 @@ short ZYMModalEvent(WindowPtr window, EventRecord* event) {
   return 1;
 }
 
-void ModalLoop() { MainEvent(1, -1); }
+void ModalLoop() { eventLoopHooks.MainEvent(1, -1); }

@@ -6,6 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundations/environment/LogFile.h"
+#include "foundations/environment/ResourceFiles.h"
+#include "foundations/environment/RunEnvironment.h"
+#include "foundations/environment/UserOptions.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
@@ -15,7 +19,6 @@
 #include "platform/resources/Resources.h"
 #include "platform/text/PascalStrings.h"
 #include "platform/windows/Window.h"
-#include "shell/startup/ShellGlobals.h"
 #include "toolkit/dialogs/DialogPopups.h"
 #include "toolkit/dialogs/TextUndo.h"
 #include "toolkit/dialogs/WindowPosition.h"

@@ -1,10 +1,10 @@
 // Centring dialogs and restoring remembered window rectangles.
 #include "toolkit/dialogs/WindowPosition.h"
 
+#include "foundations/environment/RunEnvironment.h"
 #include "platform/graphics/shapes/Geometry.h"
 #include "platform/screen/AvailableArea.h"
 #include "platform/windows/Window.h"
-#include "shell/startup/ShellGlobals.h"
 
 namespace {
 

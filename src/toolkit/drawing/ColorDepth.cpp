@@ -1,10 +1,10 @@
 // Screen depths under rectangles, and grey for dimmed drawing.
 #include "toolkit/drawing/ColorDepth.h"
 
+#include "foundations/environment/RunEnvironment.h"
 #include "platform/graphics/pixels/GDevice.h"
 #include "platform/graphics/shapes/Geometry.h"
 #include "platform/graphics/port/Port.h"
-#include "shell/startup/ShellGlobals.h"
 #include "toolkit/drawing/OffscreenRedraw.h"
 
 namespace {

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
+#include "foundations/environment/RunEnvironment.h"
 #include "platform/graphics/shapes/Drawing.h"
 #include "platform/graphics/port/Port.h"
 #include "platform/graphics/pixels/TransferModes.h"
-#include "shell/startup/ShellGlobals.h"
 
 namespace {
 

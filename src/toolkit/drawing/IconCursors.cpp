@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "foundations/environment/ResourceFiles.h"
+#include "foundations/environment/RunEnvironment.h"
 #include "foundations/messages/Cursors.h"
 #include "platform/graphics/pixels/Color.h"
 #include "platform/graphics/icons/ColorCursor.h"
@@ -12,7 +14,6 @@
 #include "platform/memory/Memory.h"
 #include "platform/resources/ResFileScope.h"
 #include "platform/resources/Resources.h"
-#include "shell/startup/ShellGlobals.h"
 #include "toolkit/drawing/ColorDepth.h"
 #include "toolkit/drawing/IconFamilies.h"
 #include "toolkit/drawing/IconResourceScope.h"

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
+#include "foundations/environment/RunEnvironment.h"
 #include "platform/graphics/pixels/GDevice.h"
 #include "platform/graphics/port/Port.h"
 #include "platform/windows/Window.h"
-#include "shell/startup/ShellGlobals.h"
 
 namespace {
 

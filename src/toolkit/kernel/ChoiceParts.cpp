@@ -7,12 +7,12 @@
 #include <cstring>
 #include <string>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/ExpZone.h"
 #include "foundations/messages/Messages.h"
 #include "script/edit/EditInterface.h"
 #include "script/values/TokenRead.h"
-#include "shell/startup/ShellGlobals.h"
 #include "toolkit/dialogs/DialogItems.h"
 #include "toolkit/kernel/KernalAttributes.h"
 

@@ -4,10 +4,9 @@
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/graphics/port/Port.h"
-#include "shell/services/AsyncEditors.h"
-#include "shell/menus/WindowsMenu.h"
 #include "toolkit/dialogs/KeyFilter.h"
 #include "toolkit/kernel/DialogKernal.h"
+#include "toolkit/kernel/KernalHooks.h"
 #include "toolkit/kernel/KernalState.h"
 #include "toolkit/windows/RefWindows.h"
 
@@ -49,8 +48,8 @@ short AsyncStdClose(WindowPtr window) {
   WindowProcRec* rec = WindowProcs(window);
   RefWindowClosed(window);
   DeregisterWindow(window);
-  RemoveWindowFromAsyncList(window);
-  RemoveWindowFromMenu(window);
+  kernalHooks.RemoveWindowFromAsyncList(window);
+  kernalHooks.RemoveWindowFromMenu(window);
   FreeAllStructures(info);
   CloseKernalDialog(dial);
   if (rec) Free(rec);

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "foundations/environment/LogFile.h"
+#include "foundations/environment/RunEnvironment.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/ExpZone.h"
 #include "foundations/memory/MemoryLayer.h"
@@ -23,8 +25,6 @@
 #include "platform/windows/Window.h"
 #include "script/edit/EditInterface.h"
 #include "script/values/TokenRead.h"
-#include "shell/startup/ShellGlobals.h"
-#include "shell/menus/WindowsMenu.h"
 #include "toolkit/dialogs/DialogFocus.h"
 #include "toolkit/dialogs/DialogItems.h"
 #include "toolkit/dialogs/ModalLoop.h"
@@ -32,6 +32,7 @@
 #include "toolkit/dialogs/WindowPosition.h"
 #include "toolkit/kernel/DialogKernal.h"
 #include "toolkit/kernel/KernalAttributes.h"
+#include "toolkit/kernel/KernalHooks.h"
 #include "toolkit/kernel/KernalState.h"
 #include "toolkit/kernel/PartKinds.h"
 
@@ -240,7 +241,7 @@ bool StartAsync(DialogPtr dial, ZYMList sets) {
   rec->ActivateProc = ActivateDialog;
   rec->NeedTimeProc = DoCheckAllValues;
   RegisterWindow(dial, rec);
-  AddWindowToMenu(dial);
+  kernalHooks.AddWindowToMenu(dial);
   return true;
 }
 

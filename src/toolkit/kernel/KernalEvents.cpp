@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "foundations/environment/LoadedState.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/ExpZone.h"
 #include "foundations/messages/Messages.h"
@@ -12,7 +13,6 @@
 #include "script/edit/EditInterface.h"
 #include "script/read/EntryRefs.h"
 #include "script/values/TokenRead.h"
-#include "shell/startup/ShellGlobals.h"
 #include "toolkit/dialogs/DialogItems.h"
 #include "toolkit/kernel/DialogKernal.h"
 #include "toolkit/kernel/FieldParts.h"

@@ -20,9 +20,9 @@
 #include "script/read/EntryRefs.h"
 #include "script/values/TokenRead.h"
 #include "shell/services/DCODParams.h"
-#include "shell/services/ShellServices.h"
 #include "toolkit/kernel/DialogKernal.h"
 #include "toolkit/kernel/KernalAttributes.h"
+#include "toolkit/kernel/KernalHooks.h"
 #include "toolkit/kernel/StandardDialogSet.h"
 #include "toolkit/windows/RefWindows.h"
 
@@ -169,7 +169,7 @@ SInt16 DoInSpecialDef(EntryRef* def, EntryRef* edited, const char* name) {
   EntryRef* list = KernalAttrib(def, name);
   // The dialog runner runs the edited entry's own list itself.
   if (!list || HasKernalAttrib(edited, name)) return 1;
-  return DlogList(list);
+  return kernalHooks.DlogList(list);
 }
 
 SInt16 StandardDialogSetMain(SInt32 msg, SInt16, void* data, SInt32 type) {

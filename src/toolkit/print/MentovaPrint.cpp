@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/messages/Cursors.h"
 #include "foundations/messages/InterfaceHelpers.h"
 #include "foundations/messages/Messages.h"
@@ -18,7 +19,6 @@
 #include "platform/text/PascalStrings.h"
 #include "platform/time/DateTime.h"
 #include "platform/windows/Window.h"
-#include "shell/startup/ShellGlobals.h"
 #include "toolkit/dialogs/DialogItems.h"
 #include "toolkit/dialogs/KeyFilter.h"
 

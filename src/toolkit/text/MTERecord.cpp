@@ -5,13 +5,13 @@
 #include <cstring>
 #include <string>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
 #include "platform/graphics/shapes/Region.h"
 #include "platform/graphics/text/TextDrawing.h"
 #include "platform/memory/Memory.h"
-#include "shell/startup/ShellGlobals.h"
 #include "toolkit/text/MTEInternal.h"
 
 MTEHandle* MTEs = nullptr;

@@ -1,10 +1,12 @@
 // The choice of the default folder.
 #include "toolkit/windows/DefaultPath.h"
 
+#include "foundations/environment/DefaultFolder.h"
+#include "foundations/environment/LoadedState.h"
+#include "foundations/environment/ResourceFiles.h"
+#include "foundations/environment/UserOptions.h"
 #include "platform/files/FileSpec.h"
 #include "platform/navigation/ChooserPlaces.h"
-#include "shell/startup/DefaultPaths.h"
-#include "shell/startup/ShellGlobals.h"
 
 SInt16 scriptDefaultVRefNum = 0;
 SInt32 scriptDefaultDirID = 0;

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "foundations/environment/ResourceFiles.h"
+#include "foundations/environment/RunEnvironment.h"
 #include "foundations/lists/ListUtils.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "platform/events/Events.h"
@@ -12,9 +14,8 @@
 #include "platform/graphics/port/Port.h"
 #include "platform/graphics/shapes/Region.h"
 #include "platform/graphics/text/TextDrawing.h"
-#include "shell/about/AboutBox.h"
-#include "shell/startup/ShellGlobals.h"
 #include "toolkit/drawing/IconFamilies.h"
+#include "toolkit/windows/WindowHooks.h"
 #include "toolkit/windows/WindowPrepare.h"
 
 infstr iconified = nullptr;
@@ -185,7 +186,7 @@ short IconEvent(WindowPtr wind, EventRecord* e) {
   if (!rec || !e) return 1;
   if (OpensIcon(e, rec)) {
     if ((e->modifiers & optionKey) && rec->icon == AppIcon(kAboutIconFamily))
-      DoAboutEasterEggs();
+      windowHooks.DoAboutEasterEggs();
     else
       DeiconifyWindow(wind);
     return 1;

@@ -5,7 +5,7 @@
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/events/Events.h"
 #include "platform/time/Clock.h"
-#include "runtime/extensions/ExtensionRegistry.h"
+#include "toolkit/windows/WindowHooks.h"
 
 short activateFrontWindowHilite = 1;
 
@@ -60,7 +60,7 @@ void WindowSetSegUnload(WindowPtr wind) {
 void LoadExpUtilsSegment() {}
 
 void CleanApplZone() {
-  PurgeQORXs();
+  windowHooks.PurgeQORXs();
   PurgeSegments();
   PurgeMemory();
 }

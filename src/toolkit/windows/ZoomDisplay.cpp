@@ -3,6 +3,7 @@
 // port over the whole screen.
 #include "toolkit/windows/ZoomDisplay.h"
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/lists/ListUtils.h"
 #include "foundations/messages/InterfaceHelpers.h"
 #include "foundations/messages/Messages.h"
@@ -14,7 +15,6 @@
 #include "platform/graphics/pixels/TransferModes.h"
 #include "platform/screen/Screen.h"
 #include "platform/time/Clock.h"
-#include "shell/startup/ShellGlobals.h"
 #include "toolkit/drawing/DrawingHelpers.h"
 
 ZYMListStruct* zooms = nullptr;

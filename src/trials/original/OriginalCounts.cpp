@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/ShellHooks.h"
 #include "runtime/experiment/BuilderManager.h"
 #include "runtime/experiment/ScriptCounts.h"
 #include "script/edit/EditInterface.h"
 #include "script/values/TokenRead.h"
-#include "shell/services/ShellServices.h"
 #include "trials/factor/module/FactorScript.h"
 #include "trials/original/OriginalStrings.h"
 
@@ -209,7 +209,7 @@ SInt16 OriginalCountTrials(SInt16* requested, SInt16 mode, VersionMarker** vm) {
   if (requested) {
     count = *requested;
   } else {
-    count = GetDefTrials(mode);
+    count = shellHooks.GetDefTrials(mode);
     if (mode)
       DoScriptToConPr(&count, vm);
     else

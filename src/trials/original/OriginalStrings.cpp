@@ -1,9 +1,9 @@
 // The Original builder's own texts, read with a bound on the slot.
 #include "trials/original/OriginalStrings.h"
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
-#include "shell/startup/ShellGlobals.h"
 
 namespace original {
 

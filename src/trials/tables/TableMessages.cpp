@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/messages/Messages.h"
-#include "shell/startup/ShellGlobals.h"
 #include "trials/factor/module/FactorStrings.h"
 
 namespace factor {

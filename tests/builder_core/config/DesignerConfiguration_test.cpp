@@ -2,8 +2,10 @@
 // records filled from their fields, and the errors of a malformed one.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "CatalogueFixture.h"
+#include "builder_core/entry/ObjectKinds.h"
 #include "builder_core/entry/SBxStrings.h"
 #include "runtime/extensions/ExtensionRegistry.h"
 
@@ -273,6 +275,34 @@ TEST_F(CatalogueTest, TheApplicationsConfigurationReadsCleanly) {
     if (name == "Key" || name == "Mouse") {
       EXPECT_STREQ(sbIdevs[i].dcod, name == "Key" ? "KeyState" : "MouseState");
     }
+  }
+}
+
+// The palettes, the duration dialog, the action lists and the experiment's
+// choice lists draw each type by the small icon of its name; one without it
+// shows the unknown object's "?".
+TEST_F(CatalogueTest, EveryTypeTheBuilderDrawsHasASmallIconOfItsName) {
+  const std::string path = std::string(MENTOVA_BUILD_DIR) + "/Mentova.rsrc";
+  file = OpenResFilePath(path.c_str(), 1);
+  ASSERT_GT(file, 0);
+  ReadAvailableQorExtensions();
+  ReadDesignerConfiguration();
+  struct Named {
+    const char* kind;
+    const char* name;
+    SInt32 icon;
+  };
+  std::vector<Named> all;
+  for (short i = 0; i < sbOdevCount; i++) all.push_back({"event type", sbOdevs[i].name, sbOdevs[i].iconID});
+  for (short i = 0; i < sbIdevCount; i++) all.push_back({"input device", sbIdevs[i].name, sbIdevs[i].icon});
+  for (short i = 0; i < sbActionCount; i++) all.push_back({"action", sbActions[i].name, sbActions[i].iconID});
+  for (short i = 0; i < sbTimerCount; i++) all.push_back({"timer", sbTimers[i].name, sbTimers[i].iconID});
+  for (short i = 0; i < sbDfilCount; i++) all.push_back({"data filter", sbDfils[i].name, sbDfils[i].iconID});
+  for (short i = 0; i < sbFlagCount; i++) all.push_back({"experiment flag", sbFlags[i].name, sbFlags[i].iconID});
+  ASSERT_GT(all.size(), 20u);
+  for (const Named& n : all) {
+    EXPECT_NE(n.icon & 0xFFFF, kUnknownObjectIcon) << n.kind << " " << n.name << " has no icon of its own";
+    EXPECT_NE(Get1Resource('ics#', static_cast<SInt16>(n.icon & 0xFFFF)), nullptr) << n.kind << " " << n.name;
   }
 }
 

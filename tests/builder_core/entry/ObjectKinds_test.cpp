@@ -90,7 +90,7 @@ TEST_F(ObjectKindsTest, IconsFollowTheRecordedTypeAndTheObjectsAttributes) {
     short icon;
   } cases[] = {{"F0", 183}, {"F1", 183}, {"F2", 194}, {"F3", 195}, {"F4", 187}, {"F5", 183},
                {"TT", 188}, {"T", 182},  {"SB", 185}, {"B", 181},  {"G", 180},  {"L", 184},
-               {"Exp", 129}, {"Lone", 179}, {"Ev", 179}, {"Ev2", 179}};
+               {"Exp", 129}, {"Lone", 179}, {"Ev", 179}, {"Ev2", 400}};  // Ev2: the default type's, "Text"
   for (const Case& c : cases) EXPECT_EQ(IconOf(c.object), c.icon) << c.object;
   EXPECT_EQ(GetIconNumber(Ref("Lone"), nullptr) >> 16, ApplicationResource) << "the application's own icon";
   EXPECT_EQ(Messages(), "") << "a missing attribute is no error here";

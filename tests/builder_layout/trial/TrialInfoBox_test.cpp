@@ -5,6 +5,10 @@
 #include "TrialFixture.h"
 #include "builder_layout/trial/EventListBox.h"
 #include "builder_layout/trial/TimelineDrawing.h"
+#include "platform/graphics/port/Port.h"
+#include "platform/graphics/shapes/Drawing.h"
+#include "platform/graphics/text/TextDrawing.h"
+#include "platform/screen/Screen.h"
 
 namespace {
 
@@ -66,6 +70,55 @@ TEST_F(TrialInfoBoxTest, TypingInTheFieldsWritesTheEvent) {
     TypeInto(w, c.item, c.typed);
     EXPECT_EQ(Text(c.path), c.stored) << c.typed;
   }
+}
+
+// The unit beside the duration field is one text: the window's own drawn
+// "msec", or "msec (default)", with nothing of the template's beneath it.
+TEST_F(TrialInfoBoxTest, TheDurationUnitIsOneTextInItsPlace) {
+  OpenTrial({{"A", {"EventType: Text", "Duration: 500"}}});
+  WindowPtr w = ShownWith("A");
+  ASSERT_NE(w, nullptr);
+  Drain();
+  // The dialog's items redrawn over the unit's place alone, as a partial
+  // update draws them: only the items that meet it.
+  {
+    PortSwitch port(w);
+    Rect unit = ItemRect(w, trl_DurationUnit);
+    RgnHandle rgn = NewRgn();
+    RectRgn(rgn, &unit);
+    UpdateDialog(GetDialogFromWindow(w), rgn);
+    DisposeRgn(rgn);
+  }
+  ASSERT_TRUE(IsShownDItem(GetDialogFromWindow(w), trl_DurationUnit));
+  const Rect local = ItemRect(w, trl_DurationUnit);
+  const Point topLeft = Global(w, {local.top, local.left});
+  const int width = local.right - local.left, height = local.bottom - local.top;
+  auto grab = [&] {
+    const ScreenImage screen = ReadScreenImage();
+    std::vector<uint32_t> box;
+    for (int v = 0; v < height; v++)
+      for (int h = 0; h < width; h++) box.push_back(screen.At(topLeft.h + h, topLeft.v + v));
+    return box;
+  };
+  const std::vector<uint32_t> shown = grab();
+
+  // The unit alone, drawn where the window draws it.
+  {
+    PortSwitch port(w);
+    Rect r = local;
+    EraseRect(&r);
+    TextFont(3);
+    TextSize(9);
+    MoveTo(r.left, static_cast<short>(r.bottom - 4));
+    DrawText("msec", 0, 4);
+    TextFont(0);
+    TextSize(12);
+  }
+  const std::vector<uint32_t> alone = grab();
+  size_t inked = 0;
+  for (uint32_t px : alone) inked += px != 0xFFFFFF;
+  ASSERT_GT(inked, 0u);
+  EXPECT_EQ(shown, alone) << "another text is drawn under the unit";
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "FileTree.h"
-#include "attributes/FileTypes.h"
 #include "foundations/memory/LowMemStandIns.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/Cursors.h"

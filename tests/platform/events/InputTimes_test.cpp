@@ -113,6 +113,38 @@ TEST_F(InputTimesTest, PressAndReleaseBetweenSamplesLeaveTheMapButBothEventsQueu
   EXPECT_EQ(e.whenMicros, origin + 5'000);
 }
 
+// A reader that polls sees a tap made between its looks once, each reader
+// on its own; its first look takes nothing from before it.
+TEST_F(InputTimesTest, ATapBetweenLooksShowsDownOnceToEachReader) {
+  InputDriver driver;
+  const UInt64 origin = MicrosecondsNow();
+  driver.KeyDownAtMicros(4, origin + 100);
+  driver.KeyUpAtMicros(4, origin + 200);
+  clock_test::AdvanceMicroseconds(1'000);
+  KeyPressMarks first, second;
+  KeyMap keys;
+  GetKeysSince(keys, &first);
+  EXPECT_FALSE(IsKeyDownInMap(keys, 4)) << "a tap before the first look is not the reader's";
+  GetKeysSince(keys, &second);
+
+  driver.KeyDownAtMicros(3, origin + 2'000);
+  driver.KeyUpAtMicros(3, origin + 2'010);
+  driver.KeyDownAtMicros(5, origin + 2'020);  // held
+  clock_test::AdvanceMicroseconds(16'667);
+  GetKeys(keys);
+  EXPECT_FALSE(IsKeyDownInMap(keys, 3)) << "the map itself shows the keys down now";
+  for (KeyPressMarks* reader : {&first, &second}) {
+    GetKeysSince(keys, reader);
+    EXPECT_TRUE(IsKeyDownInMap(keys, 3)) << "the tap";
+    EXPECT_TRUE(IsKeyDownInMap(keys, 5));
+    GetKeysSince(keys, reader);
+    EXPECT_FALSE(IsKeyDownInMap(keys, 3)) << "counted once";
+    EXPECT_TRUE(IsKeyDownInMap(keys, 5)) << "still held";
+  }
+  EXPECT_EQ(KeyPressMicros(3), origin + 2'000);
+  EXPECT_EQ(KeyTransitionMicros(3), origin + 2'010);
+}
+
 TEST_F(InputTimesTest, WaitsStopAtTheMicrosecondOfInputBetweenTicks) {
   InputDriver driver;
   const UInt64 origin = MicrosecondsNow();

@@ -95,6 +95,22 @@ TEST_F(RunControl, AKeyHeldDownCountsOnce) {
   EXPECT_EQ(KBHit(), 0);
 }
 
+TEST_F(RunControl, AKeyTappedBetweenTwoLooksIsOneHit) {
+  KBHit();
+  input->HoldKey(kKeyA);
+  input->ReleaseKey(kKeyA);
+  EXPECT_EQ(KBHit(), 1) << "pressed and let go before the look";
+  EXPECT_EQ(KBHit(), 0);
+
+  // Letting go of one key while another is held presses nothing.
+  input->HoldKey(kKeyA);
+  input->HoldKey(kKeyS);
+  EXPECT_EQ(KBHit(), 1);
+  input->ReleaseKey(kKeyS);
+  EXPECT_EQ(KBHit(), 0);
+  input->ReleaseKey(kKeyA);
+}
+
 TEST_F(RunControl, ARestIgnoresInputForItsPeriodThenEndsAtANewPress) {
   const UInt32 start = TickCount();
   input->HoldKey(kKeyA);                     // held throughout: never ends the rest

@@ -237,3 +237,66 @@ TEST_F(CommandsTest, RangeCheckSaysNoOnlyForTheFalseWordOrZero) {
 }
 
 }  // namespace
+
+namespace {
+
+// The menu bar's pixels as they stand.
+std::vector<uint32_t> MenuBarPixels() {
+  const ScreenImage screen = ReadScreenImage();
+  return std::vector<uint32_t>(screen.pixels.begin(), screen.pixels.begin() + 20 * screen.width);
+}
+
+std::vector<uint32_t> barAtDialog;
+int dialogsSeen = 0;
+
+// A chooser that notes the bar as its dialog comes up.
+struct BarNotingChooser : ScriptedFileChooser {
+  OSErr DesignateFile(const SaveFileRequest& request, SaveFileReply* reply) override {
+    barAtDialog = MenuBarPixels();
+    ++dialogsSeen;
+    return ScriptedFileChooser::DesignateFile(request, reply);
+  }
+};
+
+MsgPrintHook chainedStart = nullptr;
+short NoteBarAtMessage(short* result, char* header, short icon, char* text) {
+  if (text) {
+    barAtDialog = MenuBarPixels();
+    ++dialogsSeen;
+  }
+  return chainedStart ? chainedStart(result, header, icon, text) : 0;
+}
+
+// A menu's title stays highlighted after the choice until the command is
+// done; the dialogs a command opens come up with the bar drawn plainly.
+TEST_F(CommandsTest, ACommandsDialogComesUpUnderAnUnhighlightedTitle) {
+  SetUpMenus();
+  DrawMenuBar();
+  const std::vector<uint32_t> plain = MenuBarPixels();
+  BarNotingChooser noting;
+  ScopedFileChooser useNoting(&noting);
+  chainedStart = MsgPrintStartHook;
+  MsgPrintStartHook = NoteBarAtMessage;
+  struct Case {
+    const char* what;
+    SInt16 menu, item;
+    short dirty;
+  } cases[] = {
+      {"Save As's file dialog", kFileMenu, SaveAs, 1},
+      {"Revert's question", kFileMenu, Revert, 1},
+  };
+  for (const Case& c : cases) {
+    configDirty = c.dirty;
+    noting.QueueCancel();
+    HiliteMenu(c.menu);  // as the choice leaves it
+    ASSERT_FALSE(MenuBarPixels() == plain) << "the title shows highlighted";
+    dialogsSeen = 0;
+    DoCommand(Cmd(c.menu, c.item));
+    ASSERT_EQ(dialogsSeen, 1) << c.what;
+    EXPECT_TRUE(barAtDialog == plain) << c.what << " comes up under a highlighted title";
+  }
+  MsgPrintStartHook = chainedStart;
+  chainedStart = nullptr;
+}
+
+}  // namespace

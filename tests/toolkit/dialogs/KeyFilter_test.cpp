@@ -473,6 +473,39 @@ TEST_F(KeyFilterTest, KeyMapsFireShownActiveItems) {
   }
 }
 
+// Escape is the period of a map that answers plain keys, so it cancels as
+// Command-period does; a Command-only map keeps Escape for its dialog.
+TEST_F(KeyFilterTest, EscapePressesWhatPeriodPresses) {
+  static const unsigned char kAnyKey[] = ".\x02";
+  static const unsigned char kCommandOnly[] = "#.\x02";
+  static const unsigned char kOther[] = "c\x02";
+  constexpr UInt8 kKeyEscape = 53, kKeyPeriod = 47;
+  struct Case {
+    const char* name;
+    const unsigned char* map;
+    UInt8 key;
+    EventModifiers mods;
+    Boolean result;
+  };
+  const Case cases[] = {
+      {"Escape", kAnyKey, kKeyEscape, 0, true},
+      {"Command-period", kAnyKey, kKeyPeriod, cmdKey, true},
+      {"Command-only map: Command-period", kCommandOnly, kKeyPeriod, cmdKey, true},
+      {"Command-only map: Escape is the dialog's", kCommandOnly, kKeyEscape, 0, false},
+      {"a map without period", kOther, kKeyEscape, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    keyMapping = c.map;
+    int16_t hit = -1;
+    EXPECT_EQ(Key(c.key, c.mods, &hit, KeyFilter), c.result);
+    if (c.result) {
+      EXPECT_EQ(hit, kFilterCancel);
+    }
+    EXPECT_EQ(Text(kFilterField), "hello") << "nothing typed into the field";
+  }
+}
+
 TEST_F(KeyFilterTest, KeyMapsPressTheDefaultItemOnlyWithoutPrefix) {
   static const unsigned char kAnyKey[] = "c\x02";
   static const unsigned char kCommandOnly[] = "#c\x02";

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Messages.h"
 #include "runtime/devices/ODEVManager.h"
@@ -17,7 +18,6 @@
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/ResidentModules.h"
 #include "script/values/AttribLocation.h"
-#include "shell/startup/ShellGlobals.h"
 #include "stimuli/screen/window/ExperimentWindow.h"
 #include "stimuli/screen/window/ScreenColors.h"
 #include "stimuli/screen/device/ScreenTypes.h"

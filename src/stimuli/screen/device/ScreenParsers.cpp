@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
 #include "runtime/devices/SharedTokenizer.h"
-#include "shell/startup/ShellGlobals.h"
 #include "stimuli/screen/window/ExperimentWindow.h"
 #include "stimuli/screen/device/ScreenKeywords.h"
 #include "stimuli/screen/window/StimPorts.h"

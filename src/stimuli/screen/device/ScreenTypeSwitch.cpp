@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "shell/startup/ShellGlobals.h"
+#include "foundations/environment/LogFile.h"
 #include "stimuli/screen/device/ScreenODEV.h"
 #include "stimuli/screen/window/ExperimentWindow.h"
 #include "stimuli/screen/window/StimPorts.h"

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/messages/Messages.h"
-#include "shell/startup/ShellGlobals.h"
 #include "platform/graphics/text/FontMap.h"
 #include "platform/text/PascalStrings.h"
 #include "runtime/experiment/BuilderManager.h"

@@ -3,7 +3,7 @@
 // messages for a board that is itself a part.
 #include <cstdio>
 
-#include "shell/startup/ShellGlobals.h"
+#include "foundations/environment/LogFile.h"
 #include "runtime/timer/Timer.h"
 #include "stimuli/screen/document/PBoardStim.h"
 #include "stimuli/screen/device/ScreenTypeSwitch.h"

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <utility>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
 #include "foundations/system/ExpRandom.h"
-#include "shell/startup/ShellGlobals.h"
 #include "stimuli/screen/device/ScreenKeywords.h"
 
 using screen_internal::ScreenMessage;

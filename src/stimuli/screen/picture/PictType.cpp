@@ -2,10 +2,10 @@
 // and the play and clear the run-time calls directly.
 #include <cstdio>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/messages/Messages.h"
 #include "runtime/devices/ODEVManager.h"
 #include "runtime/timer/Timer.h"
-#include "shell/startup/ShellGlobals.h"
 #include "stimuli/screen/window/ExperimentWindow.h"
 #include "stimuli/screen/drawing/PaletteSwitching.h"
 #include "stimuli/screen/picture/PictStim.h"

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/files/FileRec.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/Messages.h"
@@ -11,7 +12,6 @@
 #include "platform/memory/Memory.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/PascalStrings.h"
-#include "shell/startup/ShellGlobals.h"
 #include "stimuli/screen/device/ScreenKeywords.h"
 
 using screen_internal::ScreenMessage;

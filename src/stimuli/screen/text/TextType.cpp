@@ -3,8 +3,8 @@
 // messages.
 #include <cstdio>
 
+#include "foundations/environment/LogFile.h"
 #include "runtime/devices/ODEVManager.h"
-#include "shell/startup/ShellGlobals.h"
 #include "stimuli/screen/window/ExperimentWindow.h"
 #include "stimuli/screen/device/Features.h"
 #include "stimuli/screen/device/ScreenTypes.h"

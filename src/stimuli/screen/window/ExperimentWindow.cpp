@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
@@ -12,7 +13,6 @@
 #include "platform/graphics/shapes/Drawing.h"
 #include "platform/screen/Screen.h"
 #include "runtime/monitors/RunTimeWindows.h"
-#include "shell/startup/ShellGlobals.h"
 #include "stimuli/screen/device/ScreenKeywords.h"
 #include "stimuli/screen/window/ScreenColors.h"
 #include "stimuli/screen/window/StimPorts.h"

@@ -3,12 +3,12 @@
 
 #include <cstdio>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
 #include "platform/graphics/shapes/Drawing.h"
 #include "platform/graphics/port/Port.h"
-#include "shell/startup/ShellGlobals.h"
 #include "stimuli/screen/window/ExperimentWindow.h"
 #include "stimuli/screen/window/ScreenColors.h"
 #include "stimuli/screen/device/ScreenKeywords.h"

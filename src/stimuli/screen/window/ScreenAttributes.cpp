@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
 #include "platform/graphics/pixels/GDevice.h"
 #include "platform/graphics/shapes/Geometry.h"
+#include "runtime/ShellHooks.h"
 #include "runtime/devices/SysEnvirons.h"
 #include "runtime/experiment/BuilderManager.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
-#include "shell/startup/ShellGlobals.h"
-#include "shell/services/ShellServices.h"
 #include "stimuli/screen/window/ExperimentWindow.h"
 #include "stimuli/screen/device/ScreenKeywords.h"
 #include "stimuli/screen/device/ScreenParsers.h"
@@ -36,7 +36,7 @@ Ptr const kNoAttributes = reinterpret_cast<Ptr>(-1);
 class AttributeSource {
  public:
   explicit AttributeSource(Ptr attribRef) : ref_(attribRef) {
-    if (ref_ == nullptr) experimentEntry = entry_ = GetCurExpEntry(0);
+    if (ref_ == nullptr) experimentEntry = entry_ = shellHooks.GetCurExpEntry(0);
   }
 
   // The first value of `name` into `value` ("" when it has none); false

@@ -5,6 +5,7 @@
 // keeps the shell's view of the machine current too.
 #pragma once
 
-#include "shell/startup/ShellGlobals.h"
+#include "foundations/environment/RunEnvironment.h"
+
 
 extern SysEnvRec& theWorld;

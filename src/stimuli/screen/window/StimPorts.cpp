@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
@@ -12,7 +13,6 @@
 #include "platform/graphics/shapes/Geometry.h"
 #include "runtime/devices/SharedTokenizer.h"
 #include "runtime/experiment/BuilderManager.h"
-#include "shell/startup/ShellGlobals.h"
 #include "stimuli/screen/window/ExperimentWindow.h"
 #include "stimuli/screen/picture/PictureFiles.h"
 #include "stimuli/screen/device/ScreenKeywords.h"

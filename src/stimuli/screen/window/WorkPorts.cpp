@@ -1,13 +1,14 @@
 // The work ports and the one-slot swaps of a port's image and clip.
 #include "stimuli/screen/window/WorkPorts.h"
 
+#include "foundations/environment/LogFile.h"
+#include "foundations/environment/RunEnvironment.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
 #include "platform/graphics/pixels/GDevice.h"
 #include "platform/graphics/shapes/Geometry.h"
 #include "platform/graphics/port/Port.h"
 #include "runtime/devices/SysEnvirons.h"
-#include "shell/startup/ShellGlobals.h"
 #include "stimuli/screen/window/ExperimentWindow.h"
 #include "stimuli/screen/device/ScreenKeywords.h"
 

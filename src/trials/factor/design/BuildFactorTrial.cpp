@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/lists/ListUtils.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
@@ -18,7 +19,6 @@
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
 #include "script/values/ValuePools.h"
-#include "shell/startup/ShellGlobals.h"
 #include "trials/factor/design/BlockChoice.h"
 #include "trials/factor/module/FactorBuilder.h"
 #include "trials/factor/engine/FactorEngine.h"

@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/messages/Messages.h"
 #include "platform/time/Clock.h"
+#include "runtime/ShellHooks.h"
 #include "runtime/experiment/ScriptCounts.h"
 #include "script/edit/EditInterface.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
-#include "shell/startup/ShellGlobals.h"
-#include "shell/services/ShellServices.h"
 #include "trials/factor/design/BlockTree.h"
 #include "trials/factor/module/FactorBuilder.h"
 #include "trials/factor/module/FactorScript.h"
@@ -254,7 +254,7 @@ SInt16 FactorCountTrials(SInt16* count, SInt16 practice, VersionMarker** vm) {
   if (count) {
     n = *count;
   } else {
-    n = GetDefTrials(practice);
+    n = shellHooks.GetDefTrials(practice);
     if (practice)
       FactDoScriptToConPr(&n, vm);
     else

@@ -7,12 +7,12 @@
 
 #include <cstring>
 
+#include "foundations/environment/LogFile.h"
 #include "foundations/messages/Messages.h"
 #include "runtime/experiment/BuilderManager.h"
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/ResidentModules.h"
 #include "trials/console/ConsoleCalls.h"
-#include "shell/startup/ShellGlobals.h"
 #include "trials/factor/design/BlockTree.h"
 #include "trials/factor/design/BuildFactorTrial.h"
 #include "trials/factor/design/EventAttributes.h"

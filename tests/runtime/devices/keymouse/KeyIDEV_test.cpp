@@ -99,10 +99,24 @@ TEST_F(KeyTest, AHeldKeyIsOnePressAndLettingGoOneRelease) {
   EXPECT_EQ(PollIDEVs(), 0);
   EXPECT_EQ(Poll(), (std::vector<Ptr>{Ref(2), Ref(3)})) << "seen at the next tick";
 
-  // A press and release between two samples is never seen.
-  input->KeyDown(A);
-  input->KeyUp(A);
-  EXPECT_TRUE(Poll().empty());
+  EXPECT_EQ(messages.count(), 0u);
+}
+
+// A key pressed and let go between two samples is a press in the one and
+// a release in the next, the press timed by its own event.
+TEST_F(KeyTest, ATapBetweenTwoSamplesIsOnePressThenOneRelease) {
+  Watch(kKey, "a", 1);
+  Watch(kKey, "ASCII-225", 2);
+  Poll();
+  input->KeyDownAtMicros(A, origin + 2'000'100);
+  input->KeyUpAtMicros(A, origin + 2'000'150);
+  clock_test::AdvanceMicroseconds(2'016'000);
+  // Compared whole: the references would print as texts.
+  EXPECT_TRUE(Poll() == std::vector<Ptr>{Ref(1)}) << "the press";
+  const SInt32 pressedAt = keyData.time;  // by value: the record is packed
+  EXPECT_EQ(pressedAt, 2000) << "the press's time, not the release's or the poll's";
+  EXPECT_TRUE(Poll() == std::vector<Ptr>{Ref(2)}) << "the release";
+  EXPECT_TRUE(Poll().empty()) << "once";
   EXPECT_EQ(messages.count(), 0u);
 }
 

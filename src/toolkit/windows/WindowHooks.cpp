@@ -1,0 +1,11 @@
+// The window utilities' calls upward, unregistered until the start-up.
+#include "toolkit/windows/WindowHooks.h"
+
+#include "foundations/messages/UpperHooks.h"
+
+WindowHooks windowHooks = {
+    []() { MissingHook("DoAboutEasterEggs"); },
+    []() { MissingHook("PurgeQORXs"); },
+};
+
+void RegisterWindowHooks(const WindowHooks& hooks) { windowHooks = hooks; }
