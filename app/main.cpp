@@ -112,6 +112,8 @@ int main(int argc, char** argv) {
   // its display unscaled, and a second display is a second screen.
   ScreenOptions screen;
   screen.screensFromDisplays = true;
+  // The window maps with the desktop, the menu bar and the splash drawn.
+  screen.hiddenUntilDrawn = true;
   StartScreen(ScreenBackendChoice::kAuto, screen);
   StartAudio(AudioBackendChoice::kAuto);
   InitWindows();

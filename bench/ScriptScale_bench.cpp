@@ -12,6 +12,8 @@
 //                  refreshes after a change
 //   RereadAll      every entry located and every attribute read again,
 //                  markers or not
+//   Insert         200 new entries added at the end of the script one by
+//                  one, each recorded for undo, as a builder adds them
 // Cost that grows linearly with the script shows as ten times the time at
 // ten times the entries.
 #include <benchmark/benchmark.h>
@@ -135,8 +137,13 @@ class OpenedScript {
 
   // Locates every entry and reads its attributes: all of them, or only
   // those whose markers no longer hold. Answers the number of values read.
-  // Kept out of line so a profiler can count each phase by its function.
-  [[gnu::noinline]] int64_t ReadAll(bool onlyChanged) {
+  // Kept out of line, one function for each, so a profiler can count each
+  // phase by its function.
+  int64_t ReadAll(bool onlyChanged) { return onlyChanged ? ReadEvery<true>() : ReadEvery<false>(); }
+
+ private:
+  template <bool onlyChanged>
+  [[gnu::noinline]] int64_t ReadEvery() {
     int64_t values = 0;
     char name[32];
     for (int i = 0; i < entries_; i++) {
@@ -163,6 +170,16 @@ class OpenedScript {
     return values;
   }
 
+ public:
+  // Adds `count` entries at the end of the script, one by one.
+  [[gnu::noinline]] void InsertEntries(int count) {
+    char name[32];
+    for (int i = 0; i < count; i++) {
+      std::snprintf(name, sizeof name, "New%d", i);
+      if (!AllocNewEntry(name, 1)) messageCount++;
+    }
+  }
+
   // Gives the middle entry's first attribute a new expression.
   [[gnu::noinline]] void EditMiddle() {
     char name[32];
@@ -178,7 +195,7 @@ class OpenedScript {
   std::vector<VersionMarker*> markers_;
 };
 
-enum class Phase { kOpen, kRead, kOpenAndRead, kEditAndReread, kRereadAll };
+enum class Phase { kOpen, kRead, kOpenAndRead, kEditAndReread, kRereadAll, kInsert };
 
 void RunPhase(benchmark::State& state, Phase phase) {
   if (!TheSetting().ok()) {
@@ -203,10 +220,13 @@ void RunPhase(benchmark::State& state, Phase phase) {
     state.PauseTiming();
     {
       OpenedScript script(entries);
-      if (phase != Phase::kRead) script.ReadAll(false);
+      if (phase != Phase::kRead && phase != Phase::kInsert) script.ReadAll(false);
       state.ResumeTiming();
       if (phase == Phase::kEditAndReread) script.EditMiddle();
-      values += script.ReadAll(phase == Phase::kEditAndReread);
+      if (phase == Phase::kInsert)
+        script.InsertEntries(200);
+      else
+        values += script.ReadAll(phase == Phase::kEditAndReread);
       state.PauseTiming();
     }
     state.ResumeTiming();
@@ -225,11 +245,13 @@ void BM_Read(benchmark::State& state) { RunPhase(state, Phase::kRead); }
 void BM_OpenAndRead(benchmark::State& state) { RunPhase(state, Phase::kOpenAndRead); }
 void BM_EditAndReread(benchmark::State& state) { RunPhase(state, Phase::kEditAndReread); }
 void BM_RereadAll(benchmark::State& state) { RunPhase(state, Phase::kRereadAll); }
+void BM_Insert(benchmark::State& state) { RunPhase(state, Phase::kInsert); }
 BENCHMARK(BM_Open)->Apply(Sizes);
 BENCHMARK(BM_Read)->Apply(Sizes);
 BENCHMARK(BM_OpenAndRead)->Apply(Sizes);
 BENCHMARK(BM_EditAndReread)->Apply(Sizes);
 BENCHMARK(BM_RereadAll)->Apply(Sizes);
+BENCHMARK(BM_Insert)->Apply(Sizes);
 
 }  // namespace
 

@@ -471,6 +471,14 @@ void PresentDrawn() {
   if (!Backend().QueueFrames(frames, 0)) PresentShown(nullptr);
 }
 
+void RevealScreen() {
+  if (!S().backend) return;
+  // The event service's own present: a build that drops it (the desktop
+  // suite's planted fault) reveals a window that was never drawn.
+  events_detail::PresentWhatWasDrawn();
+  S().backend->Reveal();
+}
+
 UInt64 LastPresentMicroseconds() {
   CollectPresented();
   return S().lastPresent;

@@ -32,6 +32,10 @@ struct ScreenOptions {
   // place, the main display's top-left at global (0, 0). Call it before
   // the windows are set up, as the screens are rebuilt.
   bool screensFromDisplays = false;
+  // SDL: the desktop window stays unmapped until RevealScreen or the
+  // program's first wait for input, so a person's first sight of it is a
+  // drawn frame, not a black window while start-up draws.
+  bool hiddenUntilDrawn = false;
 };
 
 // Whether a display is there to show a window on (DISPLAY or
@@ -66,6 +70,11 @@ UInt64 PresentScreen();
 // shows nothing, and frames are never shown more often than the display
 // refreshes. The event service calls it wherever events are fetched.
 void PresentDrawn();
+// Maps a desktop window made hidden (hiddenUntilDrawn) after what was
+// drawn has been presented the event service's way, and waits until it
+// shows it; nothing once it is shown, and nothing headless. The back end
+// does the same at the first wait for input.
+void RevealScreen();
 UInt64 LastPresentMicroseconds();
 UInt64 PresentedFrameCount();
 // Called with the time of every presented frame.

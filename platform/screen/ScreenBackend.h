@@ -42,6 +42,8 @@ class ScreenBackend {
   // The pixels the back end holds from the last present.
   virtual ScreenImage ReadBack() const = 0;
   virtual bool CloseRequested() { return false; }
+  // Maps a window made hidden, showing the frame last presented.
+  virtual void Reveal() {}
   // Shows each screen full screen on a display of its own, until ended.
   virtual OSErr BeginFullScreen(const std::vector<FullScreenPlace>& screens) = 0;
   virtual void EndFullScreen() = 0;

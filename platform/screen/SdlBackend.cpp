@@ -1,6 +1,8 @@
 // The SDL2 back end: the main screen in a window (or full screen, scaled
 // to the display) presented with vsync by the presenter thread, and the
 // keyboard and mouse fed into the event service on the main thread.
+// The desktop window may be made hidden and map only once start-up has
+// presented its first frame, or when the program first waits for input.
 // Pixels stay big-endian xRGB until the presenter converts a frame for
 // its texture.
 //
@@ -71,7 +73,10 @@ class SdlBackend : public ScreenBackend, public EventSource {
     std::unique_ptr<SdlBackend> b(new SdlBackend(width, height, options.readBack));
     b->title_ = options.title;
     b->vsync_ = options.vsync;
-    Uint32 flags = SDL_WINDOW_SHOWN;
+    // A hidden window maps at Reveal: until then a person would see it
+    // black while start-up makes the renderer and draws.
+    b->hidden_ = options.hiddenUntilDrawn;
+    Uint32 flags = b->hidden_ ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     if (options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     b->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                   SDL_WINDOWPOS_CENTERED, width, height, flags);
@@ -156,6 +161,7 @@ class SdlBackend : public ScreenBackend, public EventSource {
     presenter_.EndFullScreen();
     DestroyFullScreenWindows();
     SDL_ShowWindow(window_);
+    hidden_ = false;
     SDL_RaiseWindow(window_);
     presenter_.Request(0);
   }
@@ -187,6 +193,23 @@ class SdlBackend : public ScreenBackend, public EventSource {
   }
 
   std::vector<PresentedFrame> TakePresented() override { return presenter_.TakePresented(); }
+
+  void Reveal() override {
+    if (!hidden_ || std::this_thread::get_id() != mainThread_) return;
+    hidden_ = false;
+    // An unmapped window keeps nothing of what was presented to it: the
+    // frame is shown again once it maps.
+    SDL_ShowWindow(window_);
+    presenter_.WaitShown(presenter_.Request(0));
+  }
+
+  // The program waits for input: everything drawn has just been presented
+  // (every look at the events presents first), so a window still hidden
+  // shows now; nothing the program waits for stays unseen.
+  bool Wait(UInt64) override {
+    Reveal();
+    return false;
+  }
 
   bool CloseRequested() override {
     Poll();
@@ -405,6 +428,9 @@ class SdlBackend : public ScreenBackend, public EventSource {
   bool closeRequested_ = false;
   std::string title_;
   bool vsync_ = true;
+  bool hidden_ = false;  // made hidden and not yet revealed
+  // SDL's windows are shown from the thread that made them.
+  std::thread::id mainThread_ = std::this_thread::get_id();
   std::vector<FullScreenWindow> fullScreen_;
   std::mutex stampsMutex_;
   std::deque<Stamp> stamps_;  // in the order SDL queued them

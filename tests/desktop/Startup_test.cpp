@@ -1,6 +1,7 @@
 // Start-up as a person sees it: the desktop, the menu bar and the splash
 // drawn as soon as the window maps, the splash gone and the menus in the
 // bar when start-up ends, and nothing presented while nothing changes.
+#include <filesystem>
 #include <thread>
 
 #include "DesktopTest.h"
@@ -65,6 +66,30 @@ TEST_F(DesktopStartup, DesktopMenuBarAndSplashDrawnAtOnce) {
   std::printf("Presents while idle: %.1f a second.\n", idle / 2.0);
   RecordProperty("idle_presents_per_second", idle / 2);
   EXPECT_EQ(idle, 0) << "the program presents while nothing changes";
+}
+
+// A message that start-up puts up before the splash (here: the settings
+// file is damaged) waits for the person, so the window shows it drawn
+// then; start-up goes on once it is answered.
+TEST_F(DesktopStartup, MessageBeforeTheSplashIsShownAndAnswered) {
+  const std::string settings = folder_ + "/config/Mentova";
+  std::filesystem::create_directories(settings);
+  WriteMacText(settings + "/Mentova Settings", "not a settings file");
+  ASSERT_TRUE(StartProgram());
+  ASSERT_TRUE(WaitForWindow());
+  const ScreenRect bar{0, 0, x_.Width(), kMenuBarHeight};
+  const ScreenRect corner{x_.Width() - 100, x_.Height() - 100, 64, 64};
+  const ScreenRect below{0, kMenuBarHeight, x_.Width(), x_.Height() - kMenuBarHeight};
+  const bool shown = WaitUntil(
+      [&] { return IsDesktopPattern(x_.Grab(corner)) && IsMenuBar(x_.Grab(bar)) && !IsDesktopPattern(x_.Grab(below)); },
+      std::chrono::milliseconds(1000));
+  Shot("message");
+  ASSERT_TRUE(shown) << "no message drawn over the desktop 1 s after the window mapped; the program's output:\n"
+                     << Output();
+  x_.Tap("Return");
+  const bool ended = WaitUntil([&] { return MenuTitles().size() == kStartupTitles; }, std::chrono::seconds(30));
+  Shot("started");
+  ASSERT_TRUE(ended) << "start-up did not go on after the message; the program's output:\n" << Output();
 }
 
 }  // namespace

@@ -415,9 +415,9 @@ void EmptyContentLine(EntryRef* ref) {
 SInt16 CountExpressions(EntryRef* ref) {
   if (!ValidateRef(ref) || !ref->entry) return 0;
   SInt16 n = 0;
-  EntryType* entry = ref->entry;
-  for (SInt16 i = 0; i < TokenCount(entry); i++)
-    if (IsValueToken(entry->types[i])) n++;
+  const SInt16* types = ref->entry->types;
+  for (SInt16 i = 0; types && types[i]; i++)
+    if (IsValueToken(types[i])) n++;
   return n;
 }
 

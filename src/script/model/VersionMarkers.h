@@ -63,6 +63,9 @@ void MarkerFree(VersionMarker* mark);
 SInt16 ValidateMarker(VersionMarker* vm);
 void InitVMRootMarks();
 void DoVMRoots();
+// Both in one walk of the markers: nothing between them changes a
+// marker's root mark.
+void MarkVMRoots();
 void UseVMAsRoot(VersionMarker* rec);
 void DumpVMAlloc(infstr inf);
 

@@ -209,6 +209,7 @@ struct EntryTableRec {
   EntryType* entry;
   SInt16 findable;  // 1 for entries of the text, 0 for hidden entries
   EntryTableRec* next;
+  SInt32 place;     // its place in the table's list of all records, or -1
 };
 
 // Reference kinds.

@@ -2,11 +2,14 @@
 // validity, the mark-and-sweep purge and purgeable frames.
 #include "script/read/EntryRefs.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <new>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "foundations/environment/LogFile.h"
 #include "foundations/environment/RunEnvironment.h"
@@ -162,8 +165,21 @@ bool IsDisposingInline(const EntryRef* ref) {
 
 InlineEntryType* InlineOf(EntryRef* ref) { return reinterpret_cast<InlineEntryType*>(ref->entry); }
 
+// References the purge's marking reached and has yet to follow, so that
+// following them takes no further walk of the pool; off when it could not
+// be kept (the walks then repeat until nothing changes).
+std::vector<EntryRef*> toFollow;
+bool following = false;
+
 void Mark(EntryRef* ref) {
-  if (ref && ref != kSelfRef) ref->b.referenced = 1;
+  if (!ref || ref == kSelfRef || ref->b.referenced) return;
+  ref->b.referenced = 1;
+  if (!following) return;
+  try {
+    toFollow.push_back(ref);
+  } catch (const std::bad_alloc&) {
+    following = false;
+  }
 }
 
 // The values of a by-value inline entry hold references of their own.
@@ -346,6 +362,118 @@ void ChangeEntryReferences(EntryType* oldEntry, EntryType* newEntry) {
   });
 }
 
+namespace {
+
+// The entries of one tree whose references change or go invalid, held
+// until the outermost batch ends so that the pool is walked once for the
+// tree rather than once for each of its entries. Each list is sorted when
+// applied, and a reference is looked up only when its entry lies within
+// the list's bounds.
+struct RefBatch {
+  int depth = 0;
+  bool failed = false;  // out of memory: every step walks the pool at once
+  std::vector<std::pair<const EntryType*, EntryType*>> moves;
+  std::vector<const EntryType*> invalid;
+};
+
+RefBatch refBatch;
+
+bool Batching() { return refBatch.depth > 0 && !refBatch.failed; }
+
+template <typename T>
+struct Sorted {
+  explicit Sorted(std::vector<T>& items) : items(items) {
+    std::sort(items.begin(), items.end());
+    if (!items.empty()) {
+      low = Key(items.front());
+      high = Key(items.back());
+    }
+  }
+  static const EntryType* Key(const T& item) {
+    if constexpr (std::is_pointer_v<T>)
+      return item;
+    else
+      return item.first;
+  }
+  // The item filed for `entry`, or null.
+  const T* Find(const EntryType* entry) const {
+    if (items.empty() || entry < low || entry > high) return nullptr;
+    auto it = std::lower_bound(items.begin(), items.end(), entry,
+                               [](const T& item, const EntryType* e) { return Key(item) < e; });
+    return it != items.end() && Key(*it) == entry ? &*it : nullptr;
+  }
+  std::vector<T>& items;
+  const EntryType* low = nullptr;
+  const EntryType* high = nullptr;
+};
+
+// Walks the pool once for what the batch holds: every move, then every
+// invalidation, as the steps came.
+void ApplyRefBatch() {
+  if (refBatch.moves.empty() && refBatch.invalid.empty()) return;
+  if (!refBatch.moves.empty()) ForgetVersionMarkerIndex();
+  Sorted moves(refBatch.moves);
+  Sorted invalid(refBatch.invalid);
+  bool invalidating = !refBatch.invalid.empty();
+  ForEachLive([&](EntryRef* ref) {
+    if (auto* move = moves.Find(ref->entry)) {
+      ref->entry = move->second;
+      ref->b.valid = 1;
+    }
+    if (!invalidating || !ref->b.valid) return;
+    if (invalid.Find(ref->entry) || (IsDisposingInline(ref) && ref->entry && invalid.Find(InlineOf(ref)->source)))
+      ref->b.valid = 0;
+  });
+  refBatch.moves.clear();
+  refBatch.invalid.clear();
+}
+
+}  // namespace
+
+RefBatchScope::RefBatchScope() { refBatch.depth++; }
+
+RefBatchScope::~RefBatchScope() {
+  if (--refBatch.depth > 0) return;
+  if (!refBatch.failed) ApplyRefBatch();
+  refBatch.failed = false;
+}
+
+void ChangeEntryReferencesInBatch(EntryType* oldEntry, EntryType* newEntry) {
+  if (Batching()) {
+    // A move after an invalidation must not undo it.
+    if (!refBatch.invalid.empty()) ApplyRefBatch();
+    try {
+      // A step of the batch meets the references as the steps before it
+      // left them, so a move onto an entry that moves on later follows it.
+      bool known = false;
+      for (auto& [from, to] : refBatch.moves) {
+        if (to == oldEntry) to = newEntry;
+        if (from == oldEntry) known = true;
+      }
+      if (!known) refBatch.moves.emplace_back(oldEntry, newEntry);
+      return;
+    } catch (const std::bad_alloc&) {
+      // What is held so far is applied now; the rest goes step by step.
+      ApplyRefBatch();
+      refBatch.failed = true;
+    }
+  }
+  ChangeEntryReferences(oldEntry, newEntry);
+}
+
+void InvalidateEntryReferencesInBatch(EntryType* oldEntry) {
+  if (Batching()) {
+    try {
+      refBatch.invalid.push_back(oldEntry);
+      return;
+    } catch (const std::bad_alloc&) {
+      ApplyRefBatch();
+      refBatch.failed = true;
+    }
+  }
+  InvalidateEntryReferences(oldEntry);
+}
+
 SInt16 InvalidateEntryReferences(EntryType* oldEntry) {
   SInt16 n = 0;
   ForEachLive([&](EntryRef* ref) {
@@ -421,40 +549,71 @@ void PurgeRefsHolding(SInt16 framesBelow) {
   }
 
   InitInheritRootMarks();
-  InitVMRootMarks();
+  MarkVMRoots();
+  // The value pools mark their roots first: nothing they do depends on the
+  // held references, so one walk can then start from those and follow what
+  // is marked as it goes.
+  DoTVRoots();
+  DoInheritRoots();
+  toFollow.clear();
+  following = true;
   nontrashCounter = 0;
-  ForEachLive([framesBelow](EntryRef* ref) {
-    if (!Held(ref, framesBelow)) return;
+
+  // Marks made through the pool's own links are followed from the list;
+  // the values of a by-value inline entry mark as the value pools do, and
+  // only a walk finds those.
+  bool walkAgain = false;
+  bool followed = false;
+  auto follow = [&](EntryRef* ref) {
+    if (!ref->b.referenced || ref->b.refset || Held(ref, framesBelow)) return;
+    ref->b.refset = 1;
+    followed = true;
+    MarkLinks(ref);
+    if (IsDisposingInline(ref)) {
+      MarkInlineValues(ref);
+      walkAgain = true;
+    }
+  };
+  auto rootOrFollow = [&](EntryRef* ref) {
+    if (!Held(ref, framesBelow)) return follow(ref);
     nontrashCounter++;
+    followed = true;
     MarkLinks(ref);
     // A held by-value inline reference keeps what its values name.
-    MarkInlineValues(ref);
-  });
-  DoTVRoots();
-  DoVMRoots();
-  DoInheritRoots();
-
-  for (bool changed = true; changed;) {
-    changed = false;
-    ForEachLive([&](EntryRef* ref) {
-      if (!ref->b.referenced || ref->b.refset || Held(ref, framesBelow)) return;
-      ref->b.refset = 1;
-      MarkLinks(ref);
+    if (IsDisposingInline(ref)) {
       MarkInlineValues(ref);
-      changed = true;
-    });
+      walkAgain = true;
+    }
+  };
+  for (bool first = true, again = true; again; first = false) {
+    walkAgain = false;
+    followed = false;
+    if (first)
+      ForEachLive(rootOrFollow);
+    else
+      ForEachLive(follow);
+    while (following && !toFollow.empty()) {
+      EntryRef* ref = toFollow.back();
+      toFollow.pop_back();
+      follow(ref);
+    }
+    again = walkAgain || (!following && followed);
   }
+  following = false;
+  toFollow.clear();
 
-  for (bool freed = true; freed;) {
-    freed = false;
+  // Reclaiming a by-value inline or hidden entry gives back the shares its
+  // values held, which may leave more to reclaim.
+  for (bool released = true; released;) {
+    released = false;
     for (EntryRefZone* zone = refZone; zone; zone = zone->next) {
       SInt16 firstFreed = -1;
       for (SInt16 i = 0; i < zone->end; i++) {
         EntryRef* ref = &zone->slots[i];
         if (ref->b.free || ref->b.referenced || Held(ref, framesBelow)) continue;
+        if (IsDisposingInline(ref) || ref->b.type == HIDDEN_REFERENCE) released = true;
         Reclaim(ref);
         if (firstFreed < 0) firstFreed = i;
-        freed = true;
       }
       if (firstFreed >= 0 && firstFreed < zone->start) zone->start = firstFreed;
     }

@@ -70,6 +70,20 @@ void ChangeEntryReferences(EntryType* oldEntry, EntryType* newEntry);
 // references made from it; answers how many.
 SInt16 InvalidateEntryReferences(EntryType* oldEntry);
 
+// While one of these is open (outermost), the two steps below only note
+// what they change; its end walks the pool once for all of them. For the
+// many entries of one tree that is parsed again or freed. Nothing may
+// read the references' validity, nor allocate entries, while it is open.
+class RefBatchScope {
+ public:
+  RefBatchScope();
+  ~RefBatchScope();
+  RefBatchScope(const RefBatchScope&) = delete;
+  RefBatchScope& operator=(const RefBatchScope&) = delete;
+};
+void ChangeEntryReferencesInBatch(EntryType* oldEntry, EntryType* newEntry);
+void InvalidateEntryReferencesInBatch(EntryType* oldEntry);
+
 // Prepares the pool for a newly built entry table.
 void InitConfigRefs();
 void StartPurgeableRefFrame();

@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "foundations/environment/LogFile.h"
 #include "foundations/lists/StringUtils.h"
@@ -50,7 +52,94 @@ bool IsMarker(const char* slot) { return IsConfigString(slot) && slot[0] == '#' 
 
 bool StartsInclude(const char* slot) { return IsConfigString(slot) && slot[0] == '#' && IsIncludeLine(slot); }
 
+// The entry index that names each slot (0 for none), so that an insertion
+// or removal moves only the entries behind it and a slot's index is found
+// without a search. Every answer is checked against `ConfigLocations`;
+// one that does not hold, or a layout changed behind its back, means the
+// map is built again, and until then the plain walk answers.
+struct SlotNames {
+  std::vector<SInt16> bySlot;
+  bool valid = false;
+  char** strings = nullptr;
+  SInt16* locations = nullptr;
+  SInt16 numStrings = 0;
+  SInt16 numLocations = 0;
+  ScriptRec* script = nullptr;
+};
+
+SlotNames slotNames;
+
+void NoteSlotLayout() {
+  slotNames.strings = ConfigStrings;
+  slotNames.locations = ConfigLocations;
+  slotNames.numStrings = NumConfigStrings;
+  slotNames.numLocations = NumConfigLocations;
+  slotNames.script = currentScript;
+}
+
+bool SlotLayoutAsKept() {
+  return slotNames.valid && slotNames.strings == ConfigStrings && slotNames.locations == ConfigLocations &&
+         slotNames.numStrings == NumConfigStrings && slotNames.numLocations == NumConfigLocations &&
+         slotNames.script == currentScript;
+}
+
+// The map as the arrays stand now, or false when it cannot be had.
+bool SlotNamesCurrent() {
+  if (SlotLayoutAsKept()) return true;
+  slotNames.valid = false;
+  if (!ConfigLocations || NumConfigStrings < 0) return false;
+  try {
+    slotNames.bySlot.assign(static_cast<size_t>(NumConfigStrings) + 1, 0);
+  } catch (const std::bad_alloc&) {
+    slotNames.bySlot = {};
+    return false;
+  }
+  // As the walk answers: the highest index of a slot wins.
+  for (SInt16 k = 1; k <= NumConfigLocations; k++) {
+    SInt16 at = ConfigLocations[k];
+    if (at >= 0 && at < NumConfigStrings) slotNames.bySlot[static_cast<size_t>(at)] = k;
+  }
+  slotNames.valid = true;
+  NoteSlotLayout();
+  return true;
+}
+
+// The index the map names for `slot`, when it still names that slot.
+SInt16 NamedIndex(SInt16 slot) {
+  SInt16 k = slotNames.bySlot[static_cast<size_t>(slot)];
+  return k >= 1 && k <= NumConfigLocations && ConfigLocations[k] == slot ? k : 0;
+}
+
+// The indexes of slots `from` up to the end, each given to `visit`, through
+// the map when every one of those slots checks out; false (nothing visited)
+// otherwise.
+template <typename Visit>
+bool EachNamedFrom(SInt16 from, Visit visit) {
+  if (!SlotNamesCurrent()) return false;
+  for (SInt16 slot = from; slot < NumConfigStrings; slot++)
+    if (!NamedIndex(slot)) {
+      slotNames.valid = false;
+      return false;
+    }
+  for (SInt16 slot = from; slot < NumConfigStrings; slot++) visit(NamedIndex(slot));
+  return true;
+}
+
+// How much the arrays grow for `size` more: a quarter of what they hold at
+// least, so that adding entries one by one copies them a bounded number of
+// times in all; within the 16-bit counts.
+SInt16 GrowthFor(SInt16 size, SInt32 held) {
+  SInt32 grow = held / 4;
+  if (grow < kMinGrowth) grow = kMinGrowth;
+  if (grow < size) grow = size;
+  SInt32 room = SHRT_MAX - held;
+  if (grow > room) grow = room > size ? room : size;
+  return static_cast<SInt16>(grow);
+}
+
 }  // namespace
+
+void EntryStringsForget() { slotNames.valid = false; }
 
 void ExpandConfigStrings(SInt16 grow) {
   SInt32 used = SInt32{NumConfigStrings} + 1 + OpenEntries;
@@ -111,16 +200,20 @@ SInt16 NewBlockBefore(SInt16 in_pos, SInt16 size) {
       }
     }
   }
-  if (OpenEntries < size) ExpandConfigStrings(size > kMinGrowth ? size : kMinGrowth);
-  if (OpenLocations < size) ExpandConfigLocations(size > kMinGrowth ? size : kMinGrowth);
+  if (OpenEntries < size) ExpandConfigStrings(GrowthFor(size, SInt32{NumConfigStrings} + 1 + OpenEntries));
+  if (OpenLocations < size) ExpandConfigLocations(GrowthFor(size, SInt32{NumConfigLocations} + 1 + OpenLocations));
   if (OpenEntries < size || OpenLocations < size) return -1;  // out of memory, reported
 
+  // Only the entries behind the new slots move.
+  auto move = [size](SInt16 k) { ConfigLocations[k] = static_cast<SInt16>(ConfigLocations[k] + size); };
+  bool mapped = EachNamedFrom(pos, move);
+  if (!mapped)
+    for (SInt16 k = 1; k <= NumConfigLocations; k++)
+      if (ConfigLocations[k] >= pos) move(k);
   std::memmove(ConfigStrings + pos + size, ConfigStrings + pos,
                static_cast<size_t>(NumConfigStrings - pos + 1) * sizeof(char*));
   NumConfigStrings = static_cast<SInt16>(NumConfigStrings + size);
   scriptStringCount = static_cast<SInt16>(scriptStringCount + size);
-  for (SInt16 k = 1; k <= NumConfigLocations; k++)
-    if (ConfigLocations[k] >= pos) ConfigLocations[k] = static_cast<SInt16>(ConfigLocations[k] + size);
 
   SInt16 first = static_cast<SInt16>(NumConfigLocations + 1);
   for (SInt16 i = 0; i < size; i++) {
@@ -132,6 +225,16 @@ SInt16 NewBlockBefore(SInt16 in_pos, SInt16 size) {
   NumConfigLocations = static_cast<SInt16>(NumConfigLocations + size);
   OpenEntries = static_cast<SInt16>(OpenEntries - size);
   OpenLocations = static_cast<SInt16>(OpenLocations - size);
+  if (mapped) {
+    std::vector<SInt16>& bySlot = slotNames.bySlot;
+    try {
+      bySlot.insert(bySlot.begin() + pos, static_cast<size_t>(size), 0);
+      for (SInt16 i = 0; i < size; i++) bySlot[static_cast<size_t>(pos + i)] = static_cast<SInt16>(first + i);
+      NoteSlotLayout();
+    } catch (const std::bad_alloc&) {
+      slotNames.valid = false;
+    }
+  }
   EntryIndexInserted(first, size);
   NoteChange();
   return first;
@@ -178,11 +281,8 @@ SInt16 RemoveConfigBlock(SInt16 pos) {
   for (SInt16 i = pos; i <= end; i++)
     if (IsConfigString(ConfigStrings[i])) ExpFree(ConfigStrings[i]);
 
-  std::memmove(ConfigStrings + pos, ConfigStrings + pos + n,
-               static_cast<size_t>(NumConfigStrings - pos - n + 1) * sizeof(char*));
-  NumConfigStrings = static_cast<SInt16>(NumConfigStrings - n);
-  scriptStringCount = static_cast<SInt16>(scriptStringCount - n);
-  for (SInt16 k = 1; k <= NumConfigLocations; k++) {
+  // Only the entries of the block and those behind it change.
+  auto shift = [pos, n](SInt16 k) {
     SInt16 at = ConfigLocations[k];
     if (at >= pos + n) {
       ConfigLocations[k] = static_cast<SInt16>(at - n);
@@ -190,6 +290,17 @@ SInt16 RemoveConfigBlock(SInt16 pos) {
       ConfigLocations[k] = -1;
       EntryIndexRemoved(k);
     }
+  };
+  bool mapped = EachNamedFrom(pos, shift);
+  if (!mapped)
+    for (SInt16 k = 1; k <= NumConfigLocations; k++) shift(k);
+  std::memmove(ConfigStrings + pos, ConfigStrings + pos + n,
+               static_cast<size_t>(NumConfigStrings - pos - n + 1) * sizeof(char*));
+  NumConfigStrings = static_cast<SInt16>(NumConfigStrings - n);
+  scriptStringCount = static_cast<SInt16>(scriptStringCount - n);
+  if (mapped) {
+    slotNames.bySlot.erase(slotNames.bySlot.begin() + pos, slotNames.bySlot.begin() + pos + n);
+    NoteSlotLayout();
   }
   EntryIndexStringsRemoved(n);
   // The freed places become spare slots, empty like the others.
@@ -244,6 +355,8 @@ SInt16 LocationToIndex(SInt16 location) {
   // k - 1, so try that first.
   if (location + 1 <= NumConfigLocations && ConfigLocations[location + 1] == location)
     return static_cast<SInt16>(location + 1);
+  if (location >= 0 && location < NumConfigStrings && SlotNamesCurrent())
+    if (SInt16 k = NamedIndex(location)) return k;
   for (SInt16 i = NumConfigLocations; i >= 1; i--)
     if (ConfigLocations[i] == location) return i;
   return 0;

@@ -48,6 +48,8 @@ char* CopyEntryDefinition(EntryType* entry);
 
 // The entry index that names string index `location`, or 0 for none.
 SInt16 LocationToIndex(SInt16 location);
+// Whoever sets up the arrays anew, other than through these calls, says so.
+void EntryStringsForget();
 
 // Grow the string array and the entry-index arrays by `grow` spare slots.
 void ExpandConfigStrings(SInt16 grow);

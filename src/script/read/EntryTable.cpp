@@ -11,7 +11,6 @@
 #include <new>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "foundations/lists/StringUtils.h"
@@ -63,24 +62,93 @@ SInt16 Hash(const char* name) {
 
 namespace {
 
-// The findable records by name (ASCII case folded), in the order they were
-// filed, so that a lookup by name walks no chain (the chains are long: the
-// hash takes few values). Off when it could not be kept; the chains then
-// answer.
-std::unordered_map<std::string, std::vector<EntryTableRec*>, FoldedNameHash, FoldedNameEqual> findableByName;
+// The findable records by the hash of the name they were filed under
+// (ASCII case folded), so that a lookup by name walks no chain (the chains
+// are long: the entry hash takes few values). Open addressing, so that a
+// lookup reads one slot before the records themselves; which of several
+// candidates is meant the records' names tell. Off when it could not be
+// kept; the chains then answer.
+class FindableTable {
+ public:
+  void Clear() {
+    slots_.clear();
+    used_ = live_ = 0;
+  }
+  // May throw std::bad_alloc, the table then as it was.
+  void Add(size_t hash, EntryTableRec* rec) {
+    if ((used_ + 1) * 2 > slots_.size()) Grow();
+    size_t i = hash & Mask();
+    while (slots_[i].rec && slots_[i].rec != Gone()) i = (i + 1) & Mask();
+    if (!slots_[i].rec) used_++;
+    slots_[i] = Slot{hash, rec};
+    live_++;
+  }
+  bool Remove(size_t hash, const EntryTableRec* rec) {
+    if (slots_.empty()) return false;
+    for (size_t i = hash & Mask(); slots_[i].rec; i = (i + 1) & Mask())
+      if (slots_[i].rec == rec && slots_[i].hash == hash) {
+        Drop(i);
+        return true;
+      }
+    return false;
+  }
+  void RemoveAnywhere(const EntryTableRec* rec) {
+    for (size_t i = 0; i < slots_.size(); i++)
+      if (slots_[i].rec == rec) Drop(i);
+  }
+  template <typename Visit>
+  void EachFiledAs(size_t hash, Visit visit) const {
+    if (slots_.empty()) return;
+    for (size_t i = hash & Mask(); slots_[i].rec; i = (i + 1) & Mask())
+      if (slots_[i].rec != Gone() && slots_[i].hash == hash) visit(slots_[i].rec);
+  }
+
+ private:
+  struct Slot {
+    size_t hash = 0;
+    EntryTableRec* rec = nullptr;  // null: never used; `Gone()`: removed
+  };
+  static EntryTableRec* Gone() { return reinterpret_cast<EntryTableRec*>(alignof(EntryTableRec)); }
+  size_t Mask() const { return slots_.size() - 1; }
+  void Drop(size_t i) {
+    slots_[i].rec = Gone();
+    live_--;
+  }
+  // Twice the live records at least, in a power of two; removed slots go.
+  void Grow() {
+    size_t size = 64;
+    while (size < (live_ + 1) * 4) size *= 2;
+    std::vector<Slot> old(size);
+    old.swap(slots_);
+    used_ = live_ = 0;
+    for (const Slot& slot : old)
+      if (slot.rec && slot.rec != Gone()) {
+        size_t i = slot.hash & Mask();
+        while (slots_[i].rec) i = (i + 1) & Mask();
+        slots_[i] = slot;
+        used_++;
+        live_++;
+      }
+  }
+  std::vector<Slot> slots_;
+  size_t used_ = 0;  // slots not null
+  size_t live_ = 0;
+};
+
+FindableTable findableByName;
 bool findableIndexed = false;
 
+size_t FiledHash(const char* name) { return FoldedNameHash{}(std::string_view(name)); }
+
 void ForgetFindable(bool keep) {
-  findableByName.clear();
+  findableByName.Clear();
   findableIndexed = keep;
 }
 
 void FileFindable(EntryTableRec* rec, const char* name) {
   if (!findableIndexed || !rec->findable) return;
   try {
-    auto it = findableByName.find(std::string_view(name));
-    if (it == findableByName.end()) it = findableByName.emplace(std::string(name), std::vector<EntryTableRec*>{}).first;
-    it->second.push_back(rec);
+    findableByName.Add(FiledHash(name), rec);
   } catch (const std::bad_alloc&) {
     ForgetFindable(false);
   }
@@ -88,13 +156,9 @@ void FileFindable(EntryTableRec* rec, const char* name) {
 
 void UnfileFindable(EntryTableRec* rec, const char* name) {
   if (!findableIndexed || !rec->findable) return;
-  auto it = name ? findableByName.find(std::string_view(name)) : findableByName.end();
-  if (it != findableByName.end() && std::erase(it->second, rec) > 0) {
-    if (it->second.empty()) findableByName.erase(it);
-    return;
-  }
+  if (name && findableByName.Remove(FiledHash(name), rec)) return;
   // Filed under another name: the record must not stay behind.
-  for (auto& [filed, recs] : findableByName) std::erase(recs, rec);
+  findableByName.RemoveAnywhere(rec);
 }
 
 // The last record of each chain, so that appending walks no chain; off
@@ -112,6 +176,42 @@ void ForgetTails(bool keep) {
   }
 }
 
+// Every record in one array, so that a walk over all of them (each purge
+// makes one) follows no chain; off when it could not be kept.
+std::vector<EntryTableRec*> allRecords;
+bool recordsKept = false;
+
+void ForgetRecords(bool keep) {
+  allRecords.clear();
+  recordsKept = keep;
+}
+
+void KeepRecord(EntryTableRec* rec) {
+  rec->place = -1;
+  if (!recordsKept) return;
+  try {
+    allRecords.push_back(rec);
+    rec->place = static_cast<SInt32>(allRecords.size() - 1);
+  } catch (const std::bad_alloc&) {
+    ForgetRecords(false);
+  }
+}
+
+// Before the record is freed.
+void DropRecord(EntryTableRec* rec) {
+  if (!recordsKept) return;
+  auto at = static_cast<size_t>(rec->place);
+  if (rec->place < 0 || at >= allRecords.size() || allRecords[at] != rec) {
+    // Not where it says: the list cannot be trusted any more.
+    ForgetRecords(false);
+    return;
+  }
+  allRecords[at] = allRecords.back();
+  allRecords[at]->place = rec->place;
+  allRecords.pop_back();
+  rec->place = -1;
+}
+
 bool NameMatches(const EntryTableRec* rec, const char* name) {
   return rec->findable && rec->entry && rec->entry->name && stricmp_2(rec->entry->name, name) == 0;
 }
@@ -119,15 +219,14 @@ bool NameMatches(const EntryTableRec* rec, const char* name) {
 EntryTableRec* FindFindable(const char* name) {
   if (!EntryTable) return nullptr;
   if (findableIndexed) {
-    auto it = findableByName.find(std::string_view(name));
-    if (it == findableByName.end()) return nullptr;
     EntryTableRec* found = nullptr;
     int matches = 0;
-    for (EntryTableRec* rec : it->second)
+    findableByName.EachFiledAs(FiledHash(name), [&](EntryTableRec* rec) {
       if (NameMatches(rec, name)) {
         found = rec;
         matches++;
       }
+    });
     // Two of one name (after a rename): the first in its chain wins.
     if (matches < 2) return found;
   }
@@ -144,6 +243,7 @@ SInt16 MakeEntryTable(SInt32 numConfigStrings) {
   ConfigErrPtr = &ConfigErr;
   FillOperatorTables();
   EntryIndexForget();
+  EntryStringsForget();
   SInt16 size = TableHashSizeFor(numConfigStrings);
   if (EntryTable) Free(EntryTable);
   EntryTable = nullptr;
@@ -156,6 +256,7 @@ SInt16 MakeEntryTable(SInt32 numConfigStrings) {
     tableHashSize = size;
   }
   ForgetTails(EntryTable != nullptr);
+  ForgetRecords(EntryTable != nullptr);
   if (ListOfLists) KillList(ListOfLists);
   if (ListOfCrosses) KillList(ListOfCrosses);
   ListOfLists = nullptr;
@@ -265,6 +366,7 @@ EntryTableRec* GetNewTablePos(const char* name, SInt16 findable) {
   rec->findable = findable;
   AppendToChain(rec, name);
   FileFindable(rec, name);
+  KeepRecord(rec);
   return rec;
 }
 
@@ -360,6 +462,7 @@ EntryRef* FindEntry(char* keyword, SInt16 useQuick) {
       EntryTableRec** link = LinkTo(keyword, rec);
       if (link) Unlink(link, Hash(keyword));
       UnfileFindable(rec, keyword);
+      DropRecord(rec);
       ExpFree(rec);
       // The old tree no longer matches its text: its references go invalid
       // (the tree itself stays, since callers may still be inside it).
@@ -369,6 +472,8 @@ EntryRef* FindEntry(char* keyword, SInt16 useQuick) {
       rec->entry = fresh;
       if (fresh->line >= 1 && fresh->line <= NumConfigLocations && ConfigUpdates) ConfigUpdates[fresh->line] = 0;
       if (old) {
+        // One walk of the references for both.
+        RefBatchScope batch;
         ChangeAllEntryReferences(old, fresh, update == 2 ? 0 : 1);
         FreeEntry(old, 1);
       }
@@ -396,6 +501,7 @@ EntryRef* FindEntry(char* keyword, SInt16 useQuick) {
 EntryRef* LocateEntry(char* keyword) { return FindEntry(keyword, 1); }
 
 void ChangeAllEntryReferences(EntryType* olde, EntryType* newe, SInt16 incrementVers) {
+  RefBatchScope batch;
   if (olde->attribs && newe->attribs) {
     for (EntryType** a = olde->attribs; *a; a++) {
       if (!(*a)->name) continue;
@@ -428,7 +534,7 @@ void ChangeAllEntryReferences(EntryType* olde, EntryType* newe, SInt16 increment
   // writer would take those edits for none.
   newe->version[1] = newe->version[2];
   newe->version[3] = newe->version[2];
-  ChangeEntryReferences(olde, newe);
+  ChangeEntryReferencesInBatch(olde, newe);
 }
 
 EntryRef* AllocNewEntryInBlockWithDef(char* keyword, SInt16, char* blockName, char* def) {
@@ -481,6 +587,7 @@ void UnallocEntryByNameOrPtr(const char* keyword, EntryType* entry, SInt16* line
     FreeEntry(found, 1);  // which invalidates its references
     if (!rec->findable) hiddenAllocCount--;
   }
+  DropRecord(rec);
   ExpFree(rec);
 }
 
@@ -524,6 +631,7 @@ void ForgetEntryTableRecords() {
   ForgetTails(EntryTable != nullptr);
   // Empty chains and an empty filing agree again.
   ForgetFindable(EntryTable != nullptr);
+  ForgetRecords(EntryTable != nullptr);
 }
 
 EntryRef* MakeHiddenEntry(const char* name) {
@@ -540,6 +648,7 @@ EntryRef* MakeHiddenEntry(const char* name) {
     if (entry) FreeEntry(entry, 1);
     EntryTableRec** link = LinkTo(name, rec);
     if (link) Unlink(link, Hash(name));
+    DropRecord(rec);
     ExpFree(rec);
     return nullptr;
   }
@@ -584,6 +693,11 @@ void RemakeHiddenEntry(EntryType* oldEntry) {
 
 void ZeroQuickRefs() {
   if (!EntryTable) return;
+  if (recordsKept) {
+    for (EntryTableRec* rec : allRecords)
+      if (rec->entry && rec->entry->quickRef && rec->entry->quickRef->keep == 0) rec->entry->quickRef = nullptr;
+    return;
+  }
   for (SInt16 chain = 0; chain < tableHashSize; chain++)
     for (EntryTableRec* rec = EntryTable[chain]; rec; rec = rec->next)
       if (rec->entry && rec->entry->quickRef && rec->entry->quickRef->keep == 0) rec->entry->quickRef = nullptr;
@@ -745,8 +859,9 @@ void ReleaseTokenType(char* token, SInt16 type) {
 
 void FreeEntry(EntryType* entry, SInt16 freeName) {
   if (!entry) return;
+  RefBatchScope batch;
   attribsGeneration++;
-  InvalidateEntryReferences(entry);
+  InvalidateEntryReferencesInBatch(entry);
   if (entry->quickRef) entry->quickRef = nullptr;
   if (entry->listInfo) FreeListInfoForEntry(entry);
   if (entry->types) {

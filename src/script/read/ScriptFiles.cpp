@@ -16,6 +16,7 @@
 #include "script/model/ScriptStrings.h"
 #include "script/read/EntryIndex.h"
 #include "script/read/EntryRefs.h"
+#include "script/read/EntryStrings.h"
 #include "script/read/EntryTable.h"
 #include "script/read/ScriptFiles.h"
 #include "script/values/ValuePools.h"
@@ -53,6 +54,7 @@ void ClearScriptGlobals() {
   ConfigUpdates = nullptr;
   scriptStringCount = 0;
   EntryIndexForget();
+  EntryStringsForget();
 }
 
 SInt32 GetConfigInShelter(Ptr) { return GetConfig(); }
@@ -101,6 +103,7 @@ void ChangeScript(ScriptRec* script) {
   }
   if (!script) return;
   EntryIndexForget();
+  EntryStringsForget();
   currentScript = script;
   ConfigStrings = script->ConfigStrings;
   NumConfigStrings = script->NumConfigStrings;
@@ -178,6 +181,7 @@ SInt16 GetConfig() {
   }
   OpenLocations = OpenEntries = 0;
   configDirty = 0;
+  EntryStringsForget();
   return 1;
 }
 

@@ -416,6 +416,13 @@ void DoVMRoots() {
   });
 }
 
+void MarkVMRoots() {
+  EachPoolRecord<VersionMarker>(markZone, [](VersionMarker* rec) {
+    RootWord(rec) = rec->keep;
+    if (rec->keep > 0) UseVMAsRoot(rec);
+  });
+}
+
 void UseVMAsRoot(VersionMarker* rec) {
   if (rec && rec->keep > 0 && rec->ref) rec->ref->b.referenced = 1;
 }

@@ -15,6 +15,7 @@
 #include "platform/graphics/pictures/Picture.h"
 #include "platform/movies/Movies.h"
 #include "platform/resources/Resources.h"
+#include "platform/screen/Screen.h"
 #include "platform/windows/Window.h"
 #include "shell/about/AboutBox.h"
 #include "shell/events/BackgroundTasks.h"
@@ -150,6 +151,9 @@ void PlayIntroMovie(short* out_sMovieRef, DialogPtr dial) {
 void StartPlayingMovie(DialogPtr dial) {
   short ref = 0;
   PlayIntroMovie(&ref, dial);
+  // The splash is drawn: the program's window shows from here, also when
+  // there is no movie and the start-up work goes on under the splash.
+  RevealScreen();
   EventLoop();
 }
 

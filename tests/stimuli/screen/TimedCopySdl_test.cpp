@@ -102,4 +102,22 @@ TEST_F(TimedCopySdl, AFrameNeverShownLeavesTheCopysOwnTimeAfterTheLimit) {
   EXPECT_NE(WaitForPresentation(&onset), 0u) << "its time is known once shown";
 }
 
+// A frame that comes late, as under load, still gives its stimulus the
+// time it was shown, not the time of the copy.
+TEST_F(TimedCopySdl, AFrameShownLateStampsItsPresentation) {
+  screen_test::HoldPresentedFrames(true);
+  std::thread release([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    screen_test::HoldPresentedFrames(false);
+  });
+  SInt32 onset = 0;
+  const SInt32 before = static_cast<SInt32>(GetMillisecs());
+  SCopyBits(GetPortBitMapForCopyBits(world), Window(), &area, &onScreen, srcCopy, nullptr, &onset);
+  release.join();
+  const UInt64 shown = StimPresentationMicros(&onset);
+  ASSERT_NE(shown, 0u) << "the copy waited for its frame";
+  EXPECT_EQ(static_cast<UInt32>(onset), ClockAtMicroseconds(shown, 0)) << "the presentation's millisecond";
+  EXPECT_GE(onset, before + 250) << "not the copy's own time";
+}
+
 }  // namespace

@@ -7,14 +7,17 @@
 // stimuli drawn before it share its frame. The run-time's
 // durations, response times, monitors and data files all use the stamp.
 // A copy that reaches no screen, or whose frame is not shown within
-// kPresentationLimitMicros, keeps the clock read before the copy.
+// kPresentationLimitMicros, keeps the clock read before the copy. The
+// limit is long: on a loaded machine a frame can take a hundred
+// milliseconds and more to reach the display server, and the copy's own
+// time would date such a stimulus that much before anyone could see it.
 #pragma once
 
 #include "platform/base/Types.h"
 #include "platform/graphics/pixels/PixMap.h"
 #include "platform/graphics/shapes/Region.h"
 
-constexpr UInt64 kPresentationLimitMicros = 100000;
+constexpr UInt64 kPresentationLimitMicros = 1000000;
 
 // CopyBits, then `*time` = when it was shown (see above). When `dstBits`
 // are the current port's, the destination rectangle is flushed to the

@@ -168,6 +168,24 @@ TEST_F(EditTest, EmptyContentLineKeepsCommentsAndModifiers) {
   EXPECT_NE(std::find(codes.begin(), codes.end(), tModifier), codes.end());
 }
 
+TEST_F(EditTest, CountExpressionsCountsOnlyValues) {
+  std::string many = "E::";
+  for (int i = 0; i < 20000; ++i) many += " x";
+  struct Case {
+    std::string line;
+    SInt16 count;
+  };
+  const Case cases[] = {{"E::", 0},
+                        {"E:: a b c", 3},
+                        {"E:: a 1 + 2 # note", 2},
+                        {"E:: a \"b c\" d #noinherit", 3},
+                        {many, 20000}};
+  for (const auto& c : cases) {
+    OpenLines({c.line});
+    EXPECT_EQ(CountExpressions(Ref("E")), c.count) << c.line.substr(0, 40);
+  }
+}
+
 TEST_F(EditTest, ExpressionTextsAreReadAndWritten) {
   OpenLines({"E:: a 1 + 2 \"b c\"", "\tAttr: x y"});
   char buffer[40];

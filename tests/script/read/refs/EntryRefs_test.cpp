@@ -110,6 +110,26 @@ TEST_F(EntryRefsTest, ReferencesReachedFromAKeptOneSurvive) {
   for (EntryRef* r : {root, a, b, c}) EXPECT_FALSE(Live(r));
 }
 
+TEST_F(EntryRefsTest, AChainLeadingBackThroughThePoolSurvivesWhole) {
+  // Each reference is the owner of the one made after it, over several
+  // blocks: the marking meets every link after the reference it reaches.
+  std::vector<EntryRef*> chain{Make()};
+  for (int i = 1; i < 2500; i++) chain.push_back(Make(chain.back()));
+  // And one reached through a `This` link in the middle.
+  EntryRef* beside = Make();
+  chain[1200]->This = beside;
+  EntryRef* stray = Make(chain.front());
+  UntrashRef(chain.back());
+  PurgeRefs();
+  for (size_t i = 0; i < chain.size(); i++) ASSERT_TRUE(Live(chain[i])) << i;
+  EXPECT_TRUE(Live(beside));
+  EXPECT_FALSE(Live(stray));
+  TrashRef(chain.back());
+  PurgeRefs();
+  for (size_t i = 0; i < chain.size(); i++) ASSERT_FALSE(Live(chain[i])) << i;
+  EXPECT_FALSE(Live(beside));
+}
+
 TEST_F(EntryRefsTest, AFrameReclaimsOnlyTheUnheldReferencesMadeInsideIt) {
   EntryRef* before = Make();
   StartPurgeableRefFrame();

@@ -11,6 +11,7 @@
 #include "script/edit/ChangeRecords.h"
 #include "script/edit/EditInterface.h"
 #include "script/model/ScriptErrors.h"
+#include "script/read/EntryIndex.h"
 #include "script/read/EntryRefs.h"
 #include "script/values/AttribLocation.h"
 
@@ -173,6 +174,35 @@ TEST_F(ValidRefsTest, TurboModeBringsInReplacedTextsFirst) {
   EXPECT_EQ(Texts(x), (std::vector<std::string>{"new", "values"})) << "read without a check of its own";
   TurboMode(0);
   TrashRef(x);
+}
+
+TEST_F(ValidRefsTest, ParsingAgainMovesTheWholeTreesReferencesAndInvalidatesWhatWentAway) {
+  Load({"X:: 1\r\tA: 2\r\tB: 3\r", "Y:: 4\r"});
+  EntryRef* x = Locate("X");
+  EntryRef* a = Locate("X>>A");
+  EntryRef* b = Locate("X>>B");
+  EntryRef* y = Locate("Y");
+  EntryType* yEntry = y->entry;
+  for (EntryRef* r : {x, a, b, y}) UntrashRef(r);
+  char text[] = "X:: 5\r\tA: 6\r";
+  char* copy = static_cast<char*>(ExpMalloc(sizeof text));
+  std::memcpy(copy, text, sizeof text);
+  ExpFree(ConfigStrings[0]);
+  ConfigStrings[0] = copy;
+  SInt16 line = x->entry->line;
+  ConfigUpdates[line] = 1;
+  EntryIndexReplaced(line);
+  EntryRef* fresh = Locate("X");
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(x->entry, fresh->entry);
+  EXPECT_EQ(ValidRef(x), 1);
+  EXPECT_EQ(ValidRef(a), 1);
+  EXPECT_EQ(a->entry->owner, fresh->entry);
+  EXPECT_EQ(Texts(a), std::vector<std::string>{"6"});
+  EXPECT_EQ(ValidRef(b), 0) << "its attribute is gone";
+  EXPECT_EQ(ValidRef(y), 1);
+  EXPECT_EQ(y->entry, yEntry);
+  for (EntryRef* r : {x, a, b, y}) TrashRef(r);
 }
 
 }  // namespace
