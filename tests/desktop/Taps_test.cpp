@@ -76,14 +76,8 @@ TEST_F(DesktopTaps, ATapOfNoTimeAnswersTheWordAndEndsARest) {
   // The rest document's first line, and the line of its invitation to go on.
   const ScreenRect restLine{30, 26, 600, 16};
   const ScreenRect inviteLine{30, 52, 600, 20};
-  // On the white experiment screen, not the desktop come back: both
-  // counted in one grab, as the desktop may return between two.
   const auto restShows = [&](const ScreenRect& line, size_t minInk) {
-    const Image all = x_.GrabAll();
-    size_t lineInk = 0;
-    for (int y = line.top; y < line.top + line.height; ++y)
-      for (int x = line.left; x < line.left + line.width; ++x) lineInk += all.At(x, y) == 0;
-    return all.Count(0xFFFFFF) * 100 > all.pixels.size() * 97 && lineInk > minInk;
+    return InkOnWhiteScreen(x_.GrabAll(), line, minInk);
   };
   // The experiment's screen, white but for the word in its middle.
   const auto word = [&] {
