@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "builder_core/entry/BuilderUndo.h"
+#include "editor/keys/EditorUndo.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/files/FileSpec.h"
 #include "platform/files/ForkIO.h"
@@ -23,6 +25,7 @@
 #include "shell/events/EventLoop.h"
 #include "shell/startup/ShellGlobals.h"
 #include "shell/startup/Startup.h"
+#include "toolkit/dialogs/UndoHooks.h"
 
 namespace {
 
@@ -77,6 +80,9 @@ std::string Absolute(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The shell stands below the editor and the builder, so their undo is
+  // registered here, at the top, beside the shell's own hooks.
+  RegisterUndoHooks({FreeUndo, ClearScriptUndo});
   bool list = false;
   std::vector<std::string> documents;
   for (int i = 1; i < argc; ++i) {
