@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "builder_core/entry/BuilderUndo.h"
-#include "editor/keys/EditorUndo.h"
+#include "app/ProgramHooks.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/files/FileSpec.h"
 #include "platform/files/ForkIO.h"
@@ -25,7 +24,6 @@
 #include "shell/events/EventLoop.h"
 #include "shell/startup/ShellGlobals.h"
 #include "shell/startup/Startup.h"
-#include "toolkit/dialogs/UndoHooks.h"
 
 namespace {
 
@@ -80,9 +78,7 @@ std::string Absolute(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The shell stands below the editor and the builder, so their undo is
-  // registered here, at the top, beside the shell's own hooks.
-  RegisterUndoHooks({FreeUndo, ClearScriptUndo});
+  InstallProgramHooks();
   bool list = false;
   std::vector<std::string> documents;
   for (int i = 1; i < argc; ++i) {

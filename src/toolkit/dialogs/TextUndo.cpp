@@ -21,6 +21,7 @@ short undo_start = 0;
 short undo_end = 0;
 short redo_mode = 0;
 short undo_collect = 0;
+UndoHooks undoHooks;
 UndoTextProcPtr UndoTextProc = nullptr;
 
 namespace {
@@ -111,7 +112,7 @@ void ForgetTextUndo() { undo_dialog = nullptr; }
 
 void ForgetOldUndo() {
   ForgetTextUndo();
-  undoHooks.FreeUndo();
+  undoHooks.FreeEditorUndo();
   undoHooks.ClearScriptUndo();
 }
 

@@ -1,15 +1,14 @@
-// What a dialog's text-undo snapshot asks of the subsystems above the
-// toolkit: taking it forgets the script editor's undo and the builder's, so
-// that the Edit menu offers one undo at a time. Registered at the program's
-// start (app/main.cpp; tests/StartupHooks.cpp in every test program); until
-// then each stops the program naming itself.
+// The undo states that a new text snapshot forgets besides its own: the
+// script editor's and the builder's, which stand above the toolkit. The
+// editor (`InstallEditorHooks`) and the builder core
+// (`InstallBuilderCoreHooks`) set them before start-up.
 #pragma once
 
+#include "foundations/hooks/Hook.h"
+
 struct UndoHooks {
-  void (*FreeUndo)();         // editor/keys/EditorUndo.h
-  void (*ClearScriptUndo)();  // builder_core/entry/BuilderUndo.h
+  Hook<void()> FreeEditorUndo{"FreeEditorUndo"};
+  Hook<void()> ClearScriptUndo{"ClearScriptUndo"};
 };
 
 extern UndoHooks undoHooks;
-
-void RegisterUndoHooks(const UndoHooks& hooks);
