@@ -3,16 +3,20 @@
 // the subsystems' order.
 #include "app/ProgramHooks.h"
 
+#include "attributes/AttributeModules.h"
 #include "builder_core/entry/BuilderCoreRegistration.h"
 #include "builder_factors/setup/FactorRegistration.h"
 #include "builder_layout/window/LayoutRegistration.h"
 #include "editor/windows/EditorRegistration.h"
 #include "hardware/HardwareRegistration.h"
 #include "stimuli/StimuliRegistration.h"
+#include "trials/TrialsModules.h"
 
 void InstallProgramHooks() {
+  InstallTrialsModules();
   InstallStimuliHooks();
   InstallEditorHooks();
+  InstallAttributeModules();
   InstallHardwareHooks();
   InstallBuilderCoreHooks();
   InstallLayoutHooks();

@@ -1,12 +1,13 @@
-// The stimuli's registration: the movie module is resident in the program,
-// the end of a run resets the screen's running text and stops the
-// experiment window's redraws on resumption, and the mouse device's
-// conditions name the screen's stimulus ports.
+// The stimuli's registration: the sound, screen and movie modules are
+// resident in the program, the end of a run resets the screen's running
+// text and stops the experiment window's redraws on resumption, and the
+// mouse device's conditions name the screen's stimulus ports.
 #include "stimuli/StimuliRegistration.h"
 
 #include "runtime/devices/MouseStimulusHooks.h"
 #include "runtime/experiment/RunStimuliHooks.h"
 #include "runtime/extensions/RegistrationTables.h"
+#include "runtime/extensions/ResidentModules.h"
 #include "stimuli/movie/MovieDevice.h"
 #include "stimuli/screen/text/TextStimulus.h"
 #include "stimuli/screen/window/ExperimentWindow.h"
@@ -27,6 +28,8 @@ bool PortRect(SInt16 index, Rect* box) {
 
 void InstallStimuliHooks() {
   SetResidentQORXMain("Movie", Movie_Main);
+  SetBuiltInQORXMain("SoundLabel", SoundODEVmain);
+  SetBuiltInQORXMain("Text", ScreenODEVmain);
   runStimuliHooks.ResetTextPos.Set(ResetTextPos);
   runStimuliHooks.TrialsClosed.Set(NoteTrialsClosed);
   mouseStimulusHooks.ReadStimPortString.Set(ReadStimPortString);

@@ -19,6 +19,8 @@
 #include "builder_factors/grid/TableViews.h"
 #include "builder_factors/setup/GroupingCriteria.h"
 #include "builder_factors/setup/SubjectInfo.h"
+#include "runtime/extensions/RegistrationTables.h"
+#include "runtime/extensions/ResidentModules.h"
 #include "shell/startup/UpperHooks.h"
 
 namespace {
@@ -56,6 +58,8 @@ void FillObjectKinds() {
 }  // namespace
 
 void InstallFactorHooks() {
+  // The builder's editors, one module of the registration table.
+  SetBuiltInQORXMain("Stimuli", DoBuilderExtPatch);
   FillObjectKinds();
   BuilderWindowHooks& b = builderWindowHooks;
   b.DuplicateTableData.Set(DuplicateTableData);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundations/hooks/Hook.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/Messages.h"
@@ -120,6 +121,7 @@ SInt16 ParseRegistration(const char* buffer, const QORX* templ, SInt16 insertAt)
 // Every row of one table, each with the template of its source.
 void ReadTable(const QORXTestingEntry* rows, SInt16 source, SInt16 firstIndex) {
   for (SInt16 i = 0; rows[i].name; ++i) {
+    if (!rows[i].proc) HookNotSet(rows[i].name);
     QORX templ{};
     templ.source = source;
     templ.srcID = firstIndex + i;

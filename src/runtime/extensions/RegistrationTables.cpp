@@ -5,51 +5,54 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "runtime/extensions/ResidentModules.h"
 
-const QORXTestingEntry TestingQORXs[] = {
-    {"MouseState(MOSs:DCOD)", MouseMain},
-    {"Editor(EDIT)", EditorMain},
-    {"EntryList(ENTL)", ValListMain},
-    {"FileLists(FILE)", FilesMain},
-    {"GetSubjNum(GSN )", GetSubjNumMain},
-    {"KeyState(KEYs)", KeyboardMain},
-    {"LogInfo(LOGI)", LogInfoMain},
-    {"MakeFileName(MFN )", MakeFileNameMain},
-    {"MouseState(MOSs)", MouseMain},
-    {"Picture(PCTR)", PictureMain},
-    {"Positions(POS )", PositionsMain},
-    {"Style(STYL)", StyleMain},
-    {"SubjectNumAndGroup(SN&G)", SubjNumGroupMain},
+// Rows whose main is null belong to modules above the run-time; their
+// subsystems set the mains at start-up (`SetBuiltInQORXMain`).
+QORXTestingEntry TestingQORXs[] = {
+    {"MouseState(MOSs:DCOD)", nullptr},
+    {"Editor(EDIT)", nullptr},
+    {"EntryList(ENTL)", nullptr},
+    {"FileLists(FILE)", nullptr},
+    {"GetSubjNum(GSN )", nullptr},
+    {"KeyState(KEYs)", nullptr},
+    {"LogInfo(LOGI)", nullptr},
+    {"MakeFileName(MFN )", nullptr},
+    {"MouseState(MOSs)", nullptr},
+    {"Picture(PCTR)", nullptr},
+    {"Positions(POS )", nullptr},
+    {"Style(STYL)", nullptr},
+    {"SubjectNumAndGroup(SN&G)", nullptr},
     {nullptr, nullptr},
 };
 
-const QORXTestingEntry InCodeQORXs[] = {
+QORXTestingEntry InCodeQORXs[] = {
     {"Custom(CUST)/Standard(STD )/Field(STD_)/Buttons(BUTN)/Checkboxes(CHKB)/ItemList(ITML)/PopUp(POPU)",
      StandardDialogSetMain},
     {"WatchCursor(WatC:XRES)", StandardWatchCursorMain},
     {"Stimuli(STMI)/Actions(ACTS)/ActionList(ACTL)/GetAction(GACT)/Events(EVTS)/EventDuration(EDUR)/"
      "InputDevices(INPD)/Timers(TMRS)/DoNewListDialog(ITMS)/DoNumberTypeDialog(DNTD)/SetOfCells(SofC)/"
      "EntryName(ENTN)/SubjectInfoIndex(DSII)/SequentialAccessParams(SEQP)",
-     DoBuilderExtPatch},
+     nullptr},
     {"Macintosh(mSec:TIMR)", microsecMAIN},
     {"When(VAR :IDEV)", VarIDEVmain},
-    {"SoundLabel(SNDo:ODEV)/Sound(SNDi:IDEV)", SoundODEVmain},
+    {"SoundLabel(SNDo:ODEV)/Sound(SNDi:IDEV)", nullptr},
     {"ScriptWhen(ScWn:IDEV,ACTN)", ScriptIDEVMain},
     {"Text(TEXT:ODEV)/Document(DOC :ODEV)/Pict(PICT:ODEV)/PasteBoard(PBRD:ODEV)/KeySequence(KEYS:ODEV)/"
      "Paragraph(PARA:ODEV)",
-     ScreenODEVmain},
+     nullptr},
     {"Mouse(MOUS:IDEV)", MouseIDEVmain},
     {"Key(KEY :IDEV)", KeyIDEVmain},
-    {"Variables(VARS)", VarDCODMain},
-    {"StimList(STIM)/Original(ORIG)/EventList(EVTL)/ExtraCrispy(XTCR)", OriginalMain},
-    {"Factor(FACT:ACTN)/Barbecue(BBQ )/Factor2(FAC2)", FactorMain},
+    {"Variables(VARS)", nullptr},
+    {"StimList(STIM)/Original(ORIG)/EventList(EVTL)/ExtraCrispy(XTCR)", nullptr},
+    {"Factor(FACT:ACTN)/Barbecue(BBQ )/Factor2(FAC2)", nullptr},
     {"LatinSquare(LatS:TDEL)/LatinSquareOnNested(NLtS:TDEL)/Direct(DirT:TDEL)/BetweenSubjects(BtwS:TDEL)",
-     StandardDeletionMain},
+     nullptr},
     {"Random(stdr:TORD)/BlockingRandom(Rbrd:TORD)/Sequential(Rseq:TORD)/BlockingSequential(Rbsq:TORD)/"
      "RandomWithReplace(Rrwr:TORD)/CycleRandom(Rcyr:TORD)/LeastUsedRandom(Rlur:TORD)",
-     StandardOrderMain},
+     nullptr},
     {"StandardData(StdD)", StdDFILMain},
     {nullptr, nullptr},
 };
@@ -66,6 +69,22 @@ QORXResidentMain ResidentQORXMains[] = {
     {"Tobii", nullptr},
     {nullptr, nullptr},
 };
+
+void SetBuiltInQORXMain(const char* name, QORXMain main) {
+  const size_t length = std::strlen(name);
+  bool found = false;
+  for (QORXTestingEntry* table : {TestingQORXs, InCodeQORXs}) {
+    for (QORXTestingEntry* row = table; row->name; ++row) {
+      if (std::strncmp(row->name, name, length) == 0 && row->name[length] == '(') {
+        row->proc = main;
+        found = true;
+      }
+    }
+  }
+  if (found) return;
+  std::fprintf(stderr, "Mentova: no built-in module %s to bind\n", name);
+  std::abort();
+}
 
 void SetResidentQORXMain(const char* name, QORXMain main) {
   for (QORXResidentMain* r = ResidentQORXMains; r->name; ++r) {

@@ -5,10 +5,15 @@
 #include "runtime/extensions/QORX.h"
 
 // The attribute-editor modules, read first (13 rows and the end row).
-extern const QORXTestingEntry TestingQORXs[];
+extern QORXTestingEntry TestingQORXs[];
 // The other modules resident in the program, read after the resource
 // chain (16 rows and the end row).
-extern const QORXTestingEntry InCodeQORXs[];
+extern QORXTestingEntry InCodeQORXs[];
+// The modules above the run-time set their mains at start-up: the main of
+// every row whose registration's first name is `name`; stops the program
+// for a name without a row. Reading a row whose main nobody set stops it
+// too, naming the row.
+void SetBuiltInQORXMain(const char* name, QORXMain main);
 
 // A module registered by a 'QorX' resource and resident in the program:
 // its main is bound when a registration of that name is loaded. The

@@ -2,6 +2,8 @@
 // whose main nobody set.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "runtime/extensions/ExtensionRegistry.h"
 #include "runtime/extensions/RegistrationTables.h"
 
@@ -11,6 +13,11 @@ TEST(ResidentMainsTest, EveryResidentModuleHasItsMainAfterStartUp) {
   int rows = 0;
   for (const QORXResidentMain* r = ResidentQORXMains; r->name; ++r, ++rows) EXPECT_NE(r->main, nullptr) << r->name;
   EXPECT_EQ(rows, 6);
+}
+
+TEST(ResidentMainsTest, EveryBuiltInRowHasItsMainAfterStartUp) {
+  for (const QORXTestingEntry* table : {TestingQORXs, InCodeQORXs})
+    for (const QORXTestingEntry* row = table; row->name; ++row) EXPECT_NE(row->proc, nullptr) << row->name;
 }
 
 TEST(ResidentMainsDeathTest, BindingAModuleWhoseMainNobodySetStopsWithItsName) {
@@ -23,6 +30,17 @@ TEST(ResidentMainsDeathTest, BindingAModuleWhoseMainNobodySetStopsWithItsName) {
       },
       "Tobii");
   EXPECT_DEATH(SetResidentQORXMain("NoSuchModule", nullptr), "NoSuchModule");
+}
+
+TEST(ResidentMainsDeathTest, ReadingABuiltInRowWhoseMainNobodySetStopsWithItsName) {
+  EXPECT_DEATH(
+      {
+        SetBuiltInQORXMain("Picture", nullptr);
+        ReadAvailableQorExtensions();
+      },
+      "Picture\\(PCTR\\)");
+  // A first name must match whole: "Pict" is no row's.
+  EXPECT_DEATH(SetBuiltInQORXMain("Pict", nullptr), "Pict");
 }
 
 }  // namespace

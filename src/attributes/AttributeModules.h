@@ -1,0 +1,5 @@
+// The attribute editors are modules resident in the program: their mains
+// are bound into the run-time's registration table at start-up.
+#pragma once
+
+void InstallAttributeModules();
