@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 #include <sched.h>
-#include <sys/prctl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -86,7 +85,9 @@ BENCHMARK(BM_SleepLateness)
 }  // namespace
 
 int main(int argc, char** argv) {
-  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+  // The clock and the waits as a run has them: its timer slack and locked
+  // memory, at normal priority (the benchmarks raise themselves where asked).
+  const bench::Priority runSettings(false);
   SetMillisecs(0);  // the built-in clock, bound before any timer connects
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
