@@ -47,6 +47,32 @@ SInt16 CanDoCancel() {
 
 void EscapeFromShell(LogicalAddress) { throw ShelterEscape{shellStackDepth}; }
 
+namespace {
+
+// Emptied cancel stacks of closed shelters, kept for the next shelter: a
+// getter opens one per top-level read, and allocating a fresh stack each
+// time showed in the profile of reading a large script.
+constexpr int kSpareCancelLists = 4;
+ZYMList spareCancelLists[kSpareCancelLists] = {};
+int spareCancelCount = 0;
+
+ZYMList TakeSpareCancelList() {
+  if (spareCancelCount == 0) return nullptr;
+  return spareCancelLists[--spareCancelCount];
+}
+
+void GiveBackCancelList(ZYMList list) {
+  if (!list) return;
+  if (spareCancelCount < kSpareCancelLists && !list->lock) {
+    ZeroList(list);
+    spareCancelLists[spareCancelCount++] = list;
+  } else {
+    KillList(list);
+  }
+}
+
+}  // namespace
+
 void InitShelter() {
   if (!shellStack) shellStack = InitZYMList(sizeof(ShellVariablesType), structure + LIST_FLOATING, 3);
   AddToZYMList(shellStack, &shellVariables, 0);
@@ -55,14 +81,14 @@ void InitShelter() {
   shellVariables.env = shellStackDepth;
   // The frame keeps the enclosing stack; the shelter starts its own.
   shellVariables.cancelProcList = CancelProcList;
-  CancelProcList = nullptr;
+  CancelProcList = TakeSpareCancelList();
   PushCancelProc(EscapeFromShell, nullptr);
 }
 
 void KillShelter(SInt16 canceled) {
   if (canceled == SHELTER_COMPLETED) PopCancelProc();
   // Records still on a completed shelter's stack are dropped unrun.
-  if (CancelProcList) KillList(CancelProcList);
+  GiveBackCancelList(CancelProcList);
   CancelProcList = shellVariables.cancelProcList;
   if (shellStack && shellStack->count > 0) {
     SInt16 top = static_cast<SInt16>(shellStack->count - 1);
