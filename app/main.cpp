@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ProgramHooks.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/files/FileSpec.h"
 #include "platform/files/ForkIO.h"
@@ -77,6 +78,7 @@ std::string Absolute(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  InstallProgramHooks();
   bool list = false;
   std::vector<std::string> documents;
   for (int i = 1; i < argc; ++i) {

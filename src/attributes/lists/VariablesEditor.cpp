@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "attributes/AttributeHooks.h"
 #include "attributes/EditorFrame.h"
 #include "attributes/lists/ListsCommon.h"
 #include "attributes/lists/ListsEditors.h"
-#include "builder_core/entry/ObjectNames.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
@@ -114,7 +114,7 @@ bool MayNameNewObject(std::string name) {
   bool ok = false;
   {
     QuietReads quiet(kQuietAttribNotFound);
-    ok = OKNewName(key.data()) != 0;
+    ok = attributeHooks.OKNewName(key.data()) != 0;
   }
   if (!ok) return false;
   for (short t = 0; t < kBuiltInTypeCount; ++t)

@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "attributes/AttributeHooks.h"
 #include "attributes/ports/PortDrawing.h"
 #include "attributes/ports/PortEdits.h"
 #include "attributes/ports/PortRead.h"
 #include "attributes/ports/PortRegions.h"
 #include "attributes/ports/PortWindows.h"
 #include "attributes/ports/PositionsEditor.h"
-#include "builder_factors/dispatch/CheckMarkTracking.h"
 #include "foundations/messages/Messages.h"
 #include "platform/graphics/port/Port.h"
 #include "platform/graphics/shapes/Drawing.h"
@@ -170,7 +170,7 @@ bool InCheckColumn(short checkItem, Point where, ListHandle list, Cell cell, Rec
 // The tracker reads the mouse in the current port: the dialog's own.
 bool TrackInDialog(DialogPtr dial, Rect* mark) {
   PortSwitch port(dial);
-  const bool inside = ManualCheckMarkTracking(mark, mark);
+  const bool inside = attributeHooks.ManualCheckMarkTracking(mark, mark);
   return inside;
 }
 

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <string>
 
+#include "attributes/AttributeHooks.h"
 #include "attributes/ports/ControlsWindow.h"
 #include "attributes/ports/PortDrawing.h"
 #include "attributes/ports/PortRead.h"
 #include "attributes/ports/PortTokens.h"
-#include "builder_core/entry/ObjectNames.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/Messages.h"
@@ -54,7 +54,7 @@ GBPoint* AddPoints(GBBox* gbbox, short count, const char* name) {
       // Names an entry, a reserved word or a catalogue type take the next number.
       for (;; number++) {
         std::snprintf(text, sizeof text, "New Position %hd", number);
-        if (OKNewName(text) || number == 32767) break;
+        if (attributeHooks.OKNewName(text) || number == 32767) break;
       }
       number++;
     }

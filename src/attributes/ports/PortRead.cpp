@@ -5,10 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "attributes/AttributeHooks.h"
 #include "attributes/ports/PortTokens.h"
 #include "attributes/ports/PortWrite.h"
-#include "builder_core/entry/DataEntry.h"
-#include "builder_core/values/RelatedAttribs.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "script/edit/EditInterface.h"
@@ -38,7 +37,7 @@ namespace {
 
 // "Display" of the builder data: shown unless a token other than "TRUE".
 short ReadDisplay(EntryRef* ref) {
-  EntryRef* data = LocateDataAttrib(ref, "Display");
+  EntryRef* data = attributeHooks.LocateDataAttrib(ref, "Display");
   const char* text = data ? GetATokWithInfoAndVersions(data, 0, nullptr, nullptr) : nullptr;
   return !text || stricmp_2(text, "TRUE") == 0;
 }
@@ -267,7 +266,7 @@ GBBox* ReadFromScript(EntryRef* origEntry, const char* message) {
 
   SInt16 n = 0;
   TokenValue* refs = portNames ? GetRefsWithVersions(portNames, &n, nullptr) : nullptr;
-  EntryRef* portAttr = point_mode ? LocateRelatedAttrib(origEntry, "Port") : origEntry;
+  EntryRef* portAttr = point_mode ? attributeHooks.LocateRelatedAttrib(origEntry, "Port") : origEntry;
   std::string current = kEntireScreen;
   bool inlinePort = false;
   if (portAttr) {
@@ -312,7 +311,7 @@ GBBox* ReadFromScript(EntryRef* origEntry, const char* message) {
 }
 
 GBBox* GetcurBox(EntryRef* entry) {
-  EntryRef* portAttr = entry ? (point_mode ? LocateRelatedAttrib(entry, "Port") : entry) : nullptr;
+  EntryRef* portAttr = entry ? (point_mode ? attributeHooks.LocateRelatedAttrib(entry, "Port") : entry) : nullptr;
   std::string name = kEntireScreen;
   if (portAttr)
     if (const char* extracted = ExtractPortName(portAttr, nullptr)) name = extracted;

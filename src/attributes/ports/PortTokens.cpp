@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "builder_core/entry/DataEntry.h"
+#include "attributes/AttributeHooks.h"
 #include "foundations/lists/StringUtils.h"
 #include "script/edit/EditInterface.h"
 #include "script/model/ScriptErrors.h"
@@ -92,7 +92,7 @@ void WriteNumberOrPos(EntryRef* entry, short which, short where, short pos, shor
 
 void ReadWindowPos(EntryRef* ref, Point* pt) {
   pt->h = pt->v = -1;
-  EntryRef* data = LocateDataAttrib(ref, kPosWindowPos);
+  EntryRef* data = attributeHooks.LocateDataAttrib(ref, kPosWindowPos);
   if (!data) return;
   short value = 0;
   const char* left = GetATokWithInfoAndVersions(data, 0, nullptr, nullptr);
@@ -103,7 +103,7 @@ void ReadWindowPos(EntryRef* ref, Point* pt) {
 
 void WriteWindowPos(EntryRef* ref, Point pt) {
   if (pt.h == -1 && pt.v == -1) return;
-  EntryRef* data = LocateOrCreateDataAttrib(ref, kPosWindowPos);
+  EntryRef* data = attributeHooks.LocateOrCreateDataAttrib(ref, kPosWindowPos);
   if (!data) return;
   char text[16];
   std::snprintf(text, sizeof text, "%hd", pt.h);

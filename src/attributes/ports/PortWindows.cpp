@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "attributes/AttributeHooks.h"
 #include "attributes/ports/ControlsWindow.h"
 #include "attributes/ports/PortDrawing.h"
 #include "attributes/ports/PortEdits.h"
@@ -17,7 +18,6 @@
 #include "attributes/ports/PortRead.h"
 #include "attributes/ports/PortTokens.h"
 #include "attributes/ports/PositionsEditor.h"
-#include "builder_core/entry/ObjectNames.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/Messages.h"
@@ -105,7 +105,7 @@ bool NameAccepted(DialogPtr d, short item, std::string* name, const char* origin
   if (original && SameNoCase(*name, original)) return true;
   char buffer[kPortNameSize];
   CopyPortName(buffer, name->c_str());
-  if (OKNewName(buffer)) {
+  if (attributeHooks.OKNewName(buffer)) {
     *name = buffer;
     return true;
   }
@@ -132,7 +132,7 @@ std::string FirstFreeName(const char* format) {
   for (short n = 1; n < 32767; ++n) {
     char text[kPortNameSize];
     std::snprintf(text, sizeof text, format, n);
-    if (OKNewName(text) && !FindGBBox(text)) return text;
+    if (attributeHooks.OKNewName(text) && !FindGBBox(text)) return text;
   }
   return "";
 }

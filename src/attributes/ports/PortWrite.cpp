@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "attributes/AttributeHooks.h"
 #include "attributes/ports/PortRead.h"
 #include "attributes/ports/PortTokens.h"
-#include "builder_core/entry/DataEntry.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Cursors.h"
 #include "script/edit/EditInterface.h"
@@ -28,7 +28,8 @@ EntryRef* CreateIn(const char* name, const char* block) {
 }
 
 void WriteDisplay(EntryRef* ref, short display) {
-  if (EntryRef* data = LocateOrCreateDataAttrib(ref, "Display")) SetOrAppendLiteral(data, 0, display ? "TRUE" : "FALSE");
+  if (EntryRef* data = attributeHooks.LocateOrCreateDataAttrib(ref, "Display"))
+    SetOrAppendLiteral(data, 0, display ? "TRUE" : "FALSE");
 }
 
 const char* ShapeText(short shape) {

@@ -23,8 +23,8 @@
 #include "platform/textedit/TextEdit.h"
 #include "platform/windows/Window.h"
 #include "runtime/extensions/ResidentModules.h"
+#include "runtime/monitors/RunTimeWindows.h"
 #include "stimuli/screen/window/ExperimentWindow.h"
-#include "stimuli/screen/window/RunTimeWindows.h"
 #include "toolkit/dialogs/DialogFocus.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "builder_core/values/RelatedAttribs.h"
+#include "attributes/AttributeHooks.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Messages.h"
 #include "platform/graphics/text/FontMap.h"
@@ -17,13 +17,21 @@
 #include "script/values/TokenRead.h"
 #include "stimuli/screen/device/ScreenParsers.h"
 
+namespace {
+
+EntryRef* RelatedThroughBuilder(EntryRef* attribRef, const char* relatedType) {
+  return attributeHooks.LocateRelatedAttrib(attribRef, relatedType);
+}
+
+}  // namespace
+
 namespace sty {
 MenuHandle fonts = nullptr;
 MenuHandle sizes = nullptr;
 MenuHandle modes = nullptr;
 MenuHandle colors = nullptr;
 AttribsRec* rec = nullptr;
-RelatedAttribProc relatedAttrib = LocateRelatedAttrib;
+RelatedAttribProc relatedAttrib = RelatedThroughBuilder;
 }  // namespace sty
 
 using sty::rec;

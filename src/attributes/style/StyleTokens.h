@@ -73,7 +73,8 @@ extern MenuHandle modes;
 extern MenuHandle colors;
 extern AttribsRec* rec;
 // Related-attribute lookup for runs with the `builder` flag: the builder
-// core's `LocateRelatedAttrib`; tests put their own in its place.
+// core's `LocateRelatedAttrib` (through `attributeHooks`); tests put their
+// own in its place.
 using RelatedAttribProc = EntryRef* (*)(EntryRef* attribRef, const char* relatedType);
 extern RelatedAttribProc relatedAttrib;
 }  // namespace sty

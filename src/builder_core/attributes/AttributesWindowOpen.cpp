@@ -14,6 +14,7 @@
 #include "builder_core/attributes/AttributesWindowSets.h"
 #include "builder_core/attributes/AttributesWindowTitle.h"
 #include "builder_core/attributes/AttributesWindowValues.h"
+#include "builder_core/entry/BuilderWindowHooks.h"
 #include "builder_core/entry/SBxStrings.h"
 #include "builder_core/hierarchy/TableRedirection.h"
 #include "builder_core/preview/HierarchyWindow.h"
@@ -21,7 +22,6 @@
 #include "builder_core/tree/TreeSupport.h"
 #include "builder_core/values/StatusMenus.h"
 #include "builder_core/window/ObjectWindowFrame.h"
-#include "builder_layout/stimuli/StimuliDialog.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/graphics/shapes/Drawing.h"
@@ -73,7 +73,7 @@ short RenameThrough(EntryRef* object, char* oldName, char* newName) {
 void GrayOutForAllOwned(EntryRef* ref, MenuHandle menu) {
   EntryRef* links = tree::ExistingDataAttrib(ref, BuilderString(_str_LINKS));
   if (!links) return;
-  for (EntryRef* owner : tree::ListRefs(links)) GrayOutNotSubstim(owner, menu);
+  for (EntryRef* owner : tree::ListRefs(links)) builderWindowHooks.GrayOutNotSubstim(owner, menu);
 }
 
 void EraseBackplane(DialogPtr dial, int16_t item) {

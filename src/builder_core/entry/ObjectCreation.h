@@ -4,7 +4,7 @@
 // and other short texts.
 #pragma once
 
-#include "builder_layout/choosers/ObjectChooser.h"
+#include "builder_core/choosers/ObjectChooser.h"
 #include "foundations/memory/InfiniteString.h"
 #include "platform/base/Types.h"
 #include "platform/menus/Menu.h"

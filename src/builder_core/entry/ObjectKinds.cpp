@@ -3,26 +3,17 @@
 #include "builder_core/entry/ObjectKinds.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "builder_core/choosers/ObjectChooser.h"
+#include "builder_core/entry/BuilderWindowHooks.h"
 #include "builder_core/entry/DataEntry.h"
 #include "builder_core/entry/ObjectCreation.h"
 #include "builder_core/entry/SBxStrings.h"
 #include "builder_core/tree/LinkCheck.h"
 #include "builder_core/tree/ObjectLinks.h"
-#include "builder_factors/factor/FactorWindow.h"
-#include "builder_factors/factor/FileFactorWindow.h"
-#include "builder_factors/factorlist/FactorList.h"
-#include "builder_factors/factorlist/FactorNaming.h"
-#include "builder_factors/grid/GridObjects.h"
-#include "builder_layout/choosers/ObjectChooser.h"
-#include "builder_layout/stimuli/StimulusObjects.h"
-#include "builder_layout/structure/StructureObjects.h"
-#include "builder_layout/structure/BlockListWindow.h"
-#include "builder_layout/structure/BlockWindow.h"
-#include "builder_layout/structure/ExperimentWindow.h"
-#include "builder_layout/trial/TrialObjects.h"
 #include "foundations/files/FileChoosers.h"
 #include "foundations/files/FileRec.h"
 #include "foundations/lists/StringUtils.h"
@@ -52,12 +43,8 @@
 
 namespace {
 
-// The rows whose window procedures take other arguments than the table's.
-EntryRef* CreateFactor(short icon, char*, char*) { return CreateFactorObject(icon); }
-void OpenTrial(EntryRef* ref, HierRec* hrec, SInt32) { DoTrialDialog(ref, hrec); }
-void OpenGrid(EntryRef* ref, HierRec* hrec, SInt32) { OpenGridDialog(ref, hrec); }
-void OpenLevel(EntryRef* ref, HierRec* hrec) { OpenLevelAttribs(ref, hrec, 0); }
-void OpenStimulus(EntryRef* ref, HierRec* hrec, SInt32) { OpenStimulusAttribs(ref, hrec); }
+// The builder core's own rows' procedures; the layout and the factor
+// builder fill in theirs.
 void OpenOnDesk(EntryRef* ref, HierRec*, SInt32) { PutObjectOnDesk(ref); }
 void OpenExperiment(EntryRef*, HierRec*, SInt32) { OpenExperimentWindow(); }
 void RemoveExperiment(EntryRef*, EntryRef*) { CantRemoveExperiment(); }
@@ -88,6 +75,7 @@ MenuHandle BuildMenu() {
 
 // A row chosen in an Objects list opens with its kind's open procedure.
 void OpenChosen(EntryRef* ref, HierRec* hrec, LogicalAddress data, Cell, WindowPtr) {
+  RequireObjectKinds();
   const auto* row = static_cast<const ObjectWindowRec*>(data);
   if (row->OpenProc) row->OpenProc(ref, hrec, row->data);
 }
@@ -182,41 +170,56 @@ short NewExperimentEntry(const std::string& name) {
 }  // namespace
 
 // Rows in the order the builder's windows rely on (row 9 is the
-// experiment, row 15 ends the table).
+// experiment, row 15 ends the table). The procedures of the layout's and
+// the factor builder's kinds are theirs to fill (`objectKindsSet`).
 ObjectWindowRec objProcRecs[kObjProcRecCount] = {
     {groupsInScript, _str_GROUP, _str_GROUP, _str_GROUPS, Code("!grp"), 1, kGroupIcon, nullptr, nullptr, nullptr,
-     OpenBlockListWindow, nullptr, RenameGroup, ConnectToGroup, DoGroupAttributes, 1, 1, 1, 0, 1, kGroupIcon},
+     nullptr, nullptr, nullptr, nullptr, nullptr, 1, 1, 1, 0, 1, kGroupIcon},
     {blocksInScript, _str_BLOCK, _str_BLOCK, _str_BLOCKS, Code("!blk"), 1, kBlockIcon, nullptr, nullptr, nullptr,
-     OpenBlockWindow, nullptr, ExtChangeBlockName, ConnectToGroup, DoBlockAttributes, 1, 1, 1, 1, 1, 0},
-    {factorsInScript, _str_FACTOR, _str_LIST, _str_FACTORS, Code("!fac"), 1, kFactorIcon, nullptr, CreateFactor,
-     nullptr, OpenFactor, RemoveFactor, RenameFactor, ConnectToFactor, nullptr, 1, 0, 0, 0, 0, 0},
+     nullptr, nullptr, nullptr, nullptr, nullptr, 1, 1, 1, 1, 1, 0},
+    {factorsInScript, _str_FACTOR, _str_LIST, _str_FACTORS, Code("!fac"), 1, kFactorIcon, nullptr, nullptr, nullptr,
+     nullptr, nullptr, nullptr, nullptr, nullptr, 1, 0, 0, 0, 0, 0},
     {levelsInScript, _str_LEVEL, _str_LEVEL, _str_LEVELS, Code("!lvl"), 1, kLevelIcon, nullptr, nullptr, nullptr,
-     OpenLevelAttribs, nullptr, ChangeLevelNameProc, ConnectToLevel, OpenLevel, 0, 1, 1, 0, 1, 0},
+     nullptr, nullptr, nullptr, nullptr, nullptr, 0, 1, 1, 0, 1, 0},
     {trialTypesInScript, _str_TRIAL_TYPE, _str_TRIAL_TYPE, _str_TRIAL_TYPES, Code("!trl"), 1, kTrialTypeIcon, nullptr,
-     nullptr, nullptr, OpenTrial, RemoveTrial, RenameTrial, ConnectToTrial, DoTrialAttributes, 1, 1, 1, 1, 1, 0},
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1, 1, 1, 1, 1, 0},
     {otherInScript, _str_TRIAL_TYPE, _str_TABLE, _str_TRIAL_TYPES, Code("!trl"), 0, kTableTemplateIcon, nullptr,
-     nullptr, InitGridTrial, OpenGrid, RemoveTrial, RenameTrial, ConnectToTrial, DoTrialAttributes, 1, 1, 1, 1, 1, 0},
-    {eventsInScript, _str_EVENT, _str_EVENT, _str_EVENTS, Code("!evt"), 1, 0, nullptr, nullptr, nullptr,
-     OpenStimulus, nullptr, DoEventNameChanged, ConnectToEvent, OpenStimulusAttribs, 0, 1, 0, 1, 0, 0},
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1, 1, 1, 1, 1, 0},
+    {eventsInScript, _str_EVENT, _str_EVENT, _str_EVENTS, Code("!evt"), 1, 0, nullptr, nullptr, nullptr, nullptr,
+     nullptr, nullptr, nullptr, nullptr, 0, 1, 0, 1, 0, 0},
     {trashInScript, _str_TRASH, _str_TRASH, 0, 0, 0, kTrashIcon, nullptr, nullptr, nullptr, OpenOnDesk, nullptr,
      nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0},
     {stimuliInScript, _str_STIMULUS, _str_STIMULUS, _str_STIMULI, Code("!stm"), 1, 0, nullptr, nullptr, nullptr,
-     OpenStimulus, nullptr, DoStimulusNameChanged, ConnectToStimulus, OpenStimulusAttribs, 0, 1, 0, 1, 0, 0},
+     nullptr, nullptr, nullptr, nullptr, nullptr, 0, 1, 0, 1, 0, 0},
     {otherInScript, _str_EXPERIMENT, _str_EXPERIMENT, 0, Code("!exp"), 0, kExperimentIcon, nullptr, nullptr, nullptr,
-     OpenExperiment, RemoveExperiment, RenameExperiment, ConnectToExperiment, DoExperimentAttributes, 1, 1, 1, 0, 1,
-     0},
-    {otherInScript, _str_BLOCK, _str_BLOCK, _str_BLOCKS, Code("!blk"), 0, kSuperBlockIcon, nullptr, nullptr,
-     InitSuperBlock, OpenBlockWindow, nullptr, RenameSuperBlock, ConnectToGroup, DoBlockAttributes, 1, 1, 1, 1, 1, 0},
-    {otherInScript, _str_FACTOR, _str_LIST, _str_FACTORS, Code("!fac"), 0, kListFactorIcon, nullptr, CreateFactor,
-     nullptr, OpenFactor, RemoveFactor, RenameFactor, ConnectToFactor, nullptr, 1, 0, 0, 0, 1, 0},
-    {otherInScript, _str_FACTOR, _str_LIST, _str_FACTORS, Code("!fac"), 0, kListFactorWithListIcon, nullptr,
-     CreateFactor, nullptr, OpenFactor, RemoveFactor, RenameFactor, ConnectToFactor, nullptr, 1, 0, 0, 0, 1, 0},
-    {otherInScript, _str_FACTOR, _str_LIST, _str_FACTORS, Code("!fac"), 0, kFileListFactorIcon, nullptr, CreateFactor,
-     nullptr, OpenFileFactor, RemoveFactor, RenameFactor, ConnectToFactor, nullptr, 1, 0, 0, 0, 1, 0},
+     OpenExperiment, RemoveExperiment, nullptr, nullptr, nullptr, 1, 1, 1, 0, 1, 0},
+    {otherInScript, _str_BLOCK, _str_BLOCK, _str_BLOCKS, Code("!blk"), 0, kSuperBlockIcon, nullptr, nullptr, nullptr,
+     nullptr, nullptr, nullptr, nullptr, nullptr, 1, 1, 1, 1, 1, 0},
+    {otherInScript, _str_FACTOR, _str_LIST, _str_FACTORS, Code("!fac"), 0, kListFactorIcon, nullptr, nullptr, nullptr,
+     nullptr, nullptr, nullptr, nullptr, nullptr, 1, 0, 0, 0, 1, 0},
+    {otherInScript, _str_FACTOR, _str_LIST, _str_FACTORS, Code("!fac"), 0, kListFactorWithListIcon, nullptr, nullptr,
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1, 0, 0, 0, 1, 0},
+    {otherInScript, _str_FACTOR, _str_LIST, _str_FACTORS, Code("!fac"), 0, kFileListFactorIcon, nullptr, nullptr,
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1, 0, 0, 0, 1, 0},
     {otherInScript, _str_UNKNOWN, _str_UNKNOWN, _str_UNKNOWN, Code("????"), 0, kUnknownObjectIcon, nullptr, nullptr,
      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0},
     {0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0},
 };
+
+short objectKindsSet = 0;
+
+ObjectWindowRec& ObjectKindRow(short type, short icon) {
+  for (ObjectWindowRec& r : objProcRecs) {
+    if (r.type == 0) break;
+    if (r.type == type && r.icon == icon) return r;
+  }
+  std::fprintf(stderr, "Mentova: no object kind %d with icon %d to fill\n", type, icon);
+  std::abort();
+}
+
+void RequireObjectKinds() {
+  if (objectKindsSet != (kLayoutKindsSet | kFactorKindsSet)) HookNotSet("objProcRecs");
+}
 
 short (*BuilderMenuItemHandler)(short which) = nullptr;
 
@@ -232,6 +235,7 @@ void CreateListName(char* listName, const char* type) {
 }
 
 void DoBuildObject(short which) {
+  RequireObjectKinds();
   ObjectWindowRec* row = nullptr;
   for (ObjectWindowRec& r : objProcRecs) {
     if (r.type == 0) break;
@@ -353,8 +357,8 @@ void OpenExperimentWindow() {
   EntryRef* experiment = currentIsFactor ? GetCurExpEntry(0) : nullptr;
   if (!currentIsFactor) return Note(0, _msg_FACTOR_SCRIPTS_ONLY);
   if (!experiment) return;
-  if (LocateAttrib(experiment, BuilderString(_str_GROUPS))) OpenGroupWindow(experiment);
-  else OpenBlockListWindow(experiment, nullptr, kExperimentIcon);
+  if (LocateAttrib(experiment, BuilderString(_str_GROUPS))) builderWindowHooks.OpenGroupWindow(experiment);
+  else builderWindowHooks.OpenBlockListWindow(experiment, nullptr, kExperimentIcon);
 }
 
 void CantRemoveExperiment() { Note(0, _msg_CANT_REMOVE_WHOLE_EXP); }

@@ -89,6 +89,17 @@ struct ObjectWindowRec {
 constexpr int kObjProcRecCount = 16;
 extern ObjectWindowRec objProcRecs[kObjProcRecCount];
 
+// The kinds whose procedures are filled: the layout's and the factor
+// builder's set their bit when they fill their rows at start-up.
+enum : short { kLayoutKindsSet = 1, kFactorKindsSet = 2 };
+extern short objectKindsSet;
+// The row of kind `type` with icon `icon`; stops the program when there is
+// none, since only start-up asks for rows.
+ObjectWindowRec& ObjectKindRow(short type, short icon);
+// Stops the program when a kind's procedures were never filled, so that a
+// table left empty is not taken for kinds without windows.
+void RequireObjectKinds();
+
 // The active builder window's handler of the Build menu's other items;
 // null when none is installed.
 extern short (*BuilderMenuItemHandler)(short which);

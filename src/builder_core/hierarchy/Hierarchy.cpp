@@ -6,13 +6,13 @@
 #include <cstring>
 #include <vector>
 
+#include "builder_core/entry/BuilderWindowHooks.h"
 #include "builder_core/entry/DataEntry.h"
 #include "builder_core/entry/ObjectKinds.h"
 #include "builder_core/entry/SBxStrings.h"
 #include "builder_core/hierarchy/BuilderCounters.h"
 #include "builder_core/tree/LinkCheck.h"
 #include "builder_core/tree/ObjectLists.h"
-#include "builder_factors/grid/TableViews.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "script/edit/EditInterface.h"
@@ -64,7 +64,7 @@ HierLink* BuildOwnerChain(EntryRef* entry, HierLink* old, bool moveTableData, Ve
         link->tableData = old->tableData;
         old->tableData = nullptr;
       } else {
-        link->tableData = DuplicateTableData(old->tableData);
+        link->tableData = builderWindowHooks.DuplicateTableData(old->tableData);
       }
     }
     if (tail)
@@ -244,7 +244,7 @@ void FreeHierLinks(HierLink* chain) {
   while (chain) {
     HierLink* next = chain->next;
     TrashRef(chain->ref);
-    FreeTableData(chain->tableData);
+    builderWindowHooks.FreeTableData(chain->tableData);
     Free(chain);
     hierLinkCount--;
     chain = next;

@@ -9,15 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "builder_core/entry/BuilderWindowHooks.h"
 #include "builder_core/entry/ObjectKinds.h"
 #include "builder_core/entry/SBxStrings.h"
 #include "builder_core/preview/PreviewRuns.h"
 #include "builder_core/preview/TablePalette.h"
 #include "builder_core/tree/ObjectLists.h"
-#include "builder_factors/grid/TableViews.h"
 #include "builder_core/tree/TreeSupport.h"
-#include "builder_layout/edit/LayoutClicks.h"
-#include "builder_layout/palette/ToolPalette.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/controls/Control.h"
@@ -373,7 +371,7 @@ void RemoveWindowNow() {
   if (vscroll) ctlValue = GetControlValue(vscroll);
   vscroll = nullptr;
   DeregisterWindow(hierarchy);
-  CloseGhostWindow(hierarchy);
+  builderWindowHooks.CloseGhostWindow(hierarchy);
   CloseADialog(GetDialogFromWindow(hierarchy), -1);
   hierarchy = nullptr;
   RealCloseFactorTable(temporarily_hidden);
@@ -434,7 +432,7 @@ void ChangePathRow(size_t i, EntryRef* choice) {
   TrashRef(link->ref);
   link->ref = choice;
   link->type = GetIconNumber(choice, nullptr) & 0xFFFF;
-  FreeTableData(link->tableData);
+  builderWindowHooks.FreeTableData(link->tableData);
   link->tableData = nullptr;
   if (owner) hrec->up = ForwardReviseHierLink(hrec->up, hrec->down ? hrec->down->ref : nullptr);
   else ReviseHierLinksBelow(hrec->down, link);
@@ -481,12 +479,12 @@ void ClickInRows(DialogPtr dial, Point pt) {
     if (!PtInRect(pt, &p.row)) continue;
     HierDrawRec& r = drawList[i];
     if (PtInRect(pt, &p.icon)) {
-      if (TrackActionBox(&p.icon, DrawTrackedIcon, AppIcon(r.icon))) ExternSelectItem(r.ref, r.icon);
+      if (TrackActionBox(&p.icon, DrawTrackedIcon, AppIcon(r.icon))) builderWindowHooks.ExternSelectItem(r.ref, r.icon);
       return;
     }
     if (r.isFactor && PtInRect(pt, &p.levelIcon)) {
       if (TrackActionBox(&p.levelIcon, DrawTrackedIcon, AppIcon(hier_Level)))
-        if (EntryRef* level = CurrentLevel(r.ref)) ExternSelectItem(level, hier_Level);
+        if (EntryRef* level = CurrentLevel(r.ref)) builderWindowHooks.ExternSelectItem(level, hier_Level);
       return;
     }
     if (!r.menu || !PtInRect(pt, &p.popUp)) return;
@@ -543,11 +541,11 @@ short HierarchyEvent(WindowPtr wind, EventRecord* event) {
 // behind the editor that installed the path: showing it must not take that
 // editor's activation.
 void OpenWindow(WindowPtr editor) {
-  PrepareToOpenGhost();
+  builderWindowHooks.PrepareToOpenGhost();
   DialogPtr dial = OpenADialog(kHierarchyDialogID, 0);
   if (!dial) return;
   hierarchy = dial;
-  DoneOpeningGhost(dial, ToggleHierarchyEnabled);
+  builderWindowHooks.DoneOpeningGhost(dial, ToggleHierarchyEnabled);
   short width = 0, height = 0;
   if (GetHierarchyWindowSize(kHierarchyPosID, &width, &height)) SizeWindow(dial, width, height, false);
   // Moved first: the item changes below draw, and a put-away window must
@@ -604,7 +602,7 @@ void CloseHierarchy() {
 }
 
 void InstallHierarchy(EntryRef* ref, HierRec* hrec, WindowPtr dial, HierarchyChangeProc ChangeProc) {
-  if (ghost_windows_suspended) return;
+  if (builderWindowHooks.GhostWindowsSuspended()) return;
   const bool table = HierTableInPath(hrec) != nullptr;
   if (hierarchy) {
     DropRows();
@@ -638,7 +636,7 @@ void InstallHierarchy(EntryRef* ref, HierRec* hrec, WindowPtr dial, HierarchyCha
 }
 
 void RemoveHierarchy(WindowPtr dial) {
-  if (ghost_windows_suspended || !dial || dial != h_for) return;
+  if (builderWindowHooks.GhostWindowsSuspended() || !dial || dial != h_for) return;
   h_for = nullptr;
   close_scheduled = 1;
   if (hier_count == 0) RemoveWindowNow();
@@ -711,7 +709,7 @@ void DoHierachicalSelection(WindowPtr wind, HierRec* in_hrec) {
   DisposeMenu(menu);
   if (chosen > 0 && static_cast<size_t>(chosen) <= owners.size()) {
     HierLink* owner = owners[static_cast<size_t>(chosen - 1)];
-    ExternSelectItem(owner->ref, owner->type);
+    builderWindowHooks.ExternSelectItem(owner->ref, owner->type);
   }
 }
 

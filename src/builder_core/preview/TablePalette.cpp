@@ -6,10 +6,9 @@
 #include <algorithm>
 #include <string>
 
+#include "builder_core/entry/BuilderWindowHooks.h"
 #include "builder_core/preview/HierarchyWindow.h"
 #include "builder_core/tree/TreeSupport.h"
-#include "builder_factors/grid/TableViews.h"
-#include "builder_layout/palette/ToolPalette.h"
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/controls/Control.h"
 #include "platform/graphics/port/Port.h"
@@ -46,7 +45,7 @@ HierLink* TableLink() { return HierTableInPath(table_for); }
 Ptr TableData() {
   HierLink* link = TableLink();
   if (!link || !factor_table) return nullptr;
-  if (!link->tableData) link->tableData = GetFactorTableData(factor_table, ftp_Table, link->ref);
+  if (!link->tableData) link->tableData = builderWindowHooks.GetFactorTableData(factor_table, ftp_Table, link->ref);
   return static_cast<Ptr>(link->tableData);
 }
 
@@ -58,7 +57,7 @@ void StretchTableItem(DialogPtr dial) {
 void DrawFactorTable(DialogPtr dial, int16_t) {
   PortSwitch scope(dial);
   Ptr data = TableData();
-  DrawFactorTableData(dial, data);
+  builderWindowHooks.DrawFactorTableData(dial, data);
   HierLink* link = TableLink();
   if (!link) return;
   Rect place{};
@@ -78,7 +77,7 @@ short CloseFactorTable(WindowPtr) {
 }
 
 void FactorTableBackground(WindowPtr wind) {
-  if (FactorTableDataBackground(wind, TableData()) > 0) {
+  if (builderWindowHooks.FactorTableDataBackground(wind, TableData()) > 0) {
     PortSwitch scope(wind);
     DrawGrowIcon(wind);
   }
@@ -108,12 +107,13 @@ short FactorTableEvent(WindowPtr wind, EventRecord* event) {
     GetDItemRect(dial, item, &box);
     if (!PtInRect(pt, &box)) continue;
     auto control = reinterpret_cast<ControlHandle>(GetDItemCtl(dial, item));
-    if (control && TrackControl(control, pt, nullptr)) ChangeTableDataSet(wind, TableData(), item == ftp_Next);
+    if (control && TrackControl(control, pt, nullptr))
+      builderWindowHooks.ChangeTableDataSet(wind, TableData(), item == ftp_Next);
     return 1;
   }
   Rect table{};
   GetDItemRect(dial, ftp_Table, &table);
-  if (PtInRect(pt, &table)) ClickInTableData(wind, event, TableData());
+  if (PtInRect(pt, &table)) builderWindowHooks.ClickInTableData(wind, event, TableData());
   return 1;
 }
 
@@ -135,11 +135,11 @@ void OpenFactorTablePalette(HierRec* hrec, short hidden) {
     InvalWindowRect(factor_table, &factor_table->portRect);
     return;
   }
-  PrepareToOpenGhost();
+  builderWindowHooks.PrepareToOpenGhost();
   DialogPtr dial = OpenADialog(kFactorTableDialogID, 0);
   if (!dial) return;
   factor_table = dial;
-  DoneOpeningGhost(dial, nullptr);
+  builderWindowHooks.DoneOpeningGhost(dial, nullptr);
   short width = 0, height = 0;
   if (GetHierarchyWindowSize(kFactorTablePosID, &width, &height)) SizeWindow(dial, width, height, false);
   StretchTableItem(dial);
@@ -164,7 +164,7 @@ void RealCloseFactorTable(short offScreen) {
   PutHierarchyWindowSize(kFactorTablePosID, static_cast<short>(wind->portRect.right - wind->portRect.left),
                          static_cast<short>(wind->portRect.bottom - wind->portRect.top));
   DeregisterWindow(wind);
-  CloseGhostWindow(wind);
+  builderWindowHooks.CloseGhostWindow(wind);
   factor_table = nullptr;
   table_for = nullptr;
   CloseADialog(GetDialogFromWindow(wind), -1);

@@ -10,6 +10,7 @@
 
 #include "builder_core/config/AttributeValues.h"
 #include "builder_core/config/DefinedAttribs.h"
+#include "builder_core/entry/BuilderWindowHooks.h"
 #include "builder_core/entry/DataEntry.h"
 #include "builder_core/entry/ObjectCreation.h"
 #include "builder_core/entry/ObjectKinds.h"
@@ -18,8 +19,6 @@
 #include "builder_core/tree/ObjectLists.h"
 #include "builder_core/values/StatusMenus.h"
 #include "builder_core/values/ValueChanges.h"
-#include "builder_factors/factor/TypedFactorWindows.h"
-#include "builder_factors/factorlist/FactorList.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/ErrorRecovery.h"
@@ -153,8 +152,8 @@ void AfterFactorMade(LA_Data* d, EntryRef* factor, const char* field, bool fileF
   d->directFactor = factor;
   std::snprintf(d->attrValBuff, sizeof d->attrValBuff, "%s", field);
   UpdateLAStringFromData(d);
-  OpenTypedFactor(factor, d->hrec);
-  if (fileForm) WriteFileFactorAttributeToScript(factor, d->attrValBuff);
+  builderWindowHooks.OpenTypedFactor(factor, d->hrec);
+  if (fileForm) builderWindowHooks.WriteFileFactorAttributeToScript(factor, d->attrValBuff);
 }
 
 }  // namespace
@@ -214,10 +213,10 @@ short CreateNewFactorWithAttrib(EntryRef* ref, TypeAttribDesc* desc, char* attri
       return 0;
     }
   }
-  EntryRef* factor = CreateFactorObject(fileForm ? kFileListFactorIcon : kListFactorIcon);
+  EntryRef* factor = builderWindowHooks.CreateFactorObject(fileForm ? kFileListFactorIcon : kListFactorIcon);
   if (!factor) return 0;
   if (GetListFactorType(factor) == kListFactorWithListIcon || CreateNewFactorAttrib(attrib, factor, desc, nullptr)) {
-    AddFactorToObject(holder, factor);
+    builderWindowHooks.AddFactorToObject(holder, factor);
     *fact_out = factor;
     return 1;
   }
@@ -516,7 +515,7 @@ short LinkAttribute(EntryRef* ref, unsigned char* value, short in_status, TypeAt
           d.direct = 1;
           std::snprintf(d.attrValBuff, sizeof d.attrValBuff, "%s", field);
           UpdateLAStringFromData(&d);
-          OpenTypedFactor(ChosenFactor(&d), hrec);
+          builderWindowHooks.OpenTypedFactor(ChosenFactor(&d), hrec);
           result = d.curFacts == startFacts ? 1 : -1;
           done = true;
         } else {
@@ -538,7 +537,7 @@ short LinkAttribute(EntryRef* ref, unsigned char* value, short in_status, TypeAt
       GetDItemRect(dial, kValueBox, &box);
       if (TrackInvertingBox(&box)) AskArgument(&d, 0);
     } else if (hit == kOpenFactor && ChosenFactor(&d)) {
-      OpenTypedFactor(ChosenFactor(&d), hrec);
+      builderWindowHooks.OpenTypedFactor(ChosenFactor(&d), hrec);
       done = true;
     }
   }

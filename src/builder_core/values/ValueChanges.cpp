@@ -9,13 +9,13 @@
 
 #include "builder_core/attributes/EntryLinkDialogs.h"
 #include "builder_core/config/AttributeValues.h"
+#include "builder_core/entry/BuilderWindowHooks.h"
 #include "builder_core/entry/SBxStrings.h"
 #include "builder_core/hierarchy/TableRedirection.h"
 #include "builder_core/preview/HierarchyWindow.h"
 #include "builder_core/tree/LinkCheck.h"
 #include "builder_core/tree/ValueLinks.h"
 #include "builder_core/values/ShadowResults.h"
-#include "builder_layout/stimuli/StimuliDialog.h"
 #include "foundations/lists/StringUtils.h"
 #include "script/edit/EditInterface.h"
 #include "script/read/EntryTable.h"
@@ -99,7 +99,7 @@ short HandleChangeAttributeValue(EntryRef* ref, EntryRef* attrib, TypeAttribDesc
   short result = 0;
   bool linksRemoved = false;
   if (status == assignedStatus && stimuli) {
-    DoStimuliDialogWithHier(attribute, hrec ? ExtendHier(nullptr, hrec) : nullptr);
+    builderWindowHooks.DoStimuliDialogWithHier(attribute, hrec ? ExtendHier(nullptr, hrec) : nullptr);
     result = -1;
   } else if (status == assignedStatus) {
     char title[300] = "";

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "builder_core/entry/BuilderWindowHooks.h"
 #include "builder_core/entry/DataEntry.h"
 #include "builder_core/entry/ObjectKinds.h"
 #include "builder_core/entry/ObjectNames.h"
 #include "builder_core/entry/SBxStrings.h"
 #include "builder_core/hierarchy/Hierarchy.h"
 #include "builder_core/hierarchy/TableRedirection.h"
-#include "builder_layout/trial/EventReferences.h"
 #include "foundations/lists/ListUtils.h"
 #include "foundations/messages/Cursors.h"
 #include "foundations/messages/ErrorRecovery.h"
@@ -728,7 +728,7 @@ EntryRef* PasteBuilderEntry(SInt32 type, const char* /*objType*/) {
     for (const Renamed& r : paster.renames())
       if ((r.reader == Reader::EventTree || r.reader == Reader::EventOne) &&
           strcasecmp(r.names.oldName, r.names.newName) != 0)
-        UpdateEventnameReferences(top, r.names.oldName, r.names.newName);
+        builderWindowHooks.UpdateEventnameReferences(top, r.names.oldName, r.names.newName);
   }
   PopCancelProc();
   StopRememberingChanges(changes);

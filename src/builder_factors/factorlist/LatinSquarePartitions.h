@@ -4,7 +4,7 @@
 // opens the set-index dialog of the set.
 #pragma once
 
-#include "builder_layout/choosers/ObjectChooser.h"
+#include "builder_core/choosers/ObjectChooser.h"
 #include "foundations/memory/InfiniteString.h"
 #include "script/model/VersionMarkers.h"
 #include "script/read/EntryRefs.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "builder_core/entry/BuilderWindowHooks.h"
 #include "builder_core/entry/ObjectKinds.h"
 #include "builder_core/entry/SBxStrings.h"
 #include "builder_core/hierarchy/Hierarchy.h"
 #include "builder_core/tree/ObjectLinks.h"
-#include "builder_factors/factorlist/FactorListWindow.h"
 #include "builder_layout/edit/LayoutClicks.h"
 #include "builder_layout/edit/LayoutNameEdit.h"
 #include "builder_layout/window/LayoutWindow.h"
@@ -178,7 +178,7 @@ void DoLayoutItemPopUp(LayoutItem* obj, Point where) {
         case EditAttribsItem: OpenAttribsForSelected(obj, 1); break;
         case EditFactorsItem: {
           const Opening o = Take(obj);
-          if (ValidRef(o.ref)) OpenFactorList(o.ref, nullptr);
+          if (ValidRef(o.ref)) builderWindowHooks.OpenFactorList(o.ref, nullptr);
           Release(o);
           break;
         }

@@ -15,7 +15,7 @@
 #include "builder_core/tree/ObjectLists.h"
 #include "builder_core/values/RelatedAttribs.h"
 #include "builder_core/values/ValueChanges.h"
-#include "builder_layout/choosers/ObjectChooser.h"
+#include "builder_core/choosers/ObjectChooser.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/InfiniteString.h"
 #include "foundations/messages/StringConstants.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "builder_core/config/DesignerConfiguration.h"
-#include "builder_factors/factorlist/PaletteFactorType.h"
+#include "builder_core/entry/BuilderWindowHooks.h"
 #include "builder_layout/window/GraphicLayoutOpen.h"
 #include "foundations/messages/Cursors.h"
 #include "foundations/messages/InterfaceHelpers.h"
@@ -28,12 +28,20 @@
 #include "toolkit/drawing/IconFamilies.h"
 #include "toolkit/drawing/WindowRedraw.h"
 
+namespace {
+
+// The list factor's Command-click chooses its list type in the factor
+// builder.
+short PaletteFactorType(short oldtype) { return builderWindowHooks.ChangePaletteFactorType(oldtype); }
+
+}  // namespace
+
 StandardIconRec standardIcons[kStandardIconCount] = {
     {-1, 0, nullptr, nullptr},  {190, 0, nullptr, nullptr}, {191, 0, nullptr, nullptr},
     {192, 0, nullptr, nullptr}, {196, 0, nullptr, nullptr}, {-2, 0, nullptr, nullptr},
     {180, 1, nullptr, nullptr}, {0, -1, nullptr, nullptr},  {181, 1, nullptr, nullptr},
     {185, 1, nullptr, nullptr}, {182, 1, nullptr, nullptr}, {188, 1, nullptr, nullptr},
-    {187, 2, ChangePaletteFactorType, nullptr}, {194, 2, nullptr, nullptr}, {-3, 0, nullptr, nullptr},
+    {187, 2, PaletteFactorType, nullptr}, {194, 2, nullptr, nullptr}, {-3, 0, nullptr, nullptr},
     {0, 0, nullptr, nullptr},
 };
 const unsigned char* const standardSectionHeaders[3] = {reinterpret_cast<const unsigned char*>("\x05Tools"),

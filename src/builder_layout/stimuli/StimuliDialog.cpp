@@ -10,7 +10,7 @@
 #include "builder_core/entry/SBxStrings.h"
 #include "builder_core/hierarchy/TableRedirection.h"
 #include "builder_core/tree/TreeSupport.h"
-#include "builder_layout/choosers/ObjectChooser.h"
+#include "builder_core/choosers/ObjectChooser.h"
 #include "builder_layout/stimuli/StimulusObjects.h"
 #include "builder_layout/trial/StimuliWindow.h"
 #include "foundations/lists/StringUtils.h"

@@ -19,7 +19,7 @@
 #include "builder_core/tree/ObjectLinks.h"
 #include "builder_core/tree/TreeSupport.h"
 #include "builder_core/window/BuilderClipboard.h"
-#include "builder_layout/choosers/ObjectChooser.h"
+#include "builder_core/choosers/ObjectChooser.h"
 #include "builder_layout/stimuli/StimuliDialog.h"
 #include "builder_layout/trial/StimuliWindow.h"
 #include "foundations/lists/StringUtils.h"

@@ -13,6 +13,7 @@
 
 #include "builder_core/codecs/TimingCodecs.h"
 #include "builder_core/entry/BuilderUndo.h"
+#include "builder_core/entry/BuilderWindowHooks.h"
 #include "builder_core/entry/DataEntry.h"
 #include "builder_core/entry/EditCut.h"
 #include "builder_core/entry/ObjectCreation.h"
@@ -24,8 +25,6 @@
 #include "builder_core/tree/TreeSupport.h"
 #include "builder_core/window/BuilderClipboard.h"
 #include "builder_core/window/ObjectWindowFrame.h"
-#include "builder_factors/factorlist/FactorListWindow.h"
-#include "builder_factors/setup/GroupingCriteria.h"
 #include "builder_layout/structure/BlockWindow.h"
 #include "builder_layout/structure/ExperimentWindow.h"
 #include "builder_layout/structure/StructureObjects.h"
@@ -541,8 +540,8 @@ short BlockListEvent(WindowPtr wind, EventRecord* event) {
     }
     case bl_Scale: r->scaleChanged = ClockSeconds(); break;
     case bl_New: AddBlockToBlockList(wind, r->ref, 1, 0); break;
-    case bl_Factors: OpenFactorList(r->ref, nullptr); break;
-    case bl_Criteria: DoCriteriaDialog(r->ref); break;
+    case bl_Factors: builderWindowHooks.OpenFactorList(r->ref, nullptr); break;
+    case bl_Criteria: builderWindowHooks.DoCriteriaDialog(r->ref); break;
     default: break;
   }
   return 1;

@@ -13,6 +13,7 @@
 
 #include "builder_core/codecs/TimingCodecs.h"
 #include "builder_core/entry/BuilderUndo.h"
+#include "builder_core/entry/BuilderWindowHooks.h"
 #include "builder_core/entry/DataEntry.h"
 #include "builder_core/entry/EditCut.h"
 #include "builder_core/entry/ObjectCreation.h"
@@ -26,9 +27,6 @@
 #include "builder_core/tree/TreeSupport.h"
 #include "builder_core/window/BuilderClipboard.h"
 #include "builder_core/window/ObjectWindowFrame.h"
-#include "builder_factors/factorlist/FactorListWindow.h"
-#include "builder_factors/grid/GridObjects.h"
-#include "builder_factors/setup/GroupingCriteria.h"
 #include "builder_layout/structure/BlockListWindow.h"
 #include "builder_layout/structure/ExperimentWindow.h"
 #include "builder_layout/structure/StructureObjects.h"
@@ -614,7 +612,7 @@ short BlockEvent(WindowPtr wind, EventRecord* event) {
       DoTrialPopUpMenu(wind);
       EndScriptUndoable();
       break;
-    case blk_Factors: OpenFactorList(d->ref, d->hrec); break;
+    case blk_Factors: builderWindowHooks.OpenFactorList(d->ref, d->hrec); break;
     case blk_New: CreateNewBlockTrial(wind, 1); break;
     case blk_Preview:
       if (ObjectCanBePreviewed(d->ref)) {
@@ -624,7 +622,7 @@ short BlockEvent(WindowPtr wind, EventRecord* event) {
         VisDItem(dial, blk_Preview, 0);
       }
       break;
-    case blk_Criteria: DoCriteriaDialog(d->ref); break;
+    case blk_Criteria: builderWindowHooks.DoCriteriaDialog(d->ref); break;
     default: break;
   }
   return 1;
@@ -859,7 +857,7 @@ void DoSelectedTrial(WindowPtr wind) {
   if (refs) FreeToks(refs, count);
   if (!trial) return;
   HierRec* hrec = ExtendHier(d->ref, d->hrec);
-  if (IsGridTrialType(trial)) OpenGridDialog(trial, hrec);
+  if (IsGridTrialType(trial)) builderWindowHooks.OpenGridDialog(trial, hrec);
   else DoTrialDialog(trial, hrec);
   TrashRef(trial);
   if ((GetCurrentKeyModifiers() & optionKey) && GetBlockWindowData(wind)) CloseThis(wind);

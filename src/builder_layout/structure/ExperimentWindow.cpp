@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "builder_core/entry/BuilderUndo.h"
+#include "builder_core/entry/BuilderWindowHooks.h"
 #include "builder_core/entry/DataEntry.h"
 #include "builder_core/entry/EditCut.h"
 #include "builder_core/entry/ObjectCreation.h"
@@ -21,8 +22,6 @@
 #include "builder_core/tree/TreeSupport.h"
 #include "builder_core/window/BuilderClipboard.h"
 #include "builder_core/window/ObjectWindowFrame.h"
-#include "builder_factors/factorlist/FactorListWindow.h"
-#include "builder_factors/setup/GroupingCriteria.h"
 #include "builder_layout/structure/BlockListWindow.h"
 #include "builder_layout/structure/StructureObjects.h"
 #include "builder_layout/structure/StructureSupport.h"
@@ -370,7 +369,7 @@ short GroupEvent(WindowPtr wind, EventRecord* event) {
       EndScriptUndoable();
       break;
     case grp_New: AddGroupToExperiment(1); break;
-    case grp_Factors: OpenFactorList(experiment, nullptr); break;
+    case grp_Factors: builderWindowHooks.OpenFactorList(experiment, nullptr); break;
     case grp_Criteria:
       if (!SelectedGroupCriteria(groupsList)) return 1;
       break;
@@ -541,7 +540,7 @@ short OpenSelectedGroupWindow(ListHandle list) {
 short SelectedGroupCriteria(ListHandle list) {
   EntryRef* group = SelectedGroup(list);
   if (!group) return 1;
-  DoCriteriaDialog(group);
+  builderWindowHooks.DoCriteriaDialog(group);
   if ((GetCurrentKeyModifiers() & optionKey) && groupWind) {
     CloseGroupWindow(GetDialogFromWindow(groupWind));
     return 0;

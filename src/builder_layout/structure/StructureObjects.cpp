@@ -5,12 +5,12 @@
 #include <string>
 
 #include "builder_core/attributes/AttributesWindow.h"
+#include "builder_core/entry/BuilderWindowHooks.h"
 #include "builder_core/entry/DataEntry.h"
 #include "builder_core/entry/ObjectCreation.h"
 #include "builder_core/entry/SBxStrings.h"
 #include "builder_core/tree/ObjectLinks.h"
 #include "builder_core/tree/TreeSupport.h"
-#include "builder_factors/factorlist/FactorList.h"
 #include "builder_layout/trial/TrialObjects.h"
 #include "foundations/lists/StringUtils.h"
 #include "script/edit/EditInterface.h"
@@ -133,7 +133,7 @@ short ConnectToExperiment(EntryRef* experiment, EntryRef* item, char* type) {
                            : CheckSuperBlockInsertion(experiment, item);
     return LinkAfter(step, experiment, item, _str_GROUPS);
   }
-  if (Is(type, _str_FACTOR)) return AddFactorToObject(experiment, item);
+  if (Is(type, _str_FACTOR)) return builderWindowHooks.AddFactorToObject(experiment, item);
   Word groups(_str_GROUPS);
   if (UsingAttrib(experiment, groups())) return -1;
   return ConnectToGroup(experiment, item, type);
@@ -142,7 +142,7 @@ short ConnectToExperiment(EntryRef* experiment, EntryRef* item, char* type) {
 short ConnectToGroup(EntryRef* owner, EntryRef* item, char* type) {
   if (!owner || !item) return 0;
   if (Is(type, _str_BLOCK)) return LinkAfter(CheckSuperBlockInsertion(owner, item), owner, item, _str_BLOCKS);
-  if (Is(type, _str_FACTOR)) return AddFactorToObject(owner, item);
+  if (Is(type, _str_FACTOR)) return builderWindowHooks.AddFactorToObject(owner, item);
   Word blocks(_str_BLOCKS);
   if (UsingAttrib(owner, blocks())) return -1;
   return ConnectToBlock(owner, item, type);
@@ -151,7 +151,7 @@ short ConnectToGroup(EntryRef* owner, EntryRef* item, char* type) {
 short ConnectToBlock(EntryRef* owner, EntryRef* item, char* type) {
   if (!owner || !item) return 0;
   if (Is(type, _str_TRIAL_TYPE)) return LinkAfter(CheckBlockInsertion(owner, item), owner, item, _str_TRIAL_TYPES);
-  if (Is(type, _str_FACTOR)) return AddFactorToObject(owner, item);
+  if (Is(type, _str_FACTOR)) return builderWindowHooks.AddFactorToObject(owner, item);
   Word trials(_str_TRIAL_TYPES);
   if (UsingAttrib(owner, trials())) return -1;
   return ConnectToTrial(owner, item, type);

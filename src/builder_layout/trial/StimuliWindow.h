@@ -6,7 +6,7 @@
 
 #include "builder_core/hierarchy/Hierarchy.h"
 #include "builder_core/window/BuilderClipboard.h"
-#include "builder_layout/choosers/ObjectChooser.h"
+#include "builder_core/choosers/ObjectChooser.h"
 #include "platform/events/Events.h"
 #include "platform/windows/Window.h"
 #include "script/model/VersionMarkers.h"

@@ -3,11 +3,10 @@
 // a plain trial type's factor list.
 #include <string>
 
+#include "builder_core/entry/BuilderWindowHooks.h"
 #include "builder_core/entry/ObjectKinds.h"
 #include "builder_core/entry/SBxStrings.h"
 #include "builder_core/tree/ObjectLinks.h"
-#include "builder_factors/factorlist/FactorList.h"
-#include "builder_factors/grid/TableSetInfo.h"
 #include "builder_layout/trial/TrialObjects.h"
 #include "foundations/lists/StringUtils.h"
 
@@ -18,6 +17,7 @@ short ConnectToTrial(EntryRef* owner, EntryRef* object, char* type) {
     return StandardConnectObject(owner, object, events.data());
   }
   if (stricmp_2(type, BuilderString(_str_FACTOR)) == 0)
-    return IsGridTrialType(owner) ? ConnectFactorToTable(owner, object) : AddFactorToObject(owner, object);
+    return IsGridTrialType(owner) ? builderWindowHooks.ConnectFactorToTable(owner, object)
+                                  : builderWindowHooks.AddFactorToObject(owner, object);
   return -1;
 }

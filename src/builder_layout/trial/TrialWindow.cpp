@@ -11,6 +11,7 @@
 #include <string>
 
 #include "builder_core/entry/BuilderUndo.h"
+#include "builder_core/entry/BuilderWindowHooks.h"
 #include "builder_core/entry/DataEntry.h"
 #include "builder_core/entry/EditCut.h"
 #include "builder_core/entry/ObjectCreation.h"
@@ -21,7 +22,6 @@
 #include "builder_core/preview/PreviewRuns.h"
 #include "builder_core/tree/ObjectLinks.h"
 #include "builder_core/window/ObjectWindowFrame.h"
-#include "builder_factors/factorlist/FactorListWindow.h"
 #include "builder_layout/structure/StructureObjects.h"
 #include "builder_layout/structure/StructureSupport.h"
 #include "builder_layout/trial/EventListBox.h"
@@ -452,7 +452,7 @@ short TrialEvent(WindowPtr wind, EventRecord* event) {
     case trl_DurationUnit: DoSelectedDuration(dial); break;
     case trl_LinkKind:
     case trl_LinkEvent: Step(dial, nullptr, [&] { DoReferenceMenu(wind, item); }); break;
-    case trl_Factors: OpenFactorList(temp->ref, temp->hrec); break;
+    case trl_Factors: builderWindowHooks.OpenFactorList(temp->ref, temp->hrec); break;
     case trl_DurationKind: Step(dial, nullptr, [&] { ClickDurationMenu(dial); }); break;
     case trl_Tools:
       if (temp->p) {

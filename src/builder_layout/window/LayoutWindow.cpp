@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "builder_core/entry/BuilderUndo.h"
+#include "builder_core/entry/BuilderWindowHooks.h"
 #include "builder_core/entry/MenuServices.h"
 #include "builder_core/entry/SBxStrings.h"
 #include "builder_core/window/ObjectWindowFrame.h"
-#include "builder_factors/setup/SubjectInfo.h"
 #include "builder_layout/edit/LayoutClicks.h"
 #include "builder_layout/edit/LayoutNameEdit.h"
 #include "builder_layout/edit/LayoutTools.h"
@@ -289,7 +289,7 @@ short GraphicLayoutEvent(WindowPtr wind, EventRecord* event) {
           Rect box{};
           GetDItemRect(graphic, hit, &box);
           if (TrackActionBox(&box, HiliteOpener, hit)) {
-            if (hit == kLayoutSubjectInfoBox) DoSubjectInfoDialog();
+            if (hit == kLayoutSubjectInfoBox) builderWindowHooks.DoSubjectInfoDialog();
             else if (EntryRef* exp = GetCurExpEntry(-1)) {
               if (EntryRef* vars = LocateOrCreateAttrib(exp, "ExpVariables")) RunDCODCommand(vars, "Variables", "");
             }
@@ -326,7 +326,7 @@ short GraphicLayoutCommand(short commandChar, WindowPtr, SInt32 command, EventRe
   switch (static_cast<unsigned char>(commandChar)) {
     case '.': CyclePaletteActive(graphic, kLayoutToolBarItem, 0, -1, p, shiftKey); return 1;
     case 'i':
-    case 'I': DoSubjectInfoDialog(); return 1;
+    case 'I': builderWindowHooks.DoSubjectInfoDialog(); return 1;
     case 'n':
     case 'N': DoBuild(1); return 1;
     case 180:

@@ -29,7 +29,6 @@
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
-#include "hardware/usbbbox/BBoxUSBLibrary.h"
 #include "platform/files/Catalog.h"
 #include "platform/files/FileSpec.h"
 #include "platform/files/VolumeSpace.h"
@@ -38,6 +37,7 @@
 #include "runtime/data/DataWriteFailure.h"
 #include "runtime/devices/IDEVManager.h"
 #include "runtime/devices/ODEVManager.h"
+#include "runtime/devices/UsbBoxHooks.h"
 #include "runtime/experiment/BuilderManager.h"
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/ResidentModules.h"
@@ -471,7 +471,7 @@ void WriteRecord(const DataRecord& r, infstr deviceText) {
   for (SInt32 var : vars_to_write) Field(GetVariableValueAsString(var));
   if (Experiment.Flags & kPortFieldFlag) {
     char port[32] = "";
-    Field(GetPortValue(port) ? port : "N/A");
+    Field(usbBoxHooks.GetPortValue(port) ? port : "N/A");
   } else if (USBBoxActive()) {
     Field("N/A");
   }

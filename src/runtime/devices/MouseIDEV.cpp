@@ -18,13 +18,12 @@
 #include "platform/time/Clock.h"
 #include "runtime/devices/ExpDataFields.h"
 #include "runtime/devices/IDEVManager.h"
+#include "runtime/devices/MouseStimulusHooks.h"
+#include "runtime/devices/SharedTokenizer.h"
 #include "runtime/devices/SysEnvirons.h"
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/ResidentModules.h"
 #include "runtime/timer/Timer.h"
-#include "stimuli/screen/window/ScreenWorld.h"
-#include "stimuli/screen/device/SharedTokenizer.h"
-#include "stimuli/screen/window/StimPorts.h"
 
 using namespace mouse_strings;
 
@@ -76,8 +75,8 @@ MouseMask* MaskAt(SInt32 mask) {
 
 bool InPort(SInt16 port, Point where) {
   if (port == -1) return true;
-  const StimPortType* p = StimPort(port);
-  return p && PtInRect(where, &p->rect);
+  Rect box{};
+  return mouseStimulusHooks.StimPortRect(port, &box) && PtInRect(where, &box);
 }
 
 CodeFuncPair* MessageTable() {
@@ -102,7 +101,7 @@ CodeFuncPair* MessageTable() {
 }  // namespace
 
 SInt16 MouseConnect(Ptr, Handle* dataTemplate, Ptr* dataBuffer, SInt16* numFieldsToPrint) {
-  SysEnvirons(1, &theWorld);
+  SysEnvirons(1, &VelmarEnv.theWorld);
   if (MouseMaskList) {
     // One connection at a time: the masks there stay.
     AssertFailure("!MouseMaskList", __LINE__, __FILE__);
@@ -194,7 +193,7 @@ SInt32 MakeMouseMask(const char* condition, Ptr) {
       // token leaves nothing, the default port.
       char* rest = token + std::strlen(token);
       if (rest < end) ++rest;
-      mask.port = ReadStimPortString(rest);
+      mask.port = mouseStimulusHooks.ReadStimPortString(rest);
       break;
     }
   }

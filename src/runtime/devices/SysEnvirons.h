@@ -1,6 +1,6 @@
 // The classic system-environment query, answered from the platform's
 // capability table. Devices call it when they connect to refresh
-// `theWorld` (stimuli/screen/window/ScreenWorld.h).
+// `VelmarEnv.theWorld`, which is the screen's `theWorld`.
 #pragma once
 
 #include "foundations/environment/RunEnvironment.h"

@@ -14,7 +14,6 @@
 #include "runtime/variables/EMVariables.h"
 #include "runtime/variables/VarTypes.h"
 #include "runtime/variables/VarValues.h"
-#include "stimuli/screen/window/ScreenWorld.h"
 
 ZYMList VarMaskList = nullptr;
 ZYMList VarStringList = nullptr;
@@ -96,7 +95,7 @@ SInt16 compareVarMasks(const void* item, const void* stored) {
 }
 
 SInt16 VarConnect(Ptr, Handle* dataTemplate, Ptr* dataBuffer, SInt16* numFieldsToPrint) {
-  SysEnvirons(1, &theWorld);
+  SysEnvirons(1, &VelmarEnv.theWorld);
   *dataTemplate = nullptr;
   *dataBuffer = nullptr;
   *numFieldsToPrint = 0;

@@ -15,9 +15,9 @@
 #include "platform/time/Clock.h"
 #include "platform/windows/Window.h"
 #include "runtime/experiment/CompiledExperiment.h"
+#include "runtime/experiment/DocumentStyles.h"
 #include "runtime/experiment/ExperimentLifeCycle.h"
-#include "stimuli/screen/document/DocumentStyles.h"
-#include "stimuli/screen/window/RunTimeWindows.h"
+#include "runtime/monitors/RunTimeWindows.h"
 #include "toolkit/dialogs/OpenDialogs.h"
 
 DialogPtr documentDialog = nullptr;

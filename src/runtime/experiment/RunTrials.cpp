@@ -32,6 +32,7 @@
 #include "runtime/experiment/ExperimentAttribs.h"
 #include "runtime/experiment/ExperimentLifeCycle.h"
 #include "runtime/experiment/RunControl.h"
+#include "runtime/experiment/RunStimuliHooks.h"
 #include "runtime/monitors/MonitorManager.h"
 #include "runtime/timer/Timer.h"
 #include "runtime/trials/FunctionTable.h"
@@ -41,8 +42,6 @@
 #include "runtime/variables/VarScriptAccess.h"
 #include "runtime/variables/VarTable.h"
 #include "runtime/variables/VarWriteBack.h"
-#include "stimuli/screen/window/ExperimentWindow.h"
-#include "stimuli/screen/text/TextStimulus.h"
 
 SInt16 EM_show_instructions = 0;
 SInt16 EM_debrief = 0;
@@ -171,7 +170,7 @@ SInt16 CloseExperiment() {
   CloseTrialZone();
   if (EM_debrief) show_document(nullptr, Experiment.debrief_file, 0, 0);
   // Running text of the next opening starts at the top again.
-  ResetTextPos();
+  runStimuliHooks.ResetTextPos();
   ShowMenuBar();
   return 1;
 }
@@ -207,7 +206,7 @@ SInt16 InitTrials() {
 }
 
 SInt16 CloseTrials() {
-  g_bVBLTaskFailed = true;
+  runStimuliHooks.TrialsClosed();
   purge_all_queues();
   CloseODEVs();
   CloseIDEVs();

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "foundations/messages/Messages.h"
-#include "hardware/usbbbox/BBoxUSBLibrary.h"
+#include "runtime/devices/UsbBoxHooks.h"
 #include "runtime/expressions/ExprEvalInternal.h"
 #include "runtime/variables/VarMessages.h"
 #include "runtime/variables/VarTypes.h"
@@ -212,28 +212,26 @@ void UsbQuery(const Variable* operand, Variable* res) {
     UsbNoValue(res, what);
     return;
   }
-  if (USB_BBOX_ClockStopped) BBoxInitAndStartUSBTimer();
+  usbBoxHooks.StartClockIfStopped();
   switch (code) {
     case 'G':
-      SetWhole(res, INT, g_CurrentKey);
-      g_CurrentKey = 0;
+      SetWhole(res, INT, usbBoxHooks.TakeCurrentKey());
       return;
     case 'S':
       res->type = SERIALIN;
       res->value = ScratchAlloc(kStringValueSize);
       static_cast<char*>(res->value)[0] = 0;
-      GetUSBBBoxSerialData(res);
+      usbBoxHooks.GetUSBBBoxSerialData(res);
       return;
     case '[':
-      SetWhole(res, INT, g_bSerialPortAttached ? 1 : 0);
+      SetWhole(res, INT, usbBoxHooks.SerialPortAttached() ? 1 : 0);
       return;
     case 'V':
       UsbNoValue(res, command);
       return;
     default: {
-      SDeviceData io{};
       SInt32 value = 0;
-      if (USBBBoxComm(command, &io) != 0 || !USBBBoxReplyValue(static_cast<UInt32>(code), &g_CurrentCommand, &value)) {
+      if (!usbBoxHooks.QueryValue(command, static_cast<UInt32>(code), &value)) {
         UsbNoValue(res, command);
         return;
       }

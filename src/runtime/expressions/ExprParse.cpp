@@ -10,7 +10,7 @@
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/ErrorRecovery.h"
-#include "hardware/usbbbox/BBoxUSBLibrary.h"
+#include "runtime/devices/UsbBoxHooks.h"
 #include "runtime/expressions/ExprLexer.h"
 #include "runtime/variables/VarMessages.h"
 #include "runtime/variables/VarTypes.h"
@@ -255,7 +255,7 @@ bool TryConstant(const ExprToken* t, Parsed* out) {
     return true;
   }
   const char code = GetUSBBBoxCommand(text);
-  if (code && IsUSBBBoxCmd(static_cast<UInt32>(static_cast<unsigned char>(code)))) {
+  if (code && usbBoxHooks.IsUSBBBoxCmd(static_cast<UInt32>(static_cast<unsigned char>(code)))) {
     const SInt16 v = code;
     *out = Constant(INT, &v, sizeof v, 4);
     return true;

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundations/hooks/Hook.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/StringConstants.h"
@@ -166,7 +167,8 @@ SInt16 GetQORXFragment(LogicalAddress, SInt32, const char* name, LogicalAddress*
   *connID = nullptr;
   *main = nullptr;
   for (const QORXResidentMain* r = ResidentQORXMains; r->name; ++r) {
-    if (std::strcmp(r->name, name) == 0 && r->main) {
+    if (std::strcmp(r->name, name) == 0) {
+      if (!r->main) HookNotSet(r->name);
       *main = r->main;
       return pe_no_error;
     }

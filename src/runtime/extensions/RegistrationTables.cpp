@@ -2,13 +2,11 @@
 // resources name.
 #include "runtime/extensions/RegistrationTables.h"
 
-#include "hardware/bbox/BBoxMain.h"
-#include "hardware/egi/NetStationMain.h"
-#include "hardware/serialcomm/SerialCommExtension.h"
-#include "hardware/tobii/TobiiEyeTracker.h"
-#include "hardware/usbbbox/BBoxUSBMain.h"
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include "runtime/extensions/ResidentModules.h"
-#include "stimuli/movie/MovieDevice.h"
 
 const QORXTestingEntry TestingQORXs[] = {
     {"MouseState(MOSs:DCOD)", MouseMain},
@@ -57,14 +55,25 @@ const QORXTestingEntry InCodeQORXs[] = {
 };
 
 // The movie and hardware modules are registered by resource and bound to
-// their mains here; one still to come has none, so binding it fails with
-// `pe_frag_err`.
-const QORXResidentMain ResidentQORXMains[] = {
-    {"Movie", Movie_Main},
-    {"BBox", BBoxMain},
-    {"USBBBox", BBoxUSBMain},
-    {"NetStation", NetStationMain},
-    {"SerialComm", SerialCommMain},
-    {"Tobii", TobiiMain},
+// their mains here; the stimuli and the hardware set their mains at
+// start-up (`SetResidentQORXMain`).
+QORXResidentMain ResidentQORXMains[] = {
+    {"Movie", nullptr},
+    {"BBox", nullptr},
+    {"USBBBox", nullptr},
+    {"NetStation", nullptr},
+    {"SerialComm", nullptr},
+    {"Tobii", nullptr},
     {nullptr, nullptr},
 };
+
+void SetResidentQORXMain(const char* name, QORXMain main) {
+  for (QORXResidentMain* r = ResidentQORXMains; r->name; ++r) {
+    if (std::strcmp(r->name, name) == 0) {
+      r->main = main;
+      return;
+    }
+  }
+  std::fprintf(stderr, "Mentova: no resident module %s to bind\n", name);
+  std::abort();
+}

@@ -11,11 +11,15 @@ extern const QORXTestingEntry TestingQORXs[];
 extern const QORXTestingEntry InCodeQORXs[];
 
 // A module registered by a 'QorX' resource and resident in the program:
-// its main is bound when a registration of that name is loaded. A null
-// main stands for a module not built into this program yet.
+// its main is bound when a registration of that name is loaded. The
+// modules stand above the run-time, so their subsystems set the mains at
+// start-up; binding a row whose main nobody set stops the program.
 struct QORXResidentMain {
   const char* name;  // compared exactly
   QORXMain main;
 };
 // Ended by a row whose name is null.
-extern const QORXResidentMain ResidentQORXMains[];
+extern QORXResidentMain ResidentQORXMains[];
+// Sets the main of the row `name`; stops the program for a name without a
+// row.
+void SetResidentQORXMain(const char* name, QORXMain main);

@@ -12,7 +12,7 @@
 #include "platform/graphics/pixels/TransferModes.h"
 #include "platform/graphics/text/FontMap.h"
 #include "runtime/ShellHooks.h"
-#include "stimuli/screen/window/RunTimeWindows.h"
+#include "runtime/monitors/RunTimeWindows.h"
 
 const char* const EventStatusStrings[9] = {"ON DECK", "LOADED",  "ON QUEUE", "RUNNING", "SHOWING",
                                            "MASKED",  "CLEARED", "ABORTED",  "ENDED"};

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor/live/ScriptEditorHooks.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
 #include "platform/graphics/port/Port.h"
@@ -36,6 +35,7 @@
 #include "shell/services/ExtensionCalls.h"
 #include "shell/services/ShellServices.h"
 #include "shell/startup/ShellGlobals.h"
+#include "shell/startup/UpperHooks.h"
 #include "toolkit/dialogs/BoxTracking.h"
 #include "toolkit/dialogs/DialogItems.h"
 #include "toolkit/dialogs/KeyFilter.h"
@@ -371,7 +371,7 @@ short NewCloseBanner() {
 }
 
 short PatchUserClose(WindowPtr) {
-  SEClose(scriptWind);
+  shellEditorHooks.SEClose(shellEditorHooks.ScriptWindow());
   return CloseScriptOrProject(1);
 }
 
@@ -545,7 +545,7 @@ short ConsoleOptionTitleBar(WindowPtr window, short modifiers) {
       if ((choice & 0xFFFF) == 1) ShowMuonFieldQuestion();
     }
   }
-  return SEOptionTitleBar(window, modifiers);
+  return shellEditorHooks.SEOptionTitleBar(window, modifiers);
 }
 
 void SetConsoleBuildingMode(short on) {

@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor/view/EditorView.h"
-#include "editor/windows/EditorWindows.h"
 #include "foundations/memory/InfiniteString.h"
 #include "foundations/messages/InterfaceHelpers.h"
 #include "foundations/messages/Messages.h"
@@ -20,6 +18,7 @@
 #include "shell/debug/DebugPanel.h"
 #include "shell/startup/ShellGlobals.h"
 #include "shell/startup/Startup.h"
+#include "shell/startup/UpperHooks.h"
 #include "toolkit/text/MentovaTextEdit.h"
 
 SInt16 bug_reports = 1;
@@ -96,7 +95,7 @@ void GenerateBugReport() {
   // Volume 0 with a folder: a new text of that title, nothing read or made.
   file.vRefNum = 0;
   file.parID = 1;
-  WindowPtr wind = OpenEditor(&file, 0, 1, 0);
+  WindowPtr wind = shellEditorHooks.OpenEditor(&file, 0, 1, 0);
   if (!wind) return;
 
   char version[256];
@@ -111,9 +110,9 @@ void GenerateBugReport() {
   // No "$START$": the caret goes to the start.
   const long start = std::max(0L, ReplacePlaceholder(&text, "$START$", ""));
 
-  MTEHandle te = EditorText(wind);
+  MTEHandle te = shellEditorHooks.EditorText(wind);
   MTESetText(text.data(), static_cast<int32_t>(text.size()), te);
   MTESetSelect(start, start, te);
-  ResetScrolls(wind, 0, 0);  // the scroll bars follow the new text's length
-  SetEditorView(wind, 1, 1);
+  shellEditorHooks.ResetScrolls(wind, 0, 0);  // the scroll bars follow the new text's length
+  shellEditorHooks.SetEditorView(wind, 1, 1);
 }

@@ -5,9 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "builder_core/hierarchy/BuilderCounters.h"
-#include "editor/messages/EditorMessages.h"
-#include "editor/windows/EditorWindows.h"
 #include "foundations/lists/ListUtils.h"
 #include "foundations/memory/ExpZone.h"
 #include "foundations/memory/MemoryLayer.h"
@@ -28,6 +25,7 @@
 #include "shell/events/FilesHandedIn.h"
 #include "shell/startup/ShellGlobals.h"
 #include "shell/startup/Startup.h"
+#include "shell/startup/UpperHooks.h"
 #include "toolkit/dialogs/DialogItems.h"
 #include "toolkit/drawing/IconFamilies.h"
 #include "toolkit/drawing/OffscreenRedraw.h"
@@ -186,9 +184,9 @@ void DebugInfoFillInInfStr(infstr inf) {
   ShowValue(inf, "inh", infoAllocCount, 0);
   ShowValue(inf, "adr", addrAllocCount, 0);
   ShowValue(inf, "hid", hiddenAllocCount, 0);
-  ShowValue(inf, "red", CountRedirects(), 0);
-  ShowValue(inf, "hr", hierRecCount, 0);
-  ShowValue(inf, "hl", hierLinkCount, 0);
+  ShowValue(inf, "red", shellBuilderHooks.CountRedirects(), 0);
+  ShowValue(inf, "hr", shellBuilderHooks.HierRecCount(), 0);
+  ShowValue(inf, "hl", shellBuilderHooks.HierLinkCount(), 0);
   ShowValue(inf, "seg", SegmentsToUnloadCount(), 0);
   MemorySummary(inf, 0);
   infstrcat(inf, "\r\r");
@@ -230,9 +228,9 @@ void WriteWindowOutput(infstr inf, DialogPtr dial) {
   const std::string text(inftext(inf), static_cast<size_t>(inflength(inf)));
   programData += text;
   if (output_data)
-    AddEditorMsg(output_data, text.c_str());
+    shellEditorHooks.AddEditorMsg(output_data, text.c_str());
   else
-    output_data = EditorMsg("Program Data", text.c_str(), CloseOutput, kOutputPosition);
+    output_data = shellEditorHooks.EditorMsg("Program Data", text.c_str(), CloseOutput, kOutputPosition);
   if (dial) {
     SelectWindow(dial);
     DrawDialog(dial);
@@ -241,7 +239,7 @@ void WriteWindowOutput(infstr inf, DialogPtr dial) {
 
 short CloseOutput(WindowPtr window) {
   if (window && window == output_data) output_data = nullptr;
-  return window ? CloseEditor(window) : 1;
+  return window ? shellEditorHooks.CloseEditor(window) : 1;
 }
 
 void OutputListOfSomthing(DialogPtr dial, void (*proc)(infstr inf)) {

@@ -1,7 +1,6 @@
 // The event loop pass (see the header).
 #include "shell/events/EventLoop.h"
 
-#include "editor/windows/EditorWindows.h"
 #include "foundations/messages/Cursors.h"
 #include "foundations/messages/InterfaceHelpers.h"
 #include "foundations/messages/Messages.h"
@@ -28,6 +27,7 @@
 #include "shell/startup/ShellGlobals.h"
 #include "shell/menus/MenuEnabling.h"
 #include "shell/menus/WindowsMenu.h"
+#include "shell/startup/UpperHooks.h"
 #include "toolkit/dialogs/ModalLoop.h"
 #include "toolkit/dialogs/TextUndo.h"
 #include "toolkit/text/MentovaTextEdit.h"
@@ -436,7 +436,7 @@ short RealMainEvent(short giveBackground, short moveableModal, short fromMain) {
       HandlePassedInFile(&autoOpenFile, 0, autoOpenAsk);
       autoOpenIsGeneral = 0;
     } else {
-      OpenEditor(&autoOpenFile, 0, 1, 0);
+      shellEditorHooks.OpenEditor(&autoOpenFile, 0, 1, 0);
     }
     autoOpenFile.name[0] = 0;
     autoOpenAsk = 1;

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor/windows/EditorWindows.h"
 #include "foundations/files/FileChoosers.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
@@ -22,6 +21,7 @@
 #include "shell/startup/Options.h"
 #include "shell/startup/SettingsFile.h"
 #include "shell/startup/ShellGlobals.h"
+#include "shell/startup/UpperHooks.h"
 #include "toolkit/windows/WindowPrepare.h"
 
 namespace {
@@ -47,7 +47,7 @@ void OpenAsText(FileRec* file, const char* line) {
     OpenLog(file);
     return;
   }
-  OpenEditor(file, 0, 1, 0);
+  shellEditorHooks.OpenEditor(file, 0, 1, 0);
 }
 
 void HandleText(FileRec* file, short* noLoadScript, short ask) {

@@ -7,12 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "builder_core/entry/MenuServices.h"
-#include "builder_factors/setup/SubjectInfo.h"
-#include "builder_layout/window/GraphicLayoutOpen.h"
-#include "editor/commands/EditorCommands.h"
-#include "editor/live/ScriptEditorHooks.h"
-#include "editor/windows/EditorWindows.h"
 #include "foundations/files/FileChoosers.h"
 #include "foundations/messages/Cursors.h"
 #include "foundations/messages/Messages.h"
@@ -53,6 +47,7 @@
 #include "shell/services/ShellServices.h"
 #include "shell/startup/Options.h"
 #include "shell/startup/ShellGlobals.h"
+#include "shell/startup/UpperHooks.h"
 #include "toolkit/dialogs/DialogFocus.h"
 #include "toolkit/dialogs/TextUndo.h"
 #include "toolkit/dialogs/WindowPosition.h"
@@ -85,7 +80,7 @@ void ChooseExperiment(SInt16 item) {
 void DoAppleMenu(SInt16 item) {
   switch (item) {
     case kAboutItem: DoAboutZYM(nullptr, 0); break;
-    case kAppleHelpItem: OpenHelp(1); break;
+    case kAppleHelpItem: shellEditorHooks.OpenHelp(1); break;
     case kBugReportItem: GenerateBugReport(); break;
     default: break;  // desk accessories: none here
   }
@@ -154,7 +149,7 @@ SInt32 DoCommand(SInt32 mResult) {
   }
   switch (menu) {
     case 0: break;
-    case kBuilderObjectsMenu: DoBuildObject(item); break;
+    case kBuilderObjectsMenu: shellBuilderHooks.DoBuildObject(item); break;
     case kExperimentsMenu: ChooseExperiment(item); break;
     case kOptionsMenu: DoOptionsMenu(item); break;
     case kHelpMenu:
@@ -172,7 +167,7 @@ SInt32 DoCommand(SInt32 mResult) {
     case kRunMenu:
       if (!DoTask(item)) return 0;
       break;
-    case kBuilderMenu: DoBuild(item); break;
+    case kBuilderMenu: shellBuilderHooks.DoBuild(item); break;
     case kWindowsMenu: DoWindowsMenu(item); break;
     case kUtilitiesMenu:
       if (!DoUtils(item)) return 0;
@@ -196,14 +191,14 @@ SInt16 DoFile(SInt16 item) {
     case NewFileItem: {
       FileRec file{};
       std::snprintf(file.name, sizeof file.name, "%s", ShellMessage(__sgm_untitle));
-      OpenEditor(&file, 0, 1, 0);
+      shellEditorHooks.OpenEditor(&file, 0, 1, 0);
       break;
     }
-    case EditFileItem: OpenEditor(nullptr, 0, 1, 0); break;
+    case EditFileItem: shellEditorHooks.OpenEditor(nullptr, 0, 1, 0); break;
     case EditThisItem: {
       SetUpWatchCursor();
       if (MenuHandle file = GetMenuHandle(kFileMenu)) DisableMenuItem(file, EditThisItem);
-      OpenEditor(&ConfigFile, 0, 1, 10);
+      shellEditorHooks.OpenEditor(&ConfigFile, 0, 1, 10);
       EndWatchCursor();
       break;
     }
@@ -308,7 +303,7 @@ void DoEdit(SInt16 item) {
     }
   }
   if (scriptUndo) {
-    DoScriptUndo(dial);
+    shellBuilderHooks.DoScriptUndo(dial);
   } else if (mode == 1) {
     if (code != edit_Null) rec->EditProc(front, code, 0);
   } else if (mode == -1) {
@@ -369,13 +364,13 @@ SInt16 DoUtils(SInt16 item) {
   switch (item) {
     case ScriptsItem: DoScriptsDialog(1, 0); break;
     case ChangeLog: SwitchLog(); break;
-    case LogCommentItem: OpenLogComment(); break;
+    case LogCommentItem: shellEditorHooks.OpenLogComment(); break;
     case ViewLogItem: ViewLogFile(); break;
     case ChangeDataFileItem: ChangeDataFile(1); break;
     case ViewDataFileItem: ViewDataFile(); break;
     case EditNotesItem: ExperimentNotes(); break;
     case ReinitItem: changeToThisExperiment = -3; break;
-    case ShowChangesItem: ShowScriptChanges(); break;
+    case ShowChangesItem: shellEditorHooks.ShowScriptChanges(); break;
     default: break;
   }
   return 1;
@@ -386,13 +381,13 @@ void DoWindowsMenu(SInt16 item) {
   WindowProcRec* rec = front ? WindowProcs(front) : nullptr;
   switch (item) {
     case ConsoleItem: Open_BannerWindow(); break;
-    case ViewExperimentItem: OpenGraphicLayout(); break;
-    case SubjectInfoItem: DoSubjectInfoDialog(); break;
-    case HierarchyItem: ToggleHierarchyView(); break;
-    case CellSelectItem: ToggleFactorTableView(); break;
-    case HelpItem: OpenHelp(0); break;
+    case ViewExperimentItem: shellBuilderHooks.OpenGraphicLayout(); break;
+    case SubjectInfoItem: shellBuilderHooks.DoSubjectInfoDialog(); break;
+    case HierarchyItem: shellBuilderHooks.ToggleHierarchyView(); break;
+    case CellSelectItem: shellBuilderHooks.ToggleFactorTableView(); break;
+    case HelpItem: shellEditorHooks.OpenHelp(0); break;
     case TrialsItem: OpenRunWindow(); break;
-    case EvaluatorItem: OpenEvaluator(); break;
+    case EvaluatorItem: shellEditorHooks.OpenEvaluator(); break;
     case ZoomItem:
       if (rec && rec->ZoomProc) rec->ZoomProc(front, InStandardState(front) ? inZoomIn : inZoomOut, Point{0, 0});
       break;
@@ -432,10 +427,10 @@ void DoOptionsMenu(SInt16 item) {
 
 void DoHelpSectionsMenu(SInt16 item) {
   if (item == 1) {
-    OpenHelp(0);
+    shellEditorHooks.OpenHelp(0);
     return;
   }
-  if (DoHelpInit()) OpenAPage(static_cast<short>(item - 2), nullptr);
+  if (shellEditorHooks.DoHelpInit()) shellEditorHooks.OpenAPage(static_cast<short>(item - 2), nullptr);
 }
 
 SInt16 SaveAsConfig(SInt16 makeCurrent) {
@@ -451,11 +446,11 @@ SInt16 SaveAsConfig(SInt16 makeCurrent) {
   }
   RenameProjectConfig(&kept, &chosen);
   RealBannerUpdate();
-  if (scriptWind) {
+  if (WindowPtr live = shellEditorHooks.ScriptWindow()) {
     Str255 title;
     CopyCStringToPascal(ConfigFile.name, title);
-    SetWTitle(scriptWind, title);
-    ChangeWindowMenuName(scriptWind);
+    SetWTitle(live, title);
+    ChangeWindowMenuName(live);
   }
   return 1;
 }
@@ -503,7 +498,7 @@ void ViewDataFile() {
     if (!exp) return;
     FileRec file{};
     if (CurrentDataFile(exp, &file)) {
-      OpenEditor(&file, 1, 1, 16);
+      shellEditorHooks.OpenEditor(&file, 1, 1, 16);
       return;
     }
     if (!ChangeDataFile(0)) return;
@@ -513,7 +508,7 @@ void ViewDataFile() {
 void ViewLogFile() {
   if (!LogFP) return;
   std::fflush(LogFP);
-  OpenEditor(&LogFile, 0, 1, 11);
+  shellEditorHooks.OpenEditor(&LogFile, 0, 1, 11);
 }
 
 void ExperimentNotes() {

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <vector>
 
-#include "builder_core/entry/MenuServices.h"
 #include "foundations/messages/StringConstants.h"
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/clipboard/Scrap.h"
@@ -30,6 +29,7 @@
 #include "shell/console/Console.h"
 #include "shell/menus/Menus.h"
 #include "shell/startup/ShellGlobals.h"
+#include "shell/startup/UpperHooks.h"
 #include "toolkit/dialogs/DialogFocus.h"
 #include "toolkit/dialogs/DialogLists.h"
 #include "toolkit/dialogs/TextUndo.h"
@@ -242,7 +242,7 @@ void SetAllMenusEnable() {
   SetWindowMenuEnable();
   SetEditMenuEnable();
   SetUtilsMenuEnable();
-  SetBuildMenuEnable();
+  shellBuilderHooks.SetBuildMenuEnable();
 }
 
 void EnableMenusDuringRun(short run) {
@@ -360,14 +360,14 @@ void CheckEditMenuEnables(WindowPtr wind, WindowProcRec* rec, short /*active*/) 
                     ConstantString(SHELL_MENU_NAMES, redo ? __smn_redot : __smn_undot, ""));
     } else {
       Str255 action = {0};
-      undo = CanScriptUndo(dial, action) != 0;
+      undo = shellBuilderHooks.CanScriptUndo(dial, action) != 0;
       if (undo && action[0]) std::snprintf(undoText, sizeof undoText, "%.*s", action[0], action + 1);
     }
     copy = te && (*te)->selStart != (*te)->selEnd;
     selectAll = true;
   } else {
     Str255 action = {0};
-    undo = CanScriptUndo(dial, action) != 0;
+    undo = shellBuilderHooks.CanScriptUndo(dial, action) != 0;
     if (undo && action[0]) std::snprintf(undoText, sizeof undoText, "%.*s", action[0], action + 1);
     paste = !rec->readOnly && byProc && rec->pasteType && ClipboardHas(static_cast<ResType>(rec->pasteType));
     newItem = import = !rec->readOnly && byProc;

@@ -7,8 +7,6 @@
 #include <map>
 #include <set>
 
-#include "builder_core/config/KeywordMenus.h"
-#include "builder_core/entry/MenuServices.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
 #include "platform/menus/HelpMenu.h"
@@ -27,6 +25,7 @@
 #include "shell/startup/Options.h"
 #include "shell/startup/ShellGlobals.h"
 #include "shell/startup/Startup.h"
+#include "shell/startup/UpperHooks.h"
 
 ZYMList menuLinks = nullptr;
 SInt16 menuIDs[kMaxRecordedMenus] = {};
@@ -142,20 +141,21 @@ void SetUpKeywordMenus() {
     if (menu) Alive().insert(menu);
     InsertSubmenu(menu);
   }
-  SetUpForMenuFillIn();
+  shellBuilderHooks.SetUpForMenuFillIn();
   struct Fill {
     SInt16 id;
-    void (*fill)(MenuHandle);
+    const Hook<void(MenuHandle)>& fill;
   };
-  for (const Fill& f : {Fill{234, FillInExperimentKeywords}, Fill{235, FillInActionKeywords},
-                        Fill{236, FillInStateKeywords}}) {
+  const ShellBuilderHooks& b = shellBuilderHooks;
+  for (const Fill& f : {Fill{234, b.FillInExperimentKeywords}, Fill{235, b.FillInActionKeywords},
+                        Fill{236, b.FillInStateKeywords}}) {
     if (GetMenuHandle(f.id)) continue;
     MenuHandle menu = MyNewMenu(f.id, "", 0);
     if (!menu) continue;
     f.fill(menu);
     InsertSubmenu(menu);
   }
-  DoneWithMenuFillIn();
+  shellBuilderHooks.DoneWithMenuFillIn();
   MenuHandle help = nullptr;
   if (HMGetHelpMenu(&help, nullptr) == noErr && help) {
     Alive().insert(help);

@@ -8,9 +8,6 @@
 #include <cstring>
 #include <iterator>
 
-#include "builder_layout/window/GraphicLayoutOpen.h"
-#include "builder_layout/window/LayoutHooks.h"
-#include "editor/commands/EditorCommands.h"
 #include "foundations/messages/InterfaceHelpers.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
@@ -25,10 +22,10 @@
 #include "shell/console/Console.h"
 #include "shell/menus/MenuEnabling.h"
 #include "shell/menus/Menus.h"
-#include "builder_layout/tree/LayoutTree.h"
 #include "shell/scripts/Autoload.h"
 #include "shell/startup/Options.h"
 #include "shell/startup/ShellGlobals.h"
+#include "shell/startup/UpperHooks.h"
 #include "toolkit/dialogs/DialogItems.h"
 #include "toolkit/dialogs/KeyFilter.h"
 #include "toolkit/dialogs/ModalLoop.h"
@@ -297,7 +294,7 @@ short DoGeneralOptions() {
         if (builderMenu) InsertMenu(builderMenu, firstScriptMenu ? firstScriptMenu : kWindowsMenuID);
       } else {
         DeleteMenu(kBuilderMenuID);
-        CloseGraphicLayoutWindow(nullptr);
+        shellBuilderHooks.CloseGraphicLayoutWindow(nullptr);
       }
       DrawMenuBar();
       SetWindowMenuEnable();
@@ -377,12 +374,12 @@ short DoEditorOptions() {
   page.accept = [](DialogPtr dial) {
     const short live = Value(dial, kLive);
     const bool liveChanged = live != (options.interactiveEdit != 0);
-    if (liveChanged && !ReallyWantToChange()) return false;
+    if (liveChanged && !shellEditorHooks.ReallyWantToChange()) return false;
     short suspend = options.typeSuspendTime;
     if (ReadNumber(dial, kSuspend, &suspend)) options.typeSuspendTime = suspend < 0 ? 0 : suspend;
     if (liveChanged) {
       options.interactiveEdit = live;
-      CheckOnCurrentScriptWindow();
+      shellEditorHooks.CheckOnCurrentScriptWindow();
     }
     options.interactiveScroll = Value(dial, kLiveScroll);
     options.caseSensitiveSearch = !Value(dial, kIgnoreCase);
@@ -395,7 +392,7 @@ short DoEditorOptions() {
     const short wrap = !Value(dial, kRunOn);
     if (wrap != (options.teWrapDefault != 0)) {
       options.teWrapDefault = wrap;
-      EditorCorrectWraparounds();
+      shellEditorHooks.EditorCorrectWraparounds();
     }
     return true;
   };
@@ -430,7 +427,7 @@ short DoBuilderOptions() {
     const short builderOn = Value(dial, kBuilderOn);
     if (builderOn != (options.builderOn != 0)) {
       options.builderOn = builderOn;
-      if (builderOn && currentIsFactor) OpenGraphicLayout();
+      if (builderOn && currentIsFactor) shellBuilderHooks.OpenGraphicLayout();
     }
     options.askObjName = Value(dial, kAskName);
     options.switchToConnect = Value(dial, kConnect);
@@ -439,12 +436,12 @@ short DoBuilderOptions() {
     if (vertical != (options.displayVert != 0) || trash != (options.fixedTrashCan != 0)) {
       options.displayVert = vertical;
       options.fixedTrashCan = trash;
-      ExternReadLayout();
+      shellBuilderHooks.ExternReadLayout();
     }
     const short palette = Value(dial, kPalette);
     if (palette != (options.usePalette != 0)) {
       options.usePalette = palette;
-      if (loadedState != none_loaded && CurrentInChange) TogglePaletteState();
+      if (loadedState != none_loaded && CurrentInChange) shellBuilderHooks.TogglePaletteState();
     }
     short value = 0;
     // A step of 0 is read as 1 when the record loads; the same holds now.

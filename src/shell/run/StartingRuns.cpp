@@ -5,9 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "builder_layout/window/LayoutHooks.h"
-#include "editor/messages/EditorMessages.h"
-#include "editor/windows/EditorWindows.h"
 #include "foundations/files/FileRec.h"
 #include "foundations/messages/Cursors.h"
 #include "foundations/messages/Messages.h"
@@ -35,6 +32,7 @@
 #include "shell/run/RunWindow.h"
 #include "shell/services/ShellServices.h"
 #include "shell/startup/ShellGlobals.h"
+#include "shell/startup/UpperHooks.h"
 #include "toolkit/dialogs/DialogItems.h"
 #include "toolkit/dialogs/KeyFilter.h"
 #include "toolkit/dialogs/ModalLoop.h"
@@ -60,8 +58,8 @@ const char* QuietAttribTok(EntryRef* entry, const char* keyword) {
 
 // The builder's ghost windows stay suspended for the whole call.
 struct GhostSuspension {
-  GhostSuspension() { SuspendGhostWindows(); }
-  ~GhostSuspension() { ResumeGhostWindows(); }
+  GhostSuspension() { shellBuilderHooks.SuspendGhostWindows(); }
+  ~GhostSuspension() { shellBuilderHooks.ResumeGhostWindows(); }
 };
 
 short CompiledCount() { return IMS ? IMS->count : 0; }
@@ -352,10 +350,10 @@ void ReportCompileStats() {
   if (!inf) return;
   CompileStatsText(inf);
   if (checkWind) {
-    AddEditorMsg(checkWind, inftext(inf));
+    shellEditorHooks.AddEditorMsg(checkWind, inftext(inf));
     SelectWindow(checkWind);
   } else {
-    checkWind = EditorMsg(ConstantString(ZYM_SHELL_MESSAGES, __sgm_chks, "Statistics"), inftext(inf),
+    checkWind = shellEditorHooks.EditorMsg(ConstantString(ZYM_SHELL_MESSAGES, __sgm_chks, "Statistics"), inftext(inf),
                           CloseAndCheckZero, 20);
   }
   tossinfstr(inf);
@@ -366,7 +364,8 @@ void ListTheTrials(short firstTrial, short ran) {
   if (trialsListWind)
     SelectWindow(trialsListWind);
   else
-    trialsListWind = EditorMsg(ConstantString(ZYM_SHELL_MESSAGES, __sgm_evtsw, "Events"), "", CloseAndTrialsZero, 21);
+    trialsListWind = shellEditorHooks.EditorMsg(ConstantString(ZYM_SHELL_MESSAGES, __sgm_evtsw, "Events"), "",
+                                                CloseAndTrialsZero, 21);
   infstr all = newinfstr(2000);
   infstr one = newinfstr(2000);
   if (all && one) {
@@ -376,7 +375,7 @@ void ListTheTrials(short firstTrial, short ran) {
       infstrcat(all, inftext(one));
       infstrcat(all, "\r");
     }
-    AddEditorMsg(trialsListWind, inftext(all));
+    shellEditorHooks.AddEditorMsg(trialsListWind, inftext(all));
   }
   if (one) tossinfstr(one);
   if (all) tossinfstr(all);
@@ -386,8 +385,8 @@ void ListTheTrials(short firstTrial, short ran) {
 namespace {
 // A report's text is never saved, so closing must not ask.
 short CloseReport(WindowPtr window, WindowPtr* slot) {
-  if (EditorRec* rec = EditorOf(window)) rec->fileDirty = 0;
-  if (!CloseEditor(window)) return 0;
+  shellEditorHooks.MarkEditorSaved(window);
+  if (!shellEditorHooks.CloseEditor(window)) return 0;
   *slot = nullptr;
   return 1;
 }

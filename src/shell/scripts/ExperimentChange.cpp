@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "builder_layout/window/GraphicLayoutOpen.h"
-#include "editor/windows/EditorWindows.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
@@ -32,6 +30,7 @@
 #include "shell/scripts/ScriptsAndProjects.h"
 #include "shell/services/ShellServices.h"
 #include "shell/startup/ShellGlobals.h"
+#include "shell/startup/UpperHooks.h"
 
 namespace {
 
@@ -46,7 +45,7 @@ const ExpStruct* Record(ZYMList list, SInt16 index) {
 }
 
 void MaybeOpenLayout() {
-  if (currentIsFactor && options.designModeOn && options.builderOn) OpenGraphicLayout();
+  if (currentIsFactor && options.designModeOn && options.builderOn) shellBuilderHooks.OpenGraphicLayout();
 }
 
 }  // namespace
@@ -168,7 +167,7 @@ void EditScriptInProject(short which) {
   text[n] = 0;
   ReleaseResource(conf);
   FileRec file{};
-  if (Str2FileRec(&file, text) == noErr) OpenEditor(&file, 0, 1, 0);
+  if (Str2FileRec(&file, text) == noErr) shellEditorHooks.OpenEditor(&file, 0, 1, 0);
 }
 
 short ChangeCurrentInExpList(const char* oldName, const char* name, BeforeChangeProc proc) {

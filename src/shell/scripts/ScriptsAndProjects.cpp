@@ -6,8 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "builder_core/entry/BuilderScriptClose.h"
-#include "builder_layout/window/GraphicLayoutOpen.h"
 #include "foundations/files/FileChoosers.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Cursors.h"
@@ -44,6 +42,7 @@
 #include "shell/startup/DefaultPaths.h"
 #include "shell/startup/Options.h"
 #include "shell/startup/ShellGlobals.h"
+#include "shell/startup/UpperHooks.h"
 #include "toolkit/windows/WindowPrepare.h"
 
 namespace {
@@ -55,7 +54,7 @@ constexpr UInt8 kControlKey = 59;
 constexpr size_t kConsoleNameMax = 49;
 
 void MaybeOpenLayout() {
-  if (currentIsFactor && options.designModeOn && options.builderOn) OpenGraphicLayout();
+  if (currentIsFactor && options.designModeOn && options.builderOn) shellBuilderHooks.OpenGraphicLayout();
 }
 
 void SetConsoleName(const char* text) {
@@ -243,7 +242,7 @@ short CloseWindowsWithScript() {
 
 short CloseUp() {
   if (!CloseWindowsWithScript()) return 0;
-  DoBuilderScriptClose();
+  shellBuilderHooks.DoBuilderScriptClose();
   ForEachWindow([](WindowPtr window, WindowProcRec* rec) -> short {
     if (rec->PrepareForChange) {
       GrafPtr save;

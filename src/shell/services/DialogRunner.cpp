@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "editor/live/ScriptEditorHooks.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Cursors.h"
 #include "foundations/messages/ErrorRecovery.h"
@@ -30,6 +29,7 @@
 #include "shell/services/ExtensionCalls.h"
 #include "shell/services/ShellServices.h"
 #include "shell/startup/ShellGlobals.h"
+#include "shell/startup/UpperHooks.h"
 
 namespace {
 
@@ -201,7 +201,7 @@ SInt16 RunDCODCommandWithCallback(EntryRef* ref, const char* dialog, const char*
   DirtyGuard dirty;
   GrafPtr savedPort = nullptr;
   GetPort(&savedPort);
-  if (options.interactiveScroll && ref) SECorrectEntry(ref->entry);
+  if (options.interactiveScroll && ref) shellEditorHooks.SECorrectEntry(ref->entry);
   if (AttribIsTrue(ref, Keyword(__sgc_nodir, "NoDirty"))) disableConfigDirty = 1;
   if (!RunBefore(ref)) return 0;
 

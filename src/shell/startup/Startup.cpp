@@ -5,9 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "builder_core/config/DesignerConfiguration.h"
-#include "builder_layout/window/LayoutHooks.h"
-#include "editor/windows/EditorWindows.h"
 #include "foundations/files/FileChoosers.h"
 #include "foundations/files/FileRec.h"
 #include "foundations/lists/ListUtils.h"
@@ -55,6 +52,7 @@
 #include "shell/startup/SettingsFile.h"
 #include "shell/startup/ShellGlobals.h"
 #include "shell/startup/SubsystemHooks.h"
+#include "shell/startup/UpperHooks.h"
 #include "toolkit/dialogs/DialogItems.h"
 #include "toolkit/dialogs/KeyFilter.h"
 #include "toolkit/dialogs/ModalLoop.h"
@@ -432,7 +430,7 @@ void MentovaExit(int status) {
     SettingsResource = -1;
   }
   StopAppleEventSocket();
-  RestorePaletteTraps();
+  shellBuilderHooks.RestorePaletteTraps();
   TovrandRemoveTraps();
   if (exitThrows) throw shell_test::ExitRequest{status};
   std::fflush(nullptr);
@@ -507,8 +505,8 @@ void MentovaStartUp(const std::vector<std::string>& documents) {
   ReadAvailableQorExtensions();
   InitConfigFlags();
   SetStandardErrMask();
-  InitZYMEditor();
-  ReadDesignerConfiguration();
+  shellEditorHooks.InitZYMEditor();
+  shellBuilderHooks.ReadDesignerConfiguration();
   InstallAEProcs();
   StartAppleEventSocket();
   PostLaunchEvent(documents);

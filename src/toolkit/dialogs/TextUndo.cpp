@@ -5,14 +5,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "builder_core/entry/BuilderUndo.h"
-#include "editor/keys/EditorUndo.h"
 #include "platform/graphics/port/Port.h"
 #include "platform/screen/Screen.h"
 #include "platform/textedit/TextEdit.h"
 #include "toolkit/dialogs/ArrowKeys.h"
 #include "toolkit/dialogs/DialogFocus.h"
 #include "toolkit/dialogs/DialogItems.h"
+#include "toolkit/dialogs/UndoHooks.h"
 #include "toolkit/drawing/WindowRedraw.h"
 
 DialogPtr undo_dialog = nullptr;
@@ -22,6 +21,7 @@ short undo_start = 0;
 short undo_end = 0;
 short redo_mode = 0;
 short undo_collect = 0;
+UndoHooks undoHooks;
 UndoTextProcPtr UndoTextProc = nullptr;
 
 namespace {
@@ -112,8 +112,8 @@ void ForgetTextUndo() { undo_dialog = nullptr; }
 
 void ForgetOldUndo() {
   ForgetTextUndo();
-  FreeUndo();
-  ClearScriptUndo();
+  undoHooks.FreeEditorUndo();
+  undoHooks.ClearScriptUndo();
 }
 
 void RefreshDialog(DialogPtr dial) {

@@ -3,7 +3,7 @@
 // lists, renaming and retyping, the New and Get menu texts, and importing.
 #include "BuilderTestSupport.h"
 #include "builder_core/entry/ObjectCreation.h"
-#include "builder_layout/choosers/ObjectChooser.h"
+#include "builder_core/choosers/ObjectChooser.h"
 #include "foundations/memory/InfiniteString.h"
 #include "platform/textedit/TextEdit.h"
 

@@ -17,7 +17,7 @@
 #include "builder_factors/factorlist/FactorListWindow.h"
 #include "builder_factors/factorlist/LatinSquarePartitions.h"
 #include "builder_factors/forms/CrossingInfo.h"
-#include "builder_layout/choosers/ObjectChooser.h"
+#include "builder_core/choosers/ObjectChooser.h"
 #include "platform/clipboard/Scrap.h"
 #include "platform/events/LaterSteps.h"
 #include "platform/menus/Menu.h"

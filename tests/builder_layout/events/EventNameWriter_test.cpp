@@ -9,7 +9,7 @@
 #include "builder_core/config/DesignerConfiguration.h"
 #include "builder_core/entry/SBxStrings.h"
 #include "builder_core/window/BuilderWindowFixture.h"
-#include "builder_layout/choosers/ObjectChooser.h"
+#include "builder_core/choosers/ObjectChooser.h"
 #include "platform/events/LaterSteps.h"
 #include "shell/startup/ShellGlobals.h"
 #include "toolkit/dialogs/DialogItems.h"

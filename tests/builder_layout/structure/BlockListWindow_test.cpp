@@ -14,7 +14,7 @@
 #include "builder_core/window/BuilderClipboard.h"
 #include "builder_core/window/BuilderWindowFixture.h"
 #include "builder_layout/structure/BlockWindow.h"
-#include "builder_layout/choosers/ObjectChooser.h"
+#include "builder_core/choosers/ObjectChooser.h"
 #include "platform/clipboard/Scrap.h"
 #include "platform/dialogs/ItemPoints.h"
 #include "platform/events/LaterSteps.h"

@@ -7,7 +7,7 @@
 #include <random>
 
 #include "TrialFixture.h"
-#include "builder_layout/choosers/ObjectChooser.h"
+#include "builder_core/choosers/ObjectChooser.h"
 #include "builder_layout/trial/TrialEvents.h"
 #include "platform/events/LaterSteps.h"
 

@@ -7,7 +7,7 @@
 #include "RunTestSupport.h"
 #include "runtime/monitors/MonitorManager.h"
 #include "stimuli/screen/window/ExperimentWindow.h"
-#include "stimuli/screen/window/RunTimeWindows.h"
+#include "runtime/monitors/RunTimeWindows.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Inline style markers: the text left behind, the faces of its runs,
 // at signs that are no markers, and nothing drawn meanwhile.
-#include "stimuli/screen/document/DocumentStyles.h"
+#include "runtime/experiment/DocumentStyles.h"
 
 #include <gtest/gtest.h>
 

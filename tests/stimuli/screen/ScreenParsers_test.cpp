@@ -4,7 +4,7 @@
 
 #include "ScreenTestSupport.h"
 #include "stimuli/screen/device/Features.h"
-#include "stimuli/screen/device/SharedTokenizer.h"
+#include "runtime/devices/SharedTokenizer.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "runtime/experiment/ExperimentTestSupport.h"
 #include "stimuli/screen/window/ExperimentWindow.h"
 #include "stimuli/screen/window/MouseLines.h"
-#include "stimuli/screen/window/RunTimeWindows.h"
+#include "runtime/monitors/RunTimeWindows.h"
 #include "stimuli/screen/window/ScreenColors.h"
 #include "stimuli/screen/window/StimPorts.h"
 #include "stimuli/screen/window/WorkPorts.h"

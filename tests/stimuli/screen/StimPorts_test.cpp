@@ -7,7 +7,7 @@
 #include "ScreenTestSupport.h"
 #include "platform/graphics/pixels/CopyBits.h"
 #include "platform/screen/GoldenImage.h"
-#include "stimuli/screen/device/SharedTokenizer.h"
+#include "runtime/devices/SharedTokenizer.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
+#include "runtime/devices/SharedTokenizer.h"
 #include "stimuli/screen/window/ExperimentWindow.h"
 #include "stimuli/screen/device/ScreenKeywords.h"
-#include "stimuli/screen/device/SharedTokenizer.h"
 #include "stimuli/screen/window/StimPorts.h"
 
 using screen_internal::HasKeyword;

@@ -12,9 +12,9 @@
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/Messages.h"
 #include "platform/graphics/port/Port.h"
+#include "runtime/experiment/DocumentStyles.h"
 #include "runtime/timer/Timer.h"
 #include "stimuli/screen/document/DocStim.h"
-#include "stimuli/screen/document/DocumentStyles.h"
 #include "stimuli/screen/window/ExperimentWindow.h"
 #include "stimuli/screen/window/StimPorts.h"
 

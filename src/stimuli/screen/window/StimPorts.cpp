@@ -11,12 +11,12 @@
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
 #include "platform/graphics/shapes/Geometry.h"
+#include "runtime/devices/SharedTokenizer.h"
 #include "runtime/experiment/BuilderManager.h"
 #include "stimuli/screen/window/ExperimentWindow.h"
 #include "stimuli/screen/picture/PictureFiles.h"
 #include "stimuli/screen/device/ScreenKeywords.h"
 #include "stimuli/screen/device/ScreenParsers.h"
-#include "stimuli/screen/device/SharedTokenizer.h"
 
 using screen_internal::ScreenMessage;
 

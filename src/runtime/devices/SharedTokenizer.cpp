@@ -1,7 +1,7 @@
 // The shared tokenizer: one position for the whole program.
-#include "stimuli/screen/device/SharedTokenizer.h"
 
 #include <cstring>
+#include "runtime/devices/SharedTokenizer.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // several rows chosen in order, filters that shift rows against values,
 // trashed rows refused, the modeless window's registrations, geometry and
 // idle re-read, Option-confirm, growing and copying a row.
-#include "builder_layout/choosers/ObjectChooser.h"
+#include "builder_core/choosers/ObjectChooser.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 // the list attribute (through the opener's filter), their drawing, the
 // modal and modeless event handling, choosing, copying and the idle
 // re-read.
-#include "builder_layout/choosers/ObjectChooser.h"
+#include "builder_core/choosers/ObjectChooser.h"
 
 #include <strings.h>
 

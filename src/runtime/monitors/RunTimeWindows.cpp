@@ -1,7 +1,7 @@
 // The run-time windows and which of them lies furthest back.
-#include "stimuli/screen/window/RunTimeWindows.h"
 
 #include "foundations/messages/Messages.h"
+#include "runtime/monitors/RunTimeWindows.h"
 
 ZYMList RunTimeWindowList = nullptr;
 

@@ -1,8 +1,8 @@
 // Applying and removing the inline style markers of a styled record.
-#include "stimuli/screen/document/DocumentStyles.h"
 
 #include "platform/graphics/port/Port.h"
 #include "platform/graphics/shapes/Region.h"
+#include "runtime/experiment/DocumentStyles.h"
 
 namespace {
 

@@ -1,0 +1,21 @@
+// The calls that the attribute dialogs make into the builder above them:
+// an object name's check, the builder data of an object, the attribute
+// related to another, and the factor builder's check-mark tracking. The
+// builder core (`InstallBuilderCoreHooks`) and the factor builder
+// (`InstallFactorHooks`) set them at start-up.
+#pragma once
+
+#include "foundations/hooks/Hook.h"
+#include "platform/base/Types.h"
+
+struct EntryRef;
+
+struct AttributeHooks {
+  Hook<short(char*)> OKNewName{"OKNewName"};
+  Hook<EntryRef*(EntryRef*, const char*)> LocateDataAttrib{"LocateDataAttrib"};
+  Hook<EntryRef*(EntryRef*, const char*)> LocateOrCreateDataAttrib{"LocateOrCreateDataAttrib"};
+  Hook<EntryRef*(EntryRef*, const char*)> LocateRelatedAttrib{"LocateRelatedAttrib"};
+  Hook<Boolean(Rect*, Rect*)> ManualCheckMarkTracking{"ManualCheckMarkTracking"};
+};
+
+extern AttributeHooks attributeHooks;

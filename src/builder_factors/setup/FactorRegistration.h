@@ -1,0 +1,8 @@
+// What the factor builder sets at start-up in the subsystems below it.
+#pragma once
+
+// Sets the procedures of the factor, level and table-template kinds in
+// `objProcRecs`, the builder core's factor hooks and the shell's and the
+// attribute dialogs' factor hooks. Once, before the first builder window
+// opens.
+void InstallFactorHooks();

@@ -1,0 +1,34 @@
+// The stimuli's registration: the movie module is resident in the program,
+// the end of a run resets the screen's running text and stops the
+// experiment window's redraws on resumption, and the mouse device's
+// conditions name the screen's stimulus ports.
+#include "stimuli/StimuliRegistration.h"
+
+#include "runtime/devices/MouseStimulusHooks.h"
+#include "runtime/experiment/RunStimuliHooks.h"
+#include "runtime/extensions/RegistrationTables.h"
+#include "stimuli/movie/MovieDevice.h"
+#include "stimuli/screen/text/TextStimulus.h"
+#include "stimuli/screen/window/ExperimentWindow.h"
+#include "stimuli/screen/window/StimPorts.h"
+
+namespace {
+
+void NoteTrialsClosed() { g_bVBLTaskFailed = true; }
+
+bool PortRect(SInt16 index, Rect* box) {
+  const StimPortType* port = StimPort(index);
+  if (!port) return false;
+  *box = port->rect;
+  return true;
+}
+
+}  // namespace
+
+void InstallStimuliHooks() {
+  SetResidentQORXMain("Movie", Movie_Main);
+  runStimuliHooks.ResetTextPos.Set(ResetTextPos);
+  runStimuliHooks.TrialsClosed.Set(NoteTrialsClosed);
+  mouseStimulusHooks.ReadStimPortString.Set(ReadStimPortString);
+  mouseStimulusHooks.StimPortRect.Set(PortRect);
+}
