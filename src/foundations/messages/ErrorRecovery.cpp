@@ -49,23 +49,24 @@ void EscapeFromShell(LogicalAddress) { throw ShelterEscape{shellStackDepth}; }
 
 namespace {
 
-// Emptied cancel stacks of closed shelters, kept for the next shelter: a
-// getter opens one per top-level read, and allocating a fresh stack each
-// time showed in the profile of reading a large script.
-constexpr int kSpareCancelLists = 4;
-ZYMList spareCancelLists[kSpareCancelLists] = {};
-int spareCancelCount = 0;
+// The emptied cancel stack of the last closed shelter, kept for the next
+// one: a getter opens a shelter per top-level read, and allocating a fresh
+// stack each time showed in the profile of reading a large script. One is
+// enough for that; nested shelters allocate as before, so what is kept
+// never grows with the nesting a run once reached.
+ZYMList spareCancelList = nullptr;
 
 ZYMList TakeSpareCancelList() {
-  if (spareCancelCount == 0) return nullptr;
-  return spareCancelLists[--spareCancelCount];
+  ZYMList list = spareCancelList;
+  spareCancelList = nullptr;
+  return list;
 }
 
 void GiveBackCancelList(ZYMList list) {
   if (!list) return;
-  if (spareCancelCount < kSpareCancelLists && !list->lock) {
+  if (!spareCancelList && !list->lock) {
     ZeroList(list);
-    spareCancelLists[spareCancelCount++] = list;
+    spareCancelList = list;
   } else {
     KillList(list);
   }

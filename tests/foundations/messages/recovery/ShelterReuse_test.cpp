@@ -68,6 +68,21 @@ SInt32 level(Ptr at) {
   return 7;
 }
 
+// Placed before the other nesting test: lists it leaves behind would hide
+// a kept list more.
+TEST_F(ShelterReuseTest, DeepNestingKeepsNoMoreListsOnceClosed) {
+  EXPECT_EQ(ShelterProc(leavesAReuseRecord, const_cast<char*>("warm up")), 1);
+  const SInt16 lists = listAllocCount;
+  for (const int depth : {2, 3, 5, 9}) {
+    Nest n{depth, {}};
+    for (int i = 0; i < depth; ++i) n.names.push_back("deep " + std::to_string(i));
+    nest = &n;
+    EXPECT_EQ(ShelterProc(level, nullptr), 7);
+    nest = nullptr;
+    EXPECT_EQ(listAllocCount, lists) << "closed shelters keep one emptied list, depth " << depth;
+  }
+}
+
 TEST_F(ShelterReuseTest, NestingDeeperThanTheSparesKeepsEachStackApart) {
   for (const int depth : {2, 4, 9}) {
     Nest n{depth, {}};
