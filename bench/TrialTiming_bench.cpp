@@ -548,10 +548,7 @@ BENCHMARK(BM_SpinMargin)
 // script beside this file runs as a child while the load runs here, and
 // its line of figures becomes the counters. Its real-time priority needs
 // an X display (Psychtoolbox asks its Screen module for it).
-std::string PsychtoolboxScript() {
-  std::string here = __FILE__;
-  return here.substr(0, here.find_last_of('/') + 1) + "PsychtoolboxWait.m";
-}
+std::string PsychtoolboxScript() { return std::string(MENTOVA_BENCH_SOURCE_DIR) + "/PsychtoolboxWait.m"; }
 
 // The child's standard output, or "" when it could not run.
 std::string RunOctave(bool realTime) {

@@ -234,6 +234,7 @@ bool SdlPresenter::MakeRenderer(Target* t) {
   for (Rect& b : t->behind) b = Rect{};
   t->fresh = false;
   t->untextured = Rect{};
+  t->staged = Rect{};
   const std::vector<Uint32> black(pixels, 0xFF000000u);
   SDL_UpdateTexture(t->texture, nullptr, black.data(), t->place.width * 4);
   // The first present makes what the renderer keeps for its window (the
@@ -312,14 +313,21 @@ void SdlPresenter::Stage(size_t index, const ShownFrame& frame) {
   // only this change.
   CopyArea(frame.pixels, static_cast<size_t>(frame.rowBytes), t.frames[t.writing], t.place.width, t.behind[t.writing]);
   t.behind[t.writing] = Rect{};
-  std::lock_guard lock(mutex_);
-  std::swap(t.writing, t.ready);
-  t.fresh = true;
-  Widen(&t.untextured, c);
+  Widen(&t.staged, c);
 }
 
 UInt64 SdlPresenter::Request(UInt64 flush) {
   std::lock_guard lock(mutex_);
+  // Every window's staged frame and the flush they carry go over under one
+  // lock: a frame taken before the flush is recorded would show its pixels
+  // while its stamp went to the next frame.
+  for (Target& t : InUse()) {
+    if (EmptyRect(&t.staged)) continue;
+    std::swap(t.writing, t.ready);
+    t.fresh = true;
+    Widen(&t.untextured, t.staged);
+    t.staged = Rect{};
+  }
   if (flush > latestFlush_) latestFlush_ = flush;
   frameWanted_ = true;
   const UInt64 ticket = framesTaken_ + 1;

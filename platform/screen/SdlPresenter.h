@@ -5,9 +5,9 @@
 // goes on; nothing there waits for a retrace unless it asks to.
 //
 // Each window has three whole frames: the main thread copies what changed
-// into the one it writes and hands it over by swapping it with the ready
-// one; the presenter swaps the ready one for the one it reads when it takes
-// a frame. Only the swaps hold the lock, so staging never waits for the
+// into the one it writes and, when a frame is asked for, hands it over by
+// swapping it with the ready one; the presenter swaps the ready one for
+// the one it reads when it takes a frame. Only the swaps hold the lock, so staging never waits for the
 // presenter's copy, nor the presenter for the main thread's. What a buffer
 // lacks of the newest frame is kept per buffer, so a handover copies only
 // that. The presenter converts the changed part from the big-endian xRGB
@@ -78,10 +78,12 @@ class SdlPresenter {
   void Stop();
 
   // Copies `frame.changed` of the frame into what window `index` of the
-  // group in use shows next. Returns at once.
+  // group in use shows next; the presenter sees it once requested.
+  // Returns at once.
   void Stage(size_t index, const ShownFrame& frame);
-  // Asks for a frame carrying everything staged; `flush`, when not 0, is
-  // the latest timed flush it carries. Answers the frame's ticket.
+  // Hands over everything staged and asks for a frame carrying it; `flush`,
+  // when not 0, is the latest timed flush it carries. Answers the frame's
+  // ticket.
   UInt64 Request(UInt64 flush);
   // Waits until the frame of `ticket` (or a later one) has been shown;
   // answers when it was.
@@ -98,9 +100,9 @@ class SdlPresenter {
 
  private:
   // One window. `renderer` and `texture` belong to the presenter thread;
-  // `frames[writing]` and `behind` to the main thread, `frames[reading]`
-  // to the presenter; the indices, `fresh`, `untextured` and `readBack`
-  // are guarded by mutex_.
+  // `frames[writing]`, `behind` and `staged` to the main thread,
+  // `frames[reading]` to the presenter; the indices, `fresh`, `untextured`
+  // and `readBack` are guarded by mutex_.
   struct Target {
     PresenterWindow place;
     SDL_Renderer* renderer = nullptr;
@@ -110,6 +112,7 @@ class SdlPresenter {
     int ready = 1;
     int reading = 2;
     Rect behind[3]{};    // what each frame lacks of the newest one
+    Rect staged{};       // in `writing`, not yet handed over
     bool fresh = false;  // `ready` holds a frame not yet taken
     Rect untextured{};   // handed over, not yet in the texture
     ScreenImage readBack;

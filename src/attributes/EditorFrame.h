@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/base/Types.h"
-#include "shell/services/DCODParams.h"
+#include "runtime/extensions/DCODParams.h"
 
 // Runs the editor on `params->entry` with `options` (empty for none) and
 // sets `returnValue`; answers nonzero when the call was handled.

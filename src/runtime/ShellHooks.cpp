@@ -4,12 +4,12 @@
 #include "foundations/messages/UpperHooks.h"
 
 ShellHooks shellHooks = {
-    [](SInt16) -> EntryRef* { MissingHook("GetCurExpEntry"); },
-    [](SInt16) { MissingHook("CheckMemoryUsage"); },
-    []() { MissingHook("CheckForRandomSeed"); },
-    [](const char*) -> SInt16 { MissingHook("DoDlogList"); },
-    []() { MissingHook("MonitorWasClosed"); },
-    [](SInt16) -> SInt16 { MissingHook("GetDefTrials"); },
+    [](SInt16) -> EntryRef* { HookNotSet("GetCurExpEntry"); },
+    [](SInt16) { HookNotSet("CheckMemoryUsage"); },
+    []() { HookNotSet("CheckForRandomSeed"); },
+    [](const char*) -> SInt16 { HookNotSet("DoDlogList"); },
+    []() { HookNotSet("MonitorWasClosed"); },
+    [](SInt16) -> SInt16 { HookNotSet("GetDefTrials"); },
 };
 
 void RegisterShellHooks(const ShellHooks& hooks) { shellHooks = hooks; }

@@ -285,6 +285,13 @@ bool MostlyColour(const Image& image, uint32_t rgb, double share) {
   return !image.pixels.empty() && image.Count(rgb) >= share * static_cast<double>(image.pixels.size());
 }
 
+bool InkOnWhiteScreen(const Image& all, const ScreenRect& line, size_t minInk) {
+  size_t lineInk = 0;
+  for (int y = line.top; y < line.top + line.height; ++y)
+    for (int x = line.left; x < line.left + line.width; ++x) lineInk += all.At(x, y) == 0;
+  return all.Count(0xFFFFFF) * 100 > all.pixels.size() * 97 && lineInk > minInk;
+}
+
 void WriteMacText(const std::string& path, const std::string& text) {
   std::string cr = text;
   for (char& c : cr)

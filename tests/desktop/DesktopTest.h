@@ -92,6 +92,10 @@ bool IsDesktopPattern(const Image& image);
 bool IsMenuBar(const Image& bar);
 // True when most of `image` is the colour `rgb`.
 bool MostlyColour(const Image& image, uint32_t rgb, double share = 0.9);
+// True when `all` (a grab of the whole screen) is the white experiment
+// screen, not the desktop come back, with more than `minInk` black pixels
+// in `line`: both read from one grab, as the desktop may return between two.
+bool InkOnWhiteScreen(const Image& all, const ScreenRect& line, size_t minInk);
 // Writes `text` to `path` with CR line ends, as the program's text files are.
 void WriteMacText(const std::string& path, const std::string& text);
 std::string ReadFile(const std::string& path);

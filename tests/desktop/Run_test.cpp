@@ -175,11 +175,11 @@ void DesktopRun::RunAndAnswer(std::vector<Answer>* answersOut, std::vector<doubl
   std::vector<Answer> answers;
   for (int trial = 0; trial < kTrials; ++trial) {
     if (trial == kRestBefore) {
-      ASSERT_TRUE(WaitUntil([&] { return ink(restLine) > 100; }, std::chrono::seconds(10)))
+      ASSERT_TRUE(WaitUntil([&] { return InkOnWhiteScreen(x_.GrabAll(), restLine, 100); }, std::chrono::seconds(10)))
           << "no rest text before trial " << trial + 1;
       Shot("rest");
       // The rest lasts its period, then invites a key.
-      ASSERT_TRUE(WaitUntil([&] { return ink(inviteLine) > 50; }, std::chrono::seconds(10)))
+      ASSERT_TRUE(WaitUntil([&] { return InkOnWhiteScreen(x_.GrabAll(), inviteLine, 50); }, std::chrono::seconds(10)))
           << "the rest never invites a key";
       Shot("rest-ends");
       x_.Tap("space");

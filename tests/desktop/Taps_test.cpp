@@ -1,5 +1,5 @@
 // Key taps shorter than the program's looks at the keyboard: a key pressed
-// and let go at once (no time held) still answers a word.
+// and let go at once (no time held) still answers a word, and ends a rest.
 #include <cctype>
 #include <cstdlib>
 #include <thread>
@@ -37,7 +37,8 @@ std::vector<double> RowTimes(std::string data) {
   return times;
 }
 
-// Two trials of a word waiting for "a".
+// Three trials of a word waiting for "a", with a rest before the third
+// (one trial between rests: never a rest before the first two).
 constexpr const char* kTapScript =
     "#Mentova Script 1.0\n"
     "Experiments:: Exp\n"
@@ -46,9 +47,11 @@ constexpr const char* kTapScript =
     " Timer: Macintosh\n"
     " InputDevices: Key\n"
     " DataFile: \"data.txt\"\n"
+    " NumRests: 1\n"
+    " RestPeriod: 300\n"
     " Blocks: B\n"
     "B::\n"
-    " FixedCycles: 2\n"
+    " FixedCycles: 3\n"
     " Events: Word\n"
     "Word::\n"
     " EventType: Text\n"
@@ -59,7 +62,10 @@ constexpr const char* kTapScript =
     "L:: RT\n"
     "RT:: Hit Word\n";
 
-TEST_F(DesktopTaps, ATapOfNoTimeAnswersTheWord) {
+constexpr int kTapTrials = 3;
+constexpr int kTapRestBefore = 3;  // the trial (from 1) the rest comes before
+
+TEST_F(DesktopTaps, ATapOfNoTimeAnswersTheWordAndEndsARest) {
   WriteMacText(home_ + "/exp.txt", kTapScript);
   ASSERT_TRUE(StartProgram({home_ + "/exp.txt"}));
   ASSERT_TRUE(WaitForWindow());
@@ -67,6 +73,12 @@ TEST_F(DesktopTaps, ATapOfNoTimeAnswersTheWord) {
   WaitForStill({0, 0, x_.Width(), x_.Height()}, std::chrono::milliseconds(500), std::chrono::seconds(10));
   const int w = x_.Width(), h = x_.Height();
   const ScreenRect centre{w / 2 - 100, h / 2 - 40, 200, 80};
+  // The rest document's first line, and the line of its invitation to go on.
+  const ScreenRect restLine{30, 26, 600, 16};
+  const ScreenRect inviteLine{30, 52, 600, 20};
+  const auto restShows = [&](const ScreenRect& line, size_t minInk) {
+    return InkOnWhiteScreen(x_.GrabAll(), line, minInk);
+  };
   // The experiment's screen, white but for the word in its middle.
   const auto word = [&] {
     const Image all = x_.GrabAll();
@@ -76,7 +88,15 @@ TEST_F(DesktopTaps, ATapOfNoTimeAnswersTheWord) {
   const std::string data = home_ + "/data.txt";
   x_.MoveTo(w - 5, h - 5);
   x_.Tap("r", true);
-  for (int trial = 1; trial <= 2; ++trial) {
+  for (int trial = 1; trial <= kTapTrials; ++trial) {
+    if (trial == kTapRestBefore) {
+      ASSERT_TRUE(WaitUntil([&] { return restShows(restLine, 100); }, std::chrono::seconds(10)))
+          << "no rest text before trial " << trial;
+      Shot("rest");
+      ASSERT_TRUE(WaitUntil([&] { return restShows(inviteLine, 50); }, std::chrono::seconds(10)))
+          << "the rest never invites a key";
+      Tap0("a");
+    }
     ASSERT_TRUE(WaitUntil(word, std::chrono::seconds(20)))
         << "no word in trial " << trial << "; the program's output:\n" << Output();
     if (trial == 1) Shot("word");
@@ -88,8 +108,14 @@ TEST_F(DesktopTaps, ATapOfNoTimeAnswersTheWord) {
     Shot("tapped-" + std::to_string(trial));
     ASSERT_TRUE(answered) << "the tap did not answer the word of trial " << trial << ":\n" << ReadFile(data);
   }
-  // Each time is the tap's, well before the word's 8 s limit.
-  for (double rt : RowTimes(ReadFile(data))) EXPECT_LT(rt, 5000) << ReadFile(data);
+  // Each time is the tap's 300 ms after the word was seen, well before the
+  // word's 8 s limit: the tap that ended the rest answers no word.
+  const std::vector<double> rts = RowTimes(ReadFile(data));
+  EXPECT_EQ(rts.size(), static_cast<size_t>(kTapTrials)) << ReadFile(data);
+  for (double rt : rts) {
+    EXPECT_GT(rt, 250) << ReadFile(data);
+    EXPECT_LT(rt, 5000) << ReadFile(data);
+  }
 }
 
 }  // namespace

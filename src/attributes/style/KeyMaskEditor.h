@@ -11,7 +11,7 @@
 #include "platform/dialogs/Dialog.h"
 #include "platform/events/Events.h"
 #include "platform/lists/List.h"
-#include "shell/services/DCODParams.h"
+#include "runtime/extensions/DCODParams.h"
 
 // Items of "Keyboard Mask".
 enum : short {

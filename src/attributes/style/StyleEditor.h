@@ -6,7 +6,7 @@
 #include "attributes/style/StyleTokens.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/events/Events.h"
-#include "shell/services/DCODParams.h"
+#include "runtime/extensions/DCODParams.h"
 
 // Items of "Style".
 enum : short {

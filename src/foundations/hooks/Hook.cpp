@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 void HookNotSet(const char* name) {
-  std::fprintf(stderr, "Mentova: the hook %s was called before anything set it\n", name);
+  std::fprintf(stderr, "Mentova: %s was called before the start-up registered it.\n", name);
+  std::fflush(stderr);
   std::abort();
 }

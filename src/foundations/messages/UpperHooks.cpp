@@ -5,39 +5,33 @@
 #include <cstdio>
 #include <cstdlib>
 
-void MissingHook(const char* name) {
-  std::fprintf(stderr, "Mentova: %s was called before the start-up registered it.\n", name);
-  std::fflush(stderr);
-  std::abort();
-}
-
 namespace {
 
 constexpr TrialSuspensionHooks kUnregisteredTrialSuspension = {
-    []() -> short { MissingHook("SuspendTrials"); },
-    []() -> short { MissingHook("ResumeTrials"); },
+    []() -> short { HookNotSet("SuspendTrials"); },
+    []() -> short { HookNotSet("ResumeTrials"); },
 };
 
 constexpr DialogHooks kUnregisteredDialogs = {
-    [](WindowPtr, short) { MissingHook("ActivateDialog"); },
-    [](DialogPtr, short, short) { MissingHook("CenterDial"); },
-    [](DialogPtr, short) -> Handle { MissingHook("GetDItemCtl"); },
-    [](DialogPtr, short, Rect*) { MissingHook("GetDItemRect"); },
-    [](DialogPtr, short, UserItemProcPtr) { MissingHook("SetDItemProc"); },
-    [](DialogPtr) { MissingHook("OutlineDefault"); },
-    [](DialogPtr, EventRecord*, int16_t*) -> Boolean { MissingHook("KeyFilter"); },
-    []() -> const unsigned char** { MissingHook("KeyMapping"); },
-    [](short, short) -> DialogPtr { MissingHook("OpenADialog"); },
-    [](DialogPtr, short) { MissingHook("CloseADialog"); },
-    [](short, short, short) { MissingHook("ActivateFrontWindow"); },
-    [](const Rect*) -> short { MissingHook("SetColorGrayForBox"); },
-    [](short) { MissingHook("ResetColor"); },
-    [](SInt32, const char*, const Rect*) { MissingHook("PlotColorIcon"); },
-    []() { MissingHook("SuspendOrResumeWindowRedraw"); },
+    [](WindowPtr, short) { HookNotSet("ActivateDialog"); },
+    [](DialogPtr, short, short) { HookNotSet("CenterDial"); },
+    [](DialogPtr, short) -> Handle { HookNotSet("GetDItemCtl"); },
+    [](DialogPtr, short, Rect*) { HookNotSet("GetDItemRect"); },
+    [](DialogPtr, short, UserItemProcPtr) { HookNotSet("SetDItemProc"); },
+    [](DialogPtr) { HookNotSet("OutlineDefault"); },
+    [](DialogPtr, EventRecord*, int16_t*) -> Boolean { HookNotSet("KeyFilter"); },
+    []() -> const unsigned char** { HookNotSet("KeyMapping"); },
+    [](short, short) -> DialogPtr { HookNotSet("OpenADialog"); },
+    [](DialogPtr, short) { HookNotSet("CloseADialog"); },
+    [](short, short, short) { HookNotSet("ActivateFrontWindow"); },
+    [](const Rect*) -> short { HookNotSet("SetColorGrayForBox"); },
+    [](short) { HookNotSet("ResetColor"); },
+    [](SInt32, const char*, const Rect*) { HookNotSet("PlotColorIcon"); },
+    []() { HookNotSet("SuspendOrResumeWindowRedraw"); },
 };
 
 constexpr EventLoopHooks kUnregisteredEventLoop = {
-    [](short, short) -> short { MissingHook("MainEvent"); },
+    [](short, short) -> short { HookNotSet("MainEvent"); },
 };
 
 }  // namespace

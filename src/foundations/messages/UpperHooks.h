@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "foundations/hooks/Hook.h"
 #include "platform/base/Types.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/windows/Window.h"
@@ -61,10 +62,6 @@ void RegisterTrialSuspensionHooks(const TrialSuspensionHooks& hooks);
 void RegisterDialogHooks(const DialogHooks& hooks);
 void RegisterEventLoopHooks(const EventLoopHooks& hooks);
 
-// Ends the program with a line on standard error naming the hook `name`
-// that was called before any start-up registered it. For the hook tables
-// of every lower subsystem.
-[[noreturn]] void MissingHook(const char* name);
 
 namespace foundations_test {
 // Puts every table back to its unregistered state.

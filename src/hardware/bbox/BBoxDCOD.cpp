@@ -30,7 +30,7 @@
 #include "script/read/EntryRefs.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
-#include "shell/services/DCODParams.h"
+#include "runtime/extensions/DCODParams.h"
 #include "shell/startup/ShellGlobals.h"
 #include "toolkit/dialogs/BoxTracking.h"
 #include "toolkit/dialogs/DialogItems.h"

@@ -23,7 +23,7 @@
 #include "runtime/extensions/ExtensionMessages.h"
 #include "script/edit/EditInterface.h"
 #include "script/values/TokenRead.h"
-#include "shell/services/DCODParams.h"
+#include "runtime/extensions/DCODParams.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "platform/controls/Control.h"
 #include "platform/dialogs/Dialog.h"

@@ -4,9 +4,9 @@
 #include "foundations/messages/UpperHooks.h"
 
 ExtensionHooks extensionHooks = {
-    [](EntryRef*, const char*) -> SInt16 { MissingHook("RunDialog"); },
+    [](EntryRef*, const char*) -> SInt16 { HookNotSet("RunDialog"); },
     [](const char*, const char*, SInt32, TokenValue**, SInt16*, SInt16*, EntryRef*) -> SInt16 {
-      MissingHook("CallExtResult");
+      HookNotSet("CallExtResult");
     },
 };
 

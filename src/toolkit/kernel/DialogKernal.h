@@ -14,9 +14,9 @@
 // KernalState.h (live dialog states, closing), KernalAttributes.h (reading
 // the attributes), PartKinds.h (the protocol of the part kinds),
 // FieldParts.h (the fields kind), ValueChecks.h, ChoiceParts.h (the
-// buttons, check-box, pop-up and list kinds); its caller, the standard
-// dialog set (StandardDialogSet.h), and the watch-cursor extension
-// (WatchCursorExtension.h) live beside it.
+// buttons, check-box, pop-up and list kinds). Its caller, the standard
+// dialog set, is a run-time extension module
+// (runtime/extensions/StandardDialogSet.h).
 #pragma once
 
 #include "foundations/lists/ListUtils.h"

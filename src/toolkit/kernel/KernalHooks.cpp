@@ -4,11 +4,11 @@
 #include "foundations/messages/UpperHooks.h"
 
 KernalHooks kernalHooks = {
-    [](MenuHandle, ConstStr255Param) -> SInt16 { MissingHook("FindInMenu"); },
-    [](EntryRef*) -> SInt16 { MissingHook("DlogList"); },
-    [](WindowPtr) { MissingHook("AddWindowToMenu"); },
-    [](WindowPtr) { MissingHook("RemoveWindowFromMenu"); },
-    [](WindowPtr) { MissingHook("RemoveWindowFromAsyncList"); },
+    [](MenuHandle, ConstStr255Param) -> SInt16 { HookNotSet("FindInMenu"); },
+    [](EntryRef*) -> SInt16 { HookNotSet("DlogList"); },
+    [](WindowPtr) { HookNotSet("AddWindowToMenu"); },
+    [](WindowPtr) { HookNotSet("RemoveWindowFromMenu"); },
+    [](WindowPtr) { HookNotSet("RemoveWindowFromAsyncList"); },
 };
 
 void RegisterKernalHooks(const KernalHooks& hooks) { kernalHooks = hooks; }

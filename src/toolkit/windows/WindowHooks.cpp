@@ -4,8 +4,8 @@
 #include "foundations/messages/UpperHooks.h"
 
 WindowHooks windowHooks = {
-    []() { MissingHook("DoAboutEasterEggs"); },
-    []() { MissingHook("PurgeQORXs"); },
+    []() { HookNotSet("DoAboutEasterEggs"); },
+    []() { HookNotSet("PurgeQORXs"); },
 };
 
 void RegisterWindowHooks(const WindowHooks& hooks) { windowHooks = hooks; }

@@ -24,9 +24,9 @@
 #include "platform/screen/Screen.h"
 #include "platform/time/Clock.h"
 #include "platform/windows/Window.h"
+#include "runtime/extensions/DCODParams.h"
 #include "runtime/extensions/QORX.h"
 #include "runtime/extensions/ResidentModules.h"
-#include "shell/services/DCODParams.h"
 #include "toolkit/dialogs/DialogItems.h"
 
 SInt16 PositionsMain(SInt32 msg, SInt16, void* data, SInt32);

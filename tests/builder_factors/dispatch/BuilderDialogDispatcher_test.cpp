@@ -8,11 +8,11 @@
 #include "builder_layout/actions/ActionListWindow.h"
 #include "builder_layout/events/EventDurationDialog.h"
 #include "builder_layout/trial/StimuliWindow.h"
+#include "runtime/extensions/DCODParams.h"
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/QORX.h"
 #include "runtime/extensions/RegistrationTables.h"
 #include "runtime/extensions/ResidentModules.h"
-#include "shell/services/DCODParams.h"
 
 namespace {
 

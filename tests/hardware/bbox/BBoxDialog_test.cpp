@@ -7,11 +7,11 @@
 #include "BBoxTestSupport.h"
 #include "platform/dialogs/ItemPoints.h"
 #include "platform/graphics/port/Port.h"
+#include "runtime/extensions/DCODParams.h"
 #include "script/edit/EditInterface.h"
 #include "script/read/EntryTable.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
-#include "shell/services/DCODParams.h"
 #include "toolkit/dialogs/DialogItems.h"
 
 namespace {

@@ -19,11 +19,11 @@
 #include "platform/lists/List.h"
 #include "platform/screen/GoldenImage.h"
 #include "platform/screen/Screen.h"
+#include "runtime/extensions/DCODParams.h"
 #include "script/edit/EditInterface.h"
 #include "script/read/EntryTable.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
-#include "shell/services/DCODParams.h"
 #include "toolkit/dialogs/DialogItems.h"
 #include "toolkit/dialogs/DialogLists.h"
 

@@ -197,6 +197,46 @@ TEST(SdlPresenterFullScreen, TimedFlushesReachTheFullScreenWindows) {
   CloseCPort(&port);
 }
 
+// A frame the presenter takes between a staging and its request must not
+// show the staged pixels: their flush is recorded with the request, so the
+// stimulus would be stamped with the frame after the one that showed it.
+TEST(SdlPresenterHandover, StagedPixelsShowFirstInTheFrameCarryingTheirFlush) {
+  ScreenFixture fx{{VirtualScreen{Rect{0, 0, 40, 60}, 32}}};
+  ScreenOptions options;
+  options.videoDriver = "dummy";
+  options.vsync = false;
+  if (StartScreen(ScreenBackendChoice::kSdl, options) != noErr) GTEST_SKIP() << "SDL's dummy driver did not start";
+  constexpr int kWidth = 60, kHeight = 40;
+  SDL_Window* window = SDL_CreateWindow("handover", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  {
+    ::SdlPresenter presenter(true);
+    ASSERT_TRUE(presenter.StartDesktop(PresenterWindow{window, kWidth, kHeight, false, false}));
+    std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 4, 0);
+    for (size_t k = 0; k < pixels.size(); k += 4) pixels[k + 1] = 0xFF;  // xRGB red
+    const ShownFrame red{pixels.data(), kWidth * 4, kWidth, kHeight, Rect{0, 0, kHeight, kWidth}};
+
+    // A frame already asked for is taken while the copy is staged.
+    screen_test::HoldPresentedFrames(true);
+    const UInt64 earlier = presenter.Request(0);
+    presenter.Stage(0, red);
+    screen_test::HoldPresentedFrames(false);
+    presenter.WaitShown(earlier);
+    EXPECT_NE(presenter.ReadBack(0).At(30, 20), kRed) << "shown before its flush was recorded";
+
+    constexpr UInt64 kFlush = 7;
+    presenter.Request(kFlush);
+    ASSERT_TRUE(presenter.WaitFlushShown(kFlush, 1000000));
+    EXPECT_EQ(presenter.ReadBack(0).At(30, 20), kRed) << "the frame carrying the flush shows the copy";
+    const std::vector<PresentedFrame> frames = presenter.TakePresented();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].upTo, 0u);
+    EXPECT_EQ(frames[1].upTo, kFlush);
+    presenter.Stop();
+  }
+  SDL_DestroyWindow(window);
+}
+
 TEST(SdlPresenterPixels, EveryPixelIsConvertedWhateverTheCount) {
   // Counts around the four-pixel step of the vector loop, from an odd
   // address, as a row of a clipped rectangle starts.

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "runtime/extensions/DCODParams.h"
 #include "runtime/extensions/ExtensionRegistry.h"
 #include "runtime/extensions/QORX.h"
 #include "script/model/QuietReads.h"
@@ -17,7 +18,6 @@
 #include "script/values/AttribLocation.h"
 #include "script/values/evaluator/EvaluatorTestSupport.h"
 #include "shell/services/AsyncEditors.h"
-#include "shell/services/DCODParams.h"
 #include "shell/services/ExtensionCalls.h"
 #include "shell/services/ShellServices.h"
 #include "shell/startup/ShellGlobals.h"

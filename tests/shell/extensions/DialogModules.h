@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "runtime/extensions/DCODParams.h"
 #include "runtime/extensions/ExtensionGlobals.h"
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/ExtensionRegistry.h"
 #include "runtime/extensions/QORX.h"
 #include "script/model/ZYMxConfigStructure.h"
-#include "shell/services/DCODParams.h"
 
 namespace dialog_modules {
 

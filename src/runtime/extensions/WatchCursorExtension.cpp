@@ -1,5 +1,5 @@
 // The watch-cursor extension (see the header).
-#include "toolkit/kernel/WatchCursorExtension.h"
+#include "runtime/extensions/WatchCursorExtension.h"
 
 #include <cstdint>
 #include <vector>

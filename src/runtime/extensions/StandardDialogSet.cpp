@@ -14,16 +14,16 @@
 #include "foundations/lists/ListUtils.h"
 #include "foundations/lists/StringUtils.h"
 #include "platform/windows/Window.h"
+#include "runtime/extensions/DCODParams.h"
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/QORX.h"
 #include "runtime/extensions/ResidentModules.h"
+#include "runtime/extensions/StandardDialogSet.h"
 #include "script/read/EntryRefs.h"
 #include "script/values/TokenRead.h"
-#include "shell/services/DCODParams.h"
 #include "toolkit/kernel/DialogKernal.h"
 #include "toolkit/kernel/KernalAttributes.h"
 #include "toolkit/kernel/KernalHooks.h"
-#include "toolkit/kernel/StandardDialogSet.h"
 #include "toolkit/windows/RefWindows.h"
 
 namespace {

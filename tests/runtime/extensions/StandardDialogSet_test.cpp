@@ -2,15 +2,15 @@
 // of the module's kind on the edited entry, the parts of "Custom" and where
 // they write, dialog descriptions kept in the message store, the dialog
 // lists run before and after, and a second request for an open dialog.
-#include "KernalTestSupport.h"
+#include "runtime/extensions/DCODParams.h"
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/ExtensionRegistry.h"
 #include "runtime/extensions/ResidentModules.h"
-#include "shell/services/DCODParams.h"
-#include "shell/services/ExtensionCalls.h"
-#include "toolkit/kernel/StandardDialogSet.h"
-#include "toolkit/windows/RefWindows.h"
+#include "runtime/extensions/StandardDialogSet.h"
 #include "shell/extensions/DialogModules.h"
+#include "shell/services/ExtensionCalls.h"
+#include "toolkit/kernel/KernalTestSupport.h"
+#include "toolkit/windows/RefWindows.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // levels that end only through this module's own 'Xwc-', a cancel, or the
 // end of the computation that started them, never touching another's
 // cancel record.
-#include "KernalTestSupport.h"
 #include "foundations/messages/Cursors.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "runtime/extensions/ExtensionRegistry.h"
 #include "runtime/extensions/ResidentModules.h"
+#include "runtime/extensions/WatchCursorExtension.h"
 #include "shell/services/ExtensionCalls.h"
-#include "toolkit/kernel/WatchCursorExtension.h"
+#include "toolkit/kernel/KernalTestSupport.h"
 
 namespace {
 
