@@ -47,6 +47,33 @@ SInt16 CanDoCancel() {
 
 void EscapeFromShell(LogicalAddress) { throw ShelterEscape{shellStackDepth}; }
 
+namespace {
+
+// The emptied cancel stack of the last closed shelter, kept for the next
+// one: a getter opens a shelter per top-level read, and allocating a fresh
+// stack each time showed in the profile of reading a large script. One is
+// enough for that; nested shelters allocate as before, so what is kept
+// never grows with the nesting a run once reached.
+ZYMList spareCancelList = nullptr;
+
+ZYMList TakeSpareCancelList() {
+  ZYMList list = spareCancelList;
+  spareCancelList = nullptr;
+  return list;
+}
+
+void GiveBackCancelList(ZYMList list) {
+  if (!list) return;
+  if (!spareCancelList && !list->lock) {
+    ZeroList(list);
+    spareCancelList = list;
+  } else {
+    KillList(list);
+  }
+}
+
+}  // namespace
+
 void InitShelter() {
   if (!shellStack) shellStack = InitZYMList(sizeof(ShellVariablesType), structure + LIST_FLOATING, 3);
   AddToZYMList(shellStack, &shellVariables, 0);
@@ -55,14 +82,14 @@ void InitShelter() {
   shellVariables.env = shellStackDepth;
   // The frame keeps the enclosing stack; the shelter starts its own.
   shellVariables.cancelProcList = CancelProcList;
-  CancelProcList = nullptr;
+  CancelProcList = TakeSpareCancelList();
   PushCancelProc(EscapeFromShell, nullptr);
 }
 
 void KillShelter(SInt16 canceled) {
   if (canceled == SHELTER_COMPLETED) PopCancelProc();
   // Records still on a completed shelter's stack are dropped unrun.
-  if (CancelProcList) KillList(CancelProcList);
+  GiveBackCancelList(CancelProcList);
   CancelProcList = shellVariables.cancelProcList;
   if (shellStack && shellStack->count > 0) {
     SInt16 top = static_cast<SInt16>(shellStack->count - 1);

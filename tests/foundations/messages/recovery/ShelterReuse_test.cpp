@@ -8,6 +8,7 @@
 #include "foundations/lists/ListUtils.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
+#include "platform/memory/Memory.h"
 
 namespace {
 
@@ -67,6 +68,21 @@ SInt32 level(Ptr at) {
   return 7;
 }
 
+// Placed before the other nesting test: lists it leaves behind would hide
+// a kept list more.
+TEST_F(ShelterReuseTest, DeepNestingKeepsNoMoreListsOnceClosed) {
+  EXPECT_EQ(ShelterProc(leavesAReuseRecord, const_cast<char*>("warm up")), 1);
+  const SInt16 lists = listAllocCount;
+  for (const int depth : {2, 3, 5, 9}) {
+    Nest n{depth, {}};
+    for (int i = 0; i < depth; ++i) n.names.push_back("deep " + std::to_string(i));
+    nest = &n;
+    EXPECT_EQ(ShelterProc(level, nullptr), 7);
+    nest = nullptr;
+    EXPECT_EQ(listAllocCount, lists) << "closed shelters keep one emptied list, depth " << depth;
+  }
+}
+
 TEST_F(ShelterReuseTest, NestingDeeperThanTheSparesKeepsEachStackApart) {
   for (const int depth : {2, 4, 9}) {
     Nest n{depth, {}};
@@ -88,6 +104,31 @@ TEST_F(ShelterReuseTest, ManySheltersInARowMakeNoNewLists) {
   }
   EXPECT_EQ(listAllocCount, lists);
   EXPECT_EQ(reuseRan.size(), 1000u);
+}
+
+// The list library's own record allocation, counted: the live count above
+// stays level whether a closed shelter's list is freed or kept.
+int reuseRecordAllocations = 0;
+Ptr countReuseRecord(SInt32 size) {
+  ++reuseRecordAllocations;
+  return NewPtr(size);
+}
+OSErr freeReuseRecord(Ptr ptr) {
+  DisposePtr(ptr);
+  return LMGetMemErr();
+}
+
+TEST_F(ShelterReuseTest, SheltersAfterTheFirstAllocateNoCancelList) {
+  SetListMemoryProcs(countReuseRecord, freeReuseRecord);
+  EXPECT_EQ(ShelterProc(leavesAReuseRecord, const_cast<char*>("warm up")), 1);
+  reuseRecordAllocations = 0;
+  for (int i = 0; i < 50; ++i) {
+    ASSERT_EQ(ShelterProc(leavesAReuseRecord, const_cast<char*>("again")), 1);
+    ASSERT_EQ(ShelterProc(pushesAndCancels, const_cast<char*>("cancelled")), 0);
+  }
+  SetListMemoryProcs(nullptr, nullptr);
+  EXPECT_EQ(reuseRecordAllocations, 0);
+  EXPECT_EQ(reuseRan.size(), 50u);
 }
 
 }  // namespace

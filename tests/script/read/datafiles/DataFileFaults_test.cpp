@@ -62,7 +62,10 @@ TEST_F(DataFileFaultsTest, RefusedMemoryAtAnyStepLeavesNothingBehind) {
   Write("words.txt", words);
   int completed = 0;
   int refused = 0;
-  for (int n = 1; n <= 40; n++) {
+  // Run 0 refuses nothing: it warms what the runtime keeps between loads
+  // (kept lists, pools), so that run n refuses the n-th request of a load
+  // as the user's second and later loads make them.
+  for (int n = 0; n <= 40; n++) {
     // Script-text files are left out: a refusal inside the token compiler
     // is the compiler's to handle.
     for (const char* file : {"words.txt"}) {
