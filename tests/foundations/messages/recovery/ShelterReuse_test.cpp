@@ -95,7 +95,8 @@ TEST_F(ShelterReuseTest, NestingDeeperThanTheSparesKeepsEachStackApart) {
   }
 }
 
-TEST_F(ShelterReuseTest, ManySheltersInARowMakeNoNewLists) {
+// Counts live lists: a leak, not the reuse (the allocation count below).
+TEST_F(ShelterReuseTest, ManySheltersInARowLeaveNoListBehind) {
   EXPECT_EQ(ShelterProc(leavesAReuseRecord, const_cast<char*>("warm up")), 1);
   const SInt16 lists = listAllocCount;
   for (int i = 0; i < 1000; ++i) {
