@@ -196,8 +196,14 @@ char* SkipGroup(char* text) {
 SInt16 isBin(char* Str) { return IsBinAfter(Str, Str[-1]); }
 
 char* GetConfigTok(char* Str, char* Result) {
+  size_t length = 0;
+  return GetConfigTokLength(Str, Result, &length);
+}
+
+char* GetConfigTokLength(char* Str, char* Result, size_t* length) {
   char* r = Result;
   *r = 0;
+  *length = 0;
   char* s = Str;
   while (*s && IsSeparator(*s)) s++;
   if (!*s) return nullptr;
@@ -205,12 +211,14 @@ char* GetConfigTok(char* Str, char* Result) {
     size_t n = (*s == ';') ? 1 : 2;
     std::memcpy(r, s, n);
     r[n] = 0;
+    *length = n;
     return s + n;
   }
   // A comment is the whole token.
   if (*s == '#') {
     while (*s && !IsLineEnd(*s)) *r++ = *s++;
     *r = 0;
+    *length = static_cast<size_t>(r - Result);
     return s;
   }
   SInt16 pending = -1;
@@ -270,6 +278,7 @@ char* GetConfigTok(char* Str, char* Result) {
     pending = row;
   }
   *r = 0;
+  *length = static_cast<size_t>(r - Result);
   return *Result ? s : nullptr;
 }
 
