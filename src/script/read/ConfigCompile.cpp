@@ -207,13 +207,30 @@ struct Root {
   bool compound = false;
 };
 
+// The characters the search for the root looks at: operator characters,
+// quotes and closing brackets. Built on first use from the operator table,
+// which is filled before any code runs.
+struct RootChars {
+  bool is[256] = {};
+};
+const RootChars& TheRootChars() {
+  static const RootChars chars = [] {
+    RootChars set;
+    for (int c = 1; c < 128; c++) set.is[c] = IsSymbolChar(static_cast<char>(c));
+    for (unsigned char c : {'"', ')', '}', ']'}) set.is[c] = true;
+    return set;
+  }();
+  return chars;
+}
+
 Root FindRoot(char* text) {
   Root root;
   long long depth = 0;
   long long best = 30000;
+  const RootChars& looked = TheRootChars();
   for (SInt32 i = 0; text[i];) {
     char plain = text[i];
-    if (plain != '"' && !IsSymbolChar(plain) && plain != ')' && plain != '}' && plain != ']') {
+    if (!looked.is[static_cast<unsigned char>(plain)]) {
       i++;  // neither an operator nor a quote or bracket
       continue;
     }

@@ -33,8 +33,20 @@ struct WordStops {
 };
 constexpr WordStops kWordStops;
 
-// A character that the scan of a word simply copies.
-bool IsPlainWordChar(char c) { return !kWordStops.is[static_cast<unsigned char>(c)] && !IsSymbolChar(c); }
+// The characters that the scan of a word simply copies: neither a stop
+// nor an operator character. Built on first use from the operator table,
+// which is filled before any code runs.
+struct PlainWordChars {
+  bool is[256] = {};
+};
+const PlainWordChars& ThePlainWordChars() {
+  static const PlainWordChars chars = [] {
+    PlainWordChars set;
+    for (int c = 0; c < 256; c++) set.is[c] = !kWordStops.is[c] && !IsSymbolChar(static_cast<char>(c));
+    return set;
+  }();
+  return chars;
+}
 
 // The characters an expression level looks at besides its closing one.
 struct NestingChars {
@@ -221,6 +233,7 @@ char* GetConfigTokLength(char* Str, char* Result, size_t* length) {
     *length = static_cast<size_t>(r - Result);
     return s;
   }
+  const PlainWordChars& plain = ThePlainWordChars();
   SInt16 pending = -1;
   for (;;) {
     char startChar = *s;
@@ -241,7 +254,7 @@ char* GetConfigTokLength(char* Str, char* Result, size_t* length) {
       }
     }
     while (*s && !IsSeparator(*s) && *s != ';' && !StartsArrow(s)) {
-      while (IsPlainWordChar(*s)) *r++ = *s++;
+      while (plain.is[static_cast<unsigned char>(*s)]) *r++ = *s++;
       char c = *s;
       if (!c || IsSeparator(c) || c == ';' || StartsArrow(s)) break;
       if (c == '(' || c == '[' || c == '{') {
