@@ -171,6 +171,8 @@ void Examine(SInt16 k) {
 
 void Build() {
   entryIndex = Index{};
+  // One table of the right size instead of a rehash at every doubling.
+  entryIndex.byName.reserve(static_cast<size_t>(NumConfigLocations) + 1);
   entryIndex.seen.assign(static_cast<size_t>(NumConfigLocations) + 1, nullptr);
   entryIndex.filedAs.resize(static_cast<size_t>(NumConfigLocations) + 1);
   if (ConfigLocations)
