@@ -441,7 +441,9 @@ EntryType* LoadEntry(char* keyword, EntryType** tableEntry) {
 
 EntryRef* FindEntry(char* keyword, SInt16 useQuick) {
   if (!keyword || !EntryTable) return nullptr;
-  char* path = std::strstr(keyword, ">>");
+  // The first ">>", found by its first '>' as most names have none.
+  char* path = std::strchr(keyword, '>');
+  while (path && path[1] != '>') path = std::strchr(path + 1, '>');
   if (path) *path = 0;
   EntryRef* result = nullptr;
 
