@@ -206,7 +206,8 @@ SInt16 DoAttribList(EntryType* entry, char* text, SInt16 mark, SInt16 ext, SInt3
       p = SkipMarkTail(p, ext, entry);
       // Only the marks that become attributes and the one behind the last
       // are wanted.
-      if (count < kListMaxCount + 1 && !places.Add(MarkPlace{colon, p, kNoMarkChange, false})) return 0;
+      if (places.size() <= static_cast<size_t>(kListMaxCount) && !places.Add(MarkPlace{colon, p, kNoMarkChange, false}))
+        return 0;
       if (count < kListMaxCount) count++;
       continue;
     }

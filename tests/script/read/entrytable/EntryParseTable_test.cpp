@@ -214,6 +214,8 @@ TEST_F(EntryParseTableTest, VeryLongValuesKeepTheirLimits) {
       {"brackets 300 deep", "E:: " + Repeat("(", 300) + "a" + Repeat(")", 300), nullptr, "none | The expression is nested too deeply in E"},
       {"brackets 200 deep", "E:: " + Repeat("(", 200) + "a+b" + Repeat(")", 200), nullptr, "1 27: 27:"},
       {"10,000 attributes", "E::" + Repeat("\r\tA: 1", 10000), nullptr, "0 and 10000 attributes"},
+      // The list of attributes holds at most 32,767; the rest are left.
+      {"33,000 attributes", "E::" + Repeat("\r\tA: 1", 33000), nullptr, "0 and 32767 attributes"},
   };
   for (const Case& c : cases) EXPECT_EQ(TokenSummary(*this, c.text, c.attribute), c.summary) << c.what;
 }
