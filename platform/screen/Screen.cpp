@@ -16,6 +16,10 @@
 #include <deque>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/events/EventsDetail.h"
 #include "platform/graphics/pixels/DrawnArea.h"
 #include "platform/graphics/pixels/GDevice.h"
@@ -77,9 +81,52 @@ void Widen(Rect* into, const Rect& r) {
   else UnionRect(into, &r, into);
 }
 
+// Copies of at least this many bytes bypass the cache: the rows are read
+// next by another thread, or not before the next frame, and a whole
+// screen would only push out what the run loop uses.
+constexpr size_t kStreamedBytes = 512 * 1024;
+
+// `bytes` from `from` to `to` with stores that bypass the cache where the
+// processor has them; the caller fences once after its rows.
+void StreamBytes(uint8_t* to, const uint8_t* from, size_t bytes) {
+#if defined(__SSE2__)
+  const size_t head = std::min(bytes, (16 - reinterpret_cast<uintptr_t>(to) % 16) % 16);
+  std::memcpy(to, from, head);
+  to += head;
+  from += head;
+  bytes -= head;
+  for (; bytes >= 64; bytes -= 64, to += 64, from += 64) {
+    const auto* in = reinterpret_cast<const __m128i*>(from);
+    auto* out = reinterpret_cast<__m128i*>(to);
+    const __m128i a = _mm_loadu_si128(in), b = _mm_loadu_si128(in + 1), c = _mm_loadu_si128(in + 2),
+                  d = _mm_loadu_si128(in + 3);
+    _mm_stream_si128(out, a);
+    _mm_stream_si128(out + 1, b);
+    _mm_stream_si128(out + 2, c);
+    _mm_stream_si128(out + 3, d);
+  }
+#endif
+  std::memcpy(to, from, bytes);
+}
+
+void StreamFence() {
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
+}
+
 // The device's pixels within `r` (global, inside the device) as xRGB into
 // `rows`, a whole frame of the device's size.
 void CopyRows(const Shown& sh, const PixelTarget& t, const Rect& r, uint8_t* rows) {
+  const size_t rowBytes = static_cast<size_t>(r.right - r.left) * 4;
+  if (t.depth == 32 && rowBytes * static_cast<size_t>(r.bottom - r.top) >= kStreamedBytes) {
+    for (int32_t v = r.top; v < r.bottom; ++v)
+      StreamBytes(rows + (static_cast<size_t>(v - sh.rect.top) * sh.width + static_cast<size_t>(r.left - sh.rect.left)) * 4,
+                  t.base + static_cast<size_t>(v - t.bounds.top) * t.rowBytes + static_cast<size_t>(r.left - t.bounds.left) * 4,
+                  rowBytes);
+    StreamFence();
+    return;
+  }
   for (int32_t v = r.top; v < r.bottom; ++v) {
     uint8_t* out = rows + (static_cast<size_t>(v - sh.rect.top) * sh.width +
                            static_cast<size_t>(r.left - sh.rect.left)) * 4;
