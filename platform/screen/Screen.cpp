@@ -268,7 +268,8 @@ void CountPresented(UInt64 micros) {
 
 // A new back end or another set of windows holds none of the shown
 // images yet: the next handover gives every one whole. Their lagging rows
-// were taken back before the windows changed.
+// were taken back before the windows changed, or copied anew from the
+// devices for a new back end.
 void MarkAllChanged() {
   for (Shown& sh : S().shown) {
     sh.changed = Rect{0, 0, static_cast<SInt16>(sh.height), static_cast<SInt16>(sh.width)};
@@ -332,7 +333,6 @@ OSErr StartScreen(ScreenBackendChoice choice, const ScreenOptions& options) {
   ScreenState& s = S();
   clock_detail::SetDelayStartProc(events_detail::PresentWhatWasDrawn);
   EndFullScreenPresentation();
-  TakeBackAllLagging();
   s.backend.reset();
   const bool sdl = choice == ScreenBackendChoice::kSdl || (choice == ScreenBackendChoice::kAuto && DisplayAvailable());
   if (sdl && options.screensFromDisplays) {
