@@ -8,7 +8,10 @@
 // The scheduled run copies two alternating full-screen images once a
 // 60 Hz frame, 600 times, and counts the frames that reached the display
 // (the goal is every one), at normal and at the run's priority, idle and
-// with every core kept busy by the benchmark's own threads.
+// with every core kept busy by the benchmark's own threads. What the run
+// loop pays per copy: `copy_ms` the drawing and its flush (median, p99,
+// max; the goal is a median under 2), `flush_ms` the flush alone (the
+// screen's copy into the presenter's frame and the handover).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
