@@ -202,7 +202,8 @@ void CopyToShown(Shown& sh, const PixelTarget& t, const Rect& global) {
 void TakeBackLagging(Shown& sh) {
   if (EmptyRect(&sh.lagging)) return;
   const int index = PresentedIndex(sh);
-  if (S().backend && index >= 0) S().backend->ReadStaged(static_cast<size_t>(index), sh.lagging, sh.xrgb.data());
+  if (S().backend && index >= 0)
+    S().backend->ReadStaged(static_cast<size_t>(index), sh.width, sh.height, sh.lagging, sh.xrgb.data());
   sh.lagging = Rect{};
 }
 

@@ -74,8 +74,10 @@ class ScreenBackend {
     return nullptr;
   }
   // Copies `area` of that frame into `to` (rows of width * 4 bytes).
-  virtual void ReadStaged(size_t index, const Rect& area, uint8_t* to) {
+  virtual void ReadStaged(size_t index, int width, int height, const Rect& area, uint8_t* to) {
     (void)index;
+    (void)width;
+    (void)height;
     (void)area;
     (void)to;
   }

@@ -192,7 +192,9 @@ class SdlBackend : public ScreenBackend, public EventSource {
     return presenter_.StagingRows(index, width, height, area);
   }
 
-  void ReadStaged(size_t index, const Rect& area, uint8_t* to) override { presenter_.ReadStaged(index, area, to); }
+  void ReadStaged(size_t index, int width, int height, const Rect& area, uint8_t* to) override {
+    presenter_.ReadStaged(index, width, height, area, to);
+  }
 
   bool WaitFlushShown(UInt64 flush, UInt64 limitMicros) override {
     return presenter_.WaitFlushShown(flush, limitMicros);

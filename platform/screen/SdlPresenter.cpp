@@ -362,16 +362,15 @@ void SdlPresenter::Stage(size_t index, const ShownFrame& frame) {
     CopyArea(frame.pixels, static_cast<size_t>(frame.rowBytes), rows, static_cast<size_t>(frame.width) * 4, c);
 }
 
-void SdlPresenter::ReadStaged(size_t index, const Rect& area, uint8_t* to) {
-  std::vector<Target>& targets = InUse();
-  if (index >= targets.size()) return;
-  Target& t = targets[index];
-  const Rect whole{0, 0, static_cast<SInt16>(t.place.height), static_cast<SInt16>(t.place.width)};
+void SdlPresenter::ReadStaged(size_t index, int width, int height, const Rect& area, uint8_t* to) {
+  Target* t = Staging(index, width, height);
+  if (!t) return;
+  const Rect whole{0, 0, static_cast<SInt16>(height), static_cast<SInt16>(width)};
   Rect c;
   if (!SectRect(&area, &whole, &c)) return;
-  CatchUp(&t, Rect{});
-  const size_t stride = static_cast<size_t>(t.place.width) * 4;
-  CopyArea(t.frames[t.writing].data(), stride, to, stride, c);
+  CatchUp(t, Rect{});
+  const size_t stride = static_cast<size_t>(width) * 4;
+  CopyArea(t->frames[t->writing].data(), stride, to, stride, c);
 }
 
 UInt64 SdlPresenter::Request(UInt64 flush) {

@@ -91,8 +91,9 @@ class SdlPresenter {
   // when the window is not `width` x `height`.
   uint8_t* StagingRows(size_t index, int width, int height, const Rect& area);
   // Copies `area` of what window `index` of the group in use shows next
-  // into `to` (rows of the window's width * 4 bytes).
-  void ReadStaged(size_t index, const Rect& area, uint8_t* to);
+  // into `to` (rows of `width` * 4 bytes); nothing when the window is not
+  // `width` x `height`.
+  void ReadStaged(size_t index, int width, int height, const Rect& area, uint8_t* to);
   // Hands over everything staged and asks for a frame carrying it; `flush`,
   // when not 0, is the latest timed flush it carries. Answers the frame's
   // ticket.
