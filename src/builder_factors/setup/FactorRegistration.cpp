@@ -6,6 +6,7 @@
 #include "attributes/AttributeHooks.h"
 #include "builder_core/entry/BuilderWindowHooks.h"
 #include "builder_core/entry/ObjectKinds.h"
+#include "builder_factors/dispatch/BuilderDialogDispatcher.h"
 #include "builder_factors/dispatch/CheckMarkTracking.h"
 #include "builder_factors/factor/FactorWindow.h"
 #include "builder_factors/factor/FileFactorWindow.h"
@@ -20,7 +21,6 @@
 #include "builder_factors/setup/GroupingCriteria.h"
 #include "builder_factors/setup/SubjectInfo.h"
 #include "runtime/extensions/RegistrationTables.h"
-#include "runtime/extensions/ResidentModules.h"
 #include "shell/startup/UpperHooks.h"
 
 namespace {
