@@ -3,11 +3,9 @@
 // windows, tables and links the builder core's factor hooks.
 #include "builder_factors/setup/FactorRegistration.h"
 
-#include "attributes/AttributeHooks.h"
 #include "builder_core/entry/BuilderWindowHooks.h"
 #include "builder_core/entry/ObjectKinds.h"
 #include "builder_factors/dispatch/BuilderDialogDispatcher.h"
-#include "builder_factors/dispatch/CheckMarkTracking.h"
 #include "builder_factors/factor/FactorWindow.h"
 #include "builder_factors/factor/FileFactorWindow.h"
 #include "builder_factors/factor/TypedFactorWindows.h"
@@ -79,6 +77,5 @@ void InstallFactorHooks() {
   b.DoCriteriaDialog.Set(DoCriteriaDialog);
   b.ChangePaletteFactorType.Set(ChangePaletteFactorType);
   b.DoSubjectInfoDialog.Set(DoSubjectInfoDialog);
-  attributeHooks.ManualCheckMarkTracking.Set(ManualCheckMarkTracking);
   shellBuilderHooks.DoSubjectInfoDialog.Set(DoSubjectInfoDialog);
 }

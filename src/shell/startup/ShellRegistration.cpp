@@ -52,7 +52,6 @@ void InstallShellHooks() {
   extensionHooks.CallExtResult.Set(CallExtResult);
 
   KernalHooks& k = kernalHooks;
-  k.FindInMenu.Set(FindInMenu);
   k.DlogList.Set(DlogList);
   k.AddWindowToMenu.Set(AddWindowToMenu);
   k.RemoveWindowFromMenu.Set(RemoveWindowFromMenu);

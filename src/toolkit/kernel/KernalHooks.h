@@ -1,10 +1,9 @@
-// What the dialog kernel asks of the shell: a pop-up's item found by its
-// text in the menu, the dialog list of an entry run by the standard dialog
-// set, and a modeless kernel dialog's place in the Windows menu and among
+// What the dialog kernel asks of the shell: the dialog list of an entry run
+// by the standard dialog set, and a modeless kernel dialog's place in the Windows menu and among
 // the attribute editors that outlive their call. The shell sets them at
 // start-up (`InstallShellHooks`, shell/startup/ShellRegistration.h); a call
-// before that stops the program naming the hook, since a pop-up would
-// otherwise show no current item and a dialog list would never run.
+// before that stops the program naming the hook, since a dialog list would
+// otherwise never run.
 #pragma once
 
 #include "foundations/hooks/Hook.h"
@@ -15,9 +14,6 @@
 struct EntryRef;
 
 struct KernalHooks {
-  // The number (from 1) of the first item of `menu` whose text equals
-  // `item`, case and accents ignored; 0 when none.
-  Hook<SInt16(MenuHandle menu, ConstStr255Param item)> FindInMenu{"FindInMenu"};
   // Runs the dialogs of the entries `entry` names: 0 as soon as one is
   // cancelled, else 1.
   Hook<SInt16(EntryRef* entry)> DlogList{"DlogList"};
