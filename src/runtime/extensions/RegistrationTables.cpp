@@ -1,13 +1,13 @@
 // The built-in registration tables and the resident modules that 'QorX'
 // resources name.
 #include "runtime/extensions/RegistrationTables.h"
-#include "runtime/extensions/ResidentModules.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
+#include "runtime/extensions/ResidentModules.h"
 
 // Rows whose main is null belong to modules above the run-time; their
 // subsystems set the mains at start-up (`SetBuiltInQORXMain`).
