@@ -1,0 +1,145 @@
+// Onsets that wait for their frame: output fakes "Out" and "Out2" leave
+// every onset and clear time pending until the next frame of a simulated
+// 50 Hz display, whose time the resolver learns 5 ms after it (as a swap
+// returns late); the loop goes on meanwhile, and everything it schedules
+// or records counts from the frames.
+#include "LoopTestSupport.h"
+
+#include "runtime/data/DataQueries.h"
+#include "runtime/trials/BuiltinActions.h"
+#include "runtime/trials/PendingOnsets.h"
+
+namespace {
+
+using device_test::Input;
+using loop_test::S;
+
+constexpr SInt32 kFrameMs = 20;
+constexpr SInt32 kFrameKnownAfterMs = 5;
+
+// The first frame after `t`.
+SInt32 FrameAfter(SInt32 t) { return (t / kFrameMs + 1) * kFrameMs; }
+
+struct FrameSlot {
+  SInt32* slot;
+  SInt32 frame;
+};
+std::vector<FrameSlot>& FrameSlots() {
+  static std::vector<FrameSlot> slots;
+  return slots;
+}
+
+void LeaveForFrame(SInt32* slot) {
+  *slot = kOnsetPending;
+  FrameSlots().push_back({slot, FrameAfter(loop_test::Clock())});
+}
+
+// The resolver the stimuli would set: a frame is known once its report
+// came; waiting moves the clock to the report.
+bool ResolveFrames(bool wait) {
+  std::vector<FrameSlot>& slots = FrameSlots();
+  for (auto it = slots.begin(); it != slots.end();) {
+    const SInt32 known = it->frame + kFrameKnownAfterMs;
+    if (wait && loop_test::Clock() < known)
+      clock_test::AdvanceMicroseconds(static_cast<UInt64>(known - loop_test::Clock()) * 1000);
+    if (loop_test::Clock() < known) {
+      ++it;
+      continue;
+    }
+    *it->slot = it->frame;
+    it = slots.erase(it);
+  }
+  return !slots.empty();
+}
+
+template <int N>
+void FramePlay(OPlayParams* p) {
+  device_test::Note(device_test::Output(N).tag, "Oply at " + std::to_string(loop_test::Clock()));
+  LeaveForFrame(p->onset);
+}
+template <int N>
+void FrameClear(OClearParams* p) {
+  device_test::Note(device_test::Output(N).tag, "Oclr at " + std::to_string(loop_test::Clock()));
+  LeaveForFrame(p->time);
+}
+template <int N>
+void UseFrameRows() {
+  for (CodeFuncPair& row : Module(N).rows) {
+    if (row.msgCode == 'Oply') row.Func = device_test::P(FramePlay<N>);
+    if (row.msgCode == 'Oclr') row.Func = device_test::P(FrameClear<N>);
+  }
+}
+
+class PendingOnsetTest : public LoopTest {
+ protected:
+  void SetUp() override {
+    LoopTest::SetUp();
+    S().stepMicros = 0;  // only the loop's own wait moves the clock
+    FrameSlots().clear();
+    UseFrameRows<4>();
+    UseFrameRows<5>();
+    onsetHooks.ResolveShownStamps.Set(ResolveFrames);
+  }
+  void TearDown() override {
+    onsetHooks.ResolveShownStamps.Set(nullptr);
+    FrameSlots().clear();
+    LoopTest::TearDown();
+  }
+};
+
+TEST_F(PendingOnsetTest, StimuliDueTogetherAllGoUpAndEverythingCountsFromTheirFrames) {
+  OpenTrial({"Trial::\r Events: ^A ^B ^C\r MinLoadTime: 0\r", "A::\r Onset: start\r Type: Out\r Duration: 90\r",
+             "B::\r Onset: start\r Type: Out2\r Duration: 45\r",
+             "C::\r Onset: 5 after start of A\r Type: Out2\r Duration: 10\r"});
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Lines("Out", "Oply"), std::vector<std::string>{"Oply at 0"});
+  EXPECT_EQ(Lines("Out2", "Oply"), (std::vector<std::string>{"Oply at 0", "Oply at 25"}))
+      << "B went up at once, not after A's frame was known; C 5 ms after A's frame, once it was known";
+  struct Expected {
+    SInt16 event;
+    SInt32 onset, clearedAt;
+  };
+  // Each end is due its duration after its onset's frame; its clear
+  // shows in the frame after that.
+  const Expected expected[] = {{1, 20, 20 + 90}, {2, 20, 20 + 45}, {3, 40, 40 + 10}};
+  for (const Expected& x : expected) {
+    SCOPED_TRACE(x.event);
+    EXPECT_EQ(Event(0, x.event)->ActualOnset, x.onset);
+    EXPECT_EQ(Event(0, x.event)->ActualDuration, FrameAfter(x.clearedAt) - x.onset);
+    EXPECT_EQ(DataGetActualOnset(1, x.event), x.onset) << "the data row's onset";
+    EXPECT_EQ(DataGetActualDuration(1, x.event), FrameAfter(x.clearedAt) - x.onset);
+  }
+  EXPECT_EQ(Lines("Out", "Oclr"), std::vector<std::string>{"Oclr at 110"});
+  EXPECT_TRUE(FrameSlots().empty()) << "the trial's end resolved every stamp";
+  EXPECT_LT(S().turns, 1000) << "the loop slept between its looks for the frames";
+}
+
+TEST_F(PendingOnsetTest, AResponseBeforeItsEventsFrameIsKnownIsTimedFromTheFrame) {
+  OpenTrial({"Trial::\r Events: ^A\r MinLoadTime: 0\r",
+             "A::\r Onset: start\r Type: Out\r Duration: 200\r Actions: ^K => ^L\r", "K:: Keys[a]\r", "L:: RT\r",
+             "RT:: Hit A\r"});
+  // After A's frame at 20, before its report at 25.
+  Input(1).pending.push_back({FirstMask(), 22});
+  ASSERT_TRUE(Run());
+  ASSERT_EQ(Experiment.Data->count, 1);
+  const auto* rec = static_cast<DataRecord*>(GetFromList(Experiment.Data, 0));
+  EXPECT_EQ(rec->time, 2);
+  EXPECT_EQ(Event(0, 1)->ActualOnset, 20);
+}
+
+// A trial quit while an onset waits for its frame still aborts the event
+// (its stimulus comes down), as it would once its end was scheduled.
+TEST_F(PendingOnsetTest, QuittingBeforeAnOnsetIsKnownAbortsAndClearsTheEvent) {
+  OpenTrial({"Trial::\r Events: ^A\r MinLoadTime: 0\r Actions: ^K => ^Quit\r", "K:: Keys[q]\r", "Quit:: QuitTrial\r",
+             "QuitTrial::\r", "A::\r Onset: start\r Type: Out\r Duration: 500\r"});
+  Input(1).pending.push_back({FirstMask(), 10});
+  SInt32 end = 0;
+  ASSERT_TRUE(Run(0, &end));
+  EXPECT_EQ(Event(0, 1)->Status, ABORTED);
+  EXPECT_EQ(Lines("Out", "Oclr"), std::vector<std::string>{"Oclr at 10"});
+  EXPECT_EQ(Event(0, 1)->ActualOnset, 20);
+  EXPECT_EQ(Event(0, 1)->ActualDuration, 0) << "cleared in the frame it went up in";
+  EXPECT_LT(end, 100) << "not kept to its duration";
+}
+
+}  // namespace
