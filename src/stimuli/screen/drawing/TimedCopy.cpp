@@ -123,6 +123,24 @@ void SEraseRect(const Rect* rect, SInt32* actualTime) {
   if (actualTime) Stamp(actualTime, flush, drawn, drawnMicros);
 }
 
+void SStampShown(CGrafPtr port, SInt32* time) {
+  if (!time) return;
+  const UInt64 drawnMicros = MicrosecondsNow();
+  const auto drawn = static_cast<SInt32>(GetMillisecs());
+  UInt64 flush = 0;
+  // One pixel's flush is enough: its frame carries every change before it.
+  if (port) {
+    if (RgnHandle rgn = NewRgn()) {
+      const Rect pixel{port->portRect.top, port->portRect.left, static_cast<int16_t>(port->portRect.top + 1),
+                       static_cast<int16_t>(port->portRect.left + 1)};
+      RectRgn(rgn, &pixel);
+      flush = QDFlushPortBufferTimed(port, rgn);
+      DisposeRgn(rgn);
+    }
+  }
+  Stamp(time, flush, drawn, drawnMicros);
+}
+
 bool ResolveShownStamps(bool wait) {
   bool pending = false;
   // Oldest first: an earlier frame is shown no later than a later one.

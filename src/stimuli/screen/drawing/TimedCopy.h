@@ -21,6 +21,7 @@
 
 #include "platform/base/Types.h"
 #include "platform/graphics/pixels/PixMap.h"
+#include "platform/graphics/port/Port.h"
 #include "platform/graphics/shapes/Region.h"
 
 constexpr UInt64 kPresentationLimitMicros = 1000000;
@@ -35,6 +36,11 @@ void SCopyBits(const BitMap* srcBits, const BitMap* dstBits, const Rect* srcRect
 // Erases `rect` of the current port in its background colour, flushes it
 // and stamps `*actualTime` as SCopyBits does.
 void SEraseRect(const Rect* rect, SInt32* actualTime);
+
+// Stamps `*time` as SCopyBits does for a change already made on the
+// screen of `port` without a copy (a palette's colours): with the frame
+// carrying what the screen shows now.
+void SStampShown(CGrafPtr port, SInt32* time);
 
 // Writes the stamp of every pending slot whose frame has been shown, and
 // the copy's own time into those past the limit. With `wait` it waits for
