@@ -129,15 +129,16 @@ SInt16 ReserveActions(SInt16 array) {
 }
 
 // Reserves what the running trial takes as its events run: a run-list
-// entry per event, a start, an end and a self-terminating end per event
-// in the schedule, every event's actions with their masks, and the kept
+// entry per event, a start, an end, a self-terminating end and a look for
+// its onset's frame per event in the schedule, every event's actions with
+// their masks, and the kept
 // trial-end actions. The loop then finds its records without searching
 // the zone; a trial that needs more (an event scheduled again and again)
 // still gets them from the zone.
 void ReserveLoopRecords(TrialType* t, const TrialRec* r) {
   const SInt16 events = NumEvents(t);
   TrialReserve(sizeof(RunListElem), events);
-  TrialReserve(sizeof(SchedQueueElem), static_cast<SInt16>(3 * events + 2));
+  TrialReserve(sizeof(SchedQueueElem), static_cast<SInt16>(4 * events + 2));
   for (SInt16 k = 1; k < events; ++k)
     if (const EventRec* rec = EventRecOf(EventOf(t, k))) ReserveActions(rec->ActionArrayIndex);
   const SInt16 trialActions = ReserveActions(r->ActionArrayIndex);

@@ -91,7 +91,15 @@ TEST_F(PendingOnsetTest, StimuliDueTogetherAllGoUpAndEverythingCountsFromTheirFr
   OpenTrial({"Trial::\r Events: ^A ^B ^C\r MinLoadTime: 0\r", "A::\r Onset: start\r Type: Out\r Duration: 90\r",
              "B::\r Onset: start\r Type: Out2\r Duration: 45\r",
              "C::\r Onset: 5 after start of A\r Type: Out2\r Duration: 10\r"});
+  static bool started;
+  static UInt32 zoneAtStart;
+  started = false;
+  S().during = [] {
+    if (!started) zoneAtStart = TrialZoneAllocations();
+    started = true;
+  };
   ASSERT_TRUE(Run());
+  EXPECT_EQ(TrialZoneAllocations(), zoneAtStart) << "the looks for the frames took their records from the reserve";
   EXPECT_EQ(Lines("Out", "Oply"), std::vector<std::string>{"Oply at 0"});
   EXPECT_EQ(Lines("Out2", "Oply"), (std::vector<std::string>{"Oply at 0", "Oply at 25"}))
       << "B went up at once, not after A's frame was known; C 5 ms after A's frame, once it was known";

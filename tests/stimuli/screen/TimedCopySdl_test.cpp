@@ -44,6 +44,8 @@ class TimedCopySdl : public ScreenTest {
   }
   void TearDown() override {
     screen_test::HoldPresentedFrames(false);
+    // No slot of a finished test is written later.
+    screen_test::ForgetTimedStamps();
     if (world) DisposeGWorld(world);
     ScreenTest::TearDown();
     if (started_) StopScreen();
