@@ -243,12 +243,14 @@ void RunEvent(SInt16 paramc, Ptr* params, SInt16, SInt16 put_up_by_event) {
     return;
   }
   g_InfiniteRun = 0;
-  // A run before whose onset was still awaited: what that onset starts
-  // comes first.
-  if (SchedQueueElem* look = QueuedLook(k)) {
+  // What the event's last run still waited for comes first: its times,
+  // and what its onset starts.
+  EventStamps* s = StampsOf(k);
+  SchedQueueElem* look = QueuedLook(k);
+  if (look || (s && s->clearPending)) ResolvePendingOnsets(true);
+  if (look) {
     RemoveSchedFunc(look);
-    ResolvePendingOnsets(true);
-    if (const EventStamps* s = StampsOf(k); s && !OnsetPending(e)) StartsFromOnset(k, params, s->duration);
+    if (s && !OnsetPending(e)) StartsFromOnset(k, params, s->duration);
   }
   e->ActualOnset = kOnsetPending;
   e->Status = RUNNING;
@@ -261,7 +263,6 @@ void RunEvent(SInt16 paramc, Ptr* params, SInt16, SInt16 put_up_by_event) {
   if (e->Duration == kDurationSelfTerminate) AddSchedFunc(kNeverDue, EndEvent, 1, EventParams(k, params), k);
   const SInt32 d = EventDuration(e);
   if (OnsetPending(e)) ResolvePendingOnsets(false);
-  EventStamps* s = StampsOf(k);
   if (OnsetPending(e) && s) {
     // Its frame is not shown yet: the loop goes on, and looks again.
     s->duration = d;
@@ -375,7 +376,7 @@ void ClearStim(SInt16 paramc, Ptr* params, SInt16, SInt16 put_up_by_event) {
   *t = 0;
   if (s) s->clearPending = 0;
   ClearItem(rec->Type, e->Stimulus, t);
-  if (!s && *t == kOnsetPending) ResolvePendingOnsets(true);
+  if (!s && (*t == kOnsetPending || OnsetPending(e))) ResolvePendingOnsets(true);
   if (!ODEVHandlesOwnDuration(static_cast<SInt16>(rec->Type))) {
     if (s && (*t == kOnsetPending || OnsetPending(e)))
       s->clearPending = 1;
@@ -407,6 +408,13 @@ void ScheduleEvent(SInt16 paramc, Ptr* params, SInt16, SInt16 put_up_by_event) {
   // onset plus its duration so far (0 until it ended or was cleared):
   // scripts rely on it.
   const bool known = dep.dependency_type == kAfterEnd ? r->Status == ENDED : HasRun(r);
+  // A start whose frame is still awaited: the reference's look schedules
+  // the event once the frame is known, and nothing waits for it here.
+  if (known && dep.dependency_type == kAfterStart && r->Status != CLEARED && OnsetPending(r) &&
+      QueuedLook(dep.reference)) {
+    add_dependency(&dep, &onset_refs_head);
+    return;
+  }
   if (known) {
     SettleEventTimes(dep.reference);
     const SInt32 t = r->ActualOnset + r->ActualDuration + dep.delay;

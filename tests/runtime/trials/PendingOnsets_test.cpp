@@ -135,6 +135,43 @@ TEST_F(PendingOnsetTest, AResponseBeforeItsEventsFrameIsKnownIsTimedFromTheFrame
   EXPECT_EQ(Event(0, 1)->ActualOnset, 20);
 }
 
+// Scheduling after the start or the end of an event whose frame is not
+// known yet counts from the frame, not from the pending mark; after its
+// start nothing waits for the frame.
+TEST_F(PendingOnsetTest, SchedulingAfterAPendingOnsetCountsFromItsFrame) {
+  struct Case {
+    const char* onset;
+    SInt32 calledAt;
+    SInt32 shownAt;   // D's 'Oply'
+    SInt32 returned;  // the clock as ScheduleEvent returned
+  };
+  // A goes up at 0 in the frame at 20, known at 25; it ends at 50, its
+  // clear shows at 60, known at 65; E keeps the trial going.
+  const Case cases[] = {{"100 after start of A", 22, 20 + 100, 22}, {"30 after end of A", 52, 20 + 40 + 30, 65}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.onset);
+    OpenTrial({"Trial::\r Events: ^A ^D ^E\r MinLoadTime: 0\r", "A::\r Onset: start\r Type: Out\r Duration: 30\r",
+               "D::\r Onset: none\r Type: Out2\r Duration: 10\r", "E::\r Onset: start\r Duration: 300\r"});
+    static const Case* now;
+    static SInt32 returned;
+    now = &c;
+    returned = -1;
+    S().during = [] {
+      if (returned >= 0 || loop_test::Clock() < now->calledAt) return;
+      const auto text =
+          reinterpret_cast<Ptr>(static_cast<intptr_t>(AddToZYMList(Experiment.ParamStrings, now->onset, 1)));
+      Ptr params[] = {event_num_ptrs[2], text};
+      ScheduleEvent(2, params, -3, 0);
+      returned = loop_test::Clock();
+    };
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(Lines("Out2", "Oply"), std::vector<std::string>{"Oply at " + std::to_string(c.shownAt)});
+    EXPECT_EQ(returned, c.returned);
+    TearDown();
+    SetUp();
+  }
+}
+
 // A trial quit while an onset waits for its frame still aborts the event
 // (its stimulus comes down), as it would once its end was scheduled.
 TEST_F(PendingOnsetTest, QuittingBeforeAnOnsetIsKnownAbortsAndClearsTheEvent) {
