@@ -136,6 +136,20 @@ SchedQueueElem* QueuedLook(SInt16 k) {
   return nullptr;
 }
 
+// Waits for the frame of event k's onset when its look is queued, and
+// does what the look would, so that what comes next finds the onset's
+// followers scheduled. A device that has not reported leaves the look.
+void CompleteLook(SInt16 k) {
+  SchedQueueElem* look = QueuedLook(k);
+  if (!look) return;
+  ResolvePendingOnsets(true);
+  const EventStamps* s = StampsOf(k);
+  if (!s || OnsetPending(Event(k))) return;
+  Ptr* params = look->sqf.params;
+  RemoveSchedFunc(look);
+  StartsFromOnset(k, params, s->duration);
+}
+
 // Whether the stimulus of an event of duration 0 would come down as soon
 // as it went up, so that showing it is pointless.
 bool GoneAtOnce(const Qor_EventType* e, const EventRec* rec) {
@@ -243,15 +257,12 @@ void RunEvent(SInt16 paramc, Ptr* params, SInt16, SInt16 put_up_by_event) {
     return;
   }
   g_InfiniteRun = 0;
-  // What the event's last run still waited for comes first: its times,
-  // and what its onset starts.
+  // What the event's last run still waited for comes first: what its
+  // onset starts, and its times.
+  CompleteLook(k);
+  if (SchedQueueElem* look = QueuedLook(k)) RemoveSchedFunc(look);
   EventStamps* s = StampsOf(k);
-  SchedQueueElem* look = QueuedLook(k);
-  if (look || (s && s->clearPending)) ResolvePendingOnsets(true);
-  if (look) {
-    RemoveSchedFunc(look);
-    if (s && !OnsetPending(e)) StartsFromOnset(k, params, s->duration);
-  }
+  if (s && s->clearPending) ResolvePendingOnsets(true);
   e->ActualOnset = kOnsetPending;
   e->Status = RUNNING;
 
@@ -408,14 +419,18 @@ void ScheduleEvent(SInt16 paramc, Ptr* params, SInt16, SInt16 put_up_by_event) {
   // onset plus its duration so far (0 until it ended or was cleared):
   // scripts rely on it.
   const bool known = dep.dependency_type == kAfterEnd ? r->Status == ENDED : HasRun(r);
-  // A start whose frame is still awaited: the reference's look schedules
-  // the event once the frame is known, and nothing waits for it here.
-  if (known && dep.dependency_type == kAfterStart && r->Status != CLEARED && OnsetPending(r) &&
-      QueuedLook(dep.reference)) {
+  // A start whose frame is still awaited and certain to end up in the
+  // future with the delay (the frame comes after the look was queued): the
+  // reference's look schedules the event from the frame, and nothing waits
+  // for it here.
+  const EventStamps* looking = QueuedLook(dep.reference) ? StampsOf(dep.reference) : nullptr;
+  if (known && looking && dep.dependency_type == kAfterStart && r->Status != CLEARED && OnsetPending(r) &&
+      looking->asked + dep.delay > now + 1) {
     add_dependency(&dep, &onset_refs_head);
     return;
   }
   if (known) {
+    CompleteLook(dep.reference);
     SettleEventTimes(dep.reference);
     const SInt32 t = r->ActualOnset + r->ActualDuration + dep.delay;
     if (t > now) {

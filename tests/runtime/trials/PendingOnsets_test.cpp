@@ -142,12 +142,16 @@ TEST_F(PendingOnsetTest, SchedulingAfterAPendingOnsetCountsFromItsFrame) {
   struct Case {
     const char* onset;
     SInt32 calledAt;
-    SInt32 shownAt;   // D's 'Oply'
+    SInt32 shownAt;   // D's 'Oply', -1 for none
     SInt32 returned;  // the clock as ScheduleEvent returned
   };
   // A goes up at 0 in the frame at 20, known at 25; it ends at 50, its
   // clear shows at 60, known at 65; E keeps the trial going.
-  const Case cases[] = {{"100 after start of A", 22, 20 + 100, 22}, {"30 after end of A", 52, 20 + 40 + 30, 65}};
+  // Past already with the frame's time: the event waits for A's next
+  // start, as after a known start.
+  const Case cases[] = {{"100 after start of A", 22, 20 + 100, 22},
+                        {"1 after start of A", 22, -1, 25},
+                        {"30 after end of A", 52, 20 + 40 + 30, 65}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.onset);
     OpenTrial({"Trial::\r Events: ^A ^D ^E\r MinLoadTime: 0\r", "A::\r Onset: start\r Type: Out\r Duration: 30\r",
@@ -165,7 +169,9 @@ TEST_F(PendingOnsetTest, SchedulingAfterAPendingOnsetCountsFromItsFrame) {
       returned = loop_test::Clock();
     };
     ASSERT_TRUE(Run());
-    EXPECT_EQ(Lines("Out2", "Oply"), std::vector<std::string>{"Oply at " + std::to_string(c.shownAt)});
+    const std::vector<std::string> shown = c.shownAt < 0 ? std::vector<std::string>{}
+                                                          : std::vector<std::string>{"Oply at " + std::to_string(c.shownAt)};
+    EXPECT_EQ(Lines("Out2", "Oply"), shown);
     EXPECT_EQ(returned, c.returned);
     TearDown();
     SetUp();
