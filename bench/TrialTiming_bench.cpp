@@ -72,7 +72,6 @@
 #include "runtime/timer/MillisecondTimer.h"
 #include "runtime/timer/Timer.h"
 #include "runtime/trials/ActionLists.h"
-#include "runtime/trials/PendingOnsets.h"
 #include "runtime/trials/TrialLoop.h"
 #include "runtime/trials/TrialPreparation.h"
 #include "script/model/ScriptErrors.h"
@@ -345,9 +344,6 @@ class TimedRun {
     if (!registered) {
       qorx_test::AddTestingQORX("BenchOut(BOUT:ODEV)", BenchDeviceMain<BenchPlay>);
       qorx_test::AddTestingQORX("BenchScreen(BSCR:ODEV)", BenchDeviceMain<BenchScreenPlay>);
-      // As the program's registration does: a screen onset waits for its
-      // frame and the run resolves it.
-      onsetHooks.ResolveShownStamps.Set(ResolveShownStamps);
     }
     registered = true;
     Init_ZYM_IMS();

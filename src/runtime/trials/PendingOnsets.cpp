@@ -43,8 +43,7 @@ bool OnsetPending(Qor_EventType* e) {
 }
 
 void ResolvePendingOnsets(bool wait) {
-  // Without the stimuli nothing leaves a frame's stamp pending.
-  if (onsetHooks.ResolveShownStamps.IsSet()) onsetHooks.ResolveShownStamps(wait);
+  onsetHooks.ResolveShownStamps(wait);
   const TrialType* t = CurrentTrial();
   for (SInt16 k = 0; event_stamps && k < numStamps; ++k) {
     EventStamps& s = event_stamps[k];

@@ -78,13 +78,17 @@ class PendingOnsetTest : public LoopTest {
     FrameSlots().clear();
     UseFrameRows<4>();
     UseFrameRows<5>();
+    saved_ = onsetHooks;
     onsetHooks.ResolveShownStamps.Set(ResolveFrames);
   }
   void TearDown() override {
-    onsetHooks.ResolveShownStamps.Set(nullptr);
+    onsetHooks = saved_;
     FrameSlots().clear();
     LoopTest::TearDown();
   }
+
+ private:
+  OnsetHooks saved_;
 };
 
 TEST_F(PendingOnsetTest, StimuliDueTogetherAllGoUpAndEverythingCountsFromTheirFrames) {
