@@ -19,6 +19,8 @@
 
 namespace {
 
+static_assert(kStampPending == kOnsetPending, "the run-time reads the screen's pending mark");
+
 void NoteTrialsClosed() { g_bVBLTaskFailed = true; }
 
 bool PortRect(SInt16 index, Rect* box) {

@@ -39,7 +39,8 @@ void purge_event_stamps() {
 EventStamps* StampsOf(SInt16 k) { return event_stamps && k >= 0 && k < numStamps ? &event_stamps[k] : nullptr; }
 
 bool OnsetPending(Qor_EventType* e) {
-  return e && std::atomic_ref<SInt32>(e->ActualOnset).load(std::memory_order_acquire) == kOnsetPending;
+  // Any negative time is one not reported, as it always was.
+  return e && std::atomic_ref<SInt32>(e->ActualOnset).load(std::memory_order_acquire) < 0;
 }
 
 void ResolvePendingOnsets(bool wait) {

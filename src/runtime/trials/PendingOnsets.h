@@ -43,8 +43,8 @@ void purge_event_stamps();
 // The record of event k of the running trial, or null.
 EventStamps* StampsOf(SInt16 k);
 
-// Whether the onset of `e` is still pending. A device's thread may store
-// it, so it is read as an atomic.
+// Whether the onset of `e` is still pending (not reported yet). A device's
+// thread may store it, so it is read as an atomic.
 bool OnsetPending(Qor_EventType* e);
 // Writes the stamps that are known (with `wait`, all of them) and
 // completes the durations of the clears that waited for them.
