@@ -273,8 +273,10 @@ void RunEvent(SInt16 paramc, Ptr* params, SInt16, SInt16 put_up_by_event) {
 
   if (e->Duration == kDurationSelfTerminate) AddSchedFunc(kNeverDue, EndEvent, 1, EventParams(k, params), k);
   const SInt32 d = EventDuration(e);
-  if (OnsetPending(e)) ResolvePendingOnsets(false);
-  if (OnsetPending(e) && s) {
+  const bool frames = OnsetPending(e) && ResolvePendingOnsets(false);
+  // An event without an end waits for a frame only; what starts after a
+  // device's unreported onset goes on at once, as it always did.
+  if (OnsetPending(e) && s && (d >= 0 || frames)) {
     // Its frame is not shown yet: the loop goes on, and looks again.
     s->duration = d;
     s->asked = Now();
@@ -290,15 +292,15 @@ void FollowOnset(SInt16, Ptr* params, SInt16, SInt16 put_up_by_event) {
   Qor_EventType* e = Event(k);
   EventStamps* s = StampsOf(k);
   if (!e || !s) return;
-  ResolvePendingOnsets(false);
+  const bool frames = ResolvePendingOnsets(false);
   if (OnsetPending(e)) {
-    if (Now() - s->asked <= kOnsetReportLimit) {
+    // Only an end needs a device's onset; a frame's is worth waiting for.
+    const bool waits = s->duration >= 0 || frames;
+    if (waits && Now() - s->asked <= kOnsetReportLimit) {
       AddSchedFunc(Now() + kOnsetLookMs, FollowOnset, 1, EventParams(k, params), k);
       return;
     }
-    // Only an end needs the onset: without one the event goes on as
-    // the device left it.
-    ResolvePendingOnsets(true);
+    if (waits) ResolvePendingOnsets(true);
     if (OnsetPending(e) && s->duration >= 0) {
       ReportNoOnset(k);
       return;

@@ -43,8 +43,8 @@ bool OnsetPending(Qor_EventType* e) {
   return e && std::atomic_ref<SInt32>(e->ActualOnset).load(std::memory_order_acquire) < 0;
 }
 
-void ResolvePendingOnsets(bool wait) {
-  onsetHooks.ResolveShownStamps(wait);
+bool ResolvePendingOnsets(bool wait) {
+  const bool frames = onsetHooks.ResolveShownStamps(wait);
   const TrialType* t = CurrentTrial();
   for (SInt16 k = 0; event_stamps && k < numStamps; ++k) {
     EventStamps& s = event_stamps[k];
@@ -55,6 +55,7 @@ void ResolvePendingOnsets(bool wait) {
     if (e) e->ActualDuration = s.clear - e->ActualOnset;
     s.clearPending = 0;
   }
+  return frames;
 }
 
 void SettleEventTimes(SInt16 k) {

@@ -47,7 +47,9 @@ EventStamps* StampsOf(SInt16 k);
 // thread may store it, so it is read as an atomic.
 bool OnsetPending(Qor_EventType* e);
 // Writes the stamps that are known (with `wait`, all of them) and
-// completes the durations of the clears that waited for them.
-void ResolvePendingOnsets(bool wait);
+// completes the durations of the clears that waited for them. Whether a
+// frame's stamp is still awaited; an onset still pending without one is
+// a device's that has not reported.
+bool ResolvePendingOnsets(bool wait);
 // Resolves, waiting, when the onset or the duration of event k is pending.
 void SettleEventTimes(SInt16 k);

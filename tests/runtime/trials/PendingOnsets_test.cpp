@@ -52,9 +52,16 @@ bool ResolveFrames(bool wait) {
   return !slots.empty();
 }
 
+// A device that reports no onset at all, instead of one with frames.
+bool& SilentOut() {
+  static bool silent = false;
+  return silent;
+}
+
 template <int N>
 void FramePlay(OPlayParams* p) {
   device_test::Note(device_test::Output(N).tag, "Oply at " + std::to_string(loop_test::Clock()));
+  if (N == 4 && SilentOut()) return;
   LeaveForFrame(p->onset);
 }
 template <int N>
@@ -76,6 +83,7 @@ class PendingOnsetTest : public LoopTest {
     LoopTest::SetUp();
     S().stepMicros = 0;  // only the loop's own wait moves the clock
     FrameSlots().clear();
+    SilentOut() = false;
     UseFrameRows<4>();
     UseFrameRows<5>();
     saved_ = onsetHooks;
@@ -180,6 +188,20 @@ TEST_F(PendingOnsetTest, SchedulingAfterAPendingOnsetCountsFromItsFrame) {
     TearDown();
     SetUp();
   }
+}
+
+// Without an end, an event whose device reports no onset holds nothing
+// back: what starts after its start is scheduled at once, as it was
+// before frames were awaited (with an end the run stops after a second,
+// as LoopTest's AnOnsetNotReported... shows).
+TEST_F(PendingOnsetTest, AnUnreportedOnsetWithoutAnEndHoldsNothingBack) {
+  SilentOut() = true;
+  OpenTrial({"Trial::\r Events: ^A ^B\r MinLoadTime: 0\r Actions: ^K => ^Quit\r", "K:: Keys[q]\r",
+             "Quit:: QuitTrial\r", "QuitTrial::\r", "A::\r Onset: start\r Type: Out\r Duration: SELF_TERMINATE\r",
+             "B::\r Onset: 5 after start of A\r Type: Out2\r Duration: 10\r"});
+  Input(1).pending.push_back({FirstMask(), 100});
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Lines("Out2", "Oply"), std::vector<std::string>{"Oply at 4"}) << "from the unreported -1, at once";
 }
 
 // A trial quit while an onset waits for its frame still aborts the event
