@@ -5,6 +5,7 @@
 
 #include "runtime/experiment/DefaultDurations.h"
 #include "runtime/extensions/ExtensionRegistry.h"
+#include "runtime/trials/ActionReads.h"
 #include "runtime/trials/FunctionTable.h"
 #include "runtime/variables/EMVariables.h"
 
@@ -75,6 +76,8 @@ void Init_ZYM_IMS() {
 
 void IMSCleanUp() {
   PurgeQORXs();
+  // What the builders read of the script is the experiment's alone.
+  action_reads::Forget();
   // Cleared as well, so a second release (a failed start, then the end)
   // frees nothing twice.
   for (ZYMList* list : kLists) {
