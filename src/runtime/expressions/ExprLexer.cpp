@@ -1,6 +1,7 @@
 // The expression lexer.
 #include "runtime/expressions/ExprLexer.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -42,6 +43,24 @@ struct Lexer {
   }
 };
 
+// Whether an operator of the table can begin with byte `c`, by the same
+// comparison the match uses: most bytes of an expression begin none, and
+// trying every row at each of them was most of a parse.
+bool MayBeginOperator(char c) {
+  static const auto table = [] {
+    std::array<bool, 256> may{};
+    for (int byte = 0; byte < 256; ++byte) {
+      const char one[2] = {static_cast<char>(byte), 0};
+      for (const ExprTokRow& row : ExprTokTable) {
+        if (!row.text) break;
+        if (strincmp_2(one, row.text, 1) == 0) may[static_cast<size_t>(byte)] = true;
+      }
+    }
+    return may;
+  }();
+  return table[static_cast<unsigned char>(c)];
+}
+
 }  // namespace
 
 SInt16 lex_expr(char* expr, ZYMList list) {
@@ -69,6 +88,7 @@ SInt16 lex_expr(char* expr, ZYMList list) {
     // the new position, and the cursor only steps on when nothing matched.
     bool matched = false;
     for (const ExprTokRow& row : ExprTokTable) {
+      if (!MayBeginOperator(expr[cursor])) break;
       if (!row.text) break;
       if (strincmp_2(expr + cursor, row.text, row.length) != 0) continue;
       if (cursor > pending) lx.Add(OTHER, expr + pending, cursor - pending);

@@ -305,7 +305,9 @@ ActionEntryRead ReadActionEntry(EntryRef* entry, VersionMarker** vm, bool* clean
   FreeToks(toks, n);
   read.name = NameOf(entry);
   read.until = AttribText(entry, "ActiveUntil", vm, clean);
-  read.instances = AttribText(entry, "instances", vm, clean);
+  const std::string instances = AttribText(entry, "instances", vm, clean);
+  short value = 1;
+  read.instances = std::sscanf(instances.c_str(), "%hd", &value) == 1 ? value : SInt16{1};
   return read;
 }
 
@@ -347,8 +349,7 @@ bool ApplyActionEntry(const ActionEntryRead& read, infstr dest, ZYMList destList
       if (const SInt16 special = SpecialEventRef(read.until.c_str())) act->qf.EventRef = special;
     }
   }
-  short value = 1;
-  act->instances = std::sscanf(read.instances.c_str(), "%hd", &value) == 1 ? value : 1;
+  act->instances = read.instances;
 
   const SInt16 index = AddToZYMList(destList, act, *dup);
   if (index >= 0) infaddint(dest, index);

@@ -33,7 +33,7 @@ struct ActionEntryRead {
   std::vector<std::string> values;  // the entry's values as texts
   std::string name;                 // the entry's name
   std::string until;                // "ActiveUntil", empty when missing
-  std::string instances;            // "instances", empty when missing
+  SInt16 instances = 1;             // "instances" when it starts with a number, else 1
 };
 
 namespace action_reads {
