@@ -4,8 +4,8 @@
 // compiled experiment with the run-time's action and duration services, as
 // a trials builder does, and then prepared (durations read, actions bound).
 // Reports microseconds per trial over 100 trials: the first (every string
-// and record new) and the median and maximum of all, by the clock and by
-// the thread's own time.
+// and record new) and the median, p99 and maximum of all, by the clock and
+// by the thread's own time.
 //
 // Then what a run does, each at normal priority and at the run's own
 // priority (the program's run settings, platform/system/RunPriority.h:
@@ -248,10 +248,12 @@ void BM_CompileAndPrepareTrial(benchmark::State& state) {
   state.counters["first_us"] = micros.empty() ? 0 : micros.front();
   std::sort(micros.begin(), micros.end());
   state.counters["median_us"] = micros.empty() ? 0 : micros[micros.size() / 2];
+  state.counters["p99_us"] = micros.empty() ? 0 : micros[(micros.size() * 99 + 99) / 100 - 1];
   state.counters["max_us"] = micros.empty() ? 0 : micros.back();
   state.counters["cpu_first_us"] = cpuMicros.empty() ? 0 : cpuMicros.front();
   std::sort(cpuMicros.begin(), cpuMicros.end());
   state.counters["cpu_median_us"] = cpuMicros.empty() ? 0 : cpuMicros[cpuMicros.size() / 2];
+  state.counters["cpu_p99_us"] = cpuMicros.empty() ? 0 : cpuMicros[(cpuMicros.size() * 99 + 99) / 100 - 1];
   state.counters["cpu_max_us"] = cpuMicros.empty() ? 0 : cpuMicros.back();
   DisconnectIDEVs();
   UnbindBuilderSlots();
