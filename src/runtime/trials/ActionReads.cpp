@@ -6,10 +6,9 @@
 // with their entries), since locating an attribute makes a new reference
 // every time; it holds one share of its own marker tree. It is taken only
 // while the markers live in the open script's pools and every marker still
-// matches its entry; otherwise it is dropped and the caller reads again. Inline entries (a function's result) are made
-// anew by every read, so they are never keys, and the number kept is
-// bounded, so a script that makes new references each trial cannot make
-// the cache grow with the run.
+// matches its entry; otherwise it is dropped and the caller reads again.
+// The number kept is bounded, so a script that makes new references each
+// trial cannot make the cache grow with the run.
 #include "runtime/trials/ActionReads.h"
 
 #include <functional>
@@ -52,7 +51,15 @@ struct KeyHash {
   }
 };
 
-// The key of a valid reference.
+// Only a plain reference read in a plain context is a key: an inline one
+// is made anew by every read, and a list reference carries a view of its
+// own that the key does not hold.
+bool Plain(const EntryRef* ref) { return !ref || ref->b.type == REG_REFERENCE; }
+bool Keyable(EntryRef* ref) {
+  return ref && ValidRef(ref) && Plain(ref) && Plain(ref->owner) && (ref->This == ref || Plain(ref->This));
+}
+
+// The key of a keyable reference.
 Key KeyOf(EntryRef* ref) {
   EntryRef* self = ref->This == ref ? nullptr : ref->This;
   return Key{ref->entry,
@@ -67,7 +74,7 @@ template <class Read>
 class ReadCache {
  public:
   const std::vector<Read>* Find(EntryRef* ref, VersionMarker** vm) {
-    if (!ref || !ValidRef(ref)) return nullptr;
+    if (!Keyable(ref)) return nullptr;
     const auto found = kept_.find(KeyOf(ref));
     if (found == kept_.end()) return nullptr;
     Kept& kept = found->second;
@@ -86,7 +93,7 @@ class ReadCache {
   }
 
   void Keep(EntryRef* ref, std::vector<Read> read, VersionMarker* markers) {
-    const bool keyable = ref && markers && markZone && ValidRef(ref) && ref->b.type != INLINE_REFERENCE;
+    const bool keyable = markers && markZone && Keyable(ref);
     const Key key = keyable ? KeyOf(ref) : Key{};
     const auto found = keyable ? kept_.find(key) : kept_.end();
     if (!keyable || (found == kept_.end() && kept_.size() >= kMostKept)) {
