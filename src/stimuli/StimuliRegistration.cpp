@@ -7,11 +7,12 @@
 #include "runtime/devices/MouseStimulusHooks.h"
 #include "runtime/experiment/RunStimuliHooks.h"
 #include "runtime/extensions/RegistrationTables.h"
-#include "runtime/extensions/ResidentModules.h"
 #include "stimuli/movie/MovieDevice.h"
+#include "stimuli/screen/device/ScreenODEV.h"
 #include "stimuli/screen/text/TextStimulus.h"
 #include "stimuli/screen/window/ExperimentWindow.h"
 #include "stimuli/screen/window/StimPorts.h"
+#include "stimuli/sound/SoundODEV.h"
 
 namespace {
 
