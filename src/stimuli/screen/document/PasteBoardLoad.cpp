@@ -3,6 +3,7 @@
 // copy; the parts that were loaded stay loaded until the board unloads.
 #include "foundations/messages/ErrorRecovery.h"
 #include "platform/graphics/pixels/CopyBits.h"
+#include "platform/graphics/pixels/GWorld.h"
 #include "platform/graphics/shapes/Drawing.h"
 #include "platform/graphics/port/Port.h"
 #include "runtime/extensions/ExtensionMessages.h"
@@ -117,9 +118,7 @@ void DrawPBoardStimulus(SInt32 refNum, GWorldPtr gWorld, RgnHandle, SInt32* actu
     pair = PBoardPair(refNum);
   }
 
-  CGrafPtr savedPort;
-  GDHandle savedDevice;
-  GetGWorld(&savedPort, &savedDevice);
+  GWorldSwitch saved;
   if (gWorld)
     SetGWorld(gWorld, nullptr);
   else
@@ -148,5 +147,4 @@ void DrawPBoardStimulus(SInt32 refNum, GWorldPtr gWorld, RgnHandle, SInt32* actu
   } else if (actualTime) {
     *actualTime = static_cast<SInt32>(GetMillisecs());
   }
-  SetGWorld(savedPort, savedDevice);
 }
