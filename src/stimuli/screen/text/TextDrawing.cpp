@@ -102,13 +102,12 @@ void DrawTextStimulus(SInt32 refNum, GWorldPtr gWorld, RgnHandle, SInt32* act_st
   const TextandAttribsPair* pair = TextPair(refNum);
   if (!pair) return;
   const RgnHandle clip = PortClip(*TextSet(pair->attribs));
+  const bool intoWorld = gWorld && !clear_stim;
   GWorldSwitch saved;
-  PixMapHandle pm = nullptr;
+  PixelsLock locked(intoWorld ? GetGWorldPixMap(gWorld) : nullptr);
   const BitMap* dest = nullptr;
-  if (gWorld && !clear_stim) {
+  if (intoWorld) {
     SetGWorld(gWorld, nullptr);
-    pm = GetGWorldPixMap(gWorld);
-    LockPixels(pm);
     dest = GetPortBitMapForCopyBits(gWorld);
   } else if (ExperimentWindow.window) {
     SetPort(ExperimentWindow.window);
@@ -117,7 +116,6 @@ void DrawTextStimulus(SInt32 refNum, GWorldPtr gWorld, RgnHandle, SInt32* act_st
   SInt16* col = screen_internal::TextColSlot();
   setup_text_stimulus(refNum, row, col, clear_stim);
   draw_text_stim_to_bitmap(refNum, dest, clip, *row, *col, act_start);
-  if (pm) UnlockPixels(pm);
 }
 
 void playTextStim(OPlayParams* params) {
