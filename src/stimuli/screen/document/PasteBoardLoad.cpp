@@ -125,9 +125,14 @@ void DrawPBoardStimulus(SInt32 refNum, GWorldPtr gWorld, RgnHandle, SInt32* actu
     SetPort(ExperimentWindow.window);
   if (flags & 1) {
     SwapClipRgn(clip);
-    EraseRect(&rect);
-    if (!gWorld) RefreshPort();
-    if (actualTime) *actualTime = static_cast<SInt32>(GetMillisecs());
+    // A clear on the screen is dated by the frame that shows it.
+    if (!gWorld && actualTime) {
+      SEraseRect(&rect, actualTime);
+    } else {
+      EraseRect(&rect);
+      if (!gWorld) RefreshPort();
+      if (actualTime) *actualTime = static_cast<SInt32>(GetMillisecs());
+    }
     SwapClipRgn(nullptr);
   } else if (pair && pair->gWorld) {
     PixelsLock locked(GetGWorldPixMap(pair->gWorld));
