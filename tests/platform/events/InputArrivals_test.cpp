@@ -2,6 +2,7 @@
 // its key, and the kernel reader records each change with the kernel's
 // stamp, not the time it got to read it. The reader is fed through a pipe
 // of `input_event` records, as a device would give them.
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <linux/input.h>
 #include <unistd.h>
@@ -189,8 +190,8 @@ TEST_F(EvdevPipe, TheReaderStopsWhileWaitingAndAfterItsStreamEnded) {
 TEST(EvdevDevicesTest, AFolderWithoutReadableDevicesGivesNoReader) {
   ArrivalBook book;
   EXPECT_EQ(EvdevReader::OpenDevices(&book, "/nonexistent/input"), nullptr);
-  char dir[] = "/tmp/evdevXXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string dir = (std::filesystem::temp_directory_path() / "evdevXXXXXX").string();
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
   const std::string plain = std::string(dir) + "/event0";
   FILE* f = std::fopen(plain.c_str(), "w");
   ASSERT_NE(f, nullptr);

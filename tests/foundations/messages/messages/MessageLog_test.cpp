@@ -1,6 +1,7 @@
 // MsgPrint without a user: the LOG bytes, suppression by safety level, the
 // hooks, and the Exit and Cancel effects of the answer. Presented messages
 // are answered by an event procedure, so no input is needed.
+#include <filesystem>
 #include <unistd.h>
 
 #include <cstring>
@@ -113,8 +114,8 @@ TEST_F(MessageLog, PresentedMessageLogsTheButtonTitle) {
 }
 
 TEST_F(MessageLog, TheMessageIsInTheLogFileWhileItsDialogIsUp) {
-  char path[] = "/tmp/message_log_XXXXXX";
-  const int fd = mkstemp(path);
+  std::string path = (std::filesystem::temp_directory_path() / "message_log_XXXXXX").string();
+  const int fd = mkstemp(path.data());
   ASSERT_GE(fd, 0);
   close(fd);
   FILE* file = std::fopen(path, "w");
