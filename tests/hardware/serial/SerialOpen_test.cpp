@@ -63,7 +63,7 @@ TEST_F(SerialTest, PathsThatAreNoSerialDeviceAreRefused) {
     const char* message;
   } cases[] = {
       {"/nonexistent/ttyUSB9", "Error opening serial port /nonexistent/ttyUSB9\n"},
-      {file, "Error setting TIOCEXCL on "},
+      {file.c_str(), "Error setting TIOCEXCL on "},
   };
   for (const auto& c : cases) {
     ::testing::internal::CaptureStderr();
@@ -72,7 +72,7 @@ TEST_F(SerialTest, PathsThatAreNoSerialDeviceAreRefused) {
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
     EXPECT_EQ(ObjList_GetSize(&OTTYs), records_);
   }
-  unlink(file);
+  unlink(file.c_str());
 }
 
 // Another program holding the device exclusively keeps us out. The

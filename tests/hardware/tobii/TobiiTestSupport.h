@@ -64,7 +64,7 @@ class TobiiTest : public ExperimentTest {
     ASSERT_GE(fd, 0);
     close(fd);
     logPath = path;
-    LogFP = std::fopen(path, "a");
+    LogFP = std::fopen(path.c_str(), "a");
   }
 
   void TearDown() override {

@@ -198,7 +198,7 @@ TEST(EvdevDevicesTest, AFolderWithoutReadableDevicesGivesNoReader) {
   std::fclose(f);
   EXPECT_EQ(EvdevReader::OpenDevices(&book, dir), nullptr) << "a plain file is no device";
   unlink(plain.c_str());
-  rmdir(dir);
+  rmdir(dir.c_str());
 }
 
 }  // namespace

@@ -201,7 +201,7 @@ TEST_F(RunData, ARowWhoseWriteFailsAtAnyOfItsBytesIsLeftOutWholeAndUncounted) {
   close(logFd);
   for (long cut = 0; cut < rowBytes; ++cut) {
     std::filesystem::remove(scratch.root + "/Exp/data.txt");
-    LogFP = std::fopen(logPath, "w");
+    LogFP = std::fopen(logPath.c_str(), "w");
     ASSERT_NE(LogFP, nullptr);
     StartRecording();
     RespondUntil(11, nullptr);

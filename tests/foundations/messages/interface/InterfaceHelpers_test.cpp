@@ -53,8 +53,8 @@ struct ResFiles : ::testing::Test {
     int fd = mkstemp(tmpl.data());
     close(fd);
     paths.push_back(tmpl);
-    CreateResFilePath(tmpl);
-    return OpenResFilePath(tmpl, fsRdWrPerm);
+    CreateResFilePath(tmpl.c_str());
+    return OpenResFilePath(tmpl.c_str(), fsRdWrPerm);
   }
   void SetUp() override {
     Captured::texts.clear();

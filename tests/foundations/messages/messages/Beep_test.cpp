@@ -107,7 +107,7 @@ TEST(Beep, FindsItsSoundOnTheCallingThread) {
   }
   CloseResFile(file);
   unlink(path.c_str());
-  rmdir(dir);
+  rmdir(dir.c_str());
 }
 
 
@@ -145,7 +145,7 @@ TEST(Beep, PlaysItsSoundResourceThroughTheAudioDevice) {
   Beep(name);
   CloseResFile(file);  // the thread has its own copy
   unlink(path.c_str());
-  rmdir(dir);
+  rmdir(dir.c_str());
 
   size_t sounding = 0;  // samples heard on both channels
   for (uint8_t b : samples) sounding += b != 0x80 ? 2 : 0;

@@ -118,12 +118,12 @@ TEST_F(MessageLog, TheMessageIsInTheLogFileWhileItsDialogIsUp) {
   const int fd = mkstemp(path.data());
   ASSERT_GE(fd, 0);
   close(fd);
-  FILE* file = std::fopen(path, "w");
+  FILE* file = std::fopen(path.c_str(), "w");
   ASSERT_NE(file, nullptr);
   static std::string onDisk;
   static const char* reading = nullptr;
   onDisk.clear();
-  reading = path;
+  reading = path.c_str();
   auto peek = [](short* itemHit) {
     std::ifstream in(reading, std::ios::binary);
     onDisk.assign(std::istreambuf_iterator<char>(in), {});
@@ -131,7 +131,7 @@ TEST_F(MessageLog, TheMessageIsInTheLogFileWhileItsDialogIsUp) {
   };
   MsgPrint("H", 0, "the disk is full", ALLOW_OK | USE_EVENT_PROC, file, +peek);
   std::fclose(file);
-  std::remove(path);
+  std::remove(path.c_str());
   EXPECT_EQ(onDisk, Head() + "\t\t\t{the disk is full}\r");
 }
 
