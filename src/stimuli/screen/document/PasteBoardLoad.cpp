@@ -124,7 +124,7 @@ void DrawPBoardStimulus(SInt32 refNum, GWorldPtr gWorld, RgnHandle, SInt32* actu
   else
     SetPort(ExperimentWindow.window);
   if (flags & 1) {
-    SwapClipRgn(clip);
+    ClipSwap clipped(clip);
     // A clear on the screen is dated by the frame that shows it.
     if (!gWorld && actualTime) {
       SEraseRect(&rect, actualTime);
@@ -133,20 +133,18 @@ void DrawPBoardStimulus(SInt32 refNum, GWorldPtr gWorld, RgnHandle, SInt32* actu
       if (!gWorld) RefreshPort();
       if (actualTime) *actualTime = static_cast<SInt32>(GetMillisecs());
     }
-    SwapClipRgn(nullptr);
   } else if (pair && pair->gWorld) {
     PixelsLock locked(GetGWorldPixMap(pair->gWorld));
     const BitMap* dst = GetPortBitMapForCopyBits(gWorld ? gWorld : reinterpret_cast<CGrafPtr>(qd.thePort));
     const BitMap* src = GetPortBitMapForCopyBits(pair->gWorld);
     const SInt16 mode = static_cast<SInt16>(static_cast<UInt8>(set.mode));
-    FrontBackBlackWhite(1);
+    BlackOnWhite colours;
     if (actualTime) {
       SCopyBits(src, dst, &rect, &rect, mode, nullptr, actualTime);
     } else {
       CopyBits(src, dst, &rect, &rect, mode, nullptr);
       if (!gWorld) RefreshPort();
     }
-    FrontBackBlackWhite(0);
   } else if (actualTime) {
     *actualTime = static_cast<SInt32>(GetMillisecs());
   }

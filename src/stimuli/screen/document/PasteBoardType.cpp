@@ -34,7 +34,7 @@ const StimPortType* PortOf(SInt32 refNum, SInt16* index) {
 // start, invisible until its entries are switched on.
 void TrialStart() {
   if (!palette_switching || !PBoardandAttribsPairList) return;
-  FrontBackBlackWhite(1);
+  BlackOnWhite colours;
   for (SInt16 n = static_cast<SInt16>(PBoardandAttribsPairList->count - 1); n >= 0; --n) {
     PBoardandAttribsPair* pair = PBoardPair(n);
     if (!pair || !pair->gWorld || pair->is_substim) continue;
@@ -47,7 +47,6 @@ void TrialStart() {
     else
       ScreenODEVError("Insufficient palette resources to draw pasteboard with palette switching", 0, 36, nullptr);
   }
-  FrontBackBlackWhite(0);
 }
 
 void TrialEnd() {

@@ -113,14 +113,13 @@ void prepare_gworld_for_palette_switching(GWorldPtr* gWorld, SInt16 stim_port, S
   *unique_colors = 0;
   *white_index = 0;
   if (!gWorld || !*gWorld) return;
-  FrontBackBlackWhite(1);
+  BlackOnWhite colours;
   PixMapHandle pm = GetGWorldPixMap(*gWorld);
   PictInfo info;
   const OSErr err = GetPixMapInfo(pm, &info, returnColorTable, static_cast<SInt16>(1 << (**pm).pixelSize), 0, 0);
   if (err) {
     std::snprintf(err_msg, sizeof err_msg, "System Error %hd while getting Picture info {SCR98}", err);
     MsgPrint(GlobalString(sc_PROGRAM_ERROR), 11, err_msg, 23, nullptr);
-    FrontBackBlackWhite(0);
     return;
   }
   CTabHandle table = info.theColorTable;
@@ -133,7 +132,6 @@ void prepare_gworld_for_palette_switching(GWorldPtr* gWorld, SInt16 stim_port, S
   if (white < 0) white = unique++;
   if (!WhiteFrom(table, distinct, unique)) {
     DisposeCTable(table);
-    FrontBackBlackWhite(0);
     return;
   }
   const SInt16 depth = MinDepth(unique);
@@ -150,7 +148,6 @@ void prepare_gworld_for_palette_switching(GWorldPtr* gWorld, SInt16 stim_port, S
   DisposeCTable(table);
   *unique_colors = static_cast<SInt16>(unique);
   *white_index = static_cast<SInt16>(white);
-  FrontBackBlackWhite(0);
 }
 
 PaletteSwitcherStim* PaletteSwitcherAlloc(GWorldPtr* gWorld, SInt16 stimPort, const RGBColor* color,

@@ -230,9 +230,10 @@ void load_pict_to_bitmap(GWorldPtr* gWorld, PicHandle* pict, const char* label, 
   PixMapHandle pm = GetGWorldPixMap(*gWorld);
   LockPixels(pm);
   HLock(reinterpret_cast<Handle>(drawn));
-  FrontBackBlackWhite(1);
-  DrawPicture(drawn, &dst);
-  FrontBackBlackWhite(0);
+  {
+    BlackOnWhite colours;
+    DrawPicture(drawn, &dst);
+  }
   HUnlock(reinterpret_cast<Handle>(drawn));
   if (PictureError() != noErr || g_load.readFailed) {
     UnlockPixels(pm);
@@ -308,12 +309,11 @@ void DrawPICTStimulus(SInt32 refNum, GWorldPtr gWorld, RgnHandle clipRgn, SInt32
   else
     SetPort(ExperimentWindow.window);
   if (flags & 1) {
-    SwapClipRgn(clipRgn);
+    ClipSwap clipped(clipRgn);
     if (actualTime)
       SEraseRect(&rect, actualTime);
     else
       EraseRect(&rect);
-    SwapClipRgn(nullptr);
   } else {
     // A pair made by 'Omks' or 'Onsa' may be shown without 'Olod'.
     if (!pair->gWorld) {
@@ -327,12 +327,11 @@ void DrawPICTStimulus(SInt32 refNum, GWorldPtr gWorld, RgnHandle clipRgn, SInt32
     if (pair && pair->gWorld) {
       const BitMap* dst = GetPortBitMapForCopyBits(gWorld ? gWorld : reinterpret_cast<CGrafPtr>(qd.thePort));
       const BitMap* src = GetPortBitMapForCopyBits(pair->gWorld);
-      FrontBackBlackWhite(1);
+      BlackOnWhite colours;
       if (actualTime)
         SCopyBits(src, dst, &rect, &rect, static_cast<SInt16>(static_cast<UInt8>(mode)), nullptr, actualTime);
       else
         CopyBits(src, dst, &rect, &rect, static_cast<SInt16>(static_cast<UInt8>(mode)), nullptr);
-      FrontBackBlackWhite(0);
     } else if (actualTime) {
       *actualTime = static_cast<SInt32>(GetMillisecs());
     }

@@ -52,7 +52,7 @@ void FreeLists() {
 // start, invisible until its entries are switched on.
 void TrialStart() {
   if (!palette_switching || !PICTandAttribsPairList) return;
-  FrontBackBlackWhite(1);
+  BlackOnWhite colours;
   for (SInt16 n = static_cast<SInt16>(PICTandAttribsPairList->count - 1); n >= 0; --n) {
     PICTandAttribsPair* pair = PICTPair(n);
     if (!pair || !pair->gWorld || pair->is_substim) continue;
@@ -68,7 +68,6 @@ void TrialStart() {
       ScreenODEVError(err_msg, 0, 36, nullptr);
     }
   }
-  FrontBackBlackWhite(0);
 }
 
 void TrialEnd() {

@@ -56,9 +56,8 @@ void SetUpMonitors() {
 }
 
 void CopyImage(const BitMap* from, const BitMap* to, const Rect* r, RgnHandle mask) {
-  FrontBackBlackWhite(1);
+  BlackOnWhite colours;
   CopyBits(from, to, r, r, srcCopy, mask);
-  FrontBackBlackWhite(0);
 }
 
 const Rect& DefaultPortRect() {

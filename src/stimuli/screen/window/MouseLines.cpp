@@ -36,7 +36,7 @@ void Track(SInt16 port_num, bool down) {
   if (!port || !ExperimentWindow.window) return;
   PortSwitch scope(ExperimentWindow.window);
   const Rect r = port->rect;
-  SwapClipRgn(port->clipRgn);
+  ClipSwap clipped(port->clipRgn);
   PenState pen;
   GetPenState(&pen);
   PenSize(1, 1);
@@ -57,7 +57,6 @@ void Track(SInt16 port_num, bool down) {
   Stroke(now, down, ExperimentWindow.defaultColor);
   last = now;
   SetPenState(&pen);
-  SwapClipRgn(nullptr);
 }
 
 }  // namespace

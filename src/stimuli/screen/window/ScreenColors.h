@@ -19,5 +19,15 @@ void ResetColors();
 // Nested: the first `on` sets black on white, the last off puts the
 // window's colours back; an off without an on changes nothing.
 void FrontBackBlackWhite(SInt16 on);
+// One level of `FrontBackBlackWhite` for the guard's span: raised at the
+// start, lowered on every return and when a cancel unwinds past it, so a
+// cancelled draw leaves later draws their own colours.
+class BlackOnWhite {
+ public:
+  BlackOnWhite() { FrontBackBlackWhite(1); }
+  ~BlackOnWhite() { FrontBackBlackWhite(0); }
+  BlackOnWhite(const BlackOnWhite&) = delete;
+  BlackOnWhite& operator=(const BlackOnWhite&) = delete;
+};
 
 extern SInt16 fb_bw_level;

@@ -172,6 +172,25 @@ void SwapClipRgn(RgnHandle newRgn) {
   savedRgn = nullptr;
 }
 
+ClipSwap::ClipSwap(RgnHandle rgn) : port_(qd.thePort) {
+  const bool held = savedRgn != nullptr;
+  SwapClipRgn(rgn);
+  swapped_ = !held && savedRgn != nullptr;
+}
+
+// The clip goes back into the port it was taken from, whichever port an
+// unwinding left current; a port closed meanwhile keeps nothing.
+ClipSwap::~ClipSwap() {
+  if (!swapped_ || !savedRgn) return;
+  if (!IsPortOpen(port_)) {
+    DisposeRgn(savedRgn);
+    savedRgn = nullptr;
+    return;
+  }
+  PortSwitch in(port_);
+  SwapClipRgn(nullptr);
+}
+
 namespace screen_test {
 SInt16 WorkPortStatus() { return wp.status; }
 void ResetWorkPorts() {

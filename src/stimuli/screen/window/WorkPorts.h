@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/base/Types.h"
+#include "platform/graphics/port/Port.h"
 #include "platform/graphics/shapes/Region.h"
 #include "stimuli/screen/window/OffscreenBuffers.h"
 
@@ -25,6 +26,21 @@ void SwapPortBits(const OffscrBitMap* newMap);
 // With a region, remembers the current clip and clips to `newRgn`; with
 // none, restores the remembered clip.
 void SwapClipRgn(RgnHandle newRgn);
+// A clip swap for the guard's span: the port clipped to `rgn` at the start
+// and given its own clip back on every return and when a cancel unwinds
+// past it, so a cancelled draw leaves the slot free for the next swap. A
+// swap refused (the slot already held) is not undone.
+class ClipSwap {
+ public:
+  explicit ClipSwap(RgnHandle rgn);
+  ~ClipSwap();
+  ClipSwap(const ClipSwap&) = delete;
+  ClipSwap& operator=(const ClipSwap&) = delete;
+
+ private:
+  GrafPtr port_ = nullptr;
+  bool swapped_ = false;
+};
 
 namespace screen_test {
 SInt16 WorkPortStatus();

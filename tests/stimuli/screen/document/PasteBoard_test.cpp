@@ -4,6 +4,8 @@
 // part type refusals, names, new contents, and showing as one timed copy.
 #include "DocTestSupport.h"
 #include "../CancellingDraws.h"
+#include "stimuli/screen/window/ScreenColors.h"
+#include "stimuli/screen/window/WorkPorts.h"
 
 namespace {
 
@@ -265,6 +267,77 @@ TEST_F(PasteBoard, ShowingIntoAWorldLeavesTheBoardsPixelsAsTheyWereEvenWhenCance
     EXPECT_EQ(GetPixelsState(pm) & pixelsLocked, 0u);
     EXPECT_EQ(WorldPixel(target, r.left, r.top), cancel ? kWhite : kRed);
   }
+  DisposeGWorld(target);
+}
+
+// The copy shows black on white for its span: cancelled part-way it must
+// lower that level again, or the next show is colourised in the window's
+// colours and no later show gives the window its own colours back.
+TEST_F(PasteBoard, ACancelledShowLowersItsBlackOnWhiteSoTheNextShowKeepsItsColours) {
+  BoardSource source;
+  source.Part(Part("Pict"));
+  const SInt32 ref = Board(source, {"red.pict"});
+  ASSERT_GE(ref, 0);
+  ASSERT_TRUE(LoadAs('PBRD', ref));
+  const Rect r = BoardRect(ref);
+  GWorldPtr target = nullptr;
+  ASSERT_EQ(NewGWorld(&target, 32, &r, nullptr, nullptr, 0), noErr);
+  target->grafProcs = CancellingProcs();
+  const RGBColor green{0, 0xFFFF, 0};
+  ExperimentWindow.defaultColor = green;
+  {
+    PortSwitch window(ExperimentWindow.window);
+    RGBForeColor(&green);
+  }
+  EXPECT_FALSE(Completes([&] { DrawPBoardStimulus(ref, target, nullptr, nullptr, 0); }));
+  EXPECT_EQ(fb_bw_level, 0);
+
+  EXPECT_TRUE(Completes([&] { DrawPBoardStimulus(ref, nullptr, nullptr, nullptr, 0); }));
+  EXPECT_EQ(fb_bw_level, 0);
+  EXPECT_EQ(CountNot(WindowPixels(r), kRed), 0) << "copied black on white, not coloured by the window's green";
+  RGBColor fore{};
+  {
+    PortSwitch window(ExperimentWindow.window);
+    GetForeColor(&fore);
+  }
+  EXPECT_EQ(fore, green) << "the window's own colour after the show";
+  DisposeGWorld(target);
+}
+
+// A clear clips to the board's port for its span: cancelled part-way it
+// must give the port its own clip back and free the one swap slot, or the
+// next clear is refused ("!savedRgn") and the port stays clipped.
+TEST_F(PasteBoard, ACancelledClearGivesThePortItsClipBackAndTheNextClearErases) {
+  BoardSource source;
+  source.Part(Part("Pict"));
+  const SInt32 ref = Board(source, {"red.pict"});
+  ASSERT_GE(ref, 0);
+  ASSERT_TRUE(LoadAs('PBRD', ref));
+  const Rect r = BoardRect(ref);
+  GWorldPtr target = nullptr;
+  ASSERT_EQ(NewGWorld(&target, 32, &r, nullptr, nullptr, 0), noErr);
+  RgnHandle own = NewRgn();
+  {
+    GWorldSwitch in(target);
+    GetClip(own);
+    const RGBColor red{0xFFFF, 0, 0};
+    RGBForeColor(&red);
+    PaintRect(&r);
+    ForeColor(blackColor);
+  }
+  ASSERT_FALSE(EqualRgn(own, StimPort(PBoardSet(PBoardPair(ref))->port)->clipRgn)) << "the clear clips";
+  messages.clear();
+  target->grafProcs = CancellingProcs();
+  EXPECT_FALSE(Completes([&] { DrawPBoardStimulus(ref, target, nullptr, nullptr, 1); }));
+  EXPECT_TRUE(EqualRgn(target->clipRgn, own));
+  EXPECT_EQ(WorldPixel(target, r.left, r.top), kRed) << "cancelled before erasing";
+
+  target->grafProcs = nullptr;
+  EXPECT_TRUE(Completes([&] { DrawPBoardStimulus(ref, target, nullptr, nullptr, 1); }));
+  EXPECT_EQ(messages.count(), 0u) << (messages.count() ? messages.last().text : "");
+  EXPECT_TRUE(EqualRgn(target->clipRgn, own));
+  EXPECT_EQ(WorldPixel(target, r.left, r.top), kWhite);
+  DisposeRgn(own);
   DisposeGWorld(target);
 }
 
