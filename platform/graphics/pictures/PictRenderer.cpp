@@ -64,7 +64,10 @@ struct SavedPortState {
     rgbHilite = p->rgbHiliteColor;
     if (clip && p->clipRgn) CopyRgn(p->clipRgn, clip.get());
   }
+  // A cancel procedure may dispose of the port (a load's world) while the
+  // drawing unwinds: such a port has nothing left to put back.
   ~SavedPortState() {
+    if (!IsPortOpen(port)) return;
     port->pnLoc = pnLoc;
     port->pnSize = pnSize;
     port->pnMode = pnMode;

@@ -4,6 +4,9 @@
 #include <random>
 
 #include "PictTestSupport.h"
+#include "foundations/messages/ErrorRecovery.h"
+#include "platform/graphics/pixels/GWorld.h"
+#include "stimuli/screen/window/ScreenColors.h"
 
 namespace {
 
@@ -98,6 +101,42 @@ TEST_F(PictErrors, AKeptPictureIsNotKeptWhenItsLoadFails) {
   Write("p.pict", good);  // mended on disk: the next load reads it afresh
   EXPECT_EQ(LoadFails("p.pict", "KEEP_PICT"), "");
   EXPECT_NE(static_cast<PICTStim*>(GetFromList(PICT_StimulusList, 0))->pict, nullptr);
+}
+
+// Worlds made while held cancel at their first copy of pixels, not at the
+// erase that makes them: a load is cancelled while drawing its picture.
+class CancelPictureCopies {
+ public:
+  CancelPictureCopies() {
+    gworld_test::SetNewGWorldHook([](GWorldPtr world) {
+      static QDProcs procs = [] {
+        QDProcs p{};
+        SetStdProcs(&p);
+        p.bitsProc = [](const BitMap*, const Rect*, const Rect*, int16_t, RgnHandle) { DoCancelStack(); };
+        return p;
+      }();
+      world->grafProcs = &procs;
+    });
+  }
+  ~CancelPictureCopies() { gworld_test::SetNewGWorldHook(nullptr); }
+  CancelPictureCopies(const CancelPictureCopies&) = delete;
+  CancelPictureCopies& operator=(const CancelPictureCopies&) = delete;
+};
+
+// A load cancelled in the middle of drawing its picture lowers the black
+// on white it raised for the drawing, so later draws keep their colours.
+TEST_F(PictErrors, ALoadCancelledWhileDrawingLeavesNoBlackOnWhiteRaised) {
+  MagickPict(TwoColours(), "good.pict");
+  bool loaded = true;
+  {
+    CancelPictureCopies cancelling;
+    EXPECT_EQ(LoadFails("good.pict", "KEEP_PICT", &loaded), "messages: 0") << "cancelled, nothing reported";
+  }
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(fb_bw_level, 0);
+  EXPECT_EQ(LoadFails("good.pict", "KEEP_PICT", &loaded), "");
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(fb_bw_level, 0);
 }
 
 TEST_F(PictErrors, OnePictureAnEvent) {
