@@ -52,6 +52,9 @@ Boolean IsGWorld(CGrafPtr port);
 // Saves the current port and device and puts them back when it ends, on
 // every return and when a cancel unwinds past it; with a port given, that
 // port (with its device, as SetGWorld takes them) is current meanwhile.
+// A saved port closed meanwhile (a world that a cancel procedure disposed
+// of) is not made current again, nor its device: no port is current and
+// the main device is, until an outer scope puts its own back.
 class GWorldSwitch {
  public:
   // Only saves: for a scope that chooses its port itself.
@@ -60,7 +63,14 @@ class GWorldSwitch {
     GetGWorld(&savedPort_, &savedDevice_);
     if (port) SetGWorld(port, gdh);
   }
-  ~GWorldSwitch() { SetGWorld(savedPort_, savedDevice_); }
+  ~GWorldSwitch() {
+    if (savedPort_ && !IsPortOpen(savedPort_)) {
+      SetPort(nullptr);
+      SetGDevice(GetMainDevice());
+      return;
+    }
+    SetGWorld(savedPort_, savedDevice_);
+  }
   GWorldSwitch(const GWorldSwitch&) = delete;
   GWorldSwitch& operator=(const GWorldSwitch&) = delete;
 

@@ -129,7 +129,8 @@ void GetPort(GrafPtr* port);
 bool IsPortOpen(GrafPtr port);
 
 // Makes `port` current for a scope (a null port leaves the current one)
-// and puts the caller's back at its end.
+// and puts the caller's back at its end; a caller's port closed meanwhile
+// is not made current again: no port is.
 class PortSwitch {
  public:
   // Only saves: for a scope that opens and closes windows of its own.
@@ -138,7 +139,7 @@ class PortSwitch {
     GetPort(&saved_);
     if (port) SetPort(port);
   }
-  ~PortSwitch() { SetPort(saved_); }
+  ~PortSwitch() { SetPort(!saved_ || IsPortOpen(saved_) ? saved_ : nullptr); }
   PortSwitch(const PortSwitch&) = delete;
   PortSwitch& operator=(const PortSwitch&) = delete;
 

@@ -261,6 +261,39 @@ TEST(OffscreenWorld, APixelsLockPutsBackTheStateItFoundOnReturnAndOnUnwinding) {
     }
 }
 
+// A cancel procedure may dispose of the world that was current when a
+// switch began: the switch then makes no port current rather than the
+// freed world, and the main device rather than the world's own.
+TEST(OffscreenWorld, ASwitchDoesNotPutBackAWorldDisposedOfMeanwhile) {
+  ScopedWorld inner(8, 8, 8);
+  const Rect r{0, 0, 8, 8};
+  for (const bool gworldSwitch : {true, false})
+    for (const bool unwind : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (gworldSwitch ? "GWorldSwitch" : "PortSwitch")
+                                      << (unwind ? ", unwound" : ", returned"));
+      GWorldPtr outer = nullptr;
+      ASSERT_EQ(NewGWorld(&outer, 8, &r, nullptr, nullptr, 0), noErr);
+      SetGWorld(outer, nullptr);
+      try {
+        if (gworldSwitch) {
+          GWorldSwitch into(inner.world);
+          DisposeGWorld(outer);
+          if (unwind) throw DrawingStopped{};
+        } else {
+          PortSwitch into(reinterpret_cast<GrafPtr>(inner.world));
+          DisposeGWorld(outer);
+          if (unwind) throw DrawingStopped{};
+        }
+      } catch (const DrawingStopped&) {
+      }
+      EXPECT_EQ(qd.thePort, nullptr);
+      if (gworldSwitch) {
+        EXPECT_EQ(GetGDevice(), GetMainDevice());
+      }
+    }
+  SetGWorld(inner.world, nullptr);
+}
+
 // A picture drawn through a colour hook is first drawn into worlds of its
 // own: one whose drawing stops half-way goes all the same, and the
 // caller's port is current again.
