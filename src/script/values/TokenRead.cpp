@@ -174,6 +174,7 @@ SInt16 GrabThisTok(EntryRef* ref, SInt16* which, GrabRec* theRec, SInt16 i) {
       theRec->info->refs = leaf;
     }
   }
+  evalFromChecked = ref;
   if (FromTokenTypes(entry->tokens[i], entry->types[i], which, theRec, i)) return 1;
   // The info record may have moved on to a fresh value meanwhile; its
   // chain then begins with the same leaf.
