@@ -17,6 +17,7 @@
 #include <mutex>
 
 #include "platform/time/Clock.h"
+#include "platform/time/Wait.h"
 
 namespace {
 
@@ -72,6 +73,8 @@ RunPriority::RunPriority(bool realTime) {
   if (sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &param) == 0) {
     realTime_ = true;
     priority_ = param.sched_priority;
+    savedMargin_ = WaitSpinMargin();
+    SetWaitSpinMargin(kRunSpinMarginMicros);
     std::lock_guard lock(servingMutex);
     raised_.reserve(serving.size());
     for (pthread_t t : serving) {
@@ -87,7 +90,10 @@ RunPriority::RunPriority(bool realTime) {
 
 RunPriority::~RunPriority() {
   if (!active_) return;
-  if (realTime_) sched_setscheduler(0, savedPolicy_ < 0 ? SCHED_OTHER : savedPolicy_, &savedParam_);
+  if (realTime_) {
+    sched_setscheduler(0, savedPolicy_ < 0 ? SCHED_OTHER : savedPolicy_, &savedParam_);
+    SetWaitSpinMargin(savedMargin_);
+  }
   {
     std::lock_guard lock(servingMutex);
     for (const Raised& r : raised_)

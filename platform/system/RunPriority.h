@@ -1,6 +1,8 @@
 // What a run asks of the machine while it lasts: the least timer slack,
 // its memory locked where permitted, and real-time scheduling for the
-// thread that runs the trials; all three are put back when it ends.
+// thread that runs the trials, with the wider spin margin of its waits
+// (platform/time/Wait.h) while it has that priority; all are put back when
+// it ends.
 //
 // Without them a sleep wakes up to a scheduler's slack late, a page of the
 // run can be paged out and fault back in the middle of a trial, and under
@@ -14,6 +16,8 @@
 #include <sched.h>
 
 #include <vector>
+
+#include "platform/base/Types.h"
 
 // The real-time priority a run asks for, before clamping.
 constexpr int kRunRealTimePriority = 80;
@@ -43,6 +47,7 @@ class RunPriority {
   int savedPolicy_ = SCHED_OTHER;
   sched_param savedParam_{};
   int savedSlack_ = -1;
+  UInt64 savedMargin_ = 0;
   // The serving threads raised with the run's, as they were before.
   struct Raised {
     pthread_t thread;

@@ -28,6 +28,7 @@ std::condition_variable g_wakeCondition;
 std::atomic<UInt64> g_wakes{0};
 UInt64 g_wakesSeen = 0;
 std::atomic<wait_test::WaitObserver> g_observer{nullptr};
+std::atomic<UInt64> g_margin{kWaitSpinMarginMicros};
 
 bool Woken() { return g_wakes.load(std::memory_order_acquire) != g_wakesSeen; }
 
@@ -37,16 +38,21 @@ void Spin(UInt64 deadline) {
 
 }  // namespace
 
+UInt64 WaitSpinMargin() { return g_margin.load(std::memory_order_relaxed); }
+
+void SetWaitSpinMargin(UInt64 margin) { g_margin.store(margin, std::memory_order_relaxed); }
+
 void WaitUntilMicroseconds(UInt64 deadline) {
   if (clock_test::IsVirtual()) {
     clock_detail::AdvanceVirtualTo(deadline * clock_detail::kUnitsPerMicro);
     return;
   }
+  const UInt64 margin = WaitSpinMargin();
   UInt64 now = MicrosecondsNow();
   // Relative sleeps, each re-measured, so a wake-up before its time (a
   // signal) simply sleeps again.
-  while (now + kWaitSpinMarginMicros < deadline) {
-    std::this_thread::sleep_for(std::chrono::microseconds(deadline - kWaitSpinMarginMicros - now));
+  while (now + margin < deadline) {
+    std::this_thread::sleep_for(std::chrono::microseconds(deadline - margin - now));
     now = MicrosecondsNow();
   }
   Spin(deadline);
@@ -62,17 +68,26 @@ bool WaitForDeadlineOrWake(UInt64 deadline, UInt64 sliceMicros) {
     clock_detail::AdvanceVirtualTo((reached ? deadline : now + sliceMicros) * clock_detail::kUnitsPerMicro);
     return reached;
   }
-  if (deadline - now > kWaitSpinMarginMicros) {
-    const UInt64 sleep = std::min(deadline - now - kWaitSpinMarginMicros, sliceMicros);
+  const UInt64 margin = WaitSpinMargin();
+  if (deadline - now > margin) {
+    const UInt64 sleep = std::min(deadline - now - margin, sliceMicros);
     std::unique_lock lock(g_wakeMutex);
     g_wakeCondition.wait_for(lock, std::chrono::microseconds(sleep), Woken);
     const bool woken = Woken();
     g_wakesSeen = g_wakes.load(std::memory_order_acquire);
     // Only the last margin before the deadline is spun; an earlier return
     // lets the caller look at its input and wait again.
-    if (woken || MicrosecondsNow() + kWaitSpinMarginMicros < deadline) return false;
+    if (woken || MicrosecondsNow() + margin < deadline) return false;
   }
-  Spin(deadline);
+  // The spin still gives way to input, so a wide margin does not hold a
+  // response back until the deadline.
+  for (UInt64 at = MicrosecondsNow(); at < deadline; at = MicrosecondsNow()) {
+    if (Woken()) {
+      g_wakesSeen = g_wakes.load(std::memory_order_acquire);
+      return false;
+    }
+    CpuRelax();
+  }
   return true;
 }
 

@@ -21,6 +21,14 @@
 // in four, 50 µs in one).
 constexpr UInt64 kWaitSpinMarginMicros = 200;
 
+// The margin while a run holds real-time priority. There a spin takes
+// nothing from the thread's turn, and a sleep on a virtual machine
+// still wakes up to a millisecond late now and then, when its processor
+// was idle (bench/trial_timing's BM_SpinMargin at run priority without
+// load, 1,000 deadlines each, load average 8 from other work: the maximum
+// 316 and 334 µs at 200 µs, 28 and 0 at 500, 0 and 0 at 1,000).
+constexpr UInt64 kRunSpinMarginMicros = 1000;
+
 // The longest a run loop's wait sleeps before it returns to look at input
 // that no source signals: half the experiment clock's millisecond.
 constexpr UInt64 kWaitSliceMicros = 500;
@@ -28,14 +36,19 @@ constexpr UInt64 kWaitSliceMicros = 500;
 // No deadline: the run loop's wait only sleeps its slice.
 constexpr UInt64 kNoDeadline = ~UInt64{0};
 
+// The margin the waits use now: `kWaitSpinMarginMicros` unless a run has
+// set another for its time (the run's priority guard).
+UInt64 WaitSpinMargin();
+void SetWaitSpinMargin(UInt64 margin);
+
 // Returns once `MicrosecondsNow()` has reached `deadline`; at once when it
 // already has.
 void WaitUntilMicroseconds(UInt64 deadline);
 
 // The run loop's wait: returns true once `deadline` is reached (slept to
 // the margin, then spun), or false earlier when `WakeDeadlineWait` was
-// called since the last such wait returned, or when `sliceMicros` of sleep
-// have passed. Under the virtual clock it moves the clock to the deadline
+// called since the last such wait returned (also while it spins), or when
+// `sliceMicros` of sleep have passed. Under the virtual clock it moves the clock to the deadline
 // or by the slice, whichever comes first. One thread waits at a time.
 bool WaitForDeadlineOrWake(UInt64 deadline, UInt64 sliceMicros = kWaitSliceMicros);
 

@@ -35,8 +35,8 @@
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char templ[] = "/tmp/shell_test_XXXXXX";
-    root = mkdtemp(templ);
+    std::string templ = (std::filesystem::temp_directory_path() / "shell_test_XXXXXX").string();
+    root = mkdtemp(templ.data());
     home = root + "/home";
     appDir = root + "/app";
     std::filesystem::create_directories(home);

@@ -24,6 +24,8 @@ std::unordered_map<GrafPtr, World>& Worlds() {
   return worlds;
 }
 
+gworld_test::NewGWorldHook g_newWorldHook = nullptr;
+
 World* FindWorld(GrafPtr port) {
   auto it = Worlds().find(port);
   return it == Worlds().end() ? nullptr : &it->second;
@@ -117,6 +119,7 @@ QDErr NewGWorld(GWorldPtr* offscreenGWorld, int16_t pixelDepth, const Rect* boun
   RectRgn(port->visRgn, boundsRect);
   Worlds()[port] = World{device, pixels, pixelsLocked};
   *offscreenGWorld = port;
+  if (g_newWorldHook) g_newWorldHook(port);
   return noErr;
 }
 
@@ -201,3 +204,8 @@ void SetPixelsState(PixMapHandle pm, GWorldFlags state) {
 }
 
 Boolean PixMap32Bit(PixMapHandle) { return false; }
+
+namespace gworld_test {
+size_t LiveGWorlds() { return Worlds().size(); }
+void SetNewGWorldHook(NewGWorldHook hook) { g_newWorldHook = hook; }
+}  // namespace gworld_test

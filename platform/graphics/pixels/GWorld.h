@@ -2,6 +2,8 @@
 // with a device of its own that carries the world's depth and colours.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/base/Types.h"
 #include "platform/graphics/pixels/GDevice.h"
 #include "platform/graphics/port/Port.h"
@@ -72,3 +74,45 @@ void UnlockPixels(PixMapHandle pm);
 GWorldFlags GetPixelsState(PixMapHandle pm);
 void SetPixelsState(PixMapHandle pm, GWorldFlags state);
 Boolean PixMap32Bit(PixMapHandle pm);
+
+// Locks the pixels (of a world; null: none) for the scope and puts back the
+// state they had when it ends, on every return and when a cancel unwinds
+// past it. Putting back rather than unlocking leaves a world that an outer
+// scope holds locked (a board whose parts draw into it) locked.
+class PixelsLock {
+ public:
+  explicit PixelsLock(PixMapHandle pm) : pm_(pm), saved_(GetPixelsState(pm)) { LockPixels(pm_); }
+  ~PixelsLock() { SetPixelsState(pm_, saved_); }
+  PixelsLock(const PixelsLock&) = delete;
+  PixelsLock& operator=(const PixelsLock&) = delete;
+
+ private:
+  PixMapHandle pm_;
+  GWorldFlags saved_;
+};
+
+// Disposes of a temporary world when it ends, on every return and when a
+// cancel unwinds past it. Declared before the GWorldSwitch into the world,
+// so the caller's port comes back before the world goes.
+class OwnedGWorld {
+ public:
+  explicit OwnedGWorld(GWorldPtr world) : world_(world) {}
+  ~OwnedGWorld() {
+    if (world_) DisposeGWorld(world_);
+  }
+  OwnedGWorld(const OwnedGWorld&) = delete;
+  OwnedGWorld& operator=(const OwnedGWorld&) = delete;
+
+ private:
+  GWorldPtr world_;
+};
+
+namespace gworld_test {
+// Worlds made and not yet disposed of.
+size_t LiveGWorlds();
+// Called with every world NewGWorld makes, before it is handed out (null:
+// none): how a test gives a world made inside a call drawing procedures of
+// its own, to cancel in the middle of that call's drawing.
+using NewGWorldHook = void (*)(GWorldPtr world);
+void SetNewGWorldHook(NewGWorldHook hook);
+}  // namespace gworld_test

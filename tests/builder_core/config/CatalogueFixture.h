@@ -58,8 +58,8 @@ inline std::string EmptySetsBut(const std::vector<std::string>& given) {
 class CatalogueTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/mentova-catalogue-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "mentova-catalogue-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
     seen().clear();
     MsgPrintStartHook = &Hook;

@@ -23,8 +23,8 @@ struct FileTree : ::testing::Test {
   SInt32 scriptsDir = 0;
 
   static std::string TempDir() {
-    char pattern[] = "/tmp/mentova-filerec-XXXXXX";
-    return mkdtemp(pattern) ? pattern : "";
+    std::string pattern = (std::filesystem::temp_directory_path() / "mentova-filerec-XXXXXX").string();
+    return mkdtemp(pattern.data()) ? pattern : "";
   }
 
   void SetUp() override {

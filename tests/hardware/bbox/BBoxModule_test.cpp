@@ -170,8 +170,8 @@ TEST_F(BBoxModuleTest, AsTheTimerTheBoxClockIsTheRunTimesClock) {
 TEST_F(BBoxModuleTest, WithoutADeviceTheBoxIsSearchedFor) {
   PtyPeer first, answering, last;
   ASSERT_TRUE(first.Ok() && answering.Ok() && last.Ok());
-  char pattern[] = "/tmp/mentova-bbox-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
+  std::string pattern = (std::filesystem::temp_directory_path() / "mentova-bbox-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   const std::string root = pattern;
   std::filesystem::create_directories(root + "/dev");
   std::filesystem::create_symlink(first.SlavePath(), root + "/dev/ttyUSB0");

@@ -1,6 +1,7 @@
 // Opening and closing devices: the original settings kept and put back,
 // the exclusive claim, refusals, the device list and the matching walk.
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,8 +54,8 @@ TEST_P(SerialOpenTest, CloseRestoresTheSettingsFoundAndGivesUpTheClaim) {
 INSTANTIATE_TEST_SUITE_P(DrainedOrNot, SerialOpenTest, ::testing::Values(0, 1));
 
 TEST_F(SerialTest, PathsThatAreNoSerialDeviceAreRefused) {
-  char file[] = "/tmp/mentova-notatty-XXXXXX";
-  int fd = mkstemp(file);
+  std::string file = (std::filesystem::temp_directory_path() / "mentova-notatty-XXXXXX").string();
+  int fd = mkstemp(file.data());
   ASSERT_GE(fd, 0);
   close(fd);
   const struct {
@@ -62,7 +63,7 @@ TEST_F(SerialTest, PathsThatAreNoSerialDeviceAreRefused) {
     const char* message;
   } cases[] = {
       {"/nonexistent/ttyUSB9", "Error opening serial port /nonexistent/ttyUSB9\n"},
-      {file, "Error setting TIOCEXCL on "},
+      {file.c_str(), "Error setting TIOCEXCL on "},
   };
   for (const auto& c : cases) {
     ::testing::internal::CaptureStderr();
@@ -71,7 +72,7 @@ TEST_F(SerialTest, PathsThatAreNoSerialDeviceAreRefused) {
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
     EXPECT_EQ(ObjList_GetSize(&OTTYs), records_);
   }
-  unlink(file);
+  unlink(file.c_str());
 }
 
 // Another program holding the device exclusively keeps us out. The

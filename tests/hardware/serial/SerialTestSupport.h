@@ -21,8 +21,8 @@
 class FakeDeviceRoot {
  public:
   FakeDeviceRoot() {
-    char pattern[] = "/tmp/mentova-serial-XXXXXX";
-    root_ = mkdtemp(pattern) ? pattern : "";
+    std::string pattern = (std::filesystem::temp_directory_path() / "mentova-serial-XXXXXX").string();
+    root_ = mkdtemp(pattern.data()) ? pattern : "";
     std::filesystem::create_directories(root_ + "/dev");
     serial_devices_test::SetDeviceRoot(root_);
   }

@@ -59,12 +59,12 @@ class TobiiTest : public ExperimentTest {
     Register({});
     id = LoadQORX("Tobii", 0);
     ASSERT_NE(id, 0) << "the module is bound to its registration";
-    char path[] = "/tmp/mentova-tobii-log-XXXXXX";
-    const int fd = mkstemp(path);
+    std::string path = (std::filesystem::temp_directory_path() / "mentova-tobii-log-XXXXXX").string();
+    const int fd = mkstemp(path.data());
     ASSERT_GE(fd, 0);
     close(fd);
     logPath = path;
-    LogFP = std::fopen(path, "a");
+    LogFP = std::fopen(path.c_str(), "a");
   }
 
   void TearDown() override {

@@ -35,8 +35,8 @@ class USBBBoxDialogTest : public USBBBoxTest {
  protected:
   void SetUp() override {
     USBBBoxTest::SetUp();
-    char name[] = "/tmp/usbbbox-prefs-XXXXXX";
-    prefs_ = ::mkdtemp(name);
+    std::string name = (std::filesystem::temp_directory_path() / "usbbbox-prefs-XXXXXX").string();
+    prefs_ = ::mkdtemp(name.data());
     const char* old = std::getenv("XDG_CONFIG_HOME");
     savedConfig_ = old ? old : "";
     hadConfig_ = old != nullptr;

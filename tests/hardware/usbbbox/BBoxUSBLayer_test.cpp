@@ -208,8 +208,8 @@ class USBBBoxLoading : public USBBBoxTest {
   }
   // A folder holding a copy of the stand-in with `mode`.
   std::string CopyOfStandIn(mode_t mode) {
-    char name[] = "/tmp/usbbbox-driver-XXXXXX";
-    folder_ = ::mkdtemp(name);
+    std::string name = (std::filesystem::temp_directory_path() / "usbbbox-driver-XXXXXX").string();
+    folder_ = ::mkdtemp(name.data());
     const std::string to = folder_ + "/" + kUSBBBoxDriverName;
     std::filesystem::copy_file(usbbbox_standin::Folder() + "/" + kUSBBBoxDriverName, to);
     ::chmod(to.c_str(), mode);

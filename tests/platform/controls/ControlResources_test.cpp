@@ -33,8 +33,8 @@ class ControlResourcesTest : public ControlTest {
  protected:
   void SetUp() override {
     ControlTest::SetUp();
-    char pattern[] = "/tmp/mentova-cntl-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "mentova-cntl-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     const std::string path = dir_ + "/controls.rsrc";
     CreateResFilePath(path.c_str());

@@ -47,8 +47,8 @@ enum : UInt8 { kKeyReturn = 36, kKeyEnter = 76, kKeyEscape = 53, kKeyPeriod = 47
 class DialogTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char pattern[] = "/tmp/mentova-dlg-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "mentova-dlg-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     std::string tool = std::string(MENTOVA_BUILD_DIR) + "/tools/rescomp/rescomp";
     std::string out = dir_ + "/dialogs.rsrc";

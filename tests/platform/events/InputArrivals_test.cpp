@@ -2,6 +2,7 @@
 // its key, and the kernel reader records each change with the kernel's
 // stamp, not the time it got to read it. The reader is fed through a pipe
 // of `input_event` records, as a device would give them.
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <linux/input.h>
 #include <unistd.h>
@@ -189,15 +190,15 @@ TEST_F(EvdevPipe, TheReaderStopsWhileWaitingAndAfterItsStreamEnded) {
 TEST(EvdevDevicesTest, AFolderWithoutReadableDevicesGivesNoReader) {
   ArrivalBook book;
   EXPECT_EQ(EvdevReader::OpenDevices(&book, "/nonexistent/input"), nullptr);
-  char dir[] = "/tmp/evdevXXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string dir = (std::filesystem::temp_directory_path() / "evdevXXXXXX").string();
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
   const std::string plain = std::string(dir) + "/event0";
   FILE* f = std::fopen(plain.c_str(), "w");
   ASSERT_NE(f, nullptr);
   std::fclose(f);
   EXPECT_EQ(EvdevReader::OpenDevices(&book, dir), nullptr) << "a plain file is no device";
   unlink(plain.c_str());
-  rmdir(dir);
+  rmdir(dir.c_str());
 }
 
 }  // namespace

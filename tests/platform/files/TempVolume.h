@@ -17,8 +17,8 @@ struct TempVolume : ::testing::Test {
   SInt16 vol = 0;
 
   void SetUp() override {
-    char pattern[] = "/tmp/mentova-files-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "mentova-files-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root = pattern;
     ASSERT_EQ(MountVolume("Disk", root, &vol), noErr);
   }

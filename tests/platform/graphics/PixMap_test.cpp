@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "GraphicsTestSupport.h"
+#include "platform/graphics/pixels/AnimatedPixels.h"
+#include "platform/graphics/pictures/Picture.h"
 #include "platform/graphics/shapes/Drawing.h"
 #include "platform/graphics/pixels/TransferModes.h"
 #include "platform/memory/Memory.h"
@@ -238,6 +240,49 @@ TEST(OffscreenWorld, SetGWorldBringsTheWorldsDevice) {
   EXPECT_TRUE(LockPixels(w.pm()));
   EXPECT_TRUE(IsColorPort(w.world));
   EXPECT_EQ(w.world->portBits.rowBytes & 0xC000, 0xC000);
+}
+
+// What a cancel does to a draw: an exception out of the port's drawing.
+struct DrawingStopped {};
+
+TEST(OffscreenWorld, APixelsLockPutsBackTheStateItFoundOnReturnAndOnUnwinding) {
+  ScopedWorld w(8, 8, 8);
+  for (const GWorldFlags state : {GWorldFlags{0}, GWorldFlags{pixelsLocked}})
+    for (const bool unwind : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (state ? "locked" : "unlocked") << (unwind ? ", unwound" : ", returned"));
+      SetPixelsState(w.pm(), state);
+      try {
+        PixelsLock locked(w.pm());
+        EXPECT_EQ(GetPixelsState(w.pm()) & pixelsLocked, GWorldFlags{pixelsLocked});
+        if (unwind) throw DrawingStopped{};
+      } catch (const DrawingStopped&) {
+      }
+      EXPECT_EQ(GetPixelsState(w.pm()) & pixelsLocked, state);
+    }
+}
+
+// A picture drawn through a colour hook is first drawn into worlds of its
+// own: one whose drawing stops half-way goes all the same, and the
+// caller's port is current again.
+TEST(OffscreenWorld, AColourHookPictureStoppedInTheMiddleKeepsNoWorld) {
+  ScopedWorld w(32, 8, 8);
+  // A version 1 picture of an 8 by 8 frame with nothing but its end.
+  const uint8_t bytes[] = {0x00, 0x0D, 0, 0, 0, 0, 0, 8, 0, 8, 0x11, 0x01, 0xFF};
+  OSErr err = noErr;
+  PicHandle pic = NewPictureFromData(bytes, sizeof bytes, &err);
+  ASSERT_NE(pic, nullptr) << err;
+  static QDProcs stopping;
+  SetStdProcs(&stopping);
+  stopping.rectProc = [](GrafVerb, const Rect*) { throw DrawingStopped{}; };
+  const size_t worlds = gworld_test::LiveGWorlds();
+  gworld_test::SetNewGWorldHook([](GWorldPtr world) { world->grafProcs = &stopping; });
+  const Rect dst{0, 0, 8, 8};
+  const PictColorHook anyColour = [](RGBColor*, SInt32*) -> Boolean { return false; };
+  EXPECT_THROW(DrawPictureWithColorHook(pic, &dst, anyColour), DrawingStopped);
+  gworld_test::SetNewGWorldHook(nullptr);
+  EXPECT_EQ(gworld_test::LiveGWorlds(), worlds);
+  EXPECT_EQ(qd.thePort, w.world);
+  KillPicture(pic);
 }
 
 TEST(OffscreenWorld, UpdateKeepsThePictureWhenClipping) {

@@ -48,8 +48,8 @@ class IconResourcesTest : public ::testing::Test {
   void SetUp() override {
     InitGraf(&qd.thePort);
     GetGWorld(&savedPort_, &savedDevice_);
-    char pattern[] = "/tmp/mentova-icons-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "mentova-icons-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     const std::string path = dir_ + "/icons.rsrc";
     CreateResFilePath(path.c_str());

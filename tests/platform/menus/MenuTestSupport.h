@@ -85,8 +85,8 @@ class MenuTest : public ::testing::Test {
     std::vector<uint8_t> bytes;
   };
   void OpenResources(const std::vector<Res>& resources) {
-    char pattern[] = "/tmp/mentova-menus-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "mentova-menus-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     std::string path = dir_ + "/menus.rsrc";
     CreateResFilePath(path.c_str());

@@ -23,8 +23,8 @@
 class NavigationTest : public ::testing::Test, public ChooserDriver {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/mentova-nav-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "mentova-nav-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
     Dir("home/Desktop");
     Dir("home/Documents");

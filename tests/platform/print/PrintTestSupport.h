@@ -123,8 +123,8 @@ inline Image RenderPage(const std::string& pdf, int page, int dpi = 72) {
 class FakeQueue {
  public:
   FakeQueue() {
-    char pattern[] = "/tmp/mentova-queue-XXXXXX";
-    if (::mkdtemp(pattern)) bin_ = pattern;
+    std::string pattern = (std::filesystem::temp_directory_path() / "mentova-queue-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) bin_ = pattern;
     const char* path = ::getenv("PATH");
     savedPath_ = path ? path : "/usr/bin:/bin";
     ::setenv("PATH", (bin_ + ":" + savedPath_).c_str(), 1);
@@ -166,8 +166,8 @@ struct PrintFolder : ::testing::Test {
   std::unique_ptr<FakeQueue> queue;
 
   void SetUp() override {
-    char pattern[] = "/tmp/mentova-print-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "mentova-print-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     root = pattern;
     queue = std::make_unique<FakeQueue>();
   }

@@ -46,8 +46,8 @@ struct ResourceFolder : ::testing::Test {
   std::vector<SInt16> opened;
 
   void SetUp() override {
-    char pattern[] = "/tmp/mentova-res-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "mentova-res-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
   }
   void TearDown() override {

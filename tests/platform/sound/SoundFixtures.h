@@ -102,8 +102,8 @@ std::vector<uint8_t> Aiff16(uint16_t channels, uint32_t frames, double rate, F v
 class TempDir {
  public:
   TempDir() {
-    char pattern[] = "/tmp/mentova-sound-XXXXXX";
-    if (mkdtemp(pattern)) path_ = pattern;
+    std::string pattern = (std::filesystem::temp_directory_path() / "mentova-sound-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
   }
   ~TempDir() {
     if (!path_.empty()) std::filesystem::remove_all(path_);

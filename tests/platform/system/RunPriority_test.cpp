@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/time/Clock.h"
+#include "platform/time/Wait.h"
 
 namespace {
 
@@ -45,12 +46,15 @@ TEST(RunPriorityTest, ARunGetsTheLeastSlackAndRealTimePriorityAndGivesThemBack) 
       sched_getparam(0, &param);
       EXPECT_EQ(param.sched_priority, run.priority());
       EXPECT_NE(sched_getscheduler(0) & SCHED_RESET_ON_FORK, 0) << "children of the run start at normal priority";
+      EXPECT_EQ(WaitSpinMargin(), kRunSpinMarginMicros);
     } else {
       EXPECT_EQ(Policy(), policy);
+      EXPECT_EQ(WaitSpinMargin(), kWaitSpinMarginMicros) << "a spin at normal priority costs the thread its turn";
     }
   }
   EXPECT_EQ(Policy(), policy);
   EXPECT_EQ(Slack(), slack);
+  EXPECT_EQ(WaitSpinMargin(), kWaitSpinMarginMicros);
 }
 
 // The presenter and the input readers stamp what the run records: a run

@@ -97,4 +97,26 @@ TEST(WaitTest, TheRunLoopsWaitReachesItsDeadlineNeverEarlyAndEndsEarlyAfterASlic
   EXPECT_GE(MicrosecondsNow() - begin, 20000u) << "the wake was used up";
 }
 
+// A run at real-time priority spins a wide margin: a wake in it still ends
+// the wait at once, so a response is not held until the deadline.
+TEST(WaitTest, AWakeWhileTheRunLoopsWaitSpinsEndsItEarly) {
+  const UInt64 margin = WaitSpinMargin();
+  SetWaitSpinMargin(200000);
+  std::atomic<bool> waiting{false};
+  std::thread source([&] {
+    while (!waiting.load()) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    WakeDeadlineWait();
+  });
+  const UInt64 begin = MicrosecondsNow();
+  waiting = true;
+  EXPECT_FALSE(WaitForDeadlineOrWake(begin + 150000, 10000000)) << "all of it within the margin";
+  EXPECT_LT(MicrosecondsNow() - begin, 100000u) << "the wake ended the spin";
+  source.join();
+  SetWaitSpinMargin(margin);
+  const UInt64 deadline = MicrosecondsNow() + 300;
+  EXPECT_TRUE(WaitForDeadlineOrWake(deadline, 10000000)) << "the wake was used up";
+  EXPECT_GE(MicrosecondsNow(), deadline);
+}
+
 }  // namespace

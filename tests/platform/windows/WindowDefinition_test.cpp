@@ -77,8 +77,8 @@ TEST_F(WindowTest, CustomDefinitionSuppliesRegionsAndHits) {
 }
 
 TEST_F(WindowTest, WindowFromTemplate) {
-  char dir[] = "/tmp/mentova-wind-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string dir = (std::filesystem::temp_directory_path() / "mentova-wind-XXXXXX").string();
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
   std::string path = std::string(dir) + "/w.rsrc";
   CreateResFilePath(path.c_str());
   SInt16 ref = OpenResFilePath(path.c_str(), fsRdWrPerm);

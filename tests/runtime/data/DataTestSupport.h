@@ -50,8 +50,8 @@ class ScratchDisk {
 
   // Fatal test failures when the volume cannot be made.
   void Mount() {
-    char pattern[] = "/tmp/mentova-data-XXXXXX";
-    root = mkdtemp(pattern) ? pattern : "";
+    std::string pattern = (std::filesystem::temp_directory_path() / "mentova-data-XXXXXX").string();
+    root = mkdtemp(pattern.data()) ? pattern : "";
     ASSERT_FALSE(root.empty());
     std::filesystem::create_directories(root + "/Exp/Sub");
     std::ofstream(root + "/Exp/exp.txt") << "";

@@ -279,8 +279,8 @@ struct ResourceRegistryTest : RegistryTest {
 
   void SetUp() override {
     RegistryTest::SetUp();
-    char pattern[] = "/tmp/mentova-qorx-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "mentova-qorx-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
   }
   void TearDown() override {

@@ -46,8 +46,8 @@ class RunFile : public LoopTest {
     // Each run makes its own compiled experiment and trial zone.
     IMSCleanUp();
     CloseTrialZone();
-    char pattern[] = "/tmp/mentova-imsrun-XXXXXX";
-    dir = mkdtemp(pattern) ? pattern : "";
+    std::string pattern = (std::filesystem::temp_directory_path() / "mentova-imsrun-XXXXXX").string();
+    dir = mkdtemp(pattern.data()) ? pattern : "";
     ASSERT_FALSE(dir.empty());
     ASSERT_EQ(MountVolume("Runs", dir, &vol), noErr);
   }

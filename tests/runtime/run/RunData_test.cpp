@@ -2,6 +2,7 @@
 // file before the next trial starts, so a run stopped by the break or by
 // an error keeps its rows and gets its statistics at the end, and a run
 // whose process is killed keeps every row it wrote.
+#include <filesystem>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -194,13 +195,13 @@ TEST_F(RunData, ARowWhoseWriteFailsAtAnyOfItsBytesIsLeftOutWholeAndUncounted) {
   ASSERT_NE(row3, lines.end());
   const long rowBytes = static_cast<long>(row3->size()) + 1;
 
-  char logPath[] = "/tmp/run_data_log_XXXXXX";
-  const int logFd = mkstemp(logPath);
+  std::string logPath = (std::filesystem::temp_directory_path() / "run_data_log_XXXXXX").string();
+  const int logFd = mkstemp(logPath.data());
   ASSERT_GE(logFd, 0);
   close(logFd);
   for (long cut = 0; cut < rowBytes; ++cut) {
     std::filesystem::remove(scratch.root + "/Exp/data.txt");
-    LogFP = std::fopen(logPath, "w");
+    LogFP = std::fopen(logPath.c_str(), "w");
     ASSERT_NE(LogFP, nullptr);
     StartRecording();
     RespondUntil(11, nullptr);

@@ -21,8 +21,8 @@ namespace {
 struct CommandsTest : MenuTest {
   void SetUp() override {
     MenuTest::SetUp();
-    char templ[] = "/tmp/shell_menus_XXXXXX";
-    root = mkdtemp(templ);
+    std::string templ = (std::filesystem::temp_directory_path() / "shell_menus_XXXXXX").string();
+    root = mkdtemp(templ.data());
     savedConfig = ConfigFile;
     savedLog = LogFile;
     savedHere = ConfigHere;

@@ -113,8 +113,8 @@ TEST_F(MenuEnablingTest, ScriptIsReadOncePerChangeOfIt) {
 struct ModalTest : MenuTest {
   void SetUp() override {
     MenuTest::SetUp();
-    char templ[] = "/tmp/shell_modal_XXXXXX";
-    dir = mkdtemp(templ);
+    std::string templ = (std::filesystem::temp_directory_path() / "shell_modal_XXXXXX").string();
+    dir = mkdtemp(templ.data());
     const std::string text = R"(resource 'DLOG' 300
   bounds 100 100 200 300
   items 300

@@ -121,8 +121,8 @@ TEST_F(ShellMenuBarTest, SubmenuIdsPassOverAMenuAlreadyUsingOne) {
 struct ListDialogTest : MenuTest {
   void SetUp() override {
     MenuTest::SetUp();
-    char templ[] = "/tmp/shell_list_XXXXXX";
-    dir = mkdtemp(templ);
+    std::string templ = (std::filesystem::temp_directory_path() / "shell_list_XXXXXX").string();
+    dir = mkdtemp(templ.data());
     const std::string text = R"(resource 'DLOG' 301
   bounds 100 100 260 340
   items 301

@@ -82,8 +82,8 @@ class RunShellTest : public ExperimentRun {
     saveCurTrial = 0;
     ExperimentOpened = 0;
     VelmarEnv.trialMode = 0;
-    char templ[] = "/tmp/runshell_XXXXXX";
-    root = mkdtemp(templ);
+    std::string templ = (std::filesystem::temp_directory_path() / "runshell_XXXXXX").string();
+    root = mkdtemp(templ.data());
     homePath = root + "/Home";
     CreateResFilePath(homePath.c_str());
     HomeResource = OpenResFilePath(homePath.c_str(), fsRdWrPerm);

@@ -24,8 +24,8 @@ class IconTest : public DrawingTest {
     ASSERT_GT(appFile_, 0) << "the application's resource file is built first";
     ApplicationResource = appFile_;
 
-    char pattern[] = "/tmp/mentova-icons-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "mentova-icons-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     std::vector<rescomp::CompiledResource> resources;
     std::vector<std::string> errors;

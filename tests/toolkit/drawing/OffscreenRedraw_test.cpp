@@ -15,8 +15,8 @@ class OffscreenRedraw : public DrawingTest {
  protected:
   void SetUp() override {
     DrawingTest::SetUp();
-    char pattern[] = "/tmp/mentova-offscreen-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "mentova-offscreen-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     w = Window(Rect{100, 100, 300, 400});
     ASSERT_NE(w, nullptr);

@@ -65,8 +65,8 @@ class TextEngineTest : public ::testing::Test {
     // No click of an earlier test counts towards a double click.
     clock_test::AdvanceTicks(600);
     mteClickState = MTEClickState{0, false, false};
-    char pattern[] = "/tmp/mentova-textengine-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "mentova-textengine-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
   }
 

@@ -23,8 +23,8 @@ std::ostream& operator<<(std::ostream& os, const Folder& f) { return os << f.vRe
 class DefaultPath : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/mentova-paths-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "mentova-paths-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     base_ = pattern;
     for (const char* name : {"script", "project", "app"}) std::filesystem::create_directory(base_ + "/" + name);
     script = FolderOf("script");

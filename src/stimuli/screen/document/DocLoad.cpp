@@ -76,6 +76,33 @@ Ptr ReadDocument(const DocStim& stim, SInt32* length) {
   return text;
 }
 
+// A pair's record drawn through another port (a board's world) for the
+// scope: its own port comes back on every return and when a cancel unwinds
+// past it, as the world may be gone by the record's next use. The record
+// is looked up again at the end, since a cancel procedure (the trial's
+// unloading) may have disposed of it meanwhile.
+class RecordPort {
+ public:
+  RecordPort(SInt32 refNum, GrafPtr port) : refNum_(refNum) {
+    const DocandAttribsPair* pair = DocPair(refNum);
+    if (!port || !pair || !pair->te) return;
+    te_ = pair->te;
+    saved_ = (**te_).inPort;
+    (**te_).inPort = port;
+  }
+  ~RecordPort() {
+    const DocandAttribsPair* pair = DocPair(refNum_);
+    if (te_ && pair && pair->te == te_) (**te_).inPort = saved_;
+  }
+  RecordPort(const RecordPort&) = delete;
+  RecordPort& operator=(const RecordPort&) = delete;
+
+ private:
+  SInt32 refNum_;
+  TEHandle te_ = nullptr;
+  GrafPtr saved_ = nullptr;
+};
+
 RGBColor SetColor(const TextAttributes& set) {
   return set.default_color ? ExperimentWindow.defaultColor : set.color;
 }
@@ -160,10 +187,9 @@ void DrawDocStimulus(SInt32 refNum, GWorldPtr gWorld, RgnHandle, SInt32* act_sta
   }
   TEHandle te = pair->te;
   GWorldSwitch saved;
-  GrafPtr recordPort = (**te).inPort;
+  RecordPort through(refNum, gWorld);
   if (gWorld) {
     SetGWorld(gWorld, nullptr);
-    (**te).inPort = gWorld;
   } else if (ExperimentWindow.window) {
     SetPort(ExperimentWindow.window);
   }
@@ -176,7 +202,6 @@ void DrawDocStimulus(SInt32 refNum, GWorldPtr gWorld, RgnHandle, SInt32* act_sta
   if (!gWorld) RefreshPort();
   if (act_start) *act_start = static_cast<SInt32>(GetMillisecs());
   TESetSelect((**te).teLength, (**te).teLength, te);
-  if (gWorld) (**te).inPort = recordPort;
 }
 
 namespace doc_test {

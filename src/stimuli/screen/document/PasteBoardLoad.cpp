@@ -135,8 +135,7 @@ void DrawPBoardStimulus(SInt32 refNum, GWorldPtr gWorld, RgnHandle, SInt32* actu
     }
     SwapClipRgn(nullptr);
   } else if (pair && pair->gWorld) {
-    PixMapHandle pm = GetGWorldPixMap(pair->gWorld);
-    LockPixels(pm);
+    PixelsLock locked(GetGWorldPixMap(pair->gWorld));
     const BitMap* dst = GetPortBitMapForCopyBits(gWorld ? gWorld : reinterpret_cast<CGrafPtr>(qd.thePort));
     const BitMap* src = GetPortBitMapForCopyBits(pair->gWorld);
     const SInt16 mode = static_cast<SInt16>(static_cast<UInt8>(set.mode));
@@ -148,7 +147,6 @@ void DrawPBoardStimulus(SInt32 refNum, GWorldPtr gWorld, RgnHandle, SInt32* actu
       if (!gWorld) RefreshPort();
     }
     FrontBackBlackWhite(0);
-    UnlockPixels(pm);
   } else if (actualTime) {
     *actualTime = static_cast<SInt32>(GetMillisecs());
   }

@@ -24,12 +24,33 @@ RgnHandle PortClip(const TextAttributes& set) {
   return port ? port->clipRgn : nullptr;
 }
 
+// The current port clipped to `clip` (null: as it is) for the scope; its
+// own clip comes back on every return and when a cancel unwinds past it,
+// unless a cancel procedure meanwhile made another port current or
+// disposed of the world.
+class ClipSwitch {
+ public:
+  explicit ClipSwitch(RgnHandle clip) : port_(qd.thePort), world_(IsGWorld(port_)), saved_(NewRgn()) {
+    if (saved_) GetClip(saved_);
+    if (clip) SetClip(clip);
+  }
+  ~ClipSwitch() {
+    if (!saved_) return;
+    if (qd.thePort == port_ && (!world_ || IsGWorld(port_))) SetClip(saved_);
+    DisposeRgn(saved_);
+  }
+  ClipSwitch(const ClipSwitch&) = delete;
+  ClipSwitch& operator=(const ClipSwitch&) = delete;
+
+ private:
+  GrafPtr port_;
+  bool world_;
+  RgnHandle saved_;
+};
+
 // Draws a pair that has no image straight into the current port.
 void DrawDirect(const TextandAttribsPair& pair, const TextAttributes& set, SInt32* time) {
-  RgnHandle clip = PortClip(set);
-  RgnHandle saved = NewRgn();
-  if (saved) GetClip(saved);
-  if (clip) SetClip(clip);
+  ClipSwitch clipped(PortClip(set));
   TextFont(set.font);
   TextSize(set.size);
   TextFace(set.face);
@@ -39,10 +60,6 @@ void DrawDirect(const TextandAttribsPair& pair, const TextAttributes& set, SInt3
   const size_t length = marker ? static_cast<size_t>(marker - text) : std::strlen(text);
   if (length) DrawText(text, 0, static_cast<int16_t>(std::min<size_t>(length, 32767)));
   if (time) *time = static_cast<SInt32>(GetMillisecs());
-  if (saved) {
-    SetClip(saved);
-    DisposeRgn(saved);
-  }
   GetPen(&text_end_pos);
 }
 
@@ -102,13 +119,12 @@ void DrawTextStimulus(SInt32 refNum, GWorldPtr gWorld, RgnHandle, SInt32* act_st
   const TextandAttribsPair* pair = TextPair(refNum);
   if (!pair) return;
   const RgnHandle clip = PortClip(*TextSet(pair->attribs));
+  const bool intoWorld = gWorld && !clear_stim;
   GWorldSwitch saved;
-  PixMapHandle pm = nullptr;
+  PixelsLock locked(intoWorld ? GetGWorldPixMap(gWorld) : nullptr);
   const BitMap* dest = nullptr;
-  if (gWorld && !clear_stim) {
+  if (intoWorld) {
     SetGWorld(gWorld, nullptr);
-    pm = GetGWorldPixMap(gWorld);
-    LockPixels(pm);
     dest = GetPortBitMapForCopyBits(gWorld);
   } else if (ExperimentWindow.window) {
     SetPort(ExperimentWindow.window);
@@ -117,7 +133,6 @@ void DrawTextStimulus(SInt32 refNum, GWorldPtr gWorld, RgnHandle, SInt32* act_st
   SInt16* col = screen_internal::TextColSlot();
   setup_text_stimulus(refNum, row, col, clear_stim);
   draw_text_stim_to_bitmap(refNum, dest, clip, *row, *col, act_start);
-  if (pm) UnlockPixels(pm);
 }
 
 void playTextStim(OPlayParams* params) {

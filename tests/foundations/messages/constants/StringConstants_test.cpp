@@ -1,5 +1,6 @@
 #include "foundations/messages/StringConstants.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -28,8 +29,8 @@ struct StrResourceFile : ::testing::Test {
   SInt16 ref = -1;
 
   void SetUp() override {
-    char tmpl[] = "/tmp/strconstXXXXXX";
-    int fd = mkstemp(tmpl);
+    std::string tmpl = (std::filesystem::temp_directory_path() / "strconstXXXXXX").string();
+    int fd = mkstemp(tmpl.data());
     ASSERT_GE(fd, 0);
     close(fd);
     path = tmpl;

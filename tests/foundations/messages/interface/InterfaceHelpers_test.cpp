@@ -1,5 +1,6 @@
 #include "foundations/messages/InterfaceHelpers.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -48,12 +49,12 @@ struct ResFiles : ::testing::Test {
   SInt16 older = -1, newer = -1;
 
   SInt16 Open() {
-    char tmpl[] = "/tmp/ifhelpXXXXXX";
-    int fd = mkstemp(tmpl);
+    std::string tmpl = (std::filesystem::temp_directory_path() / "ifhelpXXXXXX").string();
+    int fd = mkstemp(tmpl.data());
     close(fd);
     paths.push_back(tmpl);
-    CreateResFilePath(tmpl);
-    return OpenResFilePath(tmpl, fsRdWrPerm);
+    CreateResFilePath(tmpl.c_str());
+    return OpenResFilePath(tmpl.c_str(), fsRdWrPerm);
   }
   void SetUp() override {
     Captured::texts.clear();

@@ -1,5 +1,6 @@
 // Beep plays on a thread of its own, a sound resource of that name through
 // the Sound Manager, and never takes a name for a place.
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -65,8 +66,8 @@ TEST(Beep, NamesThatReachOutsideTheSoundsAreRefused) {
 // The resource chain belongs to the calling thread: Beep looks the sound up
 // there (its resource error is the caller's) and hands the thread a copy.
 TEST(Beep, FindsItsSoundOnTheCallingThread) {
-  char dir[] = "/tmp/mentova-beep-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string dir = (std::filesystem::temp_directory_path() / "mentova-beep-XXXXXX").string();
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
   const std::string path = std::string(dir) + "/sounds.rsrc";
   CreateResFilePath(path.c_str());
   const SInt16 file = OpenResFilePath(path.c_str(), fsRdWrPerm);
@@ -106,7 +107,7 @@ TEST(Beep, FindsItsSoundOnTheCallingThread) {
   }
   CloseResFile(file);
   unlink(path.c_str());
-  rmdir(dir);
+  rmdir(dir.c_str());
 }
 
 
@@ -124,8 +125,8 @@ TEST(Beep, PlaysItsSoundResourceThroughTheAudioDevice) {
   ASSERT_TRUE(rescomp::CompileDescription(description, "click.r", &compiled, &errors))
       << (errors.empty() ? "" : errors.front());
   ASSERT_EQ(compiled.size(), 1u);
-  char dir[] = "/tmp/mentova-beep-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string dir = (std::filesystem::temp_directory_path() / "mentova-beep-XXXXXX").string();
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
   const std::string path = std::string(dir) + "/click.rsrc";
   ASSERT_TRUE(rescomp::WriteResourceFile(path, compiled, &errors));
   const SInt16 file = OpenResFilePath(path.c_str(), fsRdPerm);
@@ -144,7 +145,7 @@ TEST(Beep, PlaysItsSoundResourceThroughTheAudioDevice) {
   Beep(name);
   CloseResFile(file);  // the thread has its own copy
   unlink(path.c_str());
-  rmdir(dir);
+  rmdir(dir.c_str());
 
   size_t sounding = 0;  // samples heard on both channels
   for (uint8_t b : samples) sounding += b != 0x80 ? 2 : 0;

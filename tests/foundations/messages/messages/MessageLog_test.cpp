@@ -1,6 +1,7 @@
 // MsgPrint without a user: the LOG bytes, suppression by safety level, the
 // hooks, and the Exit and Cancel effects of the answer. Presented messages
 // are answered by an event procedure, so no input is needed.
+#include <filesystem>
 #include <unistd.h>
 
 #include <cstring>
@@ -113,16 +114,16 @@ TEST_F(MessageLog, PresentedMessageLogsTheButtonTitle) {
 }
 
 TEST_F(MessageLog, TheMessageIsInTheLogFileWhileItsDialogIsUp) {
-  char path[] = "/tmp/message_log_XXXXXX";
-  const int fd = mkstemp(path);
+  std::string path = (std::filesystem::temp_directory_path() / "message_log_XXXXXX").string();
+  const int fd = mkstemp(path.data());
   ASSERT_GE(fd, 0);
   close(fd);
-  FILE* file = std::fopen(path, "w");
+  FILE* file = std::fopen(path.c_str(), "w");
   ASSERT_NE(file, nullptr);
   static std::string onDisk;
   static const char* reading = nullptr;
   onDisk.clear();
-  reading = path;
+  reading = path.c_str();
   auto peek = [](short* itemHit) {
     std::ifstream in(reading, std::ios::binary);
     onDisk.assign(std::istreambuf_iterator<char>(in), {});
@@ -130,7 +131,7 @@ TEST_F(MessageLog, TheMessageIsInTheLogFileWhileItsDialogIsUp) {
   };
   MsgPrint("H", 0, "the disk is full", ALLOW_OK | USE_EVENT_PROC, file, +peek);
   std::fclose(file);
-  std::remove(path);
+  std::remove(path.c_str());
   EXPECT_EQ(onDisk, Head() + "\t\t\t{the disk is full}\r");
 }
 

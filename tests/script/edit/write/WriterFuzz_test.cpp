@@ -30,8 +30,8 @@ struct InTemporaryFolder {
   SInt32 savedDir = 0;
   std::filesystem::path folder;
   InTemporaryFolder() {
-    char pattern[] = "/tmp/mentova-writerfuzz-XXXXXX";
-    folder = mkdtemp(pattern);
+    std::string pattern = (std::filesystem::temp_directory_path() / "mentova-writerfuzz-XXXXXX").string();
+    folder = mkdtemp(pattern.data());
     HGetVol(nullptr, &savedVol, &savedDir);
     SInt16 vol = 0;
     SInt32 dir = 0;

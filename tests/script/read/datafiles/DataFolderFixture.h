@@ -28,8 +28,8 @@ struct WithDataFolder : Base {
   void SetUp() override {
     Base::SetUp();
     if (this->IsSkipped() || this->HasFatalFailure()) return;
-    char pattern[] = "/tmp/mentova-datafolder-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "mentova-datafolder-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
     std::filesystem::create_directory(dir + "/data");
     savedVRefNum = defaultVRefNum;

@@ -16,8 +16,8 @@ class VersionAlert : public AppFixture {
  protected:
   void SetUp() override {
     AppFixture::SetUp();
-    char pattern[] = "/tmp/mentova-alert-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "mentova-alert-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
     savedVRefNum = defaultVRefNum;
     savedDir = defaultProjectDir;

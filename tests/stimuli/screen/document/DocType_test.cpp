@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "DocTestSupport.h"
+#include "../CancellingDraws.h"
 #include "platform/graphics/pixels/PixelAccess.h"
 #include "platform/screen/Screen.h"
 
@@ -194,6 +195,41 @@ TEST_F(DocType, UnreadableDocumentsAreReportedAndLeaveNothingLoaded) {
   ASSERT_TRUE(LoadAs(kDocumentType, shortRead)) << "the next read is whole";
   EXPECT_EQ(RecordText(shortRead), "Twelve bytes");
   EXPECT_EQ(messages.count(), 0u);
+}
+
+// Drawn into a world, a record draws through the world's port and has its
+// own back after, also when the drawing is cancelled part-way: the world
+// may be gone by the record's next show.
+TEST_F(DocType, DrawingIntoAWorldGivesTheRecordItsOwnPortBackEvenWhenCancelled) {
+  const SInt32 ref = In(kParagraphType, "Some words", "0 300 0 100 0");
+  ASSERT_TRUE(LoadAs(kParagraphType, ref));
+  const TEHandle te = DocPair(ref)->te;
+  const GrafPtr own = (**te).inPort;
+  const Rect r = PortAt(DocSet(DocPair(ref))->port).rect;
+  GWorldPtr callers = nullptr;
+  ASSERT_EQ(NewGWorld(&callers, 32, &r, nullptr, nullptr, 0), noErr);
+  for (const bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "drawn");
+    GWorldPtr world = nullptr;
+    ASSERT_EQ(NewGWorld(&world, 32, &r, nullptr, nullptr, 0), noErr);
+    world->grafProcs = cancel ? CancellingProcs() : nullptr;
+    SetGWorld(callers, nullptr);
+    EXPECT_EQ(Completes([&] { DrawDocStimulus(ref, world, nullptr, nullptr, 0); }), !cancel);
+    EXPECT_EQ((**te).inPort, own);
+    GrafPtr current = nullptr;
+    GetPort(&current);
+    EXPECT_EQ(current, callers);
+    int ink = 0;
+    for (int v = r.top; v < r.bottom; ++v)
+      for (int h = r.left; h < r.right; ++h) ink += WorldPixel(world, h, v) != kWhite;
+    EXPECT_EQ(ink > 0, !cancel);
+    DisposeGWorld(world);
+  }
+  EXPECT_EQ(CountNot(WindowPixels(r), kWhite), 0) << "nothing reached the window";
+  PlayAs(kParagraphType, ref);
+  EXPECT_GT(CountNot(WindowPixels(r), kWhite), 0) << "shown through its own port";
+  ::SetPort(ExperimentWindow.window);
+  DisposeGWorld(callers);
 }
 
 TEST_F(DocType, RecordsMadeWithoutLoadingAreLoadedAtPlayAndUnloadFreesThem) {

@@ -3,6 +3,7 @@
 // port unless they name one, later over earlier, nested boards too), the
 // part type refusals, names, new contents, and showing as one timed copy.
 #include "DocTestSupport.h"
+#include "../CancellingDraws.h"
 
 namespace {
 
@@ -242,6 +243,29 @@ TEST_F(PasteBoard, DocumentPartsDrawTheirTextIntoTheBoard) {
   UnloadAs('PBRD', ref);
   EXPECT_EQ(DocPair(para.refNum)->te, nullptr);
   EXPECT_EQ(messages.count(), 0u) << (messages.count() ? messages.last().text : "");
+}
+
+// A board shown into a world leaves its own pixels unlocked as it found
+// them, also when the copy is cancelled part-way.
+TEST_F(PasteBoard, ShowingIntoAWorldLeavesTheBoardsPixelsAsTheyWereEvenWhenCancelled) {
+  BoardSource source;
+  source.Part(Part("Pict"));
+  const SInt32 ref = Board(source, {"red.pict"});
+  ASSERT_GE(ref, 0);
+  ASSERT_TRUE(LoadAs('PBRD', ref));
+  PixMapHandle pm = GetGWorldPixMap(PBoardPair(ref)->gWorld);
+  ASSERT_EQ(GetPixelsState(pm) & pixelsLocked, 0u) << "composed and let go";
+  const Rect r = BoardRect(ref);
+  GWorldPtr target = nullptr;
+  ASSERT_EQ(NewGWorld(&target, 32, &r, nullptr, nullptr, 0), noErr);
+  for (const bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "shown");
+    target->grafProcs = cancel ? CancellingProcs() : nullptr;
+    EXPECT_EQ(Completes([&] { DrawPBoardStimulus(ref, target, nullptr, nullptr, 0); }), !cancel);
+    EXPECT_EQ(GetPixelsState(pm) & pixelsLocked, 0u);
+    EXPECT_EQ(WorldPixel(target, r.left, r.top), cancel ? kWhite : kRed);
+  }
+  DisposeGWorld(target);
 }
 
 TEST_F(PasteBoard, APartThatFailsToLoadIsReportedByItsTypeAndLeavesNoWorldWhenCancelled) {

@@ -41,8 +41,8 @@ class PictTest : public ScreenTest {
     clock_test::UseVirtualClock();
     screen_test::ResetScreenODEV();
     screen_test::ForgetTimedStamps();
-    char pattern[] = "/tmp/mentova-pictstim-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "mentova-pictstim-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     ASSERT_EQ(MountVolume("PictTest", dir_, &vol_), noErr);
     savedVol_ = defaultVRefNum;

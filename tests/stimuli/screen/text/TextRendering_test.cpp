@@ -6,6 +6,7 @@
 #include <string>
 
 #include "TextTestSupport.h"
+#include "../CancellingDraws.h"
 #include "platform/graphics/text/TextDrawing.h"
 #include "platform/memory/Memory.h"
 #include "platform/system/Beep.h"
@@ -263,6 +264,66 @@ TEST_F(TextRendering, AFailedOneBitWorldBeepsOnceAndTheTextStillShows) {
   const Point start = TextLastStart();
   EXPECT_EQ(text_end_pos, (Point{start.v, static_cast<SInt16>(start.h + 30)})) << "drawn directly";
   EXPECT_FALSE(AllWhite(Rect{static_cast<SInt16>(start.v - 9), start.h, start.v, static_cast<SInt16>(start.h + 30)}));
+}
+
+// Drawn into a world, from its image (an erase and a copy) or directly, a
+// text leaves the world's pixels locked or not as the caller had them, the
+// world's clip as it was and the caller's port current, whether the draw
+// ends or is cancelled in the middle.
+TEST_F(TextRendering, DrawingIntoAWorldPutsBackItsPixelsStateAndThePortEvenWhenCancelled) {
+  TextAttributes imagedSet = Monaco9(), directSet = Monaco9();
+  const SInt32 imaged = CheckForMatch("HELLO", &imagedSet);
+  Load(imaged);
+  ASSERT_NE(Pair(imaged).bits.baseAddr, nullptr);
+  const SInt32 direct = CheckForMatch("WORLD", &directSet);
+  ASSERT_EQ(Pair(direct).bits.baseAddr, nullptr) << "never loaded: drawn directly";
+  const Rect area{0, 0, 60, 200};
+  GWorldPtr world = nullptr, callers = nullptr;
+  ASSERT_EQ(NewGWorld(&world, 32, &area, nullptr, nullptr, 0), noErr);
+  ASSERT_EQ(NewGWorld(&callers, 32, &area, nullptr, nullptr, 0), noErr);
+  PixMapHandle pm = GetGWorldPixMap(world);
+  const Rect clip = (**world->clipRgn).rgnBBox;
+  for (const SInt32 ref : {imaged, direct})
+    for (const GWorldFlags state : {GWorldFlags{0}, GWorldFlags{pixelsLocked}})
+      for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(testing::Message() << (ref == imaged ? "from its image" : "directly")
+                                        << (state ? ", held locked" : ", unlocked")
+                                        << (cancel ? ", cancelled" : ", drawn"));
+        SetPixelsState(pm, state);
+        world->grafProcs = cancel ? CancellingProcs() : nullptr;
+        SetGWorld(callers, nullptr);
+        EXPECT_EQ(Completes([&] { DrawTextStimulus(ref, world, nullptr, nullptr, 0); }), !cancel);
+        world->grafProcs = nullptr;
+        EXPECT_EQ(GetPixelsState(pm) & pixelsLocked, state);
+        EXPECT_EQ((**world->clipRgn).rgnBBox, clip);
+        CGrafPtr port = nullptr;
+        GDHandle device = nullptr;
+        GetGWorld(&port, &device);
+        EXPECT_EQ(port, callers);
+        EXPECT_EQ(device, GetGWorldDevice(callers));
+      }
+  SetPort(ExperimentWindow.window);
+  DisposeGWorld(callers);
+  DisposeGWorld(world);
+}
+
+TEST_F(TextRendering, ALoadCancelledWhileDrawingTheImageKeepsNoWorldAndLoadsLater) {
+  TextAttributes set = Monaco9();
+  const SInt32 ref = CheckForMatch("HELLO", &set);
+  const size_t worlds = gworld_test::LiveGWorlds();
+  GrafPtr before = nullptr, after = nullptr;
+  GetPort(&before);
+  {
+    CancelInNewWorlds cancelling;
+    EXPECT_FALSE(Completes([&] { Load(ref); }));
+  }
+  GetPort(&after);
+  EXPECT_EQ(gworld_test::LiveGWorlds(), worlds) << "the one-bit world went with the cancel";
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(Pair(ref).bits.baseAddr, nullptr);
+  Load(ref);
+  EXPECT_NE(Pair(ref).bits.baseAddr, nullptr);
+  EXPECT_EQ(gworld_test::LiveGWorlds(), worlds);
 }
 
 }  // namespace
