@@ -29,6 +29,7 @@ struct EntryRefZone {
   EntryRefZone* next;
   SInt16 start;   // lowest slot that may be free
   SInt16 end;     // slots at `end` and above are unused since the last reset
+  SInt16 live;    // live slots, so that finding an empty block walks no slots
   Handle block;   // the locked memory block holding this record
   EntryRef slots[kRefsPerBlock];
 };
