@@ -104,6 +104,31 @@ EntryRefZone* BlockHolding(const char* addr) {
   return nullptr;
 }
 
+void SetFreeBit(EntryRefZone* zone, SInt16 i, bool free) {
+  uint64_t bit = uint64_t{1} << (i % 64);
+  if (free)
+    zone->freeBits[i / 64] |= bit;
+  else
+    zone->freeBits[i / 64] &= ~bit;
+}
+
+// The slot after `taken` that the next allocation takes: the first free one
+// below `end`, else `end` itself (or the one after `taken` when that is
+// past `end`).
+SInt16 NextFreeSlot(const EntryRefZone* zone, SInt16 taken) {
+  SInt16 from = static_cast<SInt16>(taken + 1);
+  if (from >= zone->end) return from;
+  for (SInt16 word = from / 64; word * 64 < zone->end; word++) {
+    uint64_t bits = zone->freeBits[word];
+    if (word == from / 64) bits &= ~uint64_t{0} << (from % 64);
+    if (bits) {
+      auto i = static_cast<SInt16>(word * 64 + __builtin_ctzll(bits));
+      return i < zone->end ? i : zone->end;
+    }
+  }
+  return zone->end;
+}
+
 // Slots at or above `end` hold whatever was there before the block was
 // reset, so they count as free whatever their bits say.
 bool SlotLive(const EntryRefZone* zone, SInt16 i) { return i < zone->end && !zone->slots[i].b.free; }
@@ -201,6 +226,7 @@ void MarkLinks(EntryRef* ref) {
 // hidden entry goes with the last reference sharing it.
 void Reclaim(EntryRefZone* zone, EntryRef* ref) {
   zone->live--;
+  SetFreeBit(zone, static_cast<SInt16>(ref - zone->slots), true);
   ref->b.valid = 0;
   refAllocCount--;
   if (IsDisposingInline(ref)) {
@@ -291,10 +317,10 @@ EntryRef* AllocEntryRef() {
       refZone = zone;
   }
   firstOpenBlock = zone;
-  EntryRef* ref = &zone->slots[zone->start];
-  do {
-    zone->start++;
-  } while (zone->start < zone->end && !zone->slots[zone->start].b.free);
+  SInt16 taken = zone->start;
+  EntryRef* ref = &zone->slots[taken];
+  SetFreeBit(zone, taken, false);
+  zone->start = NextFreeSlot(zone, taken);
   if (zone->start > zone->end) zone->end = zone->start;
   zone->live++;
   std::memset(ref, 0, sizeof *ref);

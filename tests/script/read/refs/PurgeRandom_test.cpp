@@ -103,6 +103,9 @@ struct PurgeRandomTest : TableTest {
   }
 
   void PurgeAndCheck(bool frame, int step) {
+    std::set<EntryRef*> distinct;
+    for (const Made& m : live) distinct.insert(m.ref);
+    ASSERT_EQ(distinct.size(), live.size()) << "a live slot handed out again, step " << step;
     SInt16 framesBelow = frame ? currentTimeStamp : 0;
     std::set<EntryRef*> expected = Survivors(framesBelow);
     if (frame)
