@@ -9,12 +9,14 @@
 #include "builder_layout/window/LayoutRegistration.h"
 #include "editor/windows/EditorRegistration.h"
 #include "hardware/HardwareRegistration.h"
+#include "shell/startup/ShellRegistration.h"
 #include "stimuli/StimuliRegistration.h"
 #include "trials/TrialsModules.h"
 
 void InstallProgramHooks() {
   InstallTrialsModules();
   InstallStimuliHooks();
+  InstallShellHooks();
   InstallEditorHooks();
   InstallAttributeModules();
   InstallHardwareHooks();

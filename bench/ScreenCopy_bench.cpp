@@ -8,7 +8,10 @@
 // The scheduled run copies two alternating full-screen images once a
 // 60 Hz frame, 600 times, and counts the frames that reached the display
 // (the goal is every one), at normal and at the run's priority, idle and
-// with every core kept busy by the benchmark's own threads.
+// with every core kept busy by the benchmark's own threads. What the run
+// loop pays per copy: `copy_ms` the drawing and its flush (median, p99,
+// max; the goal is a median under 2), `flush_ms` the flush alone (the
+// screen's copy into the presenter's frame and the handover).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -88,7 +91,7 @@ void BM_ScheduledFramesSdl(benchmark::State& state) {
   bench::Load load(state.range(1) != 0);
   RunPriority priority(state.range(0) != 0);
   for (auto _ : state) {
-    std::vector<UInt64> flushes(kFrames), shownAt(kFrames, 0), copyMicros(kFrames);
+    std::vector<UInt64> flushes(kFrames), shownAt(kFrames, 0), copyMicros(kFrames), flushMicros(kFrames);
     // The screen keeps the times of its latest frames only: each flush's is
     // read a few frames on, as a run reads its onsets.
     // Flushes are shown in order: the first not yet shown bounds the look.
@@ -105,18 +108,27 @@ void BM_ScheduledFramesSdl(benchmark::State& state) {
       }
       const UInt64 before = MicrosecondsNow();
       CopyBits(GetPortBitMapForCopyBits(pictures[k % 2]), GetPortBitMapForCopyBits(&port), &all, &all, srcCopy, nullptr);
+      const UInt64 drawn = MicrosecondsNow();
       flushes[static_cast<size_t>(k)] = QDFlushPortBufferTimed(&port, whole);
-      copyMicros[static_cast<size_t>(k)] = MicrosecondsNow() - before;
+      const UInt64 after = MicrosecondsNow();
+      copyMicros[static_cast<size_t>(k)] = after - before;
+      flushMicros[static_cast<size_t>(k)] = after - drawn;
       learn(k);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     learn(kFrames);
     const std::set<UInt64> frames(shownAt.begin(), shownAt.end());
     std::sort(copyMicros.begin(), copyMicros.end());
+    std::sort(flushMicros.begin(), flushMicros.end());
+    auto ms = [](const std::vector<UInt64>& sorted, size_t at) { return static_cast<double>(sorted[at]) / 1000.0; };
+    constexpr size_t kP99 = kFrames * 99 / 100;
     state.counters["presented"] = static_cast<double>(frames.size() - frames.count(0));
     state.counters["scheduled"] = kFrames;
-    state.counters["copy_ms_median"] = static_cast<double>(copyMicros[kFrames / 2]) / 1000.0;
-    state.counters["copy_ms_max"] = static_cast<double>(copyMicros.back()) / 1000.0;
+    state.counters["copy_ms_median"] = ms(copyMicros, kFrames / 2);
+    state.counters["copy_ms_p99"] = ms(copyMicros, kP99);
+    state.counters["copy_ms_max"] = ms(copyMicros, kFrames - 1);
+    state.counters["flush_ms_median"] = ms(flushMicros, kFrames / 2);
+    state.counters["flush_ms_p99"] = ms(flushMicros, kP99);
     state.counters["realtime"] = priority.realTime() ? 1 : 0;
   }
   DisposeRgn(whole);

@@ -4,8 +4,8 @@
 // compiled experiment with the run-time's action and duration services, as
 // a trials builder does, and then prepared (durations read, actions bound).
 // Reports microseconds per trial over 100 trials: the first (every string
-// and record new) and the median and maximum of all, by the clock and by
-// the thread's own time.
+// and record new) and the median, p99 and maximum of all, by the clock and
+// by the thread's own time; at normal priority and at the run's.
 //
 // Then what a run does, each at normal priority and at the run's own
 // priority (the program's run settings, platform/system/RunPriority.h:
@@ -40,6 +40,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -231,6 +232,10 @@ void BM_CompileAndPrepareTrial(benchmark::State& state) {
     return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
   };
   bool ok = true;
+  // At the run's priority (argument 1) the clock's figures are the
+  // compile's own: a busy machine cannot take the processor away.
+  std::optional<RunPriority> priority;
+  if (state.range(0)) priority.emplace();
   for (auto _ : state) {
     const double cpuBegin = threadMicros();
     const UInt64 begin = MicrosecondsNow();
@@ -244,21 +249,29 @@ void BM_CompileAndPrepareTrial(benchmark::State& state) {
     micros.push_back(static_cast<double>(MicrosecondsNow() - begin));
     cpuMicros.push_back(threadMicros() - cpuBegin);
   }
+  priority.reset();
   if (!ok || bench::messageCount) state.SkipWithError("the trial did not compile cleanly");
   state.counters["first_us"] = micros.empty() ? 0 : micros.front();
   std::sort(micros.begin(), micros.end());
   state.counters["median_us"] = micros.empty() ? 0 : micros[micros.size() / 2];
+  state.counters["p99_us"] = micros.empty() ? 0 : micros[(micros.size() * 99 + 99) / 100 - 1];
   state.counters["max_us"] = micros.empty() ? 0 : micros.back();
   state.counters["cpu_first_us"] = cpuMicros.empty() ? 0 : cpuMicros.front();
   std::sort(cpuMicros.begin(), cpuMicros.end());
   state.counters["cpu_median_us"] = cpuMicros.empty() ? 0 : cpuMicros[cpuMicros.size() / 2];
+  state.counters["cpu_p99_us"] = cpuMicros.empty() ? 0 : cpuMicros[(cpuMicros.size() * 99 + 99) / 100 - 1];
   state.counters["cpu_max_us"] = cpuMicros.empty() ? 0 : cpuMicros.back();
   DisconnectIDEVs();
   UnbindBuilderSlots();
   TrialList = nullptr;
   IMSCleanUp();
 }
-BENCHMARK(BM_CompileAndPrepareTrial)->Iterations(kTrials)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CompileAndPrepareTrial)
+    ->ArgName("run_priority")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(kTrials)
+    ->Unit(benchmark::kMicrosecond);
 
 // ---- The run ----------------------------------------------------------------------------
 

@@ -1,11 +1,8 @@
 // Every test program starts as the program does: the hooks through which
-// the lower subsystems reach the higher ones are registered before the
-// first test runs.
+// the lower subsystems reach the higher ones are set before the first test
+// runs, by the program's own entry point for them.
 #include "app/ProgramHooks.h"
-#include "editor/live/ScriptEditorHooks.h"
-#include "shell/startup/SubsystemHooks.h"
 
 namespace {
-const bool startupHooksRegistered =
-    (RegisterSubsystemHooks(), RegisterScriptEditorHooks(), InstallProgramHooks(), true);
+const bool startupHooksRegistered = (InstallProgramHooks(), true);
 }  // namespace

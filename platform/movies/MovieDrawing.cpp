@@ -2,6 +2,7 @@
 // world of the box's size, copied into the port with the port's clipping,
 // and flushed to the screen.
 #include "platform/graphics/pixels/CopyBits.h"
+#include "platform/graphics/pixels/GWorld.h"
 #include "platform/graphics/shapes/Geometry.h"
 #include "platform/graphics/pixels/TransferModes.h"
 #include "platform/movies/MovieInternal.h"
@@ -22,10 +23,7 @@ OSErr DrawMovieFrame(MovieRecord* m) {
   const OSErr err = m->video->Render(reinterpret_cast<uint8_t*>(GetPixBaseAddr(pm)),
                                      GetPixRowBytes(pm), width, height);
   if (err == noErr) {
-    CGrafPtr savedPort;
-    GDHandle savedDevice;
-    GetGWorld(&savedPort, &savedDevice);
-    SetGWorld(m->port, m->device);
+    GWorldSwitch into(m->port, m->device);
     // CopyBits tints by the port's colours; the frame goes over as it is.
     RGBColor fore, back;
     GetForeColor(&fore);
@@ -37,7 +35,6 @@ OSErr DrawMovieFrame(MovieRecord* m) {
              srcCopy, nullptr);
     RGBForeColor(&fore);
     RGBBackColor(&back);
-    SetGWorld(savedPort, savedDevice);
   }
   UnlockPixels(pm);
   if (err != noErr) return err;

@@ -1,5 +1,13 @@
 // The shown images of the devices, flushing into them, presenting the
 // main one through the back end, and choosing the back end.
+//
+// A back end with a presenter of its own keeps whole frames of the screens
+// it presents: a flush of such a screen copies its rows straight into the
+// frame the presenter shows next, not into the shown image, which then
+// lags there (`lagging`) until it is needed whole (another set of windows,
+// a present of whole frames, another back end) and is read back. One copy
+// per flush, so a full-screen stimulus costs the run loop its drawing and
+// one copy.
 #include "platform/screen/Screen.h"
 
 #include <algorithm>
@@ -7,6 +15,10 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/events/EventsDetail.h"
 #include "platform/graphics/pixels/DrawnArea.h"
@@ -28,6 +40,8 @@ struct Shown {
   int height = 0;
   std::vector<uint8_t> xrgb;  // rows of width * 4 bytes
   Rect changed{};             // since it was last handed to the back end, in its own coordinates
+  Rect staged{};              // written into the back end's frame, not yet handed over
+  Rect lagging{};             // newer in the back end's frame than in `xrgb`
   ShownFrame Frame() const { return ShownFrame{xrgb.data(), width * 4, width, height, changed}; }
 };
 
@@ -62,16 +76,60 @@ ScreenState& S() {
   return state;
 }
 
-void CopyToShown(Shown& sh, const PixelTarget& t, const Rect& global) {
-  Rect r;
-  if (!SectRect(&global, &sh.rect, &r)) return;
-  Rect local = r;
-  OffsetRect(&local, static_cast<SInt16>(-sh.rect.left), static_cast<SInt16>(-sh.rect.top));
-  if (EmptyRect(&sh.changed)) sh.changed = local;
-  else UnionRect(&sh.changed, &local, &sh.changed);
+void Widen(Rect* into, const Rect& r) {
+  if (EmptyRect(into)) *into = r;
+  else UnionRect(into, &r, into);
+}
+
+// Copies of at least this many bytes bypass the cache: the rows are read
+// next by another thread, or not before the next frame, and a whole
+// screen would only push out what the run loop uses.
+constexpr size_t kStreamedBytes = 512 * 1024;
+
+// `bytes` from `from` to `to` with stores that bypass the cache where the
+// processor has them; the caller fences once after its rows.
+void StreamBytes(uint8_t* to, const uint8_t* from, size_t bytes) {
+#if defined(__SSE2__)
+  const size_t head = std::min(bytes, (16 - reinterpret_cast<uintptr_t>(to) % 16) % 16);
+  std::memcpy(to, from, head);
+  to += head;
+  from += head;
+  bytes -= head;
+  for (; bytes >= 64; bytes -= 64, to += 64, from += 64) {
+    const auto* in = reinterpret_cast<const __m128i*>(from);
+    auto* out = reinterpret_cast<__m128i*>(to);
+    const __m128i a = _mm_loadu_si128(in), b = _mm_loadu_si128(in + 1), c = _mm_loadu_si128(in + 2),
+                  d = _mm_loadu_si128(in + 3);
+    _mm_stream_si128(out, a);
+    _mm_stream_si128(out + 1, b);
+    _mm_stream_si128(out + 2, c);
+    _mm_stream_si128(out + 3, d);
+  }
+#endif
+  std::memcpy(to, from, bytes);
+}
+
+void StreamFence() {
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
+}
+
+// The device's pixels within `r` (global, inside the device) as xRGB into
+// `rows`, a whole frame of the device's size.
+void CopyRows(const Shown& sh, const PixelTarget& t, const Rect& r, uint8_t* rows) {
+  const size_t rowBytes = static_cast<size_t>(r.right - r.left) * 4;
+  if (t.depth == 32 && rowBytes * static_cast<size_t>(r.bottom - r.top) >= kStreamedBytes) {
+    for (int32_t v = r.top; v < r.bottom; ++v)
+      StreamBytes(rows + (static_cast<size_t>(v - sh.rect.top) * sh.width + static_cast<size_t>(r.left - sh.rect.left)) * 4,
+                  t.base + static_cast<size_t>(v - t.bounds.top) * t.rowBytes + static_cast<size_t>(r.left - t.bounds.left) * 4,
+                  rowBytes);
+    StreamFence();
+    return;
+  }
   for (int32_t v = r.top; v < r.bottom; ++v) {
-    uint8_t* out = sh.xrgb.data() + (static_cast<size_t>(v - sh.rect.top) * sh.width +
-                                     static_cast<size_t>(r.left - sh.rect.left)) * 4;
+    uint8_t* out = rows + (static_cast<size_t>(v - sh.rect.top) * sh.width +
+                           static_cast<size_t>(r.left - sh.rect.left)) * 4;
     if (t.depth == 32) {
       const uint8_t* in = t.base + static_cast<size_t>(v - t.bounds.top) * t.rowBytes +
                           static_cast<size_t>(r.left - t.bounds.left) * 4;
@@ -86,6 +144,71 @@ void CopyToShown(Shown& sh, const PixelTarget& t, const Rect& global) {
       out[3] = static_cast<uint8_t>(c.blue >> 8);
     }
   }
+}
+
+// The device's place among the frames handed to the back end (as
+// QueueFrames numbers them), or -1 when it is not presented.
+int PresentedIndex(const Shown& sh) {
+  const ScreenState& s = S();
+  if (!s.fullScreen) return sh.device == GetMainDevice() ? 0 : -1;
+  for (size_t k = 0; k < s.fullScreenDevices.size(); ++k)
+    if (s.fullScreenDevices[k] == sh.device) return static_cast<int>(k);
+  return -1;
+}
+
+// The back end's frame of a presented device to write `local` into, or
+// null when it keeps none (headless, or of another size). What waits in
+// the shown image goes over first, so the newer rows land on top of it.
+uint8_t* StagingRowsOf(Shown& sh, const Rect& local) {
+  ScreenState& s = S();
+  if (!s.backend) return nullptr;
+  const int index = PresentedIndex(sh);
+  if (index < 0) return nullptr;
+  const auto k = static_cast<size_t>(index);
+  if (!EmptyRect(&sh.changed)) {
+    uint8_t* rows = s.backend->StagingRows(k, sh.width, sh.height, sh.changed);
+    if (!rows) return nullptr;
+    const size_t stride = static_cast<size_t>(sh.width) * 4;
+    const size_t bytes = static_cast<size_t>(sh.changed.right - sh.changed.left) * 4;
+    for (int v = sh.changed.top; v < sh.changed.bottom; ++v) {
+      const size_t at = static_cast<size_t>(v) * stride + static_cast<size_t>(sh.changed.left) * 4;
+      std::memcpy(rows + at, sh.xrgb.data() + at, bytes);
+    }
+    Widen(&sh.staged, sh.changed);
+    sh.changed = Rect{};
+  }
+  return s.backend->StagingRows(k, sh.width, sh.height, local);
+}
+
+// What a flush copies: the device's pixels within `global` into the back
+// end's frame of it where it keeps one, else into the shown image.
+void CopyToShown(Shown& sh, const PixelTarget& t, const Rect& global) {
+  Rect r;
+  if (!SectRect(&global, &sh.rect, &r)) return;
+  Rect local = r;
+  OffsetRect(&local, static_cast<SInt16>(-sh.rect.left), static_cast<SInt16>(-sh.rect.top));
+  if (uint8_t* rows = StagingRowsOf(sh, local)) {
+    CopyRows(sh, t, r, rows);
+    Widen(&sh.staged, local);
+    Widen(&sh.lagging, local);
+    return;
+  }
+  Widen(&sh.changed, local);
+  CopyRows(sh, t, r, sh.xrgb.data());
+}
+
+// The shown image made whole again from the back end's frame, before the
+// set of frames the back end keeps changes or the image is handed whole.
+void TakeBackLagging(Shown& sh) {
+  if (EmptyRect(&sh.lagging)) return;
+  const int index = PresentedIndex(sh);
+  if (S().backend && index >= 0)
+    S().backend->ReadStaged(static_cast<size_t>(index), sh.width, sh.height, sh.lagging, sh.xrgb.data());
+  sh.lagging = Rect{};
+}
+
+void TakeBackAllLagging() {
+  for (Shown& sh : S().shown) TakeBackLagging(sh);
 }
 
 // The shown image of a device, made (as a copy of the device) when the
@@ -107,7 +230,9 @@ Shown& ShownOf(GDHandle gd) {
   sh->height = t.bounds.bottom - t.bounds.top;
   sh->xrgb.assign(static_cast<size_t>(sh->width) * sh->height * 4, 0);
   sh->changed = Rect{0, 0, static_cast<SInt16>(sh->height), static_cast<SInt16>(sh->width)};
-  if (t.base) CopyToShown(*sh, t, t.bounds);
+  sh->staged = Rect{};
+  sh->lagging = Rect{};
+  if (t.base) CopyRows(*sh, t, t.bounds, sh->xrgb.data());
   return *sh;
 }
 
@@ -143,9 +268,15 @@ void CountPresented(UInt64 micros) {
 }
 
 // A new back end or another set of windows holds none of the shown
-// images yet: the next handover gives every one whole.
+// images yet: the next handover gives every one whole. Their lagging rows
+// were taken back before the windows changed, or copied anew from the
+// devices for a new back end.
 void MarkAllChanged() {
-  for (Shown& sh : S().shown) sh.changed = Rect{0, 0, static_cast<SInt16>(sh.height), static_cast<SInt16>(sh.width)};
+  for (Shown& sh : S().shown) {
+    sh.changed = Rect{0, 0, static_cast<SInt16>(sh.height), static_cast<SInt16>(sh.width)};
+    sh.staged = Rect{};
+    sh.lagging = Rect{};
+  }
 }
 
 // The frames a back end's presenter has shown since the last look.
@@ -227,7 +358,7 @@ OSErr StartScreen(ScreenBackendChoice choice, const ScreenOptions& options) {
   // them now: what waited to be shown goes with them.
   ForgetStaleDevices();
   for (Shown& sh : s.shown)
-    if (const PixelTarget t = ResolvePixMap((**sh.device).gdPMap); t.base == sh.base) CopyToShown(sh, t, sh.rect);
+    if (const PixelTarget t = ResolvePixMap((**sh.device).gdPMap); t.base == sh.base) CopyRows(sh, t, sh.rect, sh.xrgb.data());
   TakeScreenDrawn();
   MarkAllChanged();
   return noErr;
@@ -292,6 +423,7 @@ UInt64 QDFlushPortBufferTimed(CGrafPtr port, RgnHandle region) {
     for (Shown* sh : PresentedShown()) {
       frames.push_back(sh->Frame());
       sh->changed = Rect{};
+      sh->staged = Rect{};
     }
     if (Backend().QueueFrames(frames, flush)) return flush;
     PresentScreen();
@@ -399,8 +531,11 @@ UInt64 PresentShown(const UInt64* at) {
   if (shown.empty()) return MicrosecondsNow();
   std::vector<ShownFrame> frames;
   for (Shown* sh : shown) {
+    // Handed whole: the rows only the back end's frame had come back first.
+    TakeBackLagging(*sh);
     frames.push_back(sh->Frame());
     sh->changed = Rect{};
+    sh->staged = Rect{};
   }
   UInt64 micros = s.fullScreen ? Backend().PresentFullScreen(frames) : Backend().Present(frames.front());
   if (at) micros = *at;
@@ -445,7 +580,7 @@ void PresentDrawn() {
   // Most looks find nothing: they allocate nothing and take no lock.
   bool changed = false;
   for (const Shown& sh : s.shown) {
-    if (EmptyRect(&sh.changed)) continue;
+    if (EmptyRect(&sh.changed) && EmptyRect(&sh.staged)) continue;
     changed = s.fullScreen ? std::find(s.fullScreenDevices.begin(), s.fullScreenDevices.end(), sh.device) !=
                                  s.fullScreenDevices.end()
                            : sh.device == GetMainDevice();
@@ -467,6 +602,7 @@ void PresentDrawn() {
   for (Shown* sh : shown) {
     frames.push_back(sh->Frame());
     sh->changed = Rect{};
+    sh->staged = Rect{};
   }
   if (!Backend().QueueFrames(frames, 0)) PresentShown(nullptr);
 }
@@ -531,6 +667,7 @@ OSErr BeginFullScreenPresentation(const Rect* globalArea) {
     devices.push_back(gd);
   }
   if (devices.empty()) return paramErr;
+  TakeBackAllLagging();
   const OSErr err = Backend().BeginFullScreen(places);
   if (err != noErr) return err;
   MarkAllChanged();
@@ -542,6 +679,7 @@ OSErr BeginFullScreenPresentation(const Rect* globalArea) {
 void EndFullScreenPresentation() {
   ScreenState& s = S();
   if (!s.fullScreen) return;
+  TakeBackAllLagging();
   s.fullScreen = false;
   s.fullScreenDevices.clear();
   if (s.backend) s.backend->EndFullScreen();

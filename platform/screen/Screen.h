@@ -1,7 +1,8 @@
 // The screen: what the devices' pixels show. Drawing lands in each
 // device's pixel map; flushing a region copies it into the shown image of
-// that device, and presenting hands the main screen's shown image to the
-// back end. Two back ends: SDL2 (a window, or full screen with vsync)
+// that device (for a screen the SDL presenter shows, straight into the
+// presenter's next frame), and presenting hands the main screen's shown
+// image to the back end. Two back ends: SDL2 (a window, or full screen with vsync)
 // when there is a display, and headless (everything in memory) when there
 // is none. The drawing code is the same under both.
 #pragma once

@@ -60,6 +60,27 @@ class ScreenBackend {
     (void)flush;
     return false;
   }
+  // The rows of frame `index` (numbered as QueueFrames numbers them) that
+  // the presenter shows next, for the screen to write `area` of a frame of
+  // `width` x `height` into at once, rows of width * 4 bytes: whole but
+  // for `area`, and handed over at the next QueueFrames as if `area` had
+  // changed in the frame given there. The screen then keeps no copy of its
+  // own. Null when the back end holds no such frame.
+  virtual uint8_t* StagingRows(size_t index, int width, int height, const Rect& area) {
+    (void)index;
+    (void)width;
+    (void)height;
+    (void)area;
+    return nullptr;
+  }
+  // Copies `area` of that frame into `to` (rows of width * 4 bytes).
+  virtual void ReadStaged(size_t index, int width, int height, const Rect& area, uint8_t* to) {
+    (void)index;
+    (void)width;
+    (void)height;
+    (void)area;
+    (void)to;
+  }
   // Waits up to `limitMicros` until the presenter has shown a frame
   // carrying timed flush `flush`; false when it has not by then.
   virtual bool WaitFlushShown(UInt64 flush, UInt64 limitMicros) {

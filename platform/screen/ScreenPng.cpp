@@ -1,12 +1,39 @@
 // The screen as a PNG file, written and read with libpng's simplified
 // interface (which keeps its error jumps inside the library).
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/screen/Screen.h"
+
+namespace {
+
+// A file of its own beside `path`, open for writing: two saves at once (two
+// threads, two test programs) each write their own, and each rename puts a
+// whole image in place. Null when none can be made.
+std::FILE* OpenTempBeside(const std::string& path, std::string* temp) {
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    *temp = path + "." + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp";
+    const int fd = ::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      if (std::FILE* f = ::fdopen(fd, "wb")) return f;
+      ::close(fd);
+      std::remove(temp->c_str());
+      return nullptr;
+    }
+    if (errno != EEXIST) return nullptr;
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 OSErr SaveScreenPNG(const char* path) { return SaveDevicePNG(GetMainDevice(), path); }
 
@@ -27,9 +54,12 @@ OSErr SaveDevicePNG(GDHandle device, const char* path) {
   image.format = PNG_FORMAT_RGB;
   // Written beside the target and renamed, so a failed write leaves no
   // half file and an old file stays until the new one is whole.
-  const std::string temp = std::string(path) + ".tmp";
-  const int ok = png_image_write_to_file(&image, temp.c_str(), 0, rgb.data(), 0, nullptr);
+  std::string temp;
+  std::FILE* out = OpenTempBeside(path, &temp);
+  if (!out) return ioErr;
+  int ok = png_image_write_to_stdio(&image, out, 0, rgb.data(), 0, nullptr);
   png_image_free(&image);
+  if (std::fclose(out) != 0) ok = 0;
   if (!ok) {
     std::remove(temp.c_str());
     return ioErr;

@@ -188,6 +188,14 @@ class SdlBackend : public ScreenBackend, public EventSource {
     return true;
   }
 
+  uint8_t* StagingRows(size_t index, int width, int height, const Rect& area) override {
+    return presenter_.StagingRows(index, width, height, area);
+  }
+
+  void ReadStaged(size_t index, int width, int height, const Rect& area, uint8_t* to) override {
+    presenter_.ReadStaged(index, width, height, area, to);
+  }
+
   bool WaitFlushShown(UInt64 flush, UInt64 limitMicros) override {
     return presenter_.WaitFlushShown(flush, limitMicros);
   }

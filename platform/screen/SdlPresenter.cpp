@@ -37,14 +37,33 @@ size_t RowOffset(const Rect& r, int width) {
   return (static_cast<size_t>(r.top) * static_cast<size_t>(width) + static_cast<size_t>(r.left)) * 4;
 }
 
-// `area` of a whole frame of `width`, from `from` (rows of `fromStride`
-// bytes) into `to` (rows of width * 4).
-void CopyArea(const uint8_t* from, size_t fromStride, std::vector<uint8_t>& to, int width, const Rect& area) {
+// `area` of a frame from `from` (rows of `fromStride` bytes) into `to`
+// (rows of `toStride`).
+void CopyArea(const uint8_t* from, size_t fromStride, uint8_t* to, size_t toStride, const Rect& area) {
   if (EmptyRect(&area)) return;
   const size_t bytes = static_cast<size_t>(area.right - area.left) * 4;
+  const size_t left = static_cast<size_t>(area.left) * 4;
   for (int v = area.top; v < area.bottom; ++v)
-    std::memcpy(to.data() + (static_cast<size_t>(v) * width + area.left) * 4,
-                from + static_cast<size_t>(v) * fromStride + static_cast<size_t>(area.left) * 4, bytes);
+    std::memcpy(to + static_cast<size_t>(v) * toStride + left, from + static_cast<size_t>(v) * fromStride + left, bytes);
+}
+
+// `from` less `cut`: up to four rectangles into `out`, answering how many.
+int RectMinus(const Rect& from, const Rect& cut, Rect out[4]) {
+  Rect common;
+  if (EmptyRect(&from)) return 0;
+  if (!SectRect(&from, &cut, &common)) {
+    out[0] = from;
+    return 1;
+  }
+  int n = 0;
+  auto add = [&](SInt16 top, SInt16 left, SInt16 bottom, SInt16 right) {
+    if (top < bottom && left < right) out[n++] = Rect{top, left, bottom, right};
+  };
+  add(from.top, from.left, common.top, from.right);
+  add(common.bottom, from.left, from.bottom, from.right);
+  add(common.top, from.left, common.bottom, common.left);
+  add(common.top, common.right, common.bottom, from.right);
+  return n;
 }
 
 }  // namespace
@@ -231,6 +250,7 @@ bool SdlPresenter::MakeRenderer(Target* t) {
   t->writing = 0;
   t->ready = 1;
   t->reading = 2;
+  t->newest = 1;
   for (Rect& b : t->behind) b = Rect{};
   t->fresh = false;
   t->untextured = Rect{};
@@ -298,22 +318,59 @@ void SdlPresenter::EndFullScreen() {
   });
 }
 
-void SdlPresenter::Stage(size_t index, const ShownFrame& frame) {
+SdlPresenter::Target* SdlPresenter::Staging(size_t index, int width, int height) {
   // The group in use and its buffers change only in jobs, which this
   // thread waits for: read without the lock.
   std::vector<Target>& targets = InUse();
-  if (index >= targets.size()) return;
+  if (index >= targets.size()) return nullptr;
   Target& t = targets[index];
-  if (frame.width != t.place.width || frame.height != t.place.height) return;
-  const Rect whole{0, 0, static_cast<SInt16>(t.place.height), static_cast<SInt16>(t.place.width)};
+  return width == t.place.width && height == t.place.height ? &t : nullptr;
+}
+
+void SdlPresenter::CatchUp(Target* t, const Rect& except) {
+  Rect& lacks = t->behind[t->writing];
+  if (EmptyRect(&lacks)) return;
+  const size_t stride = static_cast<size_t>(t->place.width) * 4;
+  Rect parts[4];
+  const int n = RectMinus(lacks, except, parts);
+  for (int k = 0; k < n; ++k)
+    CopyArea(t->frames[t->newest].data(), stride, t->frames[t->writing].data(), stride, parts[k]);
+  lacks = Rect{};
+}
+
+uint8_t* SdlPresenter::StagingRows(size_t index, int width, int height, const Rect& area) {
+  Target* t = Staging(index, width, height);
+  if (!t) return nullptr;
+  const Rect whole{0, 0, static_cast<SInt16>(height), static_cast<SInt16>(width)};
   Rect c;
-  if (!SectRect(&frame.changed, &whole, &c)) return;
-  for (Rect& b : t.behind) Widen(&b, c);
-  // The frame handed over must be whole: what it lacks is copied in, not
-  // only this change.
-  CopyArea(frame.pixels, static_cast<size_t>(frame.rowBytes), t.frames[t.writing], t.place.width, t.behind[t.writing]);
-  t.behind[t.writing] = Rect{};
-  Widen(&t.staged, c);
+  if (!SectRect(&area, &whole, &c)) return t->frames[t->writing].data();
+  // The frame handed over must be whole: what it lacks comes from the
+  // newest, but for what the caller writes now.
+  CatchUp(t, c);
+  for (Rect& b : t->behind) Widen(&b, c);
+  t->behind[t->writing] = Rect{};
+  Widen(&t->staged, c);
+  return t->frames[t->writing].data();
+}
+
+void SdlPresenter::Stage(size_t index, const ShownFrame& frame) {
+  uint8_t* rows = StagingRows(index, frame.width, frame.height, frame.changed);
+  if (!rows) return;
+  const Rect whole{0, 0, static_cast<SInt16>(frame.height), static_cast<SInt16>(frame.width)};
+  Rect c;
+  if (SectRect(&frame.changed, &whole, &c))
+    CopyArea(frame.pixels, static_cast<size_t>(frame.rowBytes), rows, static_cast<size_t>(frame.width) * 4, c);
+}
+
+void SdlPresenter::ReadStaged(size_t index, int width, int height, const Rect& area, uint8_t* to) {
+  Target* t = Staging(index, width, height);
+  if (!t) return;
+  const Rect whole{0, 0, static_cast<SInt16>(height), static_cast<SInt16>(width)};
+  Rect c;
+  if (!SectRect(&area, &whole, &c)) return;
+  CatchUp(t, Rect{});
+  const size_t stride = static_cast<size_t>(width) * 4;
+  CopyArea(t->frames[t->writing].data(), stride, to, stride, c);
 }
 
 UInt64 SdlPresenter::Request(UInt64 flush) {
@@ -324,6 +381,7 @@ UInt64 SdlPresenter::Request(UInt64 flush) {
   for (Target& t : InUse()) {
     if (EmptyRect(&t.staged)) continue;
     std::swap(t.writing, t.ready);
+    t.newest = t.ready;
     t.fresh = true;
     Widen(&t.untextured, t.staged);
     t.staged = Rect{};

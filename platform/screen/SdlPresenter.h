@@ -4,15 +4,19 @@
 // returns. The main thread only hands it the changed part of a frame and
 // goes on; nothing there waits for a retrace unless it asks to.
 //
-// Each window has three whole frames: the main thread copies what changed
-// into the one it writes and, when a frame is asked for, hands it over by
-// swapping it with the ready one; the presenter swaps the ready one for
-// the one it reads when it takes a frame. Only the swaps hold the lock, so staging never waits for the
-// presenter's copy, nor the presenter for the main thread's. What a buffer
-// lacks of the newest frame is kept per buffer, so a handover copies only
-// that. The presenter converts the changed part from the big-endian xRGB
-// rows straight into the texture, a vector loop swapping each pixel's
-// bytes.
+// Each window has three whole frames: the main thread writes what changed
+// into the one it writes (the screen copies a flush's rows straight into
+// it) and, when a frame is asked for, hands it over by swapping it with
+// the ready one; the presenter swaps the ready one for the one it reads
+// when it takes a frame. Only the swaps hold the lock, so staging never
+// waits for the presenter's copy, nor the presenter for the main thread's.
+// Only the main thread writes frames, and never one it handed over, so it
+// may read the newest handed-over frame while the presenter does. What a
+// frame lacks of the newest is kept per frame and copied from the newest
+// at the first write after the frame comes back, except what that write
+// covers: a full-screen change every frame is copied once. The presenter
+// converts the changed part from the big-endian xRGB rows straight into
+// the texture, a vector loop swapping each pixel's bytes.
 //
 // Where GL would rasterise on the CPU (Xvfb, no GPU driver) the presenter
 // uses SDL's software renderer onto the X server's shared image instead,
@@ -81,6 +85,15 @@ class SdlPresenter {
   // group in use shows next; the presenter sees it once requested.
   // Returns at once.
   void Stage(size_t index, const ShownFrame& frame);
+  // The frame window `index` of the group in use shows next, for the
+  // caller to write `area` of it now (rows of `width` * 4 bytes, big-endian
+  // xRGB): whole but for `area`, which is staged as Stage stages it. Null
+  // when the window is not `width` x `height`.
+  uint8_t* StagingRows(size_t index, int width, int height, const Rect& area);
+  // Copies `area` of what window `index` of the group in use shows next
+  // into `to` (rows of `width` * 4 bytes); nothing when the window is not
+  // `width` x `height`.
+  void ReadStaged(size_t index, int width, int height, const Rect& area, uint8_t* to);
   // Hands over everything staged and asks for a frame carrying it; `flush`,
   // when not 0, is the latest timed flush it carries. Answers the frame's
   // ticket.
@@ -100,7 +113,7 @@ class SdlPresenter {
 
  private:
   // One window. `renderer` and `texture` belong to the presenter thread;
-  // `frames[writing]`, `behind` and `staged` to the main thread,
+  // `frames[writing]`, `newest`, `behind` and `staged` to the main thread,
   // `frames[reading]` to the presenter; the indices, `fresh`, `untextured`
   // and `readBack` are guarded by mutex_.
   struct Target {
@@ -111,6 +124,7 @@ class SdlPresenter {
     int writing = 0;
     int ready = 1;
     int reading = 2;
+    int newest = 1;      // the frame handed over last; the main thread's
     Rect behind[3]{};    // what each frame lacks of the newest one
     Rect staged{};       // in `writing`, not yet handed over
     bool fresh = false;  // `ready` holds a frame not yet taken
@@ -123,6 +137,12 @@ class SdlPresenter {
   void OnPresenter(std::function<void()> job);
   static bool MakeRenderer(Target* t);
   static void DestroyRenderer(Target* t);
+  // The target of window `index` in the group in use when it is `width` x
+  // `height`, else null.
+  Target* Staging(size_t index, int width, int height);
+  // What the frame being written lacks of the newest, but for `except`,
+  // copied from the newest.
+  static void CatchUp(Target* t, const Rect& except);
   static void Upload(Target* t, const Rect& area);
   static void Draw(Target* t);
   void PresentFrame(std::unique_lock<std::mutex>& lock);

@@ -1,8 +1,7 @@
 // The calls that the attribute dialogs make into the builder above them:
-// an object name's check, the builder data of an object, the attribute
-// related to another, and the factor builder's check-mark tracking. The
-// builder core (`InstallBuilderCoreHooks`) and the factor builder
-// (`InstallFactorHooks`) set them at start-up.
+// an object name's check, the builder data of an object and the attribute
+// related to another. The builder core (`InstallBuilderCoreHooks`) sets
+// them at start-up.
 #pragma once
 
 #include "foundations/hooks/Hook.h"
@@ -15,7 +14,6 @@ struct AttributeHooks {
   Hook<EntryRef*(EntryRef*, const char*)> LocateDataAttrib{"LocateDataAttrib"};
   Hook<EntryRef*(EntryRef*, const char*)> LocateOrCreateDataAttrib{"LocateOrCreateDataAttrib"};
   Hook<EntryRef*(EntryRef*, const char*)> LocateRelatedAttrib{"LocateRelatedAttrib"};
-  Hook<Boolean(Rect*, Rect*)> ManualCheckMarkTracking{"ManualCheckMarkTracking"};
 };
 
 extern AttributeHooks attributeHooks;

@@ -2,7 +2,6 @@
 #include "attributes/AttributeModules.h"
 
 #include "runtime/extensions/RegistrationTables.h"
-#include "runtime/extensions/ResidentModules.h"
 
 void InstallAttributeModules() {
   SetBuiltInQORXMain("MouseState", MouseMain);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "attributes/AttributeModules.h"
 #include "attributes/EditorFrame.h"
 #include "attributes/LogLines.h"
 #include "attributes/SubjectNumbers.h"
@@ -15,7 +16,6 @@
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
 #include "runtime/experiment/BuilderManager.h"
-#include "runtime/extensions/ResidentModules.h"
 #include "script/edit/EditInterface.h"
 #include "script/model/QuietReads.h"
 #include "script/model/ScriptErrors.h"

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "attributes/AttributeModules.h"
 #include "attributes/EditorFrame.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Messages.h"
-#include "runtime/extensions/ResidentModules.h"
 #include "script/model/ScriptErrors.h"
 #include "script/values/TokenRead.h"
 #include "script/values/ValuesToText.h"

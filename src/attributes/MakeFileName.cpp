@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
+#include "attributes/AttributeModules.h"
 #include "attributes/EditorFrame.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
-#include "runtime/extensions/ResidentModules.h"
 #include "script/edit/EditInterface.h"
 #include "script/model/QuietReads.h"
 #include "script/model/ScriptErrors.h"

@@ -1,32 +1,31 @@
 // What the run-time, the trials builders and the stimuli ask of the shell:
 // the current experiment's entry, the memory check after a compile, the
 // random seed, an entry's dialog list, the run window's default trial
-// counts and its monitor option. The shell registers them at start-up
-// (`RegisterSubsystemHooks`, shell/startup/SubsystemHooks.h); until then
-// each stops the program naming itself, since a run without them would
+// counts and its monitor option. The shell sets them at start-up
+// (`InstallShellHooks`, shell/startup/ShellRegistration.h); a call before
+// that stops the program naming the hook, since a run without them would
 // find no experiment or run with the wrong counts.
 #pragma once
 
+#include "foundations/hooks/Hook.h"
 #include "platform/base/Types.h"
 
 struct EntryRef;
 
 struct ShellHooks {
   // The current experiment's entry, or null (shell/services/ShellServices.h).
-  EntryRef* (*GetCurExpEntry)(SInt16 checkValid);
+  Hook<EntryRef*(SInt16 checkValid)> GetCurExpEntry{"GetCurExpEntry"};
   // The free-memory check after a compile (shell/events/MemoryCheck.h).
-  void (*CheckMemoryUsage)(SInt16 nonmodal);
+  Hook<void(SInt16 nonmodal)> CheckMemoryUsage{"CheckMemoryUsage"};
   // Seeds the random generator as the run window asks
   // (shell/run/StartingRuns.h).
-  void (*CheckForRandomSeed)();
+  Hook<void()> CheckForRandomSeed{"CheckForRandomSeed"};
   // Runs the dialog list of the entry `name`: 0 when the user cancelled.
-  SInt16 (*DoDlogList)(const char* name);
+  Hook<SInt16(const char* name)> DoDlogList{"DoDlogList"};
   // The monitors were closed: the run window's option follows.
-  void (*MonitorWasClosed)();
+  Hook<void()> MonitorWasClosed{"MonitorWasClosed"};
   // The run window's default trial count for `mode` (shell/run/RunWindowState.h).
-  SInt16 (*GetDefTrials)(SInt16 mode);
+  Hook<SInt16(SInt16 mode)> GetDefTrials{"GetDefTrials"};
 };
 
 extern ShellHooks shellHooks;
-
-void RegisterShellHooks(const ShellHooks& hooks);

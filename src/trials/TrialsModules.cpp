@@ -3,7 +3,6 @@
 #include "trials/TrialsModules.h"
 
 #include "runtime/extensions/RegistrationTables.h"
-#include "runtime/extensions/ResidentModules.h"
 
 void InstallTrialsModules() {
   SetBuiltInQORXMain("StimList", OriginalMain);

@@ -1,9 +1,9 @@
 // The frame every editor shares: the registry's messages, option texts as
 // saved codes, and editors still to come.
+#include "attributes/AttributeModules.h"
 #include "attributes/EditorFrame.h"
 
 #include "runtime/extensions/ExtensionMessages.h"
-#include "runtime/extensions/ResidentModules.h"
 #include "shell/dialogs/DialogTestSupport.h"
 
 namespace {

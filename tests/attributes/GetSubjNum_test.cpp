@@ -2,8 +2,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "attributes/AttributeModules.h"
 #include "attributes/SubjectNumbers.h"
-#include "runtime/extensions/ResidentModules.h"
 #include "script/edit/EditInterface.h"
 #include "shell/dialogs/DialogTestSupport.h"
 #include "shell/services/DialogRunner.h"

@@ -1,6 +1,5 @@
 // LogInfo's LOG lines and MakeFileName's names.
 #include "attributes/EditorFrame.h"
-#include "runtime/extensions/ResidentModules.h"
 #include "shell/dialogs/DialogTestSupport.h"
 #include "shell/services/DialogRunner.h"
 

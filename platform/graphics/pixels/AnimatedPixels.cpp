@@ -56,20 +56,19 @@ std::vector<uint32_t> Render(PicHandle pic, int16_t width, int16_t height, const
   const Rect bounds{0, 0, height, width};
   GWorldPtr world = nullptr;
   if (NewGWorld(&world, 32, &bounds, nullptr, nullptr, 0) != noErr || !world) return out;
-  CGrafPtr savedPort = nullptr;
-  GDHandle savedDevice = nullptr;
-  GetGWorld(&savedPort, &savedDevice);
-  SetGWorld(world, nullptr);
-  const RGBColor black{0, 0, 0};
-  RGBForeColor(&black);
-  RGBBackColor(&background);
-  EraseRect(&bounds);
-  DrawPicture(pic, &bounds);
-  const PixelTarget t = ResolvePixMap(GetGWorldPixMap(world));
-  out.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-  for (int16_t v = 0; v < height; ++v)
-    for (int16_t h = 0; h < width; ++h) out[static_cast<size_t>(v) * width + h] = GetPixelValue(t, h, v);
-  SetGWorld(savedPort, savedDevice);
+  {
+    // The caller's port comes back before the world goes.
+    GWorldSwitch into(world);
+    const RGBColor black{0, 0, 0};
+    RGBForeColor(&black);
+    RGBBackColor(&background);
+    EraseRect(&bounds);
+    DrawPicture(pic, &bounds);
+    const PixelTarget t = ResolvePixMap(GetGWorldPixMap(world));
+    out.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int16_t v = 0; v < height; ++v)
+      for (int16_t h = 0; h < width; ++h) out[static_cast<size_t>(v) * width + h] = GetPixelValue(t, h, v);
+  }
   DisposeGWorld(world);
   return out;
 }

@@ -47,6 +47,26 @@ GDHandle GetGWorldDevice(GWorldPtr offscreenGWorld);
 PixMapHandle GetGWorldPixMap(GWorldPtr offscreenGWorld);
 Boolean IsGWorld(CGrafPtr port);
 
+// Saves the current port and device and puts them back when it ends, on
+// every return and when a cancel unwinds past it; with a port given, that
+// port (with its device, as SetGWorld takes them) is current meanwhile.
+class GWorldSwitch {
+ public:
+  // Only saves: for a scope that chooses its port itself.
+  GWorldSwitch() : GWorldSwitch(nullptr) {}
+  explicit GWorldSwitch(CGrafPtr port, GDHandle gdh = nullptr) {
+    GetGWorld(&savedPort_, &savedDevice_);
+    if (port) SetGWorld(port, gdh);
+  }
+  ~GWorldSwitch() { SetGWorld(savedPort_, savedDevice_); }
+  GWorldSwitch(const GWorldSwitch&) = delete;
+  GWorldSwitch& operator=(const GWorldSwitch&) = delete;
+
+ private:
+  CGrafPtr savedPort_ = nullptr;
+  GDHandle savedDevice_ = nullptr;
+};
+
 Boolean LockPixels(PixMapHandle pm);
 void UnlockPixels(PixMapHandle pm);
 GWorldFlags GetPixelsState(PixMapHandle pm);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "attributes/AttributeModules.h"
 #include "attributes/EditorFrame.h"
 #include "attributes/lists/ListsCommon.h"
 #include "attributes/lists/ListsEditors.h"
@@ -20,7 +21,6 @@
 #include "platform/graphics/text/TextDrawing.h"
 #include "platform/lists/List.h"
 #include "platform/text/PascalStrings.h"
-#include "runtime/extensions/ResidentModules.h"
 #include "script/model/QuietReads.h"
 #include "script/model/ScriptErrors.h"
 #include "script/model/VersionMarkers.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "attributes/AttributeModules.h"
 #include "attributes/EditorFrame.h"
 #include "attributes/lists/ListsCommon.h"
 #include "attributes/lists/ListsEditors.h"
@@ -23,7 +24,6 @@
 #include "platform/menus/Menu.h"
 #include "platform/menus/MenuBar.h"
 #include "platform/text/PascalStrings.h"
-#include "runtime/extensions/ResidentModules.h"
 #include "script/edit/EditInterface.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"

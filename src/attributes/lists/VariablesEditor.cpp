@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "attributes/AttributeHooks.h"
+#include "attributes/AttributeModules.h"
 #include "attributes/EditorFrame.h"
 #include "attributes/lists/ListsCommon.h"
 #include "attributes/lists/ListsEditors.h"
@@ -24,7 +25,6 @@
 #include "platform/menus/MenuBar.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/PascalStrings.h"
-#include "runtime/extensions/ResidentModules.h"
 #include "runtime/variables/VarTypes.h"
 #include "script/edit/EditInterface.h"
 #include "script/model/QuietReads.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "attributes/AttributeModules.h"
 #include "attributes/EditorFrame.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/events/Events.h"
@@ -17,7 +18,6 @@
 #include "platform/resources/Resources.h"
 #include "platform/text/PascalStrings.h"
 #include "runtime/extensions/ExtensionMessages.h"
-#include "runtime/extensions/ResidentModules.h"
 #include "script/edit/EditInterface.h"
 #include "script/values/TokenRead.h"
 #include "toolkit/dialogs/BoxTracking.h"

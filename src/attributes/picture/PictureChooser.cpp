@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "attributes/AttributeModules.h"
 #include "attributes/EditorFrame.h"
 #include "foundations/files/FileChoosers.h"
 #include "foundations/files/FileRec.h"
@@ -14,7 +15,6 @@
 #include "platform/resources/Resources.h"
 #include "platform/text/PascalStrings.h"
 #include "runtime/experiment/BuilderManager.h"
-#include "runtime/extensions/ResidentModules.h"
 #include "script/edit/EditInterface.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"

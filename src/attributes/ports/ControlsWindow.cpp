@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "attributes/AttributeHooks.h"
 #include "attributes/ports/PortDrawing.h"
 #include "attributes/ports/PortEdits.h"
 #include "attributes/ports/PortRead.h"
@@ -29,6 +28,7 @@
 #include "toolkit/dialogs/KeyFilter.h"
 #include "toolkit/dialogs/ListClicks.h"
 #include "toolkit/dialogs/OpenDialogs.h"
+#include "toolkit/drawing/CheckMarkTracking.h"
 #include "toolkit/drawing/WindowRedraw.h"
 
 DialogPtr controls = nullptr;
@@ -170,7 +170,7 @@ bool InCheckColumn(short checkItem, Point where, ListHandle list, Cell cell, Rec
 // The tracker reads the mouse in the current port: the dialog's own.
 bool TrackInDialog(DialogPtr dial, Rect* mark) {
   PortSwitch port(dial);
-  const bool inside = attributeHooks.ManualCheckMarkTracking(mark, mark);
+  const bool inside = ManualCheckMarkTracking(mark, mark);
   return inside;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "attributes/AttributeModules.h"
 #include "attributes/EditorFrame.h"
 #include "attributes/ports/ControlsWindow.h"
 #include "attributes/ports/PortDrawing.h"
@@ -22,7 +23,6 @@
 #include "platform/resources/Resources.h"
 #include "platform/textedit/TextEdit.h"
 #include "platform/windows/Window.h"
-#include "runtime/extensions/ResidentModules.h"
 #include "runtime/monitors/RunTimeWindows.h"
 #include "stimuli/screen/window/ExperimentWindow.h"
 #include "toolkit/dialogs/DialogFocus.h"

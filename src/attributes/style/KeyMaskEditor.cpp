@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "attributes/AttributeModules.h"
 #include "attributes/EditorFrame.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/ErrorRecovery.h"
@@ -21,7 +22,6 @@
 #include "platform/menus/Menu.h"
 #include "platform/resources/Resources.h"
 #include "platform/windows/Window.h"
-#include "runtime/extensions/ResidentModules.h"
 #include "script/edit/EditInterface.h"
 #include "script/values/TokenRead.h"
 #include "toolkit/dialogs/DialogItems.h"

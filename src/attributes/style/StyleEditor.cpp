@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "attributes/AttributeModules.h"
 #include "attributes/EditorFrame.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/ErrorRecovery.h"
@@ -22,7 +23,6 @@
 #include "platform/text/PascalStrings.h"
 #include "platform/windows/Window.h"
 #include "runtime/extensions/QORX.h"
-#include "runtime/extensions/ResidentModules.h"
 #include "script/edit/ChangeRecords.h"
 #include "script/model/QuietReads.h"
 #include "script/model/ScriptErrors.h"

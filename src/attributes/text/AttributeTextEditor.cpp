@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "attributes/AttributeModules.h"
 #include "attributes/EditorFrame.h"
 #include "editor/keys/EditorUndo.h"
 #include "editor/text/TabEncoding.h"
@@ -13,7 +14,6 @@
 #include "foundations/files/FileRec.h"
 #include "foundations/messages/WindowRegistry.h"
 #include "platform/memory/Memory.h"
-#include "runtime/extensions/ResidentModules.h"
 #include "script/edit/EditInterface.h"
 #include "script/model/ScriptErrors.h"
 #include "script/read/EntryRefs.h"

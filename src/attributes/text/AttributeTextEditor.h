@@ -20,8 +20,6 @@ struct ParagraphRec {
   void (*oldIdle)(WindowPtr window);  // the window's idle procedure before ours
 };
 
-SInt16 EditorMain(SInt32 msg, SInt16 dataSpecifier, void* data, SInt32 ID);
-
 // The window's whole text, with real tabs, as token 0 of the entry.
 void OutputTextToEntry(WindowPtr wind);
 void EditorDCODBackground(WindowPtr wind);

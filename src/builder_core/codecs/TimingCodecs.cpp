@@ -261,7 +261,12 @@ SInt32 ReadEvtDuration(short get_attr, EntryRef* event, char* string, short* men
           if (toks[i].flags != reference_tok_info || !toks[i].result.ref) continue;
           EntryRef* cond = toks[i].result.ref;
           char condName[kEntryNameBufferSize] = {0};
-          const char* typed = GetAttribTokWithVersions(cond, BuilderString(_str_INPUT_TYPE), 0, vm);
+          const char* typed = nullptr;
+          {
+            // Without an input type the entry's own name names the device.
+            QuietReads quiet(kQuietAttribNotFound);
+            typed = GetAttribTokWithVersions(cond, BuilderString(_str_INPUT_TYPE), 0, vm);
+          }
           if (typed && typed[0])
             std::snprintf(condName, sizeof condName, "%s", typed);
           else

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "builder_core/attributes/EntryLinkDialogs.h"
+#include "builder_factors/dispatch/BuilderDialogDispatcher.h"
 #include "builder_factors/dispatch/ChoiceLists.h"
 #include "builder_factors/dispatch/NewListDialogs.h"
 #include "builder_layout/actions/ActionListWindow.h"
@@ -15,7 +16,6 @@
 #include "runtime/extensions/DCODParams.h"
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/QORX.h"
-#include "runtime/extensions/ResidentModules.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "builder_core/config/DesignerConfiguration.h"
-#include "builder_factors/dispatch/CheckMarkTracking.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "platform/graphics/port/Port.h"
@@ -22,6 +21,7 @@
 #include "toolkit/dialogs/ListClicks.h"
 #include "toolkit/dialogs/ModalLoop.h"
 #include "toolkit/dialogs/OpenDialogs.h"
+#include "toolkit/drawing/CheckMarkTracking.h"
 #include "toolkit/drawing/IconFamilies.h"
 #include "toolkit/drawing/WindowRedraw.h"
 

@@ -13,7 +13,6 @@
 #include "builder_core/entry/BuilderUndo.h"
 #include "builder_core/entry/ObjectCreation.h"
 #include "builder_core/entry/SBxStrings.h"
-#include "builder_factors/dispatch/CheckMarkTracking.h"
 #include "builder_factors/forms/FormTokens.h"
 #include "builder_factors/setup/SubjectInfoEntries.h"
 #include "foundations/lists/StringUtils.h"
@@ -41,6 +40,7 @@
 #include "toolkit/dialogs/KeyFilter.h"
 #include "toolkit/dialogs/ModalLoop.h"
 #include "toolkit/dialogs/OpenDialogs.h"
+#include "toolkit/drawing/CheckMarkTracking.h"
 #include "toolkit/drawing/PopUpMenus.h"
 
 using namespace forms;

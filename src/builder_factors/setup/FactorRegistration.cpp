@@ -3,10 +3,9 @@
 // windows, tables and links the builder core's factor hooks.
 #include "builder_factors/setup/FactorRegistration.h"
 
-#include "attributes/AttributeHooks.h"
 #include "builder_core/entry/BuilderWindowHooks.h"
 #include "builder_core/entry/ObjectKinds.h"
-#include "builder_factors/dispatch/CheckMarkTracking.h"
+#include "builder_factors/dispatch/BuilderDialogDispatcher.h"
 #include "builder_factors/factor/FactorWindow.h"
 #include "builder_factors/factor/FileFactorWindow.h"
 #include "builder_factors/factor/TypedFactorWindows.h"
@@ -20,7 +19,6 @@
 #include "builder_factors/setup/GroupingCriteria.h"
 #include "builder_factors/setup/SubjectInfo.h"
 #include "runtime/extensions/RegistrationTables.h"
-#include "runtime/extensions/ResidentModules.h"
 #include "shell/startup/UpperHooks.h"
 
 namespace {
@@ -79,6 +77,5 @@ void InstallFactorHooks() {
   b.DoCriteriaDialog.Set(DoCriteriaDialog);
   b.ChangePaletteFactorType.Set(ChangePaletteFactorType);
   b.DoSubjectInfoDialog.Set(DoSubjectInfoDialog);
-  attributeHooks.ManualCheckMarkTracking.Set(ManualCheckMarkTracking);
   shellBuilderHooks.DoSubjectInfoDialog.Set(DoSubjectInfoDialog);
 }

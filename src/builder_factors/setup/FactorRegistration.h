@@ -2,7 +2,6 @@
 #pragma once
 
 // Sets the procedures of the factor, level and table-template kinds in
-// `objProcRecs`, the builder core's factor hooks and the shell's and the
-// attribute dialogs' factor hooks. Once, before the first builder window
-// opens.
+// `objProcRecs`, the builder core's factor hooks and the shell's subject
+// information hook. Once, before the first builder window opens.
 void InstallFactorHooks();

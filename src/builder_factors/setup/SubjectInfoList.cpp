@@ -11,7 +11,6 @@
 #include "builder_core/config/DefinedAttribs.h"
 #include "builder_core/entry/BuilderUndo.h"
 #include "builder_core/entry/DataEntry.h"
-#include "builder_factors/dispatch/CheckMarkTracking.h"
 #include "builder_factors/forms/FormTokens.h"
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/MemoryLayer.h"
@@ -28,6 +27,7 @@
 #include "shell/startup/ShellGlobals.h"
 #include "toolkit/dialogs/DialogItems.h"
 #include "toolkit/dialogs/DialogLists.h"
+#include "toolkit/drawing/CheckMarkTracking.h"
 #include "toolkit/drawing/FittedStrings.h"
 
 using namespace forms;

@@ -8,7 +8,7 @@
 
 #include "builder_core/entry/BuilderUndo.h"
 #include "builder_core/entry/BuilderWindowHooks.h"
-#include "builder_core/entry/MenuServices.h"
+#include "builder_core/entry/ObjectKinds.h"
 #include "builder_core/entry/SBxStrings.h"
 #include "builder_core/window/ObjectWindowFrame.h"
 #include "builder_layout/edit/LayoutClicks.h"

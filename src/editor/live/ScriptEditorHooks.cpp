@@ -33,12 +33,6 @@ int16_t se_scriptGeneralVersion = 0;
 int16_t sometingCorrected = 0;
 void (*SetUpSEProbe)() = nullptr;
 
-void RegisterScriptEditorHooks() {
-  ScriptSlotsChangedHook = [] {
-    if (scriptWind) SetUpSE();
-  };
-}
-
 namespace {
 // Slots the map holds (the script's own strings when it was built).
 int32_t mapCount = 0;

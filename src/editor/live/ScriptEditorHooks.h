@@ -32,9 +32,6 @@ extern int16_t sometingCorrected;
 void SetUpSE();
 // Called by every `SetUpSE`, so that tests can see the engine's requests.
 extern void (*SetUpSEProbe)();
-// Registers with the script engine what the live window does when a read
-// makes new slots (`ScriptSlotsChangedHook`); at the editor's start-up.
-void RegisterScriptEditorHooks();
 
 // Writes the new text of one changed entry into the live window.
 void SECorrectEntry(EntryType* entry);

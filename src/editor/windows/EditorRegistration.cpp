@@ -1,6 +1,7 @@
 // The editor's registration: its windows, messages, help, evaluator and
 // live script window serve the shell's menus, start-up and runs; its undo
-// is forgotten with the dialogs' text undo.
+// is forgotten with the dialogs' text undo; a script read that makes new
+// slots rebuilds the live window's line map.
 #include "editor/windows/EditorRegistration.h"
 
 #include "editor/commands/EditorCommands.h"
@@ -12,6 +13,7 @@
 #include "editor/messages/EditorMessages.h"
 #include "editor/view/EditorView.h"
 #include "editor/windows/EditorWindows.h"
+#include "script/read/ScriptFiles.h"
 #include "shell/startup/UpperHooks.h"
 #include "toolkit/dialogs/UndoHooks.h"
 
@@ -22,6 +24,10 @@ void MarkSaved(WindowPtr window) {
 }
 
 WindowPtr LiveScriptWindow() { return scriptWind; }
+
+void FollowNewSlots() {
+  if (scriptWind) SetUpSE();
+}
 
 }  // namespace
 
@@ -50,4 +56,5 @@ void InstallEditorHooks() {
   e.SEOptionTitleBar.Set(SEOptionTitleBar);
   e.SECorrectEntry.Set(SECorrectEntry);
   undoHooks.FreeEditorUndo.Set(FreeUndo);
+  ScriptSlotsChangedHook = FollowNewSlots;
 }

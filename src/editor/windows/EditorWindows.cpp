@@ -208,10 +208,7 @@ void EditorFollowDirty(WindowPtr wind) {
     HiliteControl(rec->saveButton, rec->fileDirty ? kControlNoHilite : kControlInactive);
 }
 
-void InitZYMEditor() {
-  RegisterScriptEditorHooks();
-  LoadUndoNames();
-}
+void InitZYMEditor() { LoadUndoNames(); }
 
 WindowPtr OpenEditor(const FileRec* newFile, short type, short addToMenus, short posRecID) {
   FileRec file{};

@@ -32,6 +32,11 @@ constexpr short kLastOldSystem = 0x06FF;
 // The icon the icon item draws; one alert is up at a time.
 short iconToDraw = 0;
 
+// `ModalDialog` takes a plain filter procedure; the toolkit's is a hook.
+Boolean MessageKeyFilter(DialogPtr dialog, EventRecord* event, int16_t* item) {
+  return dialogHooks.KeyFilter(dialog, event, item);
+}
+
 void DrawMessageIcon(DialogPtr dialog, int16_t item) {
   Rect r{};
   dialogHooks.GetDItemRect(dialog, item, &r);
@@ -256,7 +261,7 @@ bool PresentMessage(const MessageRequest& request, short* item, char* title, boo
       request.eventProc(&itemHit);
     } else {
       int16_t hit = 0;
-      ModalDialog(dialogHooks.KeyFilter, &hit);
+      ModalDialog(MessageKeyFilter, &hit);
       itemHit = hit;
     }
     if (MsgPrintDebuggingHook) itemHit = MsgPrintDebuggingHook(dialog, itemHit);

@@ -18,7 +18,6 @@
 #include "runtime/experiment/CompiledExperiment.h"
 #include "runtime/trials/EventLookup.h"
 #include "runtime/extensions/ExtensionMessages.h"
-#include "runtime/extensions/ResidentModules.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/TokenRead.h"
 #include "shell/startup/ShellGlobals.h"

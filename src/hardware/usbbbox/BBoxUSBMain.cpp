@@ -20,7 +20,6 @@
 #include "runtime/experiment/CompiledExperiment.h"
 #include "runtime/expressions/ExprParse.h"
 #include "runtime/extensions/ExtensionMessages.h"
-#include "runtime/extensions/ResidentModules.h"
 #include "runtime/trials/EventLookup.h"
 #include "runtime/trials/TrialAccess.h"
 #include "shell/startup/ShellGlobals.h"

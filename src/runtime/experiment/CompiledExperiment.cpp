@@ -5,6 +5,7 @@
 
 #include "runtime/experiment/DefaultDurations.h"
 #include "runtime/extensions/ExtensionRegistry.h"
+#include "runtime/trials/ActionReads.h"
 #include "runtime/trials/FunctionTable.h"
 #include "runtime/variables/EMVariables.h"
 
@@ -29,10 +30,52 @@ ZYMList Strings(SInt16 room, bool caseSensitive) {
   return InitZYMList(0, static_cast<SInt16>(Cstring + (caseSensitive ? LIST_CASE_SENSITIVE : 0)), room);
 }
 
-ZYMList Records(SInt16 size, SInt16 room, ZYMCompareProc compare) {
+ZYMList Records(SInt16 size, SInt16 room, ZYMCompareProc compare, ZYMHashProc hash) {
   ZYMList list = InitZYMList(size, structure, room);
   if (list) list->compare = compare;
+  // Builders search these for an equal record at every add.
+  if (list && compare && hash) SetListHashProc(list, compare, hash);
   return list;
+}
+
+// Hashes over the fields the compare procedures look at, so that records
+// they call equal hash alike.
+class FieldHash {
+ public:
+  template <typename T>
+  FieldHash& operator<<(T value) {
+    const auto bits = static_cast<UInt32>(value);
+    for (int shift = 0; shift < 32; shift += 8) h_ = (h_ ^ ((bits >> shift) & 0xFF)) * 16777619u;
+    return *this;
+  }
+  UInt32 value() const { return h_; }
+
+ private:
+  UInt32 h_ = 2166136261u;
+};
+
+UInt32 HashTrialRec(const void* item) {
+  const auto* r = static_cast<const TrialRec*>(item);
+  return (FieldHash() << r->NumEvents << r->Condition << r->MinLoadTime << r->ActionArrayIndex).value();
+}
+
+UInt32 HashEventRec(const void* item) {
+  const auto* r = static_cast<const EventRec*>(item);
+  return (FieldHash() << r->Name << r->Tag << r->Type << r->LoadTime << r->OnsetRef << r->EndRef
+                      << r->ClearTypeIndex << r->DurationIndex << r->ActionArrayIndex)
+      .value();
+}
+
+UInt32 HashAction(const void* item) {
+  const auto* a = static_cast<const Action*>(item);
+  return (FieldHash() << a->qf.name << a->qf.paramIndIndex << a->qf.paramInfoIndex << a->qf.EventRefIndex
+                      << a->qf.EventRef << a->instances << a->maskIndicesIndex << a->start << a->end)
+      .value();
+}
+
+UInt32 HashInputMask(const void* item) {
+  const auto* m = static_cast<const InputMask*>(item);
+  return (FieldHash() << m->type << m->mask).value();
 }
 
 }  // namespace
@@ -50,16 +93,16 @@ void Init_ZYM_IMS() {
   Experiment.FileNames = Strings(3, true);
   Experiment.KeyMaskArrays = InitIndexList(5);
 
-  Experiment.TrialRecs = Records(sizeof(TrialRec), 30, CompareTrialRecs);
-  Experiment.Events = Records(sizeof(Qor_EventType), 30, nullptr);
-  Experiment.EventRecs = Records(sizeof(EventRec), 30, CompareEventRecs);
+  Experiment.TrialRecs = Records(sizeof(TrialRec), 30, CompareTrialRecs, HashTrialRec);
+  Experiment.Events = Records(sizeof(Qor_EventType), 30, nullptr, nullptr);
+  Experiment.EventRecs = Records(sizeof(EventRec), 30, CompareEventRecs, HashEventRec);
   Experiment.EventIndexArrays = InitIndexList(30);
-  Experiment.Actions = Records(sizeof(Action), 10, CompareActions);
+  Experiment.Actions = Records(sizeof(Action), 10, CompareActions, HashAction);
   Experiment.ActionIndexArrays = InitIndexList(10);
-  Experiment.InputMasks = Records(sizeof(InputMask), 10, CompareInputMasks);
+  Experiment.InputMasks = Records(sizeof(InputMask), 10, CompareInputMasks, HashInputMask);
   Experiment.InputMaskIndexArrays = InitIndexList(10);
   Experiment.ResourceFiles = Strings(1, false);
-  Experiment.Data = Records(sizeof(DataRecord), 10, nullptr);
+  Experiment.Data = Records(sizeof(DataRecord), 10, nullptr, nullptr);
 
   // Builders find these before adding their own: event record 0, trial records 0 and 1.
   if (Experiment.EventRecs) NewItem(Experiment.EventRecs);
@@ -75,6 +118,8 @@ void Init_ZYM_IMS() {
 
 void IMSCleanUp() {
   PurgeQORXs();
+  // What the builders read of the script is the experiment's alone.
+  action_reads::Forget();
   // Cleared as well, so a second release (a failed start, then the end)
   // frees nothing twice.
   for (ZYMList* list : kLists) {

@@ -1,6 +1,7 @@
 // The expression lexer.
 #include "runtime/expressions/ExprLexer.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -42,6 +43,24 @@ struct Lexer {
   }
 };
 
+// The rows of the table whose operator can begin with byte `c`, one bit a
+// row, by the same comparison the match uses: most bytes of an expression
+// begin none, and trying every row at each of them was most of a parse.
+// Each byte's rows are found the first time it is seen.
+UInt32 RowsBeginningWith(char c) {
+  static_assert(kExprTokRows <= 32);
+  static std::array<UInt32, 256> rows{};
+  static std::array<bool, 256> known{};
+  const auto byte = static_cast<unsigned char>(c);
+  if (!known[byte]) {
+    const char one[2] = {c, 0};
+    for (int row = 0; row < kExprTokRows && ExprTokTable[row].text; ++row)
+      if (strincmp_2(one, ExprTokTable[row].text, 1) == 0) rows[byte] |= UInt32{1} << row;
+    known[byte] = true;
+  }
+  return rows[byte];
+}
+
 }  // namespace
 
 SInt16 lex_expr(char* expr, ZYMList list) {
@@ -68,8 +87,10 @@ SInt16 lex_expr(char* expr, ZYMList list) {
     // One pass over the table; after a match the later rows are tried at
     // the new position, and the cursor only steps on when nothing matched.
     bool matched = false;
-    for (const ExprTokRow& row : ExprTokTable) {
+    for (int index = 0; index < kExprTokRows; ++index) {
+      const ExprTokRow& row = ExprTokTable[index];
       if (!row.text) break;
+      if (!(RowsBeginningWith(expr[cursor]) & (UInt32{1} << index))) continue;
       if (strincmp_2(expr + cursor, row.text, row.length) != 0) continue;
       if (cursor > pending) lx.Add(OTHER, expr + pending, cursor - pending);
       lx.Add(row.token, nullptr, static_cast<size_t>(row.length));

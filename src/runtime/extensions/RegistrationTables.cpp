@@ -70,29 +70,37 @@ QORXResidentMain ResidentQORXMains[] = {
     {nullptr, nullptr},
 };
 
-void SetBuiltInQORXMain(const char* name, QORXMain main) {
-  const size_t length = std::strlen(name);
+namespace {
+
+// Sets `main` into the `slot` of every row of the tables whose name
+// `matches`; stops the program naming a `kind` of module without a row,
+// since a registration would otherwise stay without its main.
+template <typename Row, typename Matches>
+void BindMain(std::initializer_list<Row*> tables, QORXMain Row::*slot, Matches matches, QORXMain main,
+              const char* kind, const char* name) {
   bool found = false;
-  for (QORXTestingEntry* table : {TestingQORXs, InCodeQORXs}) {
-    for (QORXTestingEntry* row = table; row->name; ++row) {
-      if (std::strncmp(row->name, name, length) == 0 && row->name[length] == '(') {
-        row->proc = main;
+  for (Row* table : tables) {
+    for (Row* row = table; row->name; ++row) {
+      if (matches(row->name)) {
+        row->*slot = main;
         found = true;
       }
     }
   }
   if (found) return;
-  std::fprintf(stderr, "Mentova: no built-in module %s to bind\n", name);
+  std::fprintf(stderr, "Mentova: no %s module %s to bind\n", kind, name);
   std::abort();
 }
 
+}  // namespace
+
+void SetBuiltInQORXMain(const char* name, QORXMain main) {
+  const size_t length = std::strlen(name);
+  auto firstName = [&](const char* row) { return std::strncmp(row, name, length) == 0 && row[length] == '('; };
+  BindMain({TestingQORXs, InCodeQORXs}, &QORXTestingEntry::proc, firstName, main, "built-in", name);
+}
+
 void SetResidentQORXMain(const char* name, QORXMain main) {
-  for (QORXResidentMain* r = ResidentQORXMains; r->name; ++r) {
-    if (std::strcmp(r->name, name) == 0) {
-      r->main = main;
-      return;
-    }
-  }
-  std::fprintf(stderr, "Mentova: no resident module %s to bind\n", name);
-  std::abort();
+  auto sameName = [&](const char* row) { return std::strcmp(row, name) == 0; };
+  BindMain({ResidentQORXMains}, &QORXResidentMain::main, sameName, main, "resident", name);
 }

@@ -13,6 +13,7 @@
 #include "runtime/timer/Timer.h"
 #include "runtime/trials/EventLookup.h"
 #include "runtime/trials/FunctionTable.h"
+#include "runtime/trials/PendingOnsets.h"
 #include "runtime/trials/Scheduler.h"
 
 using namespace monitor_internal;
@@ -39,6 +40,8 @@ void Refresh() {
   ListHandle list = event_monitor_list;
   LDoDraw(false, list);
   UInt32 refresh = 0;
+  // The monitor shows what is known: it never waits for a frame.
+  if (t) ResolvePendingOnsets(false);
   if (t) {
     refresh = GetMillisecs();
     auto* start = static_cast<Qor_EventType*>(GetFromList(Experiment.Events, t->FirstEvent));

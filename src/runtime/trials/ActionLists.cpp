@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundations/lists/StringUtils.h"
 #include "foundations/messages/StringConstants.h"
 #include "runtime/devices/IDEVManager.h"
 #include "runtime/experiment/BuilderManager.h"
+#include "runtime/trials/ActionReads.h"
 #include "runtime/trials/EventActions.h"
 #include "runtime/trials/EventLookup.h"
 #include "runtime/trials/FunctionTable.h"
@@ -55,9 +58,10 @@ std::string NameOf(EntryRef* ref) {
   return GetEntryName(name, ref) ? name : "";
 }
 
-// Value `which` of attribute `attrib` of `ref` as text; empty when the
-// attribute or the value is missing, and then no report.
-std::string AttribText(EntryRef* ref, const char* attrib, VersionMarker** vm) {
+// The first value of attribute `attrib` of `ref` as text; empty when the
+// attribute or the value is missing, and then no report. `*clean` turns
+// false when the read met an error.
+std::string AttribText(EntryRef* ref, const char* attrib, VersionMarker** vm, bool* clean = nullptr) {
   EntryRef* attr = LocateAttrib(ref, attrib);
   if (!attr) {
     DoAppendOneVersion(vm, ref);
@@ -65,6 +69,7 @@ std::string AttribText(EntryRef* ref, const char* attrib, VersionMarker** vm) {
   }
   const SInt16 saved = ConfigErr;
   const char* value = GetATokWithInfoAndVersions(attr, 0, nullptr, vm);
+  if (ConfigErr != saved && clean) *clean = false;
   ConfigErr = saved;
   return value ? value : "";
 }
@@ -129,24 +134,124 @@ SInt16 ReadStdActions(EntryRef* entry, TokenValue* toks, SInt16 tokCount, infstr
   return dup ? total : static_cast<SInt16>(-total);
 }
 
+namespace {
+
+bool IsStartOrEnd(const std::string& device) {
+  return !stricmp_2(device.c_str(), "START") || !stricmp_2(device.c_str(), "END");
+}
+
+// Reads what the device calls need of condition entry `condition`, but for
+// its whole text, which only a connected device needs (`ReadConditionText`).
+ConditionRead ReadCondition(EntryRef* condition, EntryRef** source, VersionMarker** vm, bool* clean) {
+  ConditionRead read;
+  read.device = AttribText(condition, "Device", vm, clean);
+  if (read.device.empty()) read.device = NameOf(condition);
+  *source = LocateAttrib(condition, "Masks");
+  if (!*source) *source = condition;
+  if (IsStartOrEnd(read.device)) {
+    const SInt16 saved = ConfigErr;
+    const char* first = GetATokWithInfoAndVersions(*source, 0, nullptr, vm);
+    if (ConfigErr != saved) *clean = false;
+    read.hasFirst = true;
+    read.firstMissing = !first;
+    read.first = first ? first : "";
+  }
+  return read;
+}
+
+void ReadConditionText(ConditionRead* read, EntryRef* source, VersionMarker** vm, bool* clean) {
+  // The whole condition: a device's mask text has no length limit.
+  infstr text = newinfstr(256);
+  if (!text) return;
+  const SInt16 saved = ConfigErr;
+  EntriesToStringWithVersions(source, text, 1, vm);
+  if (ConfigErr != saved) *clean = false;
+  read->hasText = true;
+  read->text = inftext(text);
+  tossinfstr(text);
+}
+
+// The START and END masks of a condition read.
+void ApplyStartOrEnd(const ConditionRead& read, SInt32* startMask, SInt32* endMask) {
+  if (!read.hasFirst) return;
+  const SInt32 mask = VarMask(read.firstMissing ? nullptr : read.first.c_str(), nullptr);
+  if (!stricmp_2(read.device.c_str(), "START"))
+    *startMask = mask;
+  else
+    *endMask = mask;
+}
+
+// The mask of a condition read for the connected device `type`, its index
+// appended to `masks`.
+void ApplyDeviceMask(const ConditionRead& read, SInt32 type, infstr masks) {
+  if (type == kQORXFirstTaker || !read.hasText) return;
+  InputMask mask{type, MakeIDEVMask(read.text.c_str(), nullptr, type), 0};
+  const SInt16 index = AddToZYMList(Experiment.InputMasks, &mask, 1);
+  if (index >= 0) infaddint(masks, index);
+}
+
+// The masks of a states list read before: false (nothing done) when a
+// device connected since needs a text the read did not take.
+bool ApplyKeptStates(const std::vector<ConditionRead>& kept, infstr masks, SInt32* startMask, SInt32* endMask) {
+  std::vector<SInt32> types;
+  types.reserve(kept.size());
+  for (const ConditionRead& read : kept) {
+    types.push_back(IDEVNameToRef(read.device.c_str()));
+    if (types.back() != kQORXFirstTaker && !read.hasText) return false;
+  }
+  for (size_t i = 0; i < kept.size(); ++i) {
+    ApplyStartOrEnd(kept[i], startMask, endMask);
+    ApplyDeviceMask(kept[i], types[i], masks);
+  }
+  return true;
+}
+
+}  // namespace
+
 SInt16 ReadActionPredicateList(EntryRef* ref, SInt16* masksIndex, SInt32* startMask, SInt32* endMask,
                                VersionMarker** vm) {
-  SInt16 count = 0;
-  ConfigErr = 0;
-  TokenValue* refs = GetRefsWithVersions(ref, &count, vm);
   *startMask = -1;
   *endMask = -1;
+  infstr masks = Buffer(&maskBuffer, 20);
+  if (const std::vector<ConditionRead>* kept = action_reads::States(ref, vm)) {
+    if (masks && ApplyKeptStates(*kept, masks, startMask, endMask)) {
+      ConfigErr = 0;
+      *masksIndex = AddIndices(Experiment.InputMaskIndexArrays, masks, 1);
+      zeroinf(masks);
+      return 1;
+    }
+    *startMask = -1;
+    *endMask = -1;
+    if (masks) zeroinf(masks);
+  }
+
+  // Read into markers of its own, kept with the read; the caller's get a copy.
+  VersionMarker* mine = nullptr;
+  DoAppendOneVersion(&mine, ref);
+  auto handBack = [&] {
+    action_reads::CopyMarkersTo(vm, mine);
+    ReleaseVersionMarkers(&mine);
+  };
+  SInt16 count = 0;
+  ConfigErr = 0;
+  TokenValue* refs = GetRefsWithVersions(ref, &count, &mine);
+  bool clean = ConfigErr == 0;
   // The reader has named the entry that is missing; the list fails.
   if (ConfigErr == RefFailed) {
     FreeToks(refs, count);
+    handBack();
     return 0;
   }
-  if (count <= 0) TrialScriptError(5, "Empty states list. Some actions will never execute.");
-  infstr masks = Buffer(&maskBuffer, 20);
+  if (count <= 0) {
+    TrialScriptError(5, "Empty states list. Some actions will never execute.");
+    clean = false;
+  }
   if (!masks) {
     FreeToks(refs, count);
+    handBack();
     return 0;
   }
+  std::vector<ConditionRead> reads;
   for (SInt16 i = 0; i < count; ++i) {
     EntryRef* condition = nullptr;
     if (IsReference(refs[i])) {
@@ -160,44 +265,98 @@ SInt16 ReadActionPredicateList(EntryRef* ref, SInt16* masksIndex, SInt32* startM
         TrialScriptError(7, text);
         zeroinf(masks);
         FreeToks(refs, count);
+        handBack();
         return 0;
       }
     }
     if (!condition) continue;
 
-    std::string device = AttribText(condition, "Device", vm);
-    if (device.empty()) device = NameOf(condition);
-    EntryRef* source = LocateAttrib(condition, "Masks");
-    if (!source) source = condition;
-
-    if (!stricmp_2(device.c_str(), "START") || !stricmp_2(device.c_str(), "END")) {
-      const char* first = GetATokWithInfoAndVersions(source, 0, nullptr, vm);
-      const std::string text = first ? first : "";
-      const SInt32 mask = VarMask(first ? text.c_str() : nullptr, nullptr);
-      if (!stricmp_2(device.c_str(), "START"))
-        *startMask = mask;
-      else
-        *endMask = mask;
-    }
-    const SInt32 type = IDEVNameToRef(device.c_str());
-    if (type != kQORXFirstTaker) {
-      // The whole condition: a device's mask text has no length limit.
-      infstr text = newinfstr(256);
-      if (text) {
-        EntriesToStringWithVersions(source, text, 1, vm);
-        InputMask mask{type, MakeIDEVMask(inftext(text), nullptr, type), 0};
-        tossinfstr(text);
-        const SInt16 index = AddToZYMList(Experiment.InputMasks, &mask, 1);
-        if (index >= 0) infaddint(masks, index);
-      }
-    }
+    if (ConfigErr) clean = false;
+    EntryRef* source = nullptr;
+    ConditionRead read = ReadCondition(condition, &source, &mine, &clean);
+    ApplyStartOrEnd(read, startMask, endMask);
+    const SInt32 type = IDEVNameToRef(read.device.c_str());
+    if (type != kQORXFirstTaker) ReadConditionText(&read, source, &mine, &clean);
+    ApplyDeviceMask(read, type, masks);
+    reads.push_back(std::move(read));
     ConfigErr = 0;
   }
   FreeToks(refs, count);
   *masksIndex = AddIndices(Experiment.InputMaskIndexArrays, masks, 1);
   zeroinf(masks);
+  action_reads::CopyMarkersTo(vm, mine);
+  if (clean)
+    action_reads::KeepStates(ref, std::move(reads), mine);
+  else
+    ReleaseVersionMarkers(&mine);
   return 1;
 }
+
+namespace {
+
+// Reads action entry `entry` of an action list.
+ActionEntryRead ReadActionEntry(EntryRef* entry, VersionMarker** vm, bool* clean) {
+  ActionEntryRead read;
+  SInt16 n = 0;
+  const SInt16 saved = ConfigErr;
+  TokenValue* toks = GetToksWithVersions(entry, &n, vm);
+  if (ConfigErr != saved) *clean = false;
+  for (SInt16 i = 0; i < n; ++i) read.values.emplace_back(toks[i].result.string ? toks[i].result.string : "");
+  FreeToks(toks, n);
+  read.name = NameOf(entry);
+  read.until = AttribText(entry, "ActiveUntil", vm, clean);
+  const std::string instances = AttribText(entry, "instances", vm, clean);
+  short value = 1;
+  read.instances = std::sscanf(instances.c_str(), "%hd", &value) == 1 ? value : SInt16{1};
+  return read;
+}
+
+// Compiles one action entry read into `destList` through `act`, its index
+// appended to `dest`; `*dup` as `FullReadStdFuncs` keeps it. False when the
+// work buffers could not be had.
+bool ApplyActionEntry(const ActionEntryRead& read, infstr dest, ZYMList destList, Action* act, SInt16* dup) {
+  infstr params = Buffer(&paramBuffer, 100);
+  infstr infos = Buffer(&infoBuffer, 100);
+  if (!params || !infos) return false;
+  const SInt16 stringsBefore = Experiment.ParamStrings ? Experiment.ParamStrings->count : 0;
+  for (const std::string& text : read.values) {
+    infaddint(params, AddToZYMList(Experiment.ParamStrings, text.c_str(), 1));
+    std::string name = text;
+    infaddint(infos, MatchEventList(name.data()));
+    if (*dup && Experiment.ParamStrings->count != stringsBefore) *dup = 0;
+  }
+
+  act->qf.ptr = nullptr;
+  act->qf.params = nullptr;
+  act->qf.paramc = 0;
+  act->qf.PutUpByEvent = 0;
+  act->numMasks = 0;
+  act->masks = nullptr;
+  act->qf.name = AddToZYMList(Experiment.ParamStrings, read.name.c_str(), 1);
+  act->qf.paramIndIndex = AddIndices(Experiment.ParamIndexLists, params, *dup);
+  act->qf.paramInfoIndex = AddIndices(Experiment.ParamIndexLists, infos, *dup);
+  if (read.until.empty()) {
+    act->qf.EventRefIndex = -1;
+    act->qf.EventRef = -1;
+  } else {
+    act->qf.EventRefIndex = AddToZYMList(Experiment.EventRefStrings, read.until.c_str(), 1);
+    std::string until = read.until;
+    act->qf.EventRef = MatchEventList(until.data());
+    // A keyword means the same in every trial: resolved now, binding
+    // leaves the shared action as compiled, so later trials still find
+    // it equal.
+    if (act->qf.EventRef < 0) {
+      if (const SInt16 special = SpecialEventRef(read.until.c_str())) act->qf.EventRef = special;
+    }
+  }
+  act->instances = read.instances;
+
+  const SInt16 index = AddToZYMList(destList, act, *dup);
+  if (index >= 0) infaddint(dest, index);
+  return true;
+}
+
+}  // namespace
 
 SInt16 FullReadStdFuncs(EntryRef* ref, infstr dest, ZYMList destList, QueueFunc* newQ, VersionMarker** vm,
                         SInt16* dup_in, SInt16 mode) {
@@ -206,61 +365,41 @@ SInt16 FullReadStdFuncs(EntryRef* ref, infstr dest, ZYMList destList, QueueFunc*
   Action* act = reinterpret_cast<Action*>(newQ);
   SInt16 dup = 1;
   SInt16 compiled = 0;
+  if (const std::vector<ActionEntryRead>* kept = action_reads::Actions(ref, vm)) {
+    for (const ActionEntryRead& read : *kept) {
+      if (!ApplyActionEntry(read, dest, destList, act, &dup)) break;
+      ++compiled;
+    }
+    *dup_in = dup;
+    return compiled;
+  }
+
+  // Read into markers of its own, kept with the read; the caller's get a copy.
+  VersionMarker* mine = nullptr;
+  DoAppendOneVersion(&mine, ref);
+  bool clean = ConfigErr == 0;
   SInt16 count = 0;
-  TokenValue* entries = GetRefsWithVersions(ref, &count, vm);
+  const SInt16 saved = ConfigErr;
+  TokenValue* entries = GetRefsWithVersions(ref, &count, &mine);
+  if (ConfigErr != saved) clean = false;
+  std::vector<ActionEntryRead> reads;
   for (SInt16 k = 0; k < count; ++k) {
     if (!IsReference(entries[k])) continue;
-    EntryRef* entry = entries[k].result.ref;
-    infstr params = Buffer(&paramBuffer, 100);
-    infstr infos = Buffer(&infoBuffer, 100);
-    if (!params || !infos) break;
-    const SInt16 stringsBefore = Experiment.ParamStrings ? Experiment.ParamStrings->count : 0;
-
-    SInt16 n = 0;
-    TokenValue* toks = GetToksWithVersions(entry, &n, vm);
-    for (SInt16 i = 0; i < n; ++i) {
-      // Copied: adding it may move the value's own storage.
-      const std::string text = toks[i].result.string ? toks[i].result.string : "";
-      infaddint(params, AddToZYMList(Experiment.ParamStrings, text.c_str(), 1));
-      std::string name = text;
-      infaddint(infos, MatchEventList(name.data()));
-      if (dup && Experiment.ParamStrings->count != stringsBefore) dup = 0;
+    ActionEntryRead read = ReadActionEntry(entries[k].result.ref, &mine, &clean);
+    if (!ApplyActionEntry(read, dest, destList, act, &dup)) {
+      clean = false;
+      break;
     }
-    FreeToks(toks, n);
-
-    act->qf.ptr = nullptr;
-    act->qf.params = nullptr;
-    act->qf.paramc = 0;
-    act->qf.PutUpByEvent = 0;
-    act->numMasks = 0;
-    act->masks = nullptr;
-    act->qf.name = AddToZYMList(Experiment.ParamStrings, NameOf(entry).c_str(), 1);
-    act->qf.paramIndIndex = AddIndices(Experiment.ParamIndexLists, params, dup);
-    act->qf.paramInfoIndex = AddIndices(Experiment.ParamIndexLists, infos, dup);
-    std::string until = AttribText(entry, "ActiveUntil", vm);
-    if (until.empty()) {
-      act->qf.EventRefIndex = -1;
-      act->qf.EventRef = -1;
-    } else {
-      act->qf.EventRefIndex = AddToZYMList(Experiment.EventRefStrings, until.c_str(), 1);
-      act->qf.EventRef = MatchEventList(until.data());
-      // A keyword means the same in every trial: resolved now, binding
-      // leaves the shared action as compiled, so later trials still find
-      // it equal.
-      if (act->qf.EventRef < 0) {
-        if (const SInt16 special = SpecialEventRef(until.c_str())) act->qf.EventRef = special;
-      }
-    }
-    const std::string instances = AttribText(entry, "instances", vm);
-    short value = 1;
-    act->instances = std::sscanf(instances.c_str(), "%hd", &value) == 1 ? value : 1;
-
-    const SInt16 index = AddToZYMList(destList, act, dup);
-    if (index >= 0) infaddint(dest, index);
+    reads.push_back(std::move(read));
     ++compiled;
   }
   FreeToks(entries, count);
   *dup_in = dup;
+  action_reads::CopyMarkersTo(vm, mine);
+  if (clean)
+    action_reads::KeepActions(ref, std::move(reads), mine);
+  else
+    ReleaseVersionMarkers(&mine);
   return compiled;
 }
 

@@ -12,6 +12,7 @@
 #include "runtime/expressions/ExprEval.h"
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/trials/ActionSupport.h"
+#include "runtime/trials/PendingOnsets.h"
 #include "runtime/trials/Scheduler.h"
 #include "runtime/variables/EMVariables.h"
 #include "runtime/variables/VarTypes.h"
@@ -88,7 +89,10 @@ void GetRTData(DataRecord* rec, TrialType* t, SInt16 put_up_by_event, SInt16 eve
       }
     }
   }
-  const Qor_EventType* rel = EventOf(t, rel_to_event);
+  Qor_EventType* rel = EventOf(t, rel_to_event);
+  // A response taken before the frame showing its event is known waits
+  // for it: the time counts from the frame.
+  if (responseTime && OnsetPending(rel)) ResolvePendingOnsets(true);
   rec->time = responseTime && rel ? responseTime - rel->ActualOnset : 0;
   rec->IDEVdata = nullptr;
   const SInt32 size = GetIDEVsTotalDataSize();

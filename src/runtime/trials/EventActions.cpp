@@ -2,7 +2,6 @@
 // trial-end actions.
 #include "runtime/trials/EventActions.h"
 
-#include <atomic>
 #include <string>
 
 #include "foundations/environment/LogFile.h"
@@ -18,6 +17,7 @@
 #include "runtime/extensions/QORX.h"
 #include "runtime/timer/Timer.h"
 #include "runtime/trials/ActionSupport.h"
+#include "runtime/trials/PendingOnsets.h"
 #include "runtime/trials/Scheduler.h"
 #include "runtime/trials/TrialPreparation.h"
 #include "runtime/variables/EMVariables.h"
@@ -39,6 +39,9 @@ constexpr const char* kInfiniteRunText = "Potential inifinite Run: Event running
 // While waiting for an onset report: how long each spin lasts before the
 // clock is read again.
 constexpr UInt64 kOnsetPollMicros = 100;
+// While an onset waits for its frame: how often the loop looks again, so
+// its deadline wait sleeps between looks.
+constexpr SInt32 kOnsetLookMs = 1;
 
 SInt32 Now() { return static_cast<SInt32>(GetMillisecs()); }
 
@@ -90,22 +93,61 @@ void ClearByRule(SInt16 k, const EventRec* rec) {
 }
 
 void SetDurationUnlessCleared(Qor_EventType* e, SInt32 now) {
-  if (e->Status != CLEARED) e->ActualDuration = now - e->ActualOnset;
+  if (e->Status == CLEARED) return;
+  if (OnsetPending(e)) ResolvePendingOnsets(true);
+  e->ActualDuration = now - e->ActualOnset;
+}
+
+void ReportNoOnset(SInt16 k) {
+  TrialErrorf(EM_FUNCTION_MESSAGES, EMFMTPS, static_cast<int>(TrialNumber()), EventNameOf(k));
 }
 
 // Waits until the device has stored the onset of event k; more than the
-// limit stops the run. Another thread of the device may store it, so the
-// field is read as an atomic.
+// limit stops the run. Outside a running trial only: there the loop looks
+// again later instead (`FollowOnset`).
 void AwaitOnset(Qor_EventType* e, SInt16 k) {
-  std::atomic_ref<SInt32> onset(e->ActualOnset);
   const SInt32 start = Now();
-  while (onset.load(std::memory_order_acquire) < 0) {
+  for (;;) {
+    ResolvePendingOnsets(false);
+    if (!OnsetPending(e)) return;
     if (Now() - start > kOnsetReportLimit) {
-      TrialErrorf(EM_FUNCTION_MESSAGES, EMFMTPS, static_cast<int>(TrialNumber()), EventNameOf(k));
+      ResolvePendingOnsets(true);
+      if (OnsetPending(e)) ReportNoOnset(k);
       return;
     }
     WaitUntilMicroseconds(MicrosecondsNow() + kOnsetPollMicros);
   }
+}
+
+// What an event's onset starts once it is known: its end after its
+// duration `d` (none when it is over already or lasts otherwise) and the
+// events that start after its start.
+void StartsFromOnset(SInt16 k, Ptr* params, SInt32 d) {
+  Qor_EventType* e = Event(k);
+  if (!e) return;
+  if (d >= 0 && !Over(e)) AddSchedFunc(e->ActualOnset + d, EndEvent, 1, EventParams(k, params), k);
+  schedule_dependents(k, kAfterStart, e->ActualOnset);
+}
+
+// The queued look of event k for its onset, or null.
+SchedQueueElem* QueuedLook(SInt16 k) {
+  for (SchedQueueElem* s = SchedHead; s; s = s->next)
+    if (s->sqf.ptr == FollowOnset && s->sqf.PutUpByEvent == k) return s;
+  return nullptr;
+}
+
+// Waits for the frame of event k's onset when its look is queued, and
+// does what the look would, so that what comes next finds the onset's
+// followers scheduled. A device that has not reported leaves the look.
+void CompleteLook(SInt16 k) {
+  SchedQueueElem* look = QueuedLook(k);
+  if (!look) return;
+  ResolvePendingOnsets(true);
+  const EventStamps* s = StampsOf(k);
+  if (!s || OnsetPending(Event(k))) return;
+  Ptr* params = look->sqf.params;
+  RemoveSchedFunc(look);
+  StartsFromOnset(k, params, s->duration);
 }
 
 // Whether the stimulus of an event of duration 0 would come down as soon
@@ -215,7 +257,13 @@ void RunEvent(SInt16 paramc, Ptr* params, SInt16, SInt16 put_up_by_event) {
     return;
   }
   g_InfiniteRun = 0;
-  e->ActualOnset = -1;
+  // What the event's last run still waited for comes first: what its
+  // onset starts, and its times.
+  CompleteLook(k);
+  if (SchedQueueElem* look = QueuedLook(k)) RemoveSchedFunc(look);
+  EventStamps* s = StampsOf(k);
+  if (s && s->clearPending) ResolvePendingOnsets(true);
+  e->ActualOnset = kOnsetPending;
   e->Status = RUNNING;
 
   if (rec->Type == -1 || GoneAtOnce(e, rec))
@@ -225,11 +273,40 @@ void RunEvent(SInt16 paramc, Ptr* params, SInt16, SInt16 put_up_by_event) {
 
   if (e->Duration == kDurationSelfTerminate) AddSchedFunc(kNeverDue, EndEvent, 1, EventParams(k, params), k);
   const SInt32 d = EventDuration(e);
-  if (d >= 0) {
-    AwaitOnset(e, k);
-    AddSchedFunc(e->ActualOnset + d, EndEvent, 1, EventParams(k, params), k);
+  const bool frames = OnsetPending(e) && ResolvePendingOnsets(false);
+  // An event without an end waits for a frame only; what starts after a
+  // device's unreported onset goes on at once, as it always did.
+  if (OnsetPending(e) && s && (d >= 0 || frames)) {
+    // Its frame is not shown yet: the loop goes on, and looks again.
+    s->duration = d;
+    s->asked = Now();
+    AddSchedFunc(s->asked, FollowOnset, 1, EventParams(k, params), k);
+    return;
   }
-  schedule_dependents(k, kAfterStart, e->ActualOnset);
+  if (d >= 0 && OnsetPending(e)) AwaitOnset(e, k);
+  StartsFromOnset(k, params, d);
+}
+
+void FollowOnset(SInt16, Ptr* params, SInt16, SInt16 put_up_by_event) {
+  const SInt16 k = OwnEvent(params, put_up_by_event);
+  Qor_EventType* e = Event(k);
+  EventStamps* s = StampsOf(k);
+  if (!e || !s) return;
+  const bool frames = ResolvePendingOnsets(false);
+  if (OnsetPending(e)) {
+    // Only an end needs a device's onset; a frame's is worth waiting for.
+    const bool waits = s->duration >= 0 || frames;
+    if (waits && Now() - s->asked <= kOnsetReportLimit) {
+      AddSchedFunc(Now() + kOnsetLookMs, FollowOnset, 1, EventParams(k, params), k);
+      return;
+    }
+    if (waits) ResolvePendingOnsets(true);
+    if (OnsetPending(e) && s->duration >= 0) {
+      ReportNoOnset(k);
+      return;
+    }
+  }
+  StartsFromOnset(k, params, s->duration);
 }
 
 void EndEvent(SInt16 paramc, Ptr* params, SInt16, SInt16 put_up_by_event) {
@@ -304,9 +381,21 @@ void ClearStim(SInt16 paramc, Ptr* params, SInt16, SInt16 put_up_by_event) {
   const bool showing = e->Status == SHOWING;
   const bool staysUp = e->Status != CLEARED && (rec->ClearType & kClearNever);
   if (!showing && !staysUp) return;
-  SInt32 t = 0;
-  ClearItem(rec->Type, e->Stimulus, &t);
-  if (!ODEVHandlesOwnDuration(static_cast<SInt16>(rec->Type))) e->ActualDuration = t - e->ActualOnset;
+  // The clear may wait for its frame in the event's record, which lasts
+  // the trial; a local slot is resolved before it goes.
+  EventStamps* s = StampsOf(k);
+  SInt32 local = 0;
+  SInt32* t = s ? &s->clear : &local;
+  *t = 0;
+  if (s) s->clearPending = 0;
+  ClearItem(rec->Type, e->Stimulus, t);
+  if (!s && (*t == kOnsetPending || OnsetPending(e))) ResolvePendingOnsets(true);
+  if (!ODEVHandlesOwnDuration(static_cast<SInt16>(rec->Type))) {
+    if (s && (*t == kOnsetPending || OnsetPending(e)))
+      s->clearPending = 1;
+    else
+      e->ActualDuration = *t - e->ActualOnset;
+  }
   e->Status = CLEARED;
 }
 
@@ -326,13 +415,25 @@ void ScheduleEvent(SInt16 paramc, Ptr* params, SInt16, SInt16 put_up_by_event) {
     AddSchedFunc(now, RunEvent, 1, EventParams(k, params), k);
     return;
   }
-  const Qor_EventType* r = Event(dep.reference);
+  Qor_EventType* r = Event(dep.reference);
   if (!r) return;
   // After the start as after the end the time counts from the reference's
   // onset plus its duration so far (0 until it ended or was cleared):
   // scripts rely on it.
   const bool known = dep.dependency_type == kAfterEnd ? r->Status == ENDED : HasRun(r);
+  // A start whose frame is still awaited and certain to end up in the
+  // future with the delay (the frame comes after the look was queued): the
+  // reference's look schedules the event from the frame, and nothing waits
+  // for it here.
+  const EventStamps* looking = QueuedLook(dep.reference) ? StampsOf(dep.reference) : nullptr;
+  if (known && looking && dep.dependency_type == kAfterStart && r->Status != CLEARED && OnsetPending(r) &&
+      looking->asked + dep.delay > now + 1) {
+    add_dependency(&dep, &onset_refs_head);
+    return;
+  }
   if (known) {
+    CompleteLook(dep.reference);
+    SettleEventTimes(dep.reference);
     const SInt32 t = r->ActualOnset + r->ActualDuration + dep.delay;
     if (t > now) {
       AddSchedFunc(t, RunEvent, 1, EventParams(k, params), k);
@@ -451,7 +552,10 @@ void QuitTrial(SInt16, Ptr*, SInt16, SInt16) {
   while (SchedHead) {
     const QueueFunc call = SchedHead->sqf;
     RemoveSchedFunc(SchedHead);
-    if (call.ptr == EndEvent || call.ptr == AbortEvent) AbortEvent(call.paramc, call.params, call.EventRef, call.PutUpByEvent);
+    // A look for an onset stood for the end it would have scheduled.
+    const EventStamps* s = call.ptr == FollowOnset ? StampsOf(call.PutUpByEvent) : nullptr;
+    if (call.ptr == EndEvent || call.ptr == AbortEvent || (s && s->duration >= 0))
+      AbortEvent(call.paramc, call.params, call.EventRef, call.PutUpByEvent);
   }
 
   SInt16 kept = 0;

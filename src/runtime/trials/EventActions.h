@@ -25,6 +25,12 @@ void ShowStim(SInt16 paramc, Ptr* params, SInt16 event_ref, SInt16 put_up_by_eve
 void ClearStim(SInt16 paramc, Ptr* params, SInt16 event_ref, SInt16 put_up_by_event);
 void KillAction(SInt16 paramc, Ptr* params, SInt16 event_ref, SInt16 put_up_by_event);
 void QuitTrial(SInt16 paramc, Ptr* params, SInt16 event_ref, SInt16 put_up_by_event);
+// The scheduled look of an event whose onset waits for its frame: once
+// the onset is known it schedules what `RunEvent` schedules from it (the
+// event's end, the events after its start); until then it looks again a
+// millisecond later; past the limit an event with an end stops the run.
+// Tagged with its event.
+void FollowOnset(SInt16 paramc, Ptr* params, SInt16 event_ref, SInt16 put_up_by_event);
 
 // Actions put up by nested event runs started from START conditions,
 // before any of them finished putting up its own; beyond this many the
@@ -33,7 +39,7 @@ constexpr SInt16 kInfiniteRunLimit = 50;
 // The time of a self-terminating event's end: the largest 32-bit time, so
 // only something else ends it.
 constexpr SInt32 kNeverDue = 2147483647;
-// How long `RunEvent` waits for the device to report an onset.
+// How long an event waits for its device to report its onset.
 constexpr SInt32 kOnsetReportLimit = 1000;
 
 extern SInt16 g_InfiniteRun;

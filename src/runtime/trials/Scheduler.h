@@ -162,7 +162,8 @@ void init_disable_lists(TrialType* t);
 // Points `event_num_ptrs` at the events of `t`; 0 when it cannot.
 SInt16 init_event_num_ptrs(TrialType* t);
 
-// Each empties one structure; `purge_all_queues` frees `event_num_ptrs`,
+// Each empties one structure; `purge_all_queues` frees `event_num_ptrs`
+// and the event stamps (PendingOnsets.h),
 // then empties the schedule, the actions, the run list and the
 // dependencies, in this order.
 void purge_schedule();

@@ -18,6 +18,7 @@
 #include "runtime/timer/Timer.h"
 #include "runtime/trials/EventActions.h"
 #include "runtime/trials/EventLookup.h"
+#include "runtime/trials/PendingOnsets.h"
 #include "runtime/trials/Scheduler.h"
 #include "runtime/trials/TrialAccess.h"
 #include "runtime/trials/TrialMessages.h"
@@ -128,15 +129,16 @@ SInt16 ReserveActions(SInt16 array) {
 }
 
 // Reserves what the running trial takes as its events run: a run-list
-// entry per event, a start, an end and a self-terminating end per event
-// in the schedule, every event's actions with their masks, and the kept
+// entry per event, a start, an end, a self-terminating end and a look for
+// its onset's frame per event in the schedule, every event's actions with
+// their masks, and the kept
 // trial-end actions. The loop then finds its records without searching
 // the zone; a trial that needs more (an event scheduled again and again)
 // still gets them from the zone.
 void ReserveLoopRecords(TrialType* t, const TrialRec* r) {
   const SInt16 events = NumEvents(t);
   TrialReserve(sizeof(RunListElem), events);
-  TrialReserve(sizeof(SchedQueueElem), static_cast<SInt16>(3 * events + 2));
+  TrialReserve(sizeof(SchedQueueElem), static_cast<SInt16>(4 * events + 2));
   for (SInt16 k = 1; k < events; ++k)
     if (const EventRec* rec = EventRecOf(EventOf(t, k))) ReserveActions(rec->ActionArrayIndex);
   const SInt16 trialActions = ReserveActions(r->ActionArrayIndex);
@@ -181,6 +183,8 @@ void RunTrialEndActions() {
 }  // namespace
 
 void run_trial_cancel_proc(TrialType* t) {
+  // No frame may stamp an event's slot once the trial is let go.
+  ResolvePendingOnsets(true);
   for (SInt16 k = 1; k < NumEvents(t); ++k) {
     const Qor_EventType* e = EventOf(t, k);
     const EventRec* rec = EventRecOf(e);
@@ -215,7 +219,7 @@ SInt16 run_trial(SInt16 trial_num, SInt32* curr_time) {
   EM_TrialNum = t->TrialNumber;
   MarkVariablesChanged();
 
-  if (!init_event_num_ptrs(t)) TrialErrorf(EM_GENERAL_MESSAGES, EMGMRE);
+  if (!init_event_num_ptrs(t) || !init_event_stamps(t)) TrialErrorf(EM_GENERAL_MESSAGES, EMGMRE);
   init_disable_lists(t);
   build_event_dependency_lists(trial_num);
   if (checking && !(VelmarEnv.expMode & LOAD_CHECK_STIMS)) {
@@ -288,6 +292,9 @@ SInt16 run_trial(SInt16 trial_num, SInt32* curr_time) {
       ++changes;
     }
   }
+  // The trial's times are complete before its devices hear of its end
+  // and before its data row is written.
+  ResolvePendingOnsets(true);
   if (monitoring && changes) MonitorManager(t, updateMonitor);
   PopCancelProc();
   if (!preloadAll) {
@@ -301,6 +308,7 @@ SInt16 run_trial(SInt16 trial_num, SInt32* curr_time) {
   if ((t = TrialAt(position)) && t->TrialNumber > 0) TrialEndODEVs();
   if (t) t->Status = TRIAL_RAN;
   *curr_time = static_cast<SInt32>(GetMillisecs());
+  ResolvePendingOnsets(true);
   purge_all_queues();
   return TRIAL_RAN;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runtime/experiment/ExperimentLifeCycle.h"
+#include "runtime/trials/PendingOnsets.h"
 #include "runtime/trials/Scheduler.h"
 #include "runtime/trials/TrialAccess.h"
 
@@ -77,6 +78,7 @@ void purge_run_list() {
 void purge_all_queues() {
   TrialFree(event_num_ptrs);
   event_num_ptrs = nullptr;
+  purge_event_stamps();
   purge_schedule();
   purge_actions();
   purge_run_list();
@@ -90,5 +92,6 @@ void forget_trial_structures() {
   RunList = nullptr;
   disable_action = nullptr;
   event_num_ptrs = nullptr;
+  event_stamps = nullptr;
   responseTime = 0;
 }

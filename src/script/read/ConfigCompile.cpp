@@ -67,25 +67,27 @@ constexpr const char* kValueTooLong = "A value longer than 32765 characters";
 constexpr const char* kTooManyValues = "More than 32767 values";
 
 // No token is longer than its text and one byte (a quote it closes), and
-// all of them with their NULs no longer than twice the text and one: the
-// store leaves room for one more whole token behind them.
-constexpr size_t StoreBytes(size_t len) { return 3 * len + 8; }
+// all of them with their NULs no longer than twice the text and one; each
+// carries a length word in front of it, at most one for every character
+// of the text: the store leaves room for one more whole token behind them.
+constexpr size_t kLengthWord = sizeof(UInt16);
+constexpr size_t StoreBytes(size_t len) { return 5 * len + 8; }
 
 // The token texts of a text, cut with `GetConfigTok`, handed out in order
-// each in a scratch buffer to be cut up; released on every way out, a
-// cancel included. The tokens go into one block, each behind the last,
-// with the scratch buffer after them: for a short text (a number, a name,
-// a small expression: most texts) a block inside this object, for a
-// longer one a block of the memory layer. A text so long that a token or
-// the count might pass what a list item holds goes through a list instead,
-// so that those limits hold as they always have.
+// with their lengths, each writable to be cut up; released on every way
+// out, a cancel included. The tokens go into one block, each behind the
+// last with its length in front: for a short text (a number, a name, a
+// small expression: most texts) a block inside this object, for a longer
+// one a block of the memory layer; each is handed out where it lies. A
+// text so long that a token or the count might pass what a list item
+// holds goes through a list instead, each token copied out into a scratch
+// buffer, so that those limits hold as they always have.
 class TokenTexts {
  public:
-  explicit TokenTexts(char* text) {
+  TokenTexts(char* text, size_t len) {
     // A failed allocation may cancel out of here, and no destructor runs
     // for an object that was never made.
     try {
-      size_t len = std::strlen(text);
       if (len > kListedAbove || !CutIntoBlock(text, len)) CutListed(text, len);
     } catch (...) {
       Release();
@@ -100,16 +102,21 @@ class TokenTexts {
   // Why the text was refused, when it passed a limit; null otherwise.
   const char* limit() const { return limit_; }
   SInt16 count() const { return count_; }
-  // The next token, copied into the scratch buffer.
-  char* next() {
+  // The next token, and its length in `*len`.
+  char* next(size_t* len) {
     if (list_) {
-      std::strcpy(scratch_, static_cast<const char*>(GetFromList(list_, cursor_++)));
+      const auto* item = static_cast<const char*>(GetFromList(list_, cursor_++));
+      size_t n = std::strlen(item);
+      std::memcpy(scratch_, item, n + 1);
+      *len = n;
       return scratch_;
     }
-    size_t n = std::strlen(store_ + at_) + 1;
-    std::memcpy(scratch_, store_ + at_, n);
-    at_ += n;
-    return scratch_;
+    UInt16 n = 0;
+    std::memcpy(&n, store_ + at_, kLengthWord);
+    char* token = store_ + at_ + kLengthWord;
+    at_ += kLengthWord + n + 1;
+    *len = n;
+    return token;
   }
 
  private:
@@ -118,19 +125,21 @@ class TokenTexts {
     if (len <= kShortText) {
       store_ = local_;
     } else {
-      block_ = Malloc(static_cast<SInt32>(storeBytes + len + 4));
+      block_ = Malloc(static_cast<SInt32>(storeBytes));
       if (!block_) return true;  // reported; not ok
       store_ = block_;
     }
-    scratch_ = store_ + storeBytes;
     size_t used = 0;
     SInt32 n = 0;
     for (char* at = text;;) {
-      if (storeBytes - used < len + 4) return false;  // cannot happen; the list takes over
-      char* into = store_ + used;
-      at = GetConfigTok(at, into);
+      if (storeBytes - used < len + 4 + kLengthWord) return false;  // cannot happen; the list takes over
+      char* into = store_ + used + kLengthWord;
+      size_t tokenLen = 0;
+      at = GetConfigTokLength(at, into, &tokenLen);
       if (!at) break;
-      used += std::strlen(into) + 1;
+      auto word = static_cast<UInt16>(tokenLen);
+      std::memcpy(store_ + used, &word, kLengthWord);
+      used += kLengthWord + tokenLen + 1;
       n++;
     }
     count_ = static_cast<SInt16>(n);
@@ -145,8 +154,9 @@ class TokenTexts {
     scratch_ = block_;
     if (!list_ || !block_) return;
     char* at = text;
-    while ((at = GetConfigTok(at, scratch_)) != nullptr) {
-      if (std::strlen(scratch_) > kLongestToken) {
+    size_t tokenLen = 0;
+    while ((at = GetConfigTokLength(at, scratch_, &tokenLen)) != nullptr) {
+      if (tokenLen > kLongestToken) {
         limit_ = kValueTooLong;
         return;
       }
@@ -170,15 +180,15 @@ class TokenTexts {
   }
 
   ZYMList list_ = nullptr;
-  char* block_ = nullptr;    // a block of the memory layer: tokens and scratch, or the list's scratch
+  char* block_ = nullptr;    // a block of the memory layer: the tokens, or the list's scratch
   char* store_ = nullptr;    // where the tokens are
-  char* scratch_ = nullptr;
+  char* scratch_ = nullptr;  // the list's token being handed out
   SInt16 cursor_ = 0;
   size_t at_ = 0;
   SInt16 count_ = 0;
   bool ok_ = false;
   const char* limit_ = nullptr;
-  char local_[StoreBytes(kShortText) + kShortText + 4];
+  char local_[StoreBytes(kShortText)];
 };
 
 // Keeps count of the compiler's recursion.
@@ -197,13 +207,30 @@ struct Root {
   bool compound = false;
 };
 
+// The characters the search for the root looks at: operator characters,
+// quotes and closing brackets. Built on first use from the operator table,
+// which is filled before any code runs.
+struct RootChars {
+  bool is[256] = {};
+};
+const RootChars& TheRootChars() {
+  static const RootChars chars = [] {
+    RootChars set;
+    for (int c = 1; c < 128; c++) set.is[c] = IsSymbolChar(static_cast<char>(c));
+    for (unsigned char c : {'"', ')', '}', ']'}) set.is[c] = true;
+    return set;
+  }();
+  return chars;
+}
+
 Root FindRoot(char* text) {
   Root root;
   long long depth = 0;
   long long best = 30000;
+  const RootChars& looked = TheRootChars();
   for (SInt32 i = 0; text[i];) {
     char plain = text[i];
-    if (plain != '"' && !IsSymbolChar(plain) && plain != ')' && plain != '}' && plain != ']') {
+    if (!looked.is[static_cast<unsigned char>(plain)]) {
       i++;  // neither an operator nor a quote or bracket
       continue;
     }
@@ -258,7 +285,7 @@ int keywordScopes = 0;
 const char* scopeThisOp = nullptr;
 const char* scopeOwnerOp = nullptr;
 
-void CompileLiteral(char** token, SInt16* type, char* text) {
+void CompileLiteral(char** token, SInt16* type, char* text, size_t len) {
   const char* thisOp = keywordScopes ? scopeThisOp : ScriptKeyword(__THIS_OP);
   const char* ownerOp = keywordScopes ? scopeOwnerOp : ScriptKeyword(__OWNER_OP);
   if (IsKeywordText(text, thisOp)) {
@@ -276,7 +303,6 @@ void CompileLiteral(char** token, SInt16* type, char* text) {
     *type = tNumber;
     return;
   }
-  size_t len = std::strlen(text);
   if (len >= 2 && text[0] == '"' && text[len - 1] == '"') {
     text++;
     len -= 2;
@@ -292,6 +318,10 @@ void ReportSyntax(const char* format, const char* arg1, const char* arg2, SInt16
   std::snprintf(err_msg, sizeof err_msg, format, arg1, arg2);
   ZYM_MsgPrint(header, icon, err_msg, 0);
 }
+
+// `FillInToken` and `FillMores` for a text whose length is known.
+void CompileToken(char** token, SInt16* type, char* text, size_t len, EntryType* owner);
+void CompileParams(UnaryOpType** three, char* params, size_t len, EntryType* owner);
 
 // Parses the anonymous entry of an inline token or token group. Its own
 // compilation starts with a clear `serious_error`; an error met earlier in
@@ -316,10 +346,11 @@ void ParseInner(EntryType* entry, char* text) {
 void ReportTooDeep(EntryType* owner) { ReportInEntry(kNestedTooDeeply, owner); }
 
 // "Name(...)" and "Name[...]": a built-in function call or an inline entry.
-void CompileBracket(char** token, SInt16* type, char* text, SInt32 len, const Root& root,
+void CompileBracket(char** token, SInt16* type, char* text, size_t len, const Root& root,
                     EntryType* owner) {
   char last = len > 0 ? text[len - 1] : 0;
-  if (len < root.pos + 2 || (last != ')' && last != ']')) {
+  auto pos = static_cast<size_t>(root.pos);
+  if (len < pos + 2 || (last != ')' && last != ']')) {
     ReportSyntax(ScriptMessage(__cfs_SEI), ScriptGlobalString(sc_EMPTY_STRING), "", 7);
     Fail(token, type);
     return;
@@ -333,7 +364,7 @@ void CompileBracket(char** token, SInt16* type, char* text, SInt32 len, const Ro
     if (row >= 0) {
       SInt16 code = funcCodes[row];
       UnaryOpType* params = nullptr;
-      FillMores(&params, inside, owner);
+      CompileParams(&params, inside, len - pos - 2, owner);
       if (!params) {
         Fail(token, type);
         return;
@@ -352,7 +383,7 @@ void CompileBracket(char** token, SInt16* type, char* text, SInt32 len, const Ro
     return;
   }
   inl->entry = entry;
-  FillInToken(&inl->name, &inl->nameType, name, owner);
+  CompileToken(&inl->name, &inl->nameType, name, pos, owner);
   ParseInner(entry, inside);
   entry->line = -2;
   entry->owner = owner;
@@ -383,29 +414,34 @@ void CompileDirect(char** token, SInt16* type, char* name, EntryType* owner) {
   *type = tLitDirect;
 }
 
-void CompileOperator(char** token, SInt16* type, char* text, SInt32 len, const Root& root,
+void CompileOperator(char** token, SInt16* type, char* text, size_t len, const Root& root,
                      EntryType* owner) {
   SInt16 row = root.row;
   SInt16 code = opCodes[row];
+  auto pos = static_cast<size_t>(root.pos);
   char* left = text;
+  size_t leftLen = pos;
   char* right;
-  if (row == kRowRefBehind || (row == kRowListGet && root.pos == len - 1)) {
+  size_t rightLen;
+  if (row == kRowRefBehind || (row == kRowListGet && pos + 1 == len)) {
     // Written behind the operand: ".*" drops what follows, '?' at the end
     // selects.
     if (row == kRowListGet) code = tSelectOp;
-    text[root.pos] = 0;
+    text[pos] = 0;
     right = left;
+    rightLen = leftLen;
   } else {
-    SInt32 opLen = 1 + (ops2[row] ? 1 : 0) + (root.compound ? 1 : 0);
-    text[root.pos] = 0;
-    right = text + root.pos + opLen;
+    size_t opLen = 1 + (ops2[row] ? 1 : 0) + (root.compound ? 1 : 0);
+    text[pos] = 0;
+    right = text + pos + opLen;
+    rightLen = len - pos - opLen;
   }
   if (row == kRowDirectRef) {
     CompileDirect(token, type, right, owner);
     return;
   }
   if (row == kRowLabelRef && root.pos == 0) {
-    *token = ZoneCopy(right, std::strlen(right));
+    *token = ZoneCopy(right, rightLen);
     *type = tLabel;
     if (!*token) {
       Fail(token, type);
@@ -423,8 +459,8 @@ void CompileOperator(char** token, SInt16* type, char* text, SInt32 len, const R
       return;
     }
     bin->operands = 2;
-    FillInToken(&bin->second, &bin->secondType, right, owner);
-    FillInToken(&bin->first, &bin->firstType, left, owner);
+    CompileToken(&bin->second, &bin->secondType, right, rightLen, owner);
+    CompileToken(&bin->first, &bin->firstType, left, leftLen, owner);
     if (IsMultiValued(bin->firstType) || IsMultiValued(bin->secondType))
       code = static_cast<SInt16>(code + pDistribute);
     *token = reinterpret_cast<char*>(bin);
@@ -436,7 +472,7 @@ void CompileOperator(char** token, SInt16* type, char* text, SInt32 len, const R
     }
     fileRef->operands = 1;
     fileRef->fileIndex = -1;
-    FillInToken(&fileRef->only, &fileRef->onlyType, right, owner);
+    CompileToken(&fileRef->only, &fileRef->onlyType, right, rightLen, owner);
     *token = reinterpret_cast<char*>(fileRef);
   } else {
     auto* uno = ZoneArray<UnaryOpType>(1);
@@ -445,7 +481,7 @@ void CompileOperator(char** token, SInt16* type, char* text, SInt32 len, const R
       return;
     }
     uno->operands = 1;
-    FillInToken(&uno->only, &uno->onlyType, right, owner);
+    CompileToken(&uno->only, &uno->onlyType, right, rightLen, owner);
     if (IsMultiValued(uno->onlyType)) code = static_cast<SInt16>(code + pDistribute);
     *token = reinterpret_cast<char*>(uno);
   }
@@ -515,14 +551,19 @@ constexpr BalanceChars kBalanceChars;
 
 }  // namespace
 
-SInt16 CheckBalance(char* str, char* error_buffer) {
+namespace {
+
+// `CheckBalance`, which on success also tells the length of the text it
+// walked to the end.
+SInt16 CheckBalanceLength(char* str, char* error_buffer, size_t* length) {
   int quotes = 0, parens = 0, brackets = 0, braces = 0;
   bool tooDeep = false;
   // Closing characters expected, above a bottom mark.
   char expected[kMaxBracketDepth + 1];
   int top = 0;
   expected[0] = 0;
-  for (char* p = str; *p; p++) {
+  char* p = str;
+  for (; *p; p++) {
     char c = *p;
     if (!kBalanceChars.is[static_cast<unsigned char>(c)]) continue;
     bool evenBraces = (braces & 1) == 0;
@@ -563,19 +604,31 @@ SInt16 CheckBalance(char* str, char* error_buffer) {
     return 0;
   }
   short problem = quotes ? __cfs_QS : parens ? __cfs_PS : brackets ? __cfs_SB : braces ? __cfs_CB : -1;
-  if (problem < 0) return 1;
+  if (problem < 0) {
+    // Only a walk that reached the end finds nothing open.
+    *length = static_cast<size_t>(p - str);
+    return 1;
+  }
   std::snprintf(error_buffer, 256, ScriptMessage(__cfs_UP), ScriptMessage(problem));
   return 0;
 }
 
-void FillInToken(char** token, SInt16* type, char* buffer2, EntryType* owner) {
+}  // namespace
+
+SInt16 CheckBalance(char* str, char* error_buffer) {
+  size_t length = 0;
+  return CheckBalanceLength(str, error_buffer, &length);
+}
+
+namespace {
+
+void CompileToken(char** token, SInt16* type, char* text, size_t len, EntryType* owner) {
   DepthGuard guard;
   if (compileDepth > kMaxCompileDepth) {
     if (!serious_error) ReportTooDeep(owner);
     Fail(token, type);
     return;
   }
-  char* text = buffer2;
   if (text[0] == '#') {
     const char* noHier = ScriptKeyword(__NNOHIER);
     const char* hier = ScriptKeyword(__NHIER);
@@ -590,13 +643,15 @@ void FillInToken(char** token, SInt16* type, char* buffer2, EntryType* owner) {
     }
     return;
   }
-  while (*text && IsSeparator(*text)) text++;
-  SInt32 len = static_cast<SInt32>(std::strlen(text));
+  while (len > 0 && IsSeparator(*text)) {
+    text++;
+    len--;
+  }
   while (len > 0 && IsSeparator(text[len - 1])) len--;
   text[len] = 0;
 
   char* inner = text;
-  SInt32 innerLen = len;
+  auto innerLen = static_cast<SInt32>(len);
   if (RemoveXtraP(&inner, &innerLen)) {
     inner[innerLen] = 0;
     if (CountStringTokens(inner) >= 2) {
@@ -613,24 +668,29 @@ void FillInToken(char** token, SInt16* type, char* buffer2, EntryType* owner) {
       return;
     }
     text = inner;
-    len = innerLen;
+    len = static_cast<size_t>(innerLen);
   }
 
   Root root = FindRoot(text);
   if (root.row >= 0 && opCodes[root.row] == tSub && root.pos == 0) root.row = -1;
   if (root.row < 0 || opCodes[root.row] == tLit) {
-    CompileLiteral(token, type, text);
+    CompileLiteral(token, type, text, len);
     return;
   }
   if (root.row == kRowBrace) {
     char* inside = text + (len > 0 ? 1 : 0);
-    if (len >= 2) text[len - 1] = 0;
-    else *inside = 0;
-    if (std::strchr(inside, '{')) {
+    size_t insideLen = 0;
+    if (len >= 2) {
+      text[len - 1] = 0;
+      insideLen = len - 2;
+    } else {
+      *inside = 0;
+    }
+    if (std::memchr(inside, '{', insideLen)) {
       BrackLitToMultCat(token, type, inside, owner);
       return;
     }
-    *token = ZoneCopy(inside, std::strlen(inside));
+    *token = ZoneCopy(inside, insideLen);
     *type = tBrackLit;
     if (!*token) Fail(token, type);
     return;
@@ -642,9 +702,9 @@ void FillInToken(char** token, SInt16* type, char* buffer2, EntryType* owner) {
   CompileOperator(token, type, text, len, root, owner);
 }
 
-void FillMores(UnaryOpType** three, char* params, EntryType* owner) {
+void CompileParams(UnaryOpType** three, char* params, size_t len, EntryType* owner) {
   *three = nullptr;
-  TokenTexts texts(params);
+  TokenTexts texts(params, len);
   if (!texts.ok()) {
     if (texts.limit()) ReportInEntry(texts.limit(), owner);
     serious_error = 1;
@@ -657,10 +717,22 @@ void FillMores(UnaryOpType** three, char* params, EntryType* owner) {
     return;
   }
   for (SInt16 i = 0; i < count; i++) {
-    FillInToken(&elements[i].only, &elements[i].onlyType, texts.next(), owner);
+    size_t n = 0;
+    char* text = texts.next(&n);
+    CompileToken(&elements[i].only, &elements[i].onlyType, text, n, owner);
     if (serious_error) break;
   }
   *three = elements;
+}
+
+}  // namespace
+
+void FillInToken(char** token, SInt16* type, char* buffer2, EntryType* owner) {
+  CompileToken(token, type, buffer2, std::strlen(buffer2), owner);
+}
+
+void FillMores(UnaryOpType** three, char* params, EntryType* owner) {
+  CompileParams(three, params, std::strlen(params), owner);
 }
 
 void BrackLitToMultCat(char** token, SInt16* type, char* buffer2, EntryType* owner) {
@@ -689,7 +761,7 @@ void BrackLitToMultCat(char** token, SInt16* type, char* buffer2, EntryType* own
     char* close = SkipTo(open + 1, '}');
     bool closed = *close != 0;
     if (closed) *close = 0;
-    FillInToken(&pieces[k].only, &pieces[k].onlyType, open + 1, owner);
+    CompileToken(&pieces[k].only, &pieces[k].onlyType, open + 1, static_cast<size_t>(close - (open + 1)), owner);
     k++;
     if (serious_error) break;
     p = closed ? close + 1 : close;
@@ -701,14 +773,15 @@ void BrackLitToMultCat(char** token, SInt16* type, char* buffer2, EntryType* own
 SInt16 DoTokenList(EntryType* entry, char* inBuffer) {
   LiteralKeywordScope keywords;
   serious_error = 0;
-  if (!CheckBalance(inBuffer, err_msg)) {
+  size_t len = 0;
+  if (!CheckBalanceLength(inBuffer, err_msg, &len)) {
     char balance[256];
     std::snprintf(balance, sizeof balance, "%s", err_msg);
     ReportInEntry(balance, entry);
     serious_error = 1;
     return 0;
   }
-  TokenTexts texts(inBuffer);
+  TokenTexts texts(inBuffer, len);
   if (!texts.ok()) {
     if (texts.limit()) ReportInEntry(texts.limit(), entry);
     serious_error = 1;
@@ -722,7 +795,9 @@ SInt16 DoTokenList(EntryType* entry, char* inBuffer) {
     return 0;
   }
   for (SInt16 i = 0; i < count; i++) {
-    FillInToken(&entry->tokens[i], &entry->types[i], texts.next(), entry);
+    size_t n = 0;
+    char* text = texts.next(&n);
+    CompileToken(&entry->tokens[i], &entry->types[i], text, n, entry);
     if (serious_error) return 0;
   }
   return 1;

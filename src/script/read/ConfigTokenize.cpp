@@ -33,8 +33,20 @@ struct WordStops {
 };
 constexpr WordStops kWordStops;
 
-// A character that the scan of a word simply copies.
-bool IsPlainWordChar(char c) { return !kWordStops.is[static_cast<unsigned char>(c)] && !IsSymbolChar(c); }
+// The characters that the scan of a word simply copies: neither a stop
+// nor an operator character. Built on first use from the operator table,
+// which is filled before any code runs.
+struct PlainWordChars {
+  bool is[256] = {};
+};
+const PlainWordChars& ThePlainWordChars() {
+  static const PlainWordChars chars = [] {
+    PlainWordChars set;
+    for (int c = 0; c < 256; c++) set.is[c] = !kWordStops.is[c] && !IsSymbolChar(static_cast<char>(c));
+    return set;
+  }();
+  return chars;
+}
 
 // The characters an expression level looks at besides its closing one.
 struct NestingChars {
@@ -196,8 +208,14 @@ char* SkipGroup(char* text) {
 SInt16 isBin(char* Str) { return IsBinAfter(Str, Str[-1]); }
 
 char* GetConfigTok(char* Str, char* Result) {
+  size_t length = 0;
+  return GetConfigTokLength(Str, Result, &length);
+}
+
+char* GetConfigTokLength(char* Str, char* Result, size_t* length) {
   char* r = Result;
   *r = 0;
+  *length = 0;
   char* s = Str;
   while (*s && IsSeparator(*s)) s++;
   if (!*s) return nullptr;
@@ -205,14 +223,17 @@ char* GetConfigTok(char* Str, char* Result) {
     size_t n = (*s == ';') ? 1 : 2;
     std::memcpy(r, s, n);
     r[n] = 0;
+    *length = n;
     return s + n;
   }
   // A comment is the whole token.
   if (*s == '#') {
     while (*s && !IsLineEnd(*s)) *r++ = *s++;
     *r = 0;
+    *length = static_cast<size_t>(r - Result);
     return s;
   }
+  const PlainWordChars& plain = ThePlainWordChars();
   SInt16 pending = -1;
   for (;;) {
     char startChar = *s;
@@ -233,7 +254,7 @@ char* GetConfigTok(char* Str, char* Result) {
       }
     }
     while (*s && !IsSeparator(*s) && *s != ';' && !StartsArrow(s)) {
-      while (IsPlainWordChar(*s)) *r++ = *s++;
+      while (plain.is[static_cast<unsigned char>(*s)]) *r++ = *s++;
       char c = *s;
       if (!c || IsSeparator(c) || c == ';' || StartsArrow(s)) break;
       if (c == '(' || c == '[' || c == '{') {
@@ -270,6 +291,7 @@ char* GetConfigTok(char* Str, char* Result) {
     pending = row;
   }
   *r = 0;
+  *length = static_cast<size_t>(r - Result);
   return *Result ? s : nullptr;
 }
 

@@ -13,6 +13,7 @@
 // walked without recursion, so no depth of brackets can exhaust the stack.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 
 #include "platform/base/Types.h"
@@ -21,6 +22,9 @@
 // call continues, or null when no token is left. `Result` needs room for
 // the rest of `Str` plus 4 characters.
 char* GetConfigTok(char* Str, char* Result);
+// The same, with the length of the token copied into `*length`, so that
+// the caller need not measure it again.
+char* GetConfigTokLength(char* Str, char* Result, size_t* length);
 SInt16 CountStringTokens(char* string);
 
 char* SkipQuote(char* string);    // the next double quote, or the NUL

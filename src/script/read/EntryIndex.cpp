@@ -171,6 +171,8 @@ void Examine(SInt16 k) {
 
 void Build() {
   entryIndex = Index{};
+  // One table of the right size instead of a rehash at every doubling.
+  entryIndex.byName.reserve(static_cast<size_t>(NumConfigLocations) + 1);
   entryIndex.seen.assign(static_cast<size_t>(NumConfigLocations) + 1, nullptr);
   entryIndex.filedAs.resize(static_cast<size_t>(NumConfigLocations) + 1);
   if (ConfigLocations)
@@ -236,9 +238,19 @@ struct Found {
 };
 
 Found FirstDefinition(const char* keyword, size_t length) {
-  // Strings replaced since they were read are read again first.
+  // Strings replaced since they were read are read again first. Without
+  // any, the filings stay as this walk found them and are not looked up
+  // again.
   std::vector<SInt16> stale;
+  constexpr size_t kKeptFilings = 4;
+  const std::vector<SInt16>* filings[kKeptFilings];
+  size_t filingCount = 0;
+  bool allKept = true;
   ForEachFiling(keyword, length, [&](const std::vector<SInt16>& ks) {
+    if (filingCount < kKeptFilings)
+      filings[filingCount++] = &ks;
+    else
+      allKept = false;
     for (SInt16 k : ks) {
       SInt16 slot = ConfigLocations[k];
       char* now = slot >= 0 && slot < NumConfigStrings ? ConfigStrings[slot] : nullptr;
@@ -247,7 +259,7 @@ Found FirstDefinition(const char* keyword, size_t length) {
   });
   for (SInt16 k : stale) Examine(k);
   Found best;
-  ForEachFiling(keyword, length, [&](const std::vector<SInt16>& ks) {
+  auto consider = [&](const std::vector<SInt16>& ks) {
     for (SInt16 k : ks) {
       SInt16 slot = ConfigLocations[k];
       if (slot < 0 || slot >= NumConfigStrings || slot >= best.slot || !Looked(slot)) continue;
@@ -255,7 +267,12 @@ Found FirstDefinition(const char* keyword, size_t length) {
       if (!IsConfigString(s)) continue;
       if (const char* text = EntryTextOf(s, keyword, length)) best = Found{k, slot, text};
     }
-  });
+  };
+  if (stale.empty() && allKept) {
+    for (size_t i = 0; i < filingCount; i++) consider(*filings[i]);
+  } else {
+    ForEachFiling(keyword, length, consider);
+  }
   return best;
 }
 

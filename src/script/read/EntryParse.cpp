@@ -2,11 +2,13 @@
 // then its attribute lines, each attribute again with tokens and deeper
 // attribute lines (one '>' behind the colon per level), with the
 // inheritance marks that '@' inheritance reads.
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
 #include "foundations/lists/StringUtils.h"
 #include "foundations/memory/ExpZone.h"
+#include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/Messages.h"
 #include "script/model/ScriptErrors.h"
 #include "script/model/ScriptStrings.h"
@@ -25,23 +27,6 @@ bool IsMarkAt(const char* colon, SInt16 ext) {
   for (SInt16 k = 1; k <= ext; k++)
     if (!colon[k]) return true;
   return colon[ext + 1] != '>';
-}
-
-// The next attribute mark at depth `ext` from `p`, or the text's NUL.
-// Quoted strings and bracket groups are stepped over; inheritance comments
-// set `*mark` when it is given.
-char* NextMark(char* p, SInt16 ext, SInt16* mark) {
-  while (*(p = PassToColonOrGroup(p))) {
-    if (*p == ':' && IsMarkAt(p, ext)) return p;
-    if (*p == '#' && mark) {
-      if (StartsWithKeyword(p, __NHIER))
-        *mark = 0;
-      else if (StartsWithKeyword(p, __NNOHIER))
-        *mark = -1;
-    }
-    p = StandardSkip(p);
-  }
-  return p;
 }
 
 void ReportAttribMark(EntryType* entry, SInt16 slot) {
@@ -138,19 +123,98 @@ EntryType* MakeEntry(EntryType* entry, char* buffer, SInt16 line, SInt32 start_o
   return entry;
 }
 
+namespace {
+
+// What the one walk over an attribute text finds at each mark: where its
+// colon is and where its value begins, the inheritance comment that last
+// stands behind it before the next mark (or `kNoMarkChange`), and whether
+// a colon that marks nothing at this depth stands there too (only then can
+// the value hold deeper attributes).
+constexpr SInt16 kNoMarkChange = 1;
+struct MarkPlace {
+  char* colon;
+  char* valueStart;
+  SInt16 markAfter;
+  bool colonAfter;
+};
+
+// Most attribute texts have a handful of marks; more go to a block of the
+// memory layer, released on every way out.
+constexpr size_t kLocalMarks = 16;
+class MarkPlaces {
+ public:
+  MarkPlaces() = default;
+  ~MarkPlaces() {
+    if (block_) Free(block_);
+  }
+  MarkPlaces(const MarkPlaces&) = delete;
+  MarkPlaces& operator=(const MarkPlaces&) = delete;
+
+  // Room for one more; false when the memory layer refused it.
+  bool Add(const MarkPlace& place) {
+    if (count_ == capacity_ && !Grow()) return false;
+    places_[count_++] = place;
+    return true;
+  }
+  MarkPlace& back() { return places_[count_ - 1]; }
+  MarkPlace& operator[](size_t i) { return places_[i]; }
+  size_t size() const { return count_; }
+
+ private:
+  bool Grow() {
+    size_t capacity = capacity_ * 4;
+    auto* block = reinterpret_cast<MarkPlace*>(Malloc(static_cast<SInt32>(capacity * sizeof(MarkPlace))));
+    if (!block) return false;
+    std::memcpy(static_cast<void*>(block), places_, count_ * sizeof(MarkPlace));
+    if (block_) Free(block_);
+    block_ = reinterpret_cast<char*>(block);
+    places_ = block;
+    capacity_ = capacity;
+    return true;
+  }
+
+  MarkPlace local_[kLocalMarks];
+  MarkPlace* places_ = local_;
+  char* block_ = nullptr;
+  size_t count_ = 0;
+  size_t capacity_ = kLocalMarks;
+};
+
+}  // namespace
+
 SInt16 DoAttribList(EntryType* entry, char* text, SInt16 mark, SInt16 ext, SInt32 start_offset) {
-  // Counting pass: the marks, with the faults of their colons reported.
+  // One walk over the text: the marks, with the faults of their colons
+  // reported, and what stands between them. The text is cut up only
+  // after it, and only in front of the mark at hand, so the places hold.
+  MarkPlaces places;
   SInt16 count = 0;
   bool hierComment = false;
-  for (char* p = PassToColonOrGroup(text); *p; p = PassToColonOrGroup(p)) {
-    if (*p == '#' && StartsWithKeyword(p, __NHIER)) hierComment = true;
+  char* p = PassToColonOrGroup(text);
+  for (; *p; p = PassToColonOrGroup(p)) {
+    if (*p == '#' && places.size() > 0) {
+      if (StartsWithKeyword(p, __NHIER)) {
+        hierComment = true;
+        places.back().markAfter = 0;
+      } else if (StartsWithKeyword(p, __NNOHIER)) {
+        places.back().markAfter = -1;
+      }
+    } else if (*p == '#' && StartsWithKeyword(p, __NHIER)) {
+      hierComment = true;
+    }
     if (*p == ':' && IsMarkAt(p, ext)) {
-      if (count < kListMaxCount) count++;
+      char* colon = p;
       p = SkipMarkTail(p, ext, entry);
+      // Only the marks that become attributes and the one behind the last
+      // are wanted.
+      if (places.size() <= static_cast<size_t>(kListMaxCount) && !places.Add(MarkPlace{colon, p, kNoMarkChange, false}))
+        return 0;
+      if (count < kListMaxCount) count++;
       continue;
     }
+    if (*p == ':' && places.size() > 0) places.back().colonAfter = true;
     p = StandardSkip(p);
   }
+  char* end = p;
   if (mark == 0 && hierComment) mark = -1;
 
   if (entry->attribs) ExpFree(entry->attribs);
@@ -158,14 +222,16 @@ SInt16 DoAttribList(EntryType* entry, char* text, SInt16 mark, SInt16 ext, SInt3
   entry->attribs = static_cast<EntryType**>(ExpMalloc(bytes));
   if (!entry->attribs) return 0;
   std::memset(entry->attribs, 0, static_cast<size_t>(bytes));
+  if (count == 0) return 1;
 
+  const char* result = ScriptKeyword(__RESULT);
+  const char* extResult = ScriptKeyword(__EXT_RESULT);
   char* nameStart = text;
-  char* colon = NextMark(text, ext, nullptr);
-  for (SInt16 i = 0; i < count && *colon; i++) {
-    char* valueStart = SkipMarkTail(colon, ext, nullptr);
+  for (SInt16 i = 0; i < count; i++) {
+    const MarkPlace& at = places[static_cast<size_t>(i)];
+    char* colon = at.colon;
+    char* valueStart = at.valueStart;
     char* name = CutName(nameStart, colon);
-    const char* result = ScriptKeyword(__RESULT);
-    const char* extResult = ScriptKeyword(__EXT_RESULT);
     if (*result && stricmp_2(name, result) == 0) entry->flags.o.result = 1;
     if (*extResult && stricmp_2(name, extResult) == 0) entry->flags.o.xres = 1;
     EntryType* attribute = EntryAlloc(name);
@@ -175,7 +241,9 @@ SInt16 DoAttribList(EntryType* entry, char* text, SInt16 mark, SInt16 ext, SInt3
     attribute->line = mark;
     attribute->offset = static_cast<SInt32>(valueStart - text) + start_offset;
 
-    char* next = NextMark(valueStart, ext, &mark);
+    if (at.markAfter != kNoMarkChange) mark = at.markAfter;
+    bool last = static_cast<size_t>(i) + 1 >= places.size();
+    char* next = last ? end : places[static_cast<size_t>(i) + 1].colon;
     char* cut = nullptr;
     char saved = 0;
     char empty[1] = {0};
@@ -188,7 +256,9 @@ SInt16 DoAttribList(EntryType* entry, char* text, SInt16 mark, SInt16 ext, SInt3
     }
     char* subAttributes = nullptr;
     SInt32 subOffset = 0;
-    BreakOffInterface(&value, &subAttributes, &subOffset);
+    // Without a colon behind the mark there are no deeper attributes to
+    // break off.
+    if (at.colonAfter) BreakOffInterface(&value, &subAttributes, &subOffset);
     bool ok = DoTokenList(attribute, value) &&
               DoAttribList(attribute, subAttributes ? subAttributes : empty, mark, static_cast<SInt16>(ext + 1),
                            subOffset);
@@ -196,7 +266,6 @@ SInt16 DoAttribList(EntryType* entry, char* text, SInt16 mark, SInt16 ext, SInt3
     if (!ok) return 0;
     if (!cut) break;
     nameStart = cut + 1;
-    colon = next;
   }
   return 1;
 }

@@ -397,11 +397,11 @@ SInt16 GetLine(char* keyword, infstr putHere, SInt32* start_offset) {
   return index;
 }
 
-EntryType* LoadEntry(char* keyword, EntryType** tableEntry) {
+namespace {
+
+// `LoadEntry` of the text `FindLine` found for `keyword`.
+EntryType* LoadLine(char* keyword, SInt16 index, const char* text, SInt32 offset, EntryType** tableEntry) {
   *tableEntry = nullptr;
-  SInt32 offset = 0;
-  const char* text = nullptr;
-  SInt16 index = FindLine(keyword, &text, &offset);
   if (index <= 0) return nullptr;
   // The parse cuts its text up: it gets a copy.
   char local[kShortEntryText];
@@ -430,9 +430,20 @@ EntryType* LoadEntry(char* keyword, EntryType** tableEntry) {
   return result;
 }
 
+}  // namespace
+
+EntryType* LoadEntry(char* keyword, EntryType** tableEntry) {
+  SInt32 offset = 0;
+  const char* text = nullptr;
+  SInt16 index = FindLine(keyword, &text, &offset);
+  return LoadLine(keyword, index, text, offset, tableEntry);
+}
+
 EntryRef* FindEntry(char* keyword, SInt16 useQuick) {
   if (!keyword || !EntryTable) return nullptr;
-  char* path = std::strstr(keyword, ">>");
+  // The first ">>", found by its first '>' as most names have none.
+  char* path = std::strchr(keyword, '>');
+  while (path && path[1] != '>') path = std::strchr(path + 1, '>');
   if (path) *path = 0;
   EntryRef* result = nullptr;
 
@@ -440,11 +451,16 @@ EntryRef* FindEntry(char* keyword, SInt16 useQuick) {
   EntryType* old = nullptr;
   char update = 0;
   bool load = false;
+  // The line a miss found, loaded without looking it up again: filing the
+  // record changes no config string.
+  const char* text = nullptr;
+  SInt32 offset = 0;
+  SInt16 index = 0;
   if (!rec) {
     // Most misses are words that name no entry: without a line to load
     // there is nothing to file, so none is filed and unfiled again.
-    const char* text = nullptr;
-    if (FindLine(keyword, &text, nullptr) > 0) rec = GetNewTablePos(keyword, 1);
+    index = FindLine(keyword, &text, &offset);
+    if (index > 0) rec = GetNewTablePos(keyword, 1);
     load = rec != nullptr;
   } else {
     SInt16 line = rec->entry->line;
@@ -458,7 +474,7 @@ EntryRef* FindEntry(char* keyword, SInt16 useQuick) {
   bool found = rec != nullptr;
   if (load) {
     EntryType* fresh = nullptr;
-    if (!LoadEntry(keyword, &fresh)) {
+    if (!(text ? LoadLine(keyword, index, text, offset, &fresh) : LoadEntry(keyword, &fresh))) {
       EntryTableRec** link = LinkTo(keyword, rec);
       if (link) Unlink(link, Hash(keyword));
       UnfileFindable(rec, keyword);

@@ -31,6 +31,7 @@
 #include "shell/services/ShellServices.h"
 #include "shell/startup/ShellGlobals.h"
 #include "shell/startup/UpperHooks.h"
+#include "toolkit/drawing/PopUpMenus.h"
 
 namespace {
 

@@ -51,17 +51,6 @@ EntryRef* GetCurExpEntry(SInt16 checkValid) {
   return entry;
 }
 
-SInt16 FindInMenu(MenuHandle menu, ConstStr255Param item) {
-  if (!menu || !item) return 0;
-  const SInt16 count = CountMenuItems(menu);
-  for (SInt16 i = 1; i <= count; ++i) {
-    Str255 text;
-    GetMenuItemText(menu, i, text);
-    if (EqualString(text, item, false, false)) return i;
-  }
-  return 0;
-}
-
 namespace shell_test {
 void ResetShellServices() {
   currentExperimentName[0] = 0;

@@ -41,9 +41,6 @@ SInt16 DoDlogList(const char* name);
 // (DialogLists.cpp).
 SInt16 DlogList(EntryRef* entry);
 
-// The number (from 1) of the first item of `menu` whose text equals the
-// length-prefixed `item` without regard to case or accents; 0 when none.
-SInt16 FindInMenu(MenuHandle menu, ConstStr255Param item);
 
 
 namespace shell_test {

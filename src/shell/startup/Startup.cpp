@@ -51,7 +51,6 @@
 #include "shell/scripts/ScriptsAndProjects.h"
 #include "shell/startup/SettingsFile.h"
 #include "shell/startup/ShellGlobals.h"
-#include "shell/startup/SubsystemHooks.h"
 #include "shell/startup/UpperHooks.h"
 #include "toolkit/dialogs/DialogItems.h"
 #include "toolkit/dialogs/KeyFilter.h"
@@ -485,8 +484,6 @@ void GetVersionNumber(char* buffer) {
 }
 
 void MentovaStartUp(const std::vector<std::string>& documents) {
-  // Before anything can show a message.
-  RegisterSubsystemHooks();
   MentovaInitCursor();
   options.safetyLevel = 3;
   LoadConfigSegments();

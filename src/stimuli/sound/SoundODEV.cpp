@@ -11,7 +11,6 @@
 #include "runtime/devices/SysEnvirons.h"
 #include "runtime/experiment/BuilderManager.h"
 #include "runtime/extensions/ExtensionMessages.h"
-#include "runtime/extensions/ResidentModules.h"
 #include "stimuli/screen/device/ScreenODEV.h"
 #include "stimuli/screen/window/ScreenWorld.h"
 #include "stimuli/sound/SoundStuff.h"

@@ -119,6 +119,10 @@ extern PlainTalkInfo plainTalkInfo;
 
 // ---- The device (SoundODEV.cpp) ----------------------------------------------------
 
+// The device's main, of the form of `QORXMain`; bound to the "SoundLabel"
+// registration at start-up (`InstallStimuliHooks`).
+SInt16 SoundODEVmain(SInt32 msg, SInt16 dataSpecifier, void* data, SInt32 ID);
+
 // Through Sound Manager Error with `control`; a context text is appended
 // after two carriage returns.
 void SoundODEVError(const char* msg, SInt16 icon, unsigned short control, const char* context);

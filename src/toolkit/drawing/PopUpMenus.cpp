@@ -12,6 +12,7 @@
 #include "platform/graphics/shapes/Polygon.h"
 #include "platform/graphics/text/TextDrawing.h"
 #include "platform/menus/MenuBar.h"
+#include "platform/text/PascalStrings.h"
 #include "toolkit/drawing/ColorDepth.h"
 
 namespace {
@@ -174,4 +175,15 @@ SInt32 ClickPopUpMenu(DialogPtr dial, MenuHandle menu, short which, short flag, 
   if (!choice && flag == kHierarchicalPopUp) choice = MenuHierChoice();
   SetMenuItemText(menu, 1, first);
   return choice;
+}
+
+SInt16 FindInMenu(MenuHandle menu, ConstStr255Param item) {
+  if (!menu || !item) return 0;
+  const SInt16 count = CountMenuItems(menu);
+  for (SInt16 i = 1; i <= count; ++i) {
+    Str255 text;
+    GetMenuItemText(menu, i, text);
+    if (EqualString(text, item, false, false)) return i;
+  }
+  return 0;
 }

@@ -24,3 +24,8 @@ void SetUpPopUpMenu(DialogPtr dial, MenuHandle menu, short which, short current)
 // hierarchical: releasing on an item that opens a submenu chooses that
 // item itself.
 SInt32 ClickPopUpMenu(DialogPtr dial, MenuHandle menu, short which, short flag, short current);
+
+// The number (from 1) of the first item of `menu` whose text equals the
+// length-prefixed `item` without regard to case or accents; 0 when none
+// (a pop-up's current item is found by its text).
+SInt16 FindInMenu(MenuHandle menu, ConstStr255Param item);

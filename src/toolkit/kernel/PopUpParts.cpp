@@ -86,7 +86,7 @@ SInt16 PopUpAcceptToken(ItemSet* set, const char* text) {
   if (!text) return 0;
   Str255 p;
   CopyCStringToPascal(text, p);
-  return kernalHooks.FindInMenu(Info(set)->menu, p) > 0;
+  return FindInMenu(Info(set)->menu, p) > 0;
 }
 
 void SetUpPopUps(ItemSet* set, DialogPtr dial) {
@@ -101,7 +101,7 @@ void RereadPopUpData(ItemSet* set, DialogPtr dial) {
   if (const char* text = GetATokWithInfoAndVersions(set->entry, set->local_position, nullptr, &set->vm)) {
     Str255 p;
     CopyCStringToPascal(text, p);
-    info->current = kernalHooks.FindInMenu(info->menu, p);
+    info->current = FindInMenu(info->menu, p);
   }
   if (EntryRef* enable = KernalAttrib(set->read, "EnableParts", &set->vm)) {
     const bool on = KernalTokenFlag(GetATokWithInfoAndVersions(enable, 0, nullptr, &set->vm));

@@ -1,11 +1,4 @@
-// The window utilities' calls upward, unregistered until the start-up.
+// The window utilities' hooks upward, set by the shell's start-up.
 #include "toolkit/windows/WindowHooks.h"
 
-#include "foundations/messages/UpperHooks.h"
-
-WindowHooks windowHooks = {
-    []() { HookNotSet("DoAboutEasterEggs"); },
-    []() { HookNotSet("PurgeQORXs"); },
-};
-
-void RegisterWindowHooks(const WindowHooks& hooks) { windowHooks = hooks; }
+WindowHooks windowHooks;

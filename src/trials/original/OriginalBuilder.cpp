@@ -8,7 +8,7 @@
 
 #include "runtime/experiment/BuilderManager.h"
 #include "runtime/extensions/ExtensionMessages.h"
-#include "runtime/extensions/ResidentModules.h"
+#include "trials/TrialsModules.h"
 #include "trials/console/ConsoleCalls.h"
 #include "trials/factor/design/EventAttributes.h"
 #include "trials/original/BuildOriginalTrial.h"

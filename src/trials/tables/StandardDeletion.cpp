@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "runtime/extensions/ExtensionMessages.h"
-#include "runtime/extensions/ResidentModules.h"
 #include "script/values/TokenRead.h"
+#include "trials/TrialsModules.h"
 #include "trials/factor/module/FactorScript.h"
 #include "trials/tables/Table.h"
 #include "trials/tables/TableCells.h"

@@ -16,9 +16,9 @@
 #include "foundations/system/ExpRandom.h"
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/QORX.h"
-#include "runtime/extensions/ResidentModules.h"
 #include "script/values/TokenRead.h"
 #include "script/values/ValuePools.h"
+#include "trials/TrialsModules.h"
 #include "trials/tables/Table.h"
 #include "trials/tables/TableSupport.h"
 

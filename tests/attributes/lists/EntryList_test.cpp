@@ -2,8 +2,8 @@
 // entries, names and values, entries not found), its source, and a row
 // following its entry after the entry's own dialog changed it.
 #include "ListsTestSupport.h"
+#include "attributes/AttributeModules.h"
 #include "runtime/extensions/QORX.h"
-#include "runtime/extensions/ResidentModules.h"
 #include "script/edit/EditInterface.h"
 
 namespace {

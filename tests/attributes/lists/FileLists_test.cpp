@@ -4,10 +4,10 @@
 #include <array>
 
 #include "ListsTestSupport.h"
+#include "attributes/AttributeModules.h"
 #include "platform/menus/Menu.h"
 #include "platform/menus/MenuBar.h"
 #include "platform/text/PascalStrings.h"
-#include "runtime/extensions/ResidentModules.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // first values, names refused and renamed, values checked within their
 // types, the Init switch and Delete, read back from the script.
 #include "ListsTestSupport.h"
+#include "attributes/AttributeModules.h"
 #include "platform/menus/MenuBar.h"
-#include "runtime/extensions/ResidentModules.h"
 #include "script/model/QuietReads.h"
 #include "script/values/AttribLocation.h"
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "PortsTestSupport.h"
+#include "attributes/AttributeModules.h"
 #include "attributes/ports/PositionsEditor.h"
 #include "foundations/messages/ErrorRecovery.h"
 #include "platform/dialogs/Dialog.h"
@@ -26,7 +27,6 @@
 #include "platform/windows/Window.h"
 #include "runtime/extensions/DCODParams.h"
 #include "runtime/extensions/QORX.h"
-#include "runtime/extensions/ResidentModules.h"
 #include "toolkit/dialogs/DialogItems.h"
 
 SInt16 PositionsMain(SInt32 msg, SInt16, void* data, SInt32);

@@ -150,6 +150,21 @@ TEST_F(CodecTest, DurationsWithInputConditions) {
   EXPECT_EQ(maxDur, -1);
 }
 
+// A condition without an input type is named by its entry: that is no
+// fault to report, however often the duration is read again.
+TEST_F(CodecTest, ConditionNamedByItsEntryReadsQuietly) {
+  OpenLines({"Ev::", "\tDuration: ^Keyboard", "Keyboard:: \"a\""});
+  for (int pass = 0; pass < 3; ++pass) {
+    InDevMaskListRec* inputs = nullptr;
+    short inCount = 0, menuID = 0, type = 0;
+    ReadEvtDuration(1, Ref("Ev"), nullptr, &menuID, &type, &inputs, &inCount, nullptr, nullptr, nullptr, nullptr, 0);
+    ASSERT_EQ(inCount, 1);
+    EXPECT_EQ(inputs[0].dev, 0) << "the catalogue's Keyboard, by the entry's name";
+    FreeDurationInputs(inputs, inCount);
+  }
+  EXPECT_EQ(Messages(), "");
+}
+
 // Scripts hold these words in whatever case their writer chose.
 TEST_F(CodecTest, DurationWordsReadInAnyCase) {
   const struct {

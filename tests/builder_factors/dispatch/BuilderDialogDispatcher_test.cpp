@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DispatchTestSupport.h"
+#include "builder_factors/dispatch/BuilderDialogDispatcher.h"
 #include "builder_layout/actions/ActionListWindow.h"
 #include "builder_layout/events/EventDurationDialog.h"
 #include "builder_layout/trial/StimuliWindow.h"
@@ -12,7 +13,6 @@
 #include "runtime/extensions/ExtensionMessages.h"
 #include "runtime/extensions/QORX.h"
 #include "runtime/extensions/RegistrationTables.h"
-#include "runtime/extensions/ResidentModules.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <random>
 
 #include "DispatchTestSupport.h"
-#include "builder_factors/dispatch/CheckMarkTracking.h"
 #include "platform/graphics/port/Port.h"
 #include "platform/graphics/shapes/Drawing.h"
+#include "toolkit/drawing/CheckMarkTracking.h"
 
 namespace {
 

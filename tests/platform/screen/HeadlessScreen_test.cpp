@@ -3,7 +3,10 @@
 // flushed, and every present reports its time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "ScreenTestSupport.h"
@@ -77,6 +80,36 @@ TEST(HeadlessScreen, PngErrors) {
   std::fclose(f);
   EXPECT_EQ(LoadPNG(notPng.c_str(), &img), ioErr);
   std::remove(notPng.c_str());
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> Names(const std::filesystem::path& folder) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// A save writes under a temporary name of its own: what another save left
+// at a fixed one does not stop it, and a failed save leaves nothing behind.
+TEST(HeadlessScreen, PngSavesWriteUnderTemporaryNamesOfTheirOwn) {
+  ScreenFixture fx({VirtualScreen{Rect{0, 0, 8, 8}, 32}});
+  const std::filesystem::path folder = TempPath("png-temp");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder / "shot.png.tmp" / "inside");
+  const std::string target = (folder / "shot.png").string();
+  EXPECT_EQ(SaveScreenPNG(target.c_str()), noErr);
+  ScreenImage img;
+  EXPECT_EQ(LoadPNG(target.c_str(), &img), noErr);
+  EXPECT_EQ(img.width, 8);
+  EXPECT_EQ(SaveScreenPNG(target.c_str()), noErr) << "over the old file";
+  EXPECT_EQ(Names(folder), (std::vector<std::string>{"shot.png", "shot.png.tmp"}));
+
+  // A folder where the image should go: the rename fails.
+  const std::string blocked = (folder / "shot.png.tmp").string();
+  EXPECT_EQ(SaveScreenPNG(blocked.c_str()), ioErr);
+  EXPECT_EQ(Names(folder), (std::vector<std::string>{"shot.png", "shot.png.tmp"}));
+  std::filesystem::remove_all(folder);
 }
 
 TEST(HeadlessScreen, OnlyFlushedPixelsArePresented) {

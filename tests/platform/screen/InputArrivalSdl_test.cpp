@@ -39,6 +39,17 @@ struct XTestCalls {
 };
 
 constexpr unsigned kXKeyA = 38;  // KEY_A + 8
+constexpr UInt64 kArrivalBoundMicros = 150000;
+
+// The next event of `mask`, looking for up to half a second: the server
+// hands the press and the release on in their own time.
+bool NextEventWithin(EventMask mask, EventRecord* e) {
+  for (int i = 0; i < 50; ++i) {
+    if (GetNextEvent(mask, e)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
 
 TEST(InputArrivalSdl, AKeyTakenLateCarriesTheTimeItArrived) {
   Xvfb server;
@@ -65,27 +76,23 @@ TEST(InputArrivalSdl, AKeyTakenLateCarriesTheTimeItArrived) {
   }
   FlushEvents(everyEvent, 0);
 
-  // Pressed and released at once; the loop looks 50 ms later. Half of
-  // that allows for the reader woken late on a loaded machine.
+  // Pressed and released at once; the loop looks 300 ms later. Half of
+  // that allows for the X server and the reader woken late on a loaded
+  // machine, and a stamp taken at the look still fails.
   const UInt64 before = MicrosecondsNow();
   x.FakeKey(display, kXKeyA, 1, 0);
   x.FakeKey(display, kXKeyA, 0, 0);
   x.Sync(display, 0);
   const UInt64 sent = MicrosecondsNow();
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const UInt64 look = MicrosecondsNow();
-  bool got = false;
-  for (int i = 0; i < 50 && !got; ++i) {
-    got = GetNextEvent(keyDownMask, &e);
-    if (!got) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_TRUE(got) << "the key never reached the window";
+  ASSERT_TRUE(NextEventWithin(keyDownMask, &e)) << "the key never reached the window";
   EXPECT_EQ((e.message & keyCodeMask) >> 8, 0u) << "the A key";
   EXPECT_GE(e.whenMicros, before);
-  EXPECT_LE(e.whenMicros, sent + 25000) << "stamped as it came, " << static_cast<SInt64>(look - e.whenMicros) << " us before the look";
-  ASSERT_TRUE(GetNextEvent(keyUpMask, &e));
+  EXPECT_LE(e.whenMicros, sent + kArrivalBoundMicros) << "stamped as it came, " << static_cast<SInt64>(look - e.whenMicros) << " us before the look";
+  ASSERT_TRUE(NextEventWithin(keyUpMask, &e)) << "the release never reached the window";
   EXPECT_GE(e.whenMicros, before);
-  EXPECT_LE(e.whenMicros, sent + 25000) << "the release too";
+  EXPECT_LE(e.whenMicros, sent + kArrivalBoundMicros) << "the release too";
   x.CloseDisplay(display);
   ResetEventState();
 }

@@ -1,8 +1,9 @@
 // The SDL presenter under SDL's dummy video driver: a timed flush returns
 // before its frame is shown and learns the frame's time afterwards, what
-// was flushed before a frame is taken shares it, full-screen windows get
-// their screens' changes, and frames are counted on the thread that asks;
-// a GL that rasters on the CPU is told from a GPU's.
+// was flushed before a frame is taken shares it, every frame is whole,
+// full-screen windows get their screens' changes, and frames are counted
+// on the thread that asks; a GL that rasters on the CPU is told from a
+// GPU's.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -105,19 +106,39 @@ TEST_F(SdlPresenter, WhatWasFlushedBeforeAFrameIsTakenSharesIt) {
 TEST_F(SdlPresenter, ManySmallHandoversKeepEveryFrameWhole) {
   // Changes in turn at many places, some taken by the presenter as they
   // come and some piling up while it is held: each of the three frames it
-  // cycles through must end up whole, not only with its last change.
+  // cycles through must end up whole, not only with its last change. A
+  // held presenter shows nothing, so only a free one is waited for.
   UInt64 last = 0;
+  bool held = false;
   for (int i = 0; i < 60; ++i) {
     const SInt16 v = static_cast<SInt16>((i * 7) % 36), h = static_cast<SInt16>((i * 13) % 56);
     const RGBColor c{static_cast<UInt16>(i * 1097), static_cast<UInt16>(i * 331), static_cast<UInt16>(65535 - i * 977)};
     last = Paint(Rect{v, h, static_cast<SInt16>(v + 4), static_cast<SInt16>(h + 4)}, c);
-    if (i % 10 == 3) screen_test::HoldPresentedFrames(true);
-    if (i % 10 == 7) screen_test::HoldPresentedFrames(false);
-    if (i % 5 == 0) WaitForPresentation(last);
+    if (i % 10 == 3) screen_test::HoldPresentedFrames(held = true);
+    if (i % 10 == 7) screen_test::HoldPresentedFrames(held = false);
+    if (i % 5 == 0 && !held) {
+      ASSERT_NE(AwaitFlushPresentation(last, 2000000), 0u) << i;
+      EXPECT_EQ(ReadPresentedImage().pixels, ReadScreenImage().pixels) << "torn after change " << i;
+    }
   }
   screen_test::HoldPresentedFrames(false);
-  ASSERT_NE(WaitForPresentation(last), 0u);
+  ASSERT_NE(AwaitFlushPresentation(last, 2000000), 0u);
   EXPECT_EQ(ReadPresentedImage().pixels, ReadScreenImage().pixels);
+}
+
+TEST_F(SdlPresenter, WholeFramesCarryWhatWentStraightToThePresenter) {
+  // A flush's rows go into the presenter's frame only; a present of whole
+  // frames and the windows of a full-screen presentation must have them.
+  ASSERT_NE(AwaitFlushPresentation(Paint(Rect{5, 5, 25, 35}, red), 2000000), 0u);
+  PresentScreen();
+  EXPECT_EQ(ReadPresentedImage().pixels, ReadScreenImage().pixels) << "a whole present";
+
+  ASSERT_NE(AwaitFlushPresentation(Paint(Rect{10, 30, 30, 50}, blue), 2000000), 0u);
+  const Rect all{0, 0, 40, 60};
+  ASSERT_EQ(BeginFullScreenPresentation(&all), noErr);
+  ASSERT_NE(AwaitFlushPresentation(Paint(Rect{0, 0, 2, 2}, red), 2000000), 0u);
+  EXPECT_EQ(ReadPresentedScreen(0).pixels, ReadScreenImage().pixels) << "the full-screen window";
+  EndFullScreenPresentation();
 }
 
 TEST_F(SdlPresenter, FramesAreCountedOnTheThreadThatAsks) {

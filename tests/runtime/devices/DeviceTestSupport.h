@@ -40,6 +40,11 @@ inline std::vector<std::string>& Log() {
 }
 inline void Note(const std::string& tag, const std::string& what) { Log().push_back(tag + " " + what); }
 
+// Pointers to compare: gtest prints a Ptr as the text it points at, which
+// reads past what an action or data pointer points to; these print as
+// addresses.
+inline std::vector<const void*> Addresses(const std::vector<Ptr>& ptrs) { return {ptrs.begin(), ptrs.end()}; }
+
 // ---- Input fakes ------------------------------------------------------------------------
 
 struct FakeInput {

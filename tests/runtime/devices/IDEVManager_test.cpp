@@ -5,6 +5,7 @@
 
 namespace {
 
+using device_test::Addresses;
 using device_test::Input;
 using device_test::Log;
 using device_test::MakeInput;
@@ -206,7 +207,7 @@ TEST_F(InputTest, MaskOperationsOnATypeNotConnectedAreReportedAndCallNothing) {
 TEST_F(InputTest, PollingHandsEachMatchToTheHandlerWithTheDevicesTime) {
   ConnectIDEV("In1", WARN);
   ConnectIDEV("In2", WARN);
-  static std::vector<std::pair<Ptr, SInt32>> seen;
+  static std::vector<std::pair<const void*, SInt32>> seen;
   seen.clear();
   SetIDEVMaskAction([](Ptr ref, SInt32 time) { seen.push_back({ref, time}); });
   InputMask a{'IN01', 0, 0}, b{'IN02', 0, 0};
@@ -222,11 +223,11 @@ TEST_F(InputTest, PollingHandsEachMatchToTheHandlerWithTheDevicesTime) {
   clock_test::AdvanceMicroseconds(12000);
   EXPECT_EQ(PollIDEVs(), 2) << "one from each device";
   EXPECT_EQ(seen,
-            (std::vector<std::pair<Ptr, SInt32>>{{reinterpret_cast<Ptr>(&a), 1005}, {reinterpret_cast<Ptr>(&b), 1010}}))
+            (std::vector<std::pair<const void*, SInt32>>{{&a, 1005}, {&b, 1010}}))
       << "in list order, with the time each device sampled";
   clock_test::AdvanceMicroseconds(10000);
   EXPECT_EQ(PollIDEVs(), 1);
-  EXPECT_EQ(seen.back(), (std::pair<Ptr, SInt32>{reinterpret_cast<Ptr>(&a), 1020}));
+  EXPECT_EQ(seen.back(), (std::pair<const void*, SInt32>{&a, 1020}));
 
   SetIDEVMaskAction(nullptr);
   Input(1).pending = {{a.mask, 0}};
@@ -329,8 +330,8 @@ TEST_F(DataTest, TheDataCopyHoldsEachRecordInListOrderAndEachDeviceReadsItsOwnPa
   infstr s = newinfstr(16);
   GetIDEVsDataString(copy.data(), ",", s);
   tossinfstr(s);
-  EXPECT_EQ(Input(2).dataSeen, std::vector<Ptr>{copy.data()});
-  EXPECT_EQ(Input(1).dataSeen, std::vector<Ptr>{copy.data() + 1});
+  EXPECT_EQ(Addresses(Input(2).dataSeen), Addresses({copy.data()}));
+  EXPECT_EQ(Addresses(Input(1).dataSeen), Addresses({copy.data() + 1}));
   EXPECT_TRUE(Input(3).dataSeen.empty()) << "no data record, not asked";
 }
 

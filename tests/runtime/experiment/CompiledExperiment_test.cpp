@@ -1,6 +1,7 @@
 // The compiled experiment: what creation leaves, how the shared lists
 // match their items, what release gives back, and the two queries.
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,88 @@ TEST_F(CompiledExperimentTest, ErrorContextNamesTheTrialAndEventOrTheSource) {
   ASSERT_EQ(InitIMSBuilder(0, 0), 1);
   EXPECT_STREQ(GetErrorContext(kErrorContextSource, nullptr, 0), "Entry: Block1");
   EXPECT_EQ(GetErrorContext(2), nullptr);
+}
+
+// The shared record lists find an equal record by a hash once they are
+// long: over random adds, and records changed in place through their
+// addresses as binding a trial does, every add's answer is the one a plain
+// search of the records with the list's compare procedure gives.
+template <typename Record>
+void CheckAgainstAPlainSearch(ZYMList list, std::mt19937& random, Record (*make)(std::mt19937&),
+                              void (*change)(Record&, std::mt19937&), const char* what) {
+  ZeroList(list);
+  for (int step = 0; step < 600; ++step) {
+    if (list->count > 0 && random() % 4 == 0) {
+      auto* stored = static_cast<Record*>(GetFromList(list, static_cast<SInt16>(random() % list->count)));
+      change(*stored, random);
+      continue;
+    }
+    const Record item = make(random);
+    SInt16 expected = list->count;
+    for (SInt16 i = 0; i < list->count; ++i) {
+      if (list->compare(&item, *list->items + static_cast<SInt32>(i) * list->size) == 0) {
+        expected = i;
+        break;
+      }
+    }
+    ASSERT_EQ(AddToZYMList(list, &item, 1), expected) << what << ", step " << step;
+  }
+}
+
+TEST_F(CompiledExperimentTest, SharedRecordListsAgreeWithAPlainSearch) {
+  std::mt19937 random(104);
+  CheckAgainstAPlainSearch<Action>(
+      Experiment.Actions, random,
+      [](std::mt19937& r) {
+        Action a{};
+        a.qf.name = static_cast<SInt16>(r() % 3);
+        a.qf.paramIndIndex = static_cast<SInt16>(r() % 2);
+        a.qf.EventRef = static_cast<SInt16>(r() % 3) - 1;
+        a.instances = static_cast<SInt16>(1 + r() % 2);
+        a.start = r() % 2 ? -1 : 4;
+        a.qf.paramc = static_cast<SInt16>(r() % 5);  // not compared
+        return a;
+      },
+      [](Action& a, std::mt19937& r) {
+        a.qf.EventRef = static_cast<SInt16>(r() % 3) - 1;  // binding resolves an event
+        a.qf.PutUpByEvent = static_cast<SInt16>(r() % 9);
+      },
+      "actions");
+  CheckAgainstAPlainSearch<EventRec>(
+      Experiment.EventRecs, random,
+      [](std::mt19937& r) {
+        EventRec e{};
+        e.Name = static_cast<SInt16>(r() % 4);
+        e.Type = static_cast<SInt32>(r() % 2);
+        e.DurationIndex = static_cast<SInt16>(r() % 3);
+        e.ClearType = static_cast<SInt16>(r() % 7);  // derived, not compared
+        return e;
+      },
+      [](EventRec& e, std::mt19937& r) {
+        e.ClearType = static_cast<SInt16>(r() % 7);
+        e.Flags.Inited = 1;
+        if (r() % 2) e.ActionArrayIndex = static_cast<SInt16>(r() % 2);
+      },
+      "event records");
+  CheckAgainstAPlainSearch<TrialRec>(
+      Experiment.TrialRecs, random,
+      [](std::mt19937& r) {
+        TrialRec t{};
+        t.NumEvents = static_cast<SInt16>(1 + r() % 3);
+        t.MinLoadTime = static_cast<SInt32>(r() % 2) * 100;
+        t.ActionArrayIndex = static_cast<SInt16>(r() % 3) - 1;
+        return t;
+      },
+      [](TrialRec& t, std::mt19937& r) { t.Flags.Inited = static_cast<UInt8>(r() % 2); },
+      "trial records");
+  CheckAgainstAPlainSearch<InputMask>(
+      Experiment.InputMasks, random,
+      [](std::mt19937& r) { return InputMask{static_cast<SInt32>(r() % 2), static_cast<SInt32>(r() % 9), 0}; },
+      [](InputMask& m, std::mt19937& r) {
+        m.time = static_cast<SInt32>(r());  // a response, not compared
+        m.matched = 1;
+      },
+      "input masks");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 namespace {
 
+using device_test::Addresses;
 using device_test::Input;
 
 // What the recording function saw, in call order.
@@ -146,7 +147,8 @@ TEST_F(QueueTest, AnActionPutUpHasItsOwnMasksRegisteredUntilItIsTakenDown) {
   EXPECT_EQ(elem->act.qf.EventRef, 1) << "without ActiveUntil: its own event";
   EXPECT_EQ(LogOf("Keys"), (std::vector<std::string>{"Iadd " + std::to_string(MaskOf(elem, 0)),
                                                      "Iadd " + std::to_string(MaskOf(elem, 1))}));
-  EXPECT_EQ(Input(1).actions[MaskOf(elem, 0)], std::vector<Ptr>{reinterpret_cast<Ptr>(&elem->act.masks[0])});
+  EXPECT_EQ(Addresses(Input(1).actions[MaskOf(elem, 0)]),
+            Addresses({reinterpret_cast<Ptr>(&elem->act.masks[0])}));
 
   ActionQueueElem* trialLevel = AddAction(act, 0);
   EXPECT_EQ(trialLevel->act.qf.EventRef, kEventRefTrialEnd) << "a trial's own lasts to the trial's end";

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "builder_core/entry/MenuServices.h"
+#include "builder_core/entry/BuilderUndo.h"
+#include "builder_core/entry/ObjectKinds.h"
 #include "editor/commands/EditorCommands.h"
 #include "platform/dialogs/Dialog.h"
 #include "platform/events/Events.h"

@@ -1,11 +1,13 @@
 // Palette switching: the block allocator's splits and merges, images
 // rebuilt with white among their colours, and a stimulus's block shown and
-// hidden by animation on an 8-bit screen. The mode itself stays off.
+// hidden by animation on an 8-bit screen, each change stamped with the
+// frame that shows it. The mode itself stays off.
 #include "stimuli/screen/drawing/PaletteSwitching.h"
 
 #include "ScreenTestSupport.h"
 #include "platform/graphics/pixels/GWorld.h"
 #include "platform/graphics/pixels/Palette.h"
+#include "stimuli/screen/drawing/TimedCopy.h"
 #include "stimuli/screen/window/OffscreenBuffers.h"
 
 namespace {
@@ -152,14 +154,22 @@ TEST_F(PaletteOnScreen, AStimulusBlockIsShownAndHiddenByAnimation) {
   EXPECT_EQ(now, ExperimentWindow.backColor) << "hidden until displayed";
 
   SInt32 shown = -1, cleared = -1;
+  clock_test::UseVirtualClock();
+  const UInt64 frame = NextRetraceMicros();
   DisplaySwitchedStim(stim, &shown);
   GetEntryColor(switcher.palette, entry, &now);
   EXPECT_EQ(now, green);
-  EXPECT_GE(shown, 0);
+  AdvanceTo(frame);
+  EXPECT_EQ(StimPresentationMicros(&shown), frame) << "stamped with the frame showing the colours";
+  clock_test::AdvanceMicroseconds(5000);
+  const UInt64 clearFrame = NextRetraceMicros();
   ClearSwitchedStim(stim, &cleared);
   GetEntryColor(switcher.palette, entry, &now);
   EXPECT_EQ(now, ExperimentWindow.backColor);
-  EXPECT_GE(cleared, shown);
+  AdvanceTo(clearFrame);
+  EXPECT_EQ(StimPresentationMicros(&cleared), clearFrame);
+  EXPECT_GT(cleared, shown);
+  clock_test::UseRealClock();
 
   PaletteSwitcherFree(stim);
   EXPECT_EQ(Blocks(), (std::vector<std::tuple<int, int, bool>>{{16, 100, true}}));

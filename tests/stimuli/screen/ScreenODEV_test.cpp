@@ -9,7 +9,6 @@
 
 #include "ScreenTestSupport.h"
 #include "runtime/devices/ODEVManager.h"
-#include "runtime/extensions/ResidentModules.h"
 #include "runtime/trials/TrialAccess.h"
 #include "stimuli/screen/device/ScreenTypes.h"
 

@@ -123,8 +123,9 @@ class ToolkitDialogTest : public ::testing::Test {
     GetPort(&savedPort_);
     reports().clear();
     MsgPrintStartHook = CatchReport;
-    char pattern[] = "/tmp/mentova-tkdlg-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    // Under $TMPDIR when set, as the program's own temporary files are.
+    std::string pattern = (std::filesystem::temp_directory_path() / "mentova-tkdlg-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
   }
 

@@ -6,6 +6,7 @@
 #include "platform/events/InputDriver.h"
 #include "platform/graphics/text/FontMap.h"
 #include "platform/graphics/text/TextDrawing.h"
+#include "platform/text/PascalStrings.h"
 
 namespace {
 
@@ -155,6 +156,21 @@ TEST_F(PopUpMenus, ADimmedOrEmptyPopUpAnswersNothingAndShowsNothing) {
   EXPECT_EQ(ReadScreenImage().pixels, before.pixels);
   EXPECT_GT(input_.Pending() + (EventAvail(mDownMask, nullptr) ? 1 : 0), 0u) << "the click was not taken";
   FlushEvents(everyEvent, 0);
+}
+
+TEST_F(PopUpMenus, AnItemIsFoundByItsWholeTextWithCaseIgnored) {
+  struct Case {
+    const char* text;
+    SInt16 item;
+  };
+  for (const Case& c : {Case{"Red", 1}, Case{"GREEN", 2}, Case{"blue-green-GREY", 3}, Case{"Blue", 0},
+                        Case{"Reds", 0}, Case{"", 0}}) {
+    Str255 text;
+    CopyCStringToPascal(c.text, text);
+    EXPECT_EQ(FindInMenu(menu, text), c.item) << c.text;
+    EXPECT_EQ(FindInMenu(nullptr, text), 0) << "no menu";
+  }
+  EXPECT_EQ(FindInMenu(menu, nullptr), 0) << "no text";
 }
 
 }  // namespace

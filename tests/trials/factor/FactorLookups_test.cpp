@@ -2,8 +2,8 @@
 // overrides an attribute, the level values that stimulus reuse compares,
 // list forms, and a factor's value at its current level.
 #include "FactorTestSupport.h"
-#include "runtime/extensions/ResidentModules.h"
 #include "script/lists/ListAccess.h"
+#include "trials/TrialsModules.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the messages it leaves alone, the end of a build set, preview mode, and
 // its error report under either engine.
 #include "FactorTestSupport.h"
-#include "runtime/extensions/ResidentModules.h"
+#include "trials/TrialsModules.h"
 #include "trials/factor/module/FactorStrings.h"
 #include "trials/tables/TableEngine.h"
 #include "trials/tables/TableMessages.h"

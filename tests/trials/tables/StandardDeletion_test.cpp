@@ -3,7 +3,7 @@
 // cells named directly, one cell per subject; what is kept keeps its
 // weight, and the trial counts follow what is left.
 #include "TableTestSupport.h"
-#include "runtime/extensions/ResidentModules.h"
+#include "trials/TrialsModules.h"
 
 namespace {
 

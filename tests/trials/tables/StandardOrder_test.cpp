@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "TableTestSupport.h"
-#include "runtime/extensions/ResidentModules.h"
+#include "trials/TrialsModules.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 // The screen output device: one module serving the six screen event types
 // ("Text", "Document", "Pict", "PasteBoard", "KeySequence", "Paragraph").
-// Owns the device's status bits, its main (`ScreenODEVmain`, declared with
-// the resident modules), the script procedures every screen type offers,
+// Owns the device's status bits, its main (`ScreenODEVmain`), the script procedures every screen type offers,
 // their parameter cells, the port of an event, named attribute sets and
 // the device's error report.
 //
@@ -68,6 +67,10 @@ enum : SInt32 {
   kScreenHTrackMouse = 'ohtm',
   kScreenVTrackMouse = 'ovtm',
 };
+
+// The device's main, of the form of `QORXMain`; bound to the "Text"
+// registration at start-up (`InstallStimuliHooks`).
+SInt16 ScreenODEVmain(SInt32 msg, SInt16 dataSpecifier, void* data, SInt32 ID);
 
 // MsgPrint under "Screen Manager Error", logged; `context`, when given,
 // follows the message after an empty line.

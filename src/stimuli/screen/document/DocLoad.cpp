@@ -11,6 +11,7 @@
 
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/Messages.h"
+#include "platform/graphics/pixels/GWorld.h"
 #include "platform/graphics/port/Port.h"
 #include "runtime/experiment/DocumentStyles.h"
 #include "runtime/timer/Timer.h"
@@ -158,9 +159,7 @@ void DrawDocStimulus(SInt32 refNum, GWorldPtr gWorld, RgnHandle, SInt32* act_sta
     return;
   }
   TEHandle te = pair->te;
-  CGrafPtr savedWorld = nullptr;
-  GDHandle savedDevice = nullptr;
-  GetGWorld(&savedWorld, &savedDevice);
+  GWorldSwitch saved;
   GrafPtr recordPort = (**te).inPort;
   if (gWorld) {
     SetGWorld(gWorld, nullptr);
@@ -178,7 +177,6 @@ void DrawDocStimulus(SInt32 refNum, GWorldPtr gWorld, RgnHandle, SInt32* act_sta
   if (act_start) *act_start = static_cast<SInt32>(GetMillisecs());
   TESetSelect((**te).teLength, (**te).teLength, te);
   if (gWorld) (**te).inPort = recordPort;
-  SetGWorld(savedWorld, savedDevice);
 }
 
 namespace doc_test {

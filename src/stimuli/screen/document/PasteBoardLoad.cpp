@@ -3,6 +3,7 @@
 // copy; the parts that were loaded stay loaded until the board unloads.
 #include "foundations/messages/ErrorRecovery.h"
 #include "platform/graphics/pixels/CopyBits.h"
+#include "platform/graphics/pixels/GWorld.h"
 #include "platform/graphics/shapes/Drawing.h"
 #include "platform/graphics/port/Port.h"
 #include "runtime/extensions/ExtensionMessages.h"
@@ -117,18 +118,21 @@ void DrawPBoardStimulus(SInt32 refNum, GWorldPtr gWorld, RgnHandle, SInt32* actu
     pair = PBoardPair(refNum);
   }
 
-  CGrafPtr savedPort;
-  GDHandle savedDevice;
-  GetGWorld(&savedPort, &savedDevice);
+  GWorldSwitch saved;
   if (gWorld)
     SetGWorld(gWorld, nullptr);
   else
     SetPort(ExperimentWindow.window);
   if (flags & 1) {
     SwapClipRgn(clip);
-    EraseRect(&rect);
-    if (!gWorld) RefreshPort();
-    if (actualTime) *actualTime = static_cast<SInt32>(GetMillisecs());
+    // A clear on the screen is dated by the frame that shows it.
+    if (!gWorld && actualTime) {
+      SEraseRect(&rect, actualTime);
+    } else {
+      EraseRect(&rect);
+      if (!gWorld) RefreshPort();
+      if (actualTime) *actualTime = static_cast<SInt32>(GetMillisecs());
+    }
     SwapClipRgn(nullptr);
   } else if (pair && pair->gWorld) {
     PixMapHandle pm = GetGWorldPixMap(pair->gWorld);
@@ -148,5 +152,4 @@ void DrawPBoardStimulus(SInt32 refNum, GWorldPtr gWorld, RgnHandle, SInt32* actu
   } else if (actualTime) {
     *actualTime = static_cast<SInt32>(GetMillisecs());
   }
-  SetGWorld(savedPort, savedDevice);
 }

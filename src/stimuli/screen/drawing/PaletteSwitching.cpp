@@ -13,6 +13,7 @@
 #include "platform/graphics/pixels/TransferModes.h"
 #include "platform/memory/Memory.h"
 #include "runtime/timer/Timer.h"
+#include "stimuli/screen/drawing/TimedCopy.h"
 #include "stimuli/screen/window/ExperimentWindow.h"
 #include "stimuli/screen/window/OffscreenBuffers.h"
 #include "stimuli/screen/window/ScreenColors.h"
@@ -220,13 +221,13 @@ void DisplaySwitchedStim(PaletteSwitcherStim* stim, SInt32* time) {
     AnimatePalette(ExperimentWindow.window, stim->colors, 0, stim->block->start, stim->block->size);
   else
     AnimateEntry(ExperimentWindow.window, stim->block->start, &stim->color);
-  if (time) *time = static_cast<SInt32>(GetMillisecs());
+  SStampShown(reinterpret_cast<CGrafPtr>(ExperimentWindow.window), time);
 }
 
 void ClearSwitchedStim(PaletteSwitcherStim* stim, SInt32* time) {
   if (!stim || !SwitcherReady() || !stim->block) return;
   AnimatePalette(ExperimentWindow.window, switcher.bg_table, 0, stim->block->start, stim->block->size);
-  if (time) *time = static_cast<SInt32>(GetMillisecs());
+  SStampShown(reinterpret_cast<CGrafPtr>(ExperimentWindow.window), time);
 }
 
 namespace screen_test {

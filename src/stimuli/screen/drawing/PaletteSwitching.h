@@ -69,7 +69,8 @@ PaletteSwitcherStim* PaletteSwitcherAlloc(GWorldPtr* gWorld, SInt16 stimPort, co
                                           SInt16 animate);
 void PaletteSwitcherFree(PaletteSwitcherStim* stim);
 // Animate the block to the stimulus's colours, or to the background
-// colours, and store the clock reading taken right after.
+// colours, and stamp `*time` with the frame that shows it, as a timed
+// copy is stamped (TimedCopy.h).
 void DisplaySwitchedStim(PaletteSwitcherStim* stim, SInt32* time);
 void ClearSwitchedStim(PaletteSwitcherStim* stim, SInt32* time);
 

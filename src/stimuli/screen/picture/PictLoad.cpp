@@ -14,6 +14,7 @@
 #include "foundations/messages/ErrorRecovery.h"
 #include "foundations/messages/Messages.h"
 #include "platform/graphics/pixels/CopyBits.h"
+#include "platform/graphics/pixels/GWorld.h"
 #include "platform/graphics/shapes/Drawing.h"
 #include "platform/graphics/shapes/Geometry.h"
 #include "platform/graphics/port/Port.h"
@@ -300,9 +301,8 @@ void DrawPICTStimulus(SInt32 refNum, GWorldPtr gWorld, RgnHandle clipRgn, SInt32
     return;
   }
 
-  CGrafPtr savedPort;
-  GDHandle savedDevice;
-  GetGWorld(&savedPort, &savedDevice);
+  // A load below may cancel: the caller's port comes back all the same.
+  GWorldSwitch saved;
   if (gWorld)
     SetGWorld(gWorld, nullptr);
   else
@@ -337,7 +337,6 @@ void DrawPICTStimulus(SInt32 refNum, GWorldPtr gWorld, RgnHandle clipRgn, SInt32
       *actualTime = static_cast<SInt32>(GetMillisecs());
     }
   }
-  SetGWorld(savedPort, savedDevice);
 }
 
 namespace pict_test {

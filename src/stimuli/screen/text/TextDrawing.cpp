@@ -102,9 +102,7 @@ void DrawTextStimulus(SInt32 refNum, GWorldPtr gWorld, RgnHandle, SInt32* act_st
   const TextandAttribsPair* pair = TextPair(refNum);
   if (!pair) return;
   const RgnHandle clip = PortClip(*TextSet(pair->attribs));
-  CGrafPtr savedPort;
-  GDHandle savedDevice;
-  GetGWorld(&savedPort, &savedDevice);
+  GWorldSwitch saved;
   PixMapHandle pm = nullptr;
   const BitMap* dest = nullptr;
   if (gWorld && !clear_stim) {
@@ -120,7 +118,6 @@ void DrawTextStimulus(SInt32 refNum, GWorldPtr gWorld, RgnHandle, SInt32* act_st
   setup_text_stimulus(refNum, row, col, clear_stim);
   draw_text_stim_to_bitmap(refNum, dest, clip, *row, *col, act_start);
   if (pm) UnlockPixels(pm);
-  SetGWorld(savedPort, savedDevice);
 }
 
 void playTextStim(OPlayParams* params) {

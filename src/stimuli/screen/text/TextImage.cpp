@@ -72,33 +72,33 @@ bool RenderOneBit(OffscrBitMap* bit_map, const TextAttributes& set, SInt16 text_
   const Rect bounds{0, 0, height, width};
   GWorldPtr world = nullptr;
   if (NewGWorld(&world, 1, &bounds, nullptr, nullptr, 0) != noErr || !world) return false;
-  CGrafPtr savedPort;
-  GDHandle savedDevice;
-  GetGWorld(&savedPort, &savedDevice);
-  SetGWorld(world, nullptr);
-  PixMapHandle pm = GetGWorldPixMap(world);
-  LockPixels(pm);
-  ForeColor(blackColor);
-  BackColor(whiteColor);
-  EraseRect(&bounds);
-  UseSetText(set, srcCopy);
-  MoveTo(0, text_base);
-  DrawText(stim, 0, length);
+  Ptr block = nullptr;
+  {
+    // The caller's port comes back before the world goes.
+    GWorldSwitch into(world);
+    PixMapHandle pm = GetGWorldPixMap(world);
+    LockPixels(pm);
+    ForeColor(blackColor);
+    BackColor(whiteColor);
+    EraseRect(&bounds);
+    UseSetText(set, srcCopy);
+    MoveTo(0, text_base);
+    DrawText(stim, 0, length);
 
-  const SInt32 rowBytes = GetPixRowBytes(pm) & kRowBytesMask;
-  if (set.degradation[0] >= 0 || set.degradation[1] >= 0)
-    DegradeBits(std::max(set.degradation[0], 0.0f), std::max(set.degradation[1], 0.0f), GetPixBaseAddr(pm),
-                rowBytes, &bounds, 1);
-  Ptr block = NewPtr(static_cast<Size>(rowBytes) * height);
-  if (block) {
-    std::memcpy(block, GetPixBaseAddr(pm), static_cast<size_t>(rowBytes) * static_cast<size_t>(height));
-    bit_map->baseAddr = block;
-    bit_map->rowBytes = rowBytes;
-    bit_map->bounds = bounds;
-    bit_map->kind = OffscrKind::kBitMap;
+    const SInt32 rowBytes = GetPixRowBytes(pm) & kRowBytesMask;
+    if (set.degradation[0] >= 0 || set.degradation[1] >= 0)
+      DegradeBits(std::max(set.degradation[0], 0.0f), std::max(set.degradation[1], 0.0f), GetPixBaseAddr(pm),
+                  rowBytes, &bounds, 1);
+    block = NewPtr(static_cast<Size>(rowBytes) * height);
+    if (block) {
+      std::memcpy(block, GetPixBaseAddr(pm), static_cast<size_t>(rowBytes) * static_cast<size_t>(height));
+      bit_map->baseAddr = block;
+      bit_map->rowBytes = rowBytes;
+      bit_map->bounds = bounds;
+      bit_map->kind = OffscrKind::kBitMap;
+    }
+    UnlockPixels(pm);
   }
-  UnlockPixels(pm);
-  SetGWorld(savedPort, savedDevice);
   DisposeGWorld(world);
   return block != nullptr;
 }

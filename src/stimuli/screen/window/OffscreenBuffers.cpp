@@ -7,6 +7,7 @@
 #include "foundations/memory/MemoryLayer.h"
 #include "foundations/messages/Messages.h"
 #include "foundations/messages/StringConstants.h"
+#include "platform/graphics/pixels/GWorld.h"
 #include "platform/graphics/shapes/Drawing.h"
 #include "platform/graphics/port/Port.h"
 #include "stimuli/screen/window/ExperimentWindow.h"
@@ -68,16 +69,12 @@ void AllocOffscrGWorld(SInt16 stim_port, GWorldPtr* gWorld, CTabHandle cTab, SIn
   const bool oneScreen = forceOneMonitor != 0 || totMonitors == 1;
   if (!cTab && depth == Qor_colorDepth && oneScreen && pm && (**pm).pmTable)
     (**(**pm).pmTable).ctSeed = GetCTSeed();
-  CGrafPtr savedPort;
-  GDHandle savedDevice;
-  GetGWorld(&savedPort, &savedDevice);
-  SetGWorld(*gWorld, nullptr);
+  GWorldSwitch into(*gWorld);
   LockPixels(pm);
   const RGBColor white{65535, 65535, 65535};
   RGBBackColor(fill_bg_color ? &ExperimentWindow.backColor : &white);
   EraseRect(&rect);
   UnlockPixels(pm);
-  SetGWorld(savedPort, savedDevice);
 }
 
 void AllocOffscrBuf(SInt16 stim_port, OffscrBitMap* bit_map, SInt16 depth, SInt16 fill_bg_color,

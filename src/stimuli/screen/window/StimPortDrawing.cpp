@@ -1,4 +1,5 @@
 // Drawing, erasing and emptying stimulus ports.
+#include "platform/graphics/pixels/GWorld.h"
 #include "platform/graphics/shapes/Drawing.h"
 #include "platform/graphics/port/Port.h"
 #include "stimuli/screen/window/ExperimentWindow.h"
@@ -57,12 +58,8 @@ void DrawStimPortToGWorld(SInt16 stim_port_ref, GWorldPtr gw) {
     DrawPort(stim_port_ref, true);
     return;
   }
-  CGrafPtr savedPort;
-  GDHandle savedDevice;
-  GetGWorld(&savedPort, &savedDevice);
-  SetGWorld(gw, nullptr);
+  GWorldSwitch into(gw);
   DrawPort(stim_port_ref, false);
-  SetGWorld(savedPort, savedDevice);
 }
 
 void EraseStimPort(SInt16 stim_port_ref) {

@@ -11,7 +11,7 @@
 #include "foundations/messages/Messages.h"
 #include "runtime/experiment/BuilderManager.h"
 #include "runtime/extensions/ExtensionMessages.h"
-#include "runtime/extensions/ResidentModules.h"
+#include "trials/TrialsModules.h"
 #include "trials/console/ConsoleCalls.h"
 #include "trials/factor/design/BlockTree.h"
 #include "trials/factor/design/BuildFactorTrial.h"

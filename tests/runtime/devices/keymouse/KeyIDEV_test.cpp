@@ -82,13 +82,13 @@ TEST_F(KeyTest, AHeldKeyIsOnePressAndLettingGoOneRelease) {
   EXPECT_EQ(press, 0);
 
   input->KeyDown(A);
-  EXPECT_EQ(Poll(), (std::vector<Ptr>{Ref(1), Ref(3), Ref(5)}));
+  EXPECT_EQ(Poll(), (Fired{1, 3, 5}));
   EXPECT_EQ(Keys(), std::vector<SInt16>{a});
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(Poll().empty()) << "held: no repeat";
   EXPECT_TRUE(Keys().empty());
 
   input->KeyUp(A);
-  EXPECT_EQ(Poll(), (std::vector<Ptr>{Ref(2), Ref(3)})) << "the any-key mask ignores releases";
+  EXPECT_EQ(Poll(), (Fired{2, 3})) << "the any-key mask ignores releases";
   EXPECT_EQ(Keys(), std::vector<SInt16>{a + 128});
 
   // Within the tick of a poll that saw a change, the keyboard is not read.
@@ -97,7 +97,7 @@ TEST_F(KeyTest, AHeldKeyIsOnePressAndLettingGoOneRelease) {
   input->KeyUp(A);
   reports.clear();
   EXPECT_EQ(PollIDEVs(), 0);
-  EXPECT_EQ(Poll(), (std::vector<Ptr>{Ref(2), Ref(3)})) << "seen at the next tick";
+  EXPECT_EQ(Poll(), (Fired{2, 3})) << "seen at the next tick";
 
   EXPECT_EQ(messages.count(), 0u);
 }
@@ -112,10 +112,10 @@ TEST_F(KeyTest, ATapBetweenTwoSamplesIsOnePressThenOneRelease) {
   input->KeyUpAtMicros(A, origin + 2'000'150);
   clock_test::AdvanceMicroseconds(2'016'000);
   // Compared whole: the references would print as texts.
-  EXPECT_TRUE(Poll() == std::vector<Ptr>{Ref(1)}) << "the press";
+  EXPECT_EQ(Poll(), Fired{1}) << "the press";
   const SInt32 pressedAt = keyData.time;  // by value: the record is packed
   EXPECT_EQ(pressedAt, 2000) << "the press's time, not the release's or the poll's";
-  EXPECT_TRUE(Poll() == std::vector<Ptr>{Ref(2)}) << "the release";
+  EXPECT_EQ(Poll(), Fired{2}) << "the release";
   EXPECT_TRUE(Poll().empty()) << "once";
   EXPECT_EQ(messages.count(), 0u);
 }
@@ -130,7 +130,7 @@ TEST_F(KeyTest, ModifiersGoWithTheKeysAndAreNoKeysThemselves) {
   EXPECT_TRUE(Poll().empty());
   EXPECT_TRUE(Keys().empty()) << "Shift alone gives no key";
   input->KeyDown(A);
-  EXPECT_EQ(Poll(), std::vector<Ptr>{Ref(2)}) << "a does not match A with Shift";
+  EXPECT_EQ(Poll(), Fired{2}) << "a does not match A with Shift";
   EXPECT_EQ(Keys(), std::vector<SInt16>{0x200 + a});
   input->KeyUp(A);
   EXPECT_TRUE(Poll().empty());
@@ -142,19 +142,19 @@ TEST_F(KeyTest, ModifiersGoWithTheKeysAndAreNoKeysThemselves) {
   Poll();
 
   input->KeyDown(kVKEscape);
-  EXPECT_EQ(Poll(), std::vector<Ptr>{Ref(3)});
+  EXPECT_EQ(Poll(), Fired{3});
   input->KeyUp(kVKEscape);
   Poll();
   input->KeyDown(60);
-  EXPECT_EQ(Poll(), std::vector<Ptr>{Ref(4)}) << "code 60 is an ordinary key";
+  EXPECT_EQ(Poll(), Fired{4}) << "code 60 is an ordinary key";
   input->KeyUp(60);
   Poll();
 
   Watch(kKey, "CODE-36", 5);
   input->KeyDown(kVKReturn, cmdKey | shiftKey);
-  EXPECT_EQ(Poll(), std::vector<Ptr>{Ref(5)}) << "a raw code matches with any modifiers";
+  EXPECT_EQ(Poll(), Fired{5}) << "a raw code matches with any modifiers";
   input->KeyUp(kVKReturn);
-  EXPECT_EQ(Poll(), std::vector<Ptr>{Ref(5)}) << "and its release";
+  EXPECT_EQ(Poll(), Fired{5}) << "and its release";
 }
 
 TEST_F(KeyTest, PressesComeBeforeReleasesEachInCodeOrder) {
@@ -336,7 +336,7 @@ TEST_F(KeyTest, WithKeySequenceInTheDataFieldsTheSequenceFollows) {
   ASSERT_NE(rec, nullptr);
   EXPECT_EQ(rec->numFieldsToPrint, 2);
   EXPECT_EQ(rec->dataSize, static_cast<SInt16>(sizeof(KeyDataRec))) << "the template lays the record out";
-  EXPECT_EQ(rec->dataBuffer, reinterpret_cast<Ptr>(&keyData));
+  EXPECT_EQ(static_cast<void*>(rec->dataBuffer), static_cast<void*>(&keyData));
 
   KeyDataRec data{};
   EXPECT_STREQ(GetKeyDataString(reinterpret_cast<Ptr>(&data), "|"), "[N/A]|");

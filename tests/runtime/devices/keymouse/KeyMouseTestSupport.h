@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -26,7 +27,12 @@ class KeyMouseTest : public DeviceTest {
     Ptr ref;
     SInt32 time;
     bool operator==(const Report&) const = default;
+    int number() const { return RefNumber(ref); }
+    friend void PrintTo(const Report& r, std::ostream* os) { *os << "{Ref(" << r.number() << "), " << r.time << "}"; }
   };
+  // The actions of a poll by their numbers n of Ref(n): gtest would print
+  // a Ptr as the text it points at, and these point at nothing.
+  using Fired = std::vector<int>;
   static inline std::vector<Report> reports;
   static inline std::string echoes;  // the characters 'KEYS' received, in order
   UInt64 origin = 0;                 // the counter when the clock read 0
@@ -57,7 +63,9 @@ class KeyMouseTest : public DeviceTest {
     InitIDEVs();
   }
 
-  static Ptr Ref(int n) { return reinterpret_cast<Ptr>(static_cast<intptr_t>(0x1000 + n)); }
+  static constexpr intptr_t kRefBase = 0x1000;
+  static Ptr Ref(int n) { return reinterpret_cast<Ptr>(kRefBase + n); }
+  static int RefNumber(Ptr ref) { return static_cast<int>(reinterpret_cast<intptr_t>(ref) - kRefBase); }
 
   // A mask of `device` with action Ref(n) attached.
   static SInt32 Watch(SInt32 device, const char* condition, int n) {
@@ -70,12 +78,12 @@ class KeyMouseTest : public DeviceTest {
   static void NextTick() { clock_test::AdvanceToTick(TickCount() + 1); }
 
   // One turn of the trial loop in the next tick: the actions reported.
-  static std::vector<Ptr> Poll() {
+  static Fired Poll() {
     NextTick();
     reports.clear();
     PollIDEVs();
-    std::vector<Ptr> out;
-    for (const Report& r : reports) out.push_back(r.ref);
+    Fired out;
+    for (const Report& r : reports) out.push_back(RefNumber(r.ref));
     return out;
   }
 

@@ -74,12 +74,12 @@ TEST_F(MouseTest, ButtonMasksFireOncePerChangeAndMovesWithThem) {
   Watch(kMouse, "ANY", 4);
 
   input->MoveMouse({10, 10});
-  EXPECT_EQ(Poll(), (std::vector<Ptr>{Ref(3), Ref(4)}));
+  EXPECT_EQ(Poll(), (Fired{3, 4}));
   input->MouseDown({10, 10});
-  EXPECT_EQ(Poll(), (std::vector<Ptr>{Ref(1), Ref(4)}));
+  EXPECT_EQ(Poll(), (Fired{1, 4}));
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(Poll().empty()) << "held: no repeat";
   input->MouseUp({30, 40});
-  EXPECT_EQ(Poll(), (std::vector<Ptr>{Ref(2), Ref(3), Ref(4)})) << "a release and a move in one sample";
+  EXPECT_EQ(Poll(), (Fired{2, 3, 4})) << "a release and a move in one sample";
   const mouse_states sample = last_mouse_response;
   EXPECT_EQ(sample.thebutton, 0);
   EXPECT_EQ(sample.where, (Point{30, 40}));
@@ -90,7 +90,7 @@ TEST_F(MouseTest, ButtonMasksFireOncePerChangeAndMovesWithThem) {
   input->MouseUp({30, 40});
   reports.clear();
   EXPECT_EQ(PollIDEVs(), 0);
-  EXPECT_EQ(Poll(), (std::vector<Ptr>{Ref(2), Ref(4)})) << "seen at the next tick";
+  EXPECT_EQ(Poll(), (Fired{2, 4})) << "seen at the next tick";
 }
 
 TEST_F(MouseTest, APortLimitedMaskIgnoresChangesOutsideItsPort) {
@@ -98,9 +98,8 @@ TEST_F(MouseTest, APortLimitedMaskIgnoresChangesOutsideItsPort) {
   Watch(kMouse, "DOWN IN", 2);                 // the whole world
   struct Case {
     Point where;
-    std::vector<Ptr> fired;
-  } cases[] = {{{100, 100}, {Ref(1), Ref(2)}}, {{130, 100}, {Ref(2)}}, {{75, 0}, {Ref(1), Ref(2)}},
-               {{125, 100}, {Ref(2)}}};
+    Fired fired;
+  } cases[] = {{{100, 100}, {1, 2}}, {{130, 100}, {2}}, {{75, 0}, {1, 2}}, {{125, 100}, {2}}};
   for (const Case& c : cases) {
     input->MouseDown(c.where);
     EXPECT_EQ(Poll(), c.fired) << c.where.v << "," << c.where.h;

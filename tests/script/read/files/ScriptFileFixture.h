@@ -59,8 +59,9 @@ class ScriptFileTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_GT(appFile, 0) << "the application's resource file was not built";
-    char pattern[] = "/tmp/mentova-scripts-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    // Under $TMPDIR when set, as the program's own temporary files are.
+    std::string pattern = (std::filesystem::temp_directory_path() / "mentova-scripts-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
     savedVRefNum = defaultVRefNum;
     savedDir = defaultProjectDir;

@@ -86,8 +86,10 @@ TEST_F(PasteBoard, PartsAreComposedInTheBoardsPortLaterOverEarlierAndStayLoaded)
   EXPECT_EQ(WindowPixel(r.left, r.bottom - 1), kRed);
   EXPECT_EQ(WindowPixel(112, 107), 0x0000FFu);
   clock_test::AdvanceMicroseconds(20000);
+  const UInt64 gone = NextRetraceMicros();
   const SInt32 cleared = ClearAs('PBRD', ref);
-  EXPECT_EQ(cleared, static_cast<SInt32>(GetMillisecs()));
+  AdvanceTo(gone);
+  EXPECT_EQ(cleared, static_cast<SInt32>(GetMillisecs())) << "the clear, too, is stamped with its frame";
   EXPECT_GT(cleared, expected);
   EXPECT_EQ(WindowPixel(r.left, r.bottom - 1), kWhite);
 

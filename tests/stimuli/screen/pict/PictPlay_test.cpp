@@ -2,6 +2,7 @@
 // clear a timed erase of the port; pairs made without 'Olod' are loaded at
 // play; connecting, the LOG line at initialisation, and paste-board parts.
 #include "PictTestSupport.h"
+#include "platform/graphics/pixels/GWorld.h"
 #include "shell/startup/ShellGlobals.h"
 
 namespace {
@@ -80,6 +81,35 @@ TEST_F(PictPlay, APairMadeWithoutLoadingIsLoadedAtPlay) {
   EXPECT_EQ(messages.count(), 1u);
   EXPECT_EQ(WindowPixel(g.left, g.top), kWhite);
   EXPECT_EQ(Pair(gone).gWorld, nullptr);
+}
+
+// The load at play cancels the run for a missing picture: whatever was
+// current before the draw is current after it, drawn into a world or onto
+// the window.
+TEST_F(PictPlay, ACancelledLoadAtPlayLeavesTheCallersPortCurrent) {
+  FakeSource attrs;
+  SetPort(attrs, "500 16 500 8 0");
+  const SInt32 gone = Alloc("gone.pict", attrs);
+  const Rect bounds{0, 0, 8, 8};
+  GWorldPtr callers = nullptr, target = nullptr;
+  ASSERT_EQ(NewGWorld(&callers, 32, &bounds, nullptr, nullptr, 0), noErr);
+  ASSERT_EQ(NewGWorld(&target, 32, &bounds, nullptr, nullptr, 0), noErr);
+  GrafPtr before = nullptr;
+  GetPort(&before);
+  for (GWorldPtr into : {target, static_cast<GWorldPtr>(nullptr)}) {
+    SetGWorld(callers, nullptr);
+    messages.clear();
+    EXPECT_FALSE(Completes([&] { DrawPICTStimulus(gone, into, nullptr, nullptr, 0); }));
+    EXPECT_EQ(messages.count(), 1u);
+    CGrafPtr port = nullptr;
+    GDHandle device = nullptr;
+    GetGWorld(&port, &device);
+    EXPECT_EQ(port, callers) << (into ? "into a world" : "onto the window");
+    EXPECT_EQ(device, GetGWorldDevice(callers)) << (into ? "into a world" : "onto the window");
+  }
+  ::SetPort(before);
+  DisposeGWorld(target);
+  DisposeGWorld(callers);
 }
 
 TEST_F(PictPlay, InitialisationWritesItsLineToTheLogInDebugMode) {

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "TextTestSupport.h"
-#include "runtime/extensions/ResidentModules.h"
 #include "shell/startup/ShellGlobals.h"
+#include "stimuli/screen/device/ScreenODEV.h"
 #include "stimuli/screen/drawing/ImageEffects.h"
 
 namespace {

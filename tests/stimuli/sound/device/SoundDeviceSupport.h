@@ -22,7 +22,6 @@
 #include "runtime/devices/IDEVManager.h"
 #include "runtime/devices/ODEVManager.h"
 #include "runtime/experiment/ExperimentTestSupport.h"
-#include "runtime/extensions/ResidentModules.h"
 #include "runtime/timer/Timer.h"
 #include "shell/startup/DefaultPaths.h"
 #include "shell/startup/ShellGlobals.h"

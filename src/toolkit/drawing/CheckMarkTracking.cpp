@@ -1,7 +1,7 @@
 // Click tracking for self-drawn controls: the pixels under the feedback
 // are kept in an off-screen world for the length of the click, so whatever
 // was drawn there before comes back unchanged.
-#include "builder_factors/dispatch/CheckMarkTracking.h"
+#include "toolkit/drawing/CheckMarkTracking.h"
 
 #include "platform/events/Events.h"
 #include "platform/graphics/pixels/CopyBits.h"

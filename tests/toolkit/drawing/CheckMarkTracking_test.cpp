@@ -1,7 +1,7 @@
 // Tracking a click on a self-drawn check mark: the answer by where the
 // button is let go, the pressed mark shown for at least the shortest click,
 // and the pixels under it put back afterwards.
-#include "builder_factors/dispatch/CheckMarkTracking.h"
+#include "toolkit/drawing/CheckMarkTracking.h"
 
 #include <functional>
 #include <memory>
