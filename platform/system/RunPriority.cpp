@@ -41,6 +41,9 @@ bool StillServing(pthread_t thread) {
   return false;
 }
 
+// The guard that set this thread's run settings, while one lives.
+thread_local const RunPriority* outermost = nullptr;
+
 long RealTimeLimit() {
   rlimit limit{};
   if (getrlimit(RLIMIT_RTPRIO, &limit) != 0) return 0;
@@ -59,6 +62,15 @@ int run_priority_test::ClampedPriority(long limit) {
 
 RunPriority::RunPriority(bool realTime) {
   if (clock_test::IsVirtual()) return;
+  // Within a run's guard (a batch inside a run) the run's settings hold:
+  // an inner guard that put them back would unlock the run's memory.
+  if (outermost) {
+    realTime_ = outermost->realTime_;
+    priority_ = outermost->priority_;
+    locked_ = outermost->locked_;
+    return;
+  }
+  outermost = this;
   active_ = true;
   savedSlack_ = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
@@ -90,6 +102,7 @@ RunPriority::RunPriority(bool realTime) {
 
 RunPriority::~RunPriority() {
   if (!active_) return;
+  outermost = nullptr;
   if (realTime_) {
     sched_setscheduler(0, savedPolicy_ < 0 ? SCHED_OTHER : savedPolicy_, &savedParam_);
     SetWaitSpinMargin(savedMargin_);

@@ -23,7 +23,9 @@
 constexpr int kRunRealTimePriority = 80;
 
 // The settings for the calling thread, and real-time priority for the
-// threads that serve runs (below), while the guard lives.
+// threads that serve runs (below), while the guard lives. A guard made
+// while another lives in the thread changes nothing and reports the
+// outer one's settings.
 class RunPriority {
  public:
   // `realTime` false: the slack and the lock only, as a run goes on when

@@ -21,6 +21,7 @@
 #include "platform/graphics/shapes/Geometry.h"
 #include "platform/graphics/port/Port.h"
 #include "platform/menus/MenuBar.h"
+#include "platform/system/RunPriority.h"
 #include "platform/windows/Window.h"
 #include "runtime/ShellHooks.h"
 #include "runtime/data/DFILs.h"
@@ -184,6 +185,9 @@ SInt16 RunOneAtATime(SInt16 count, SInt16* toIMSB, SInt16 startTrialNum, SInt16 
     OpenTimeBar(&bar, count, prompt, 0);
     PushCancelProc(KillBarOnCancel, &bar);
   }
+  // Each trial is built just before it runs, so the building is part of
+  // the run's time between trials: it holds the run's priority too.
+  RunPriority priority;
   SInt16 started = 0;
   for (SInt16 k = 0; started < count; ++k) {
     const auto i = static_cast<SInt16>(startTrialNum + k);

@@ -114,8 +114,11 @@ struct Index {
   SInt16 numLocations = 0;
   ScriptRec* script = nullptr;
 
-  std::unordered_map<std::string, std::vector<SInt16>, FoldedNameHash, FoldedNameEqual> byName;
-  std::vector<char*> seen;          // by entry index: the slot's content when read
+  // Each name leads to the first of its entry indexes, and each index to
+  // the next filed under the same name (0 ends): no list made per name.
+  std::unordered_map<std::string, SInt16, FoldedNameHash, FoldedNameEqual> byName;
+  std::vector<SInt16> nextFiled;     // by entry index
+  std::vector<char*> seen;           // by entry index: the slot's content when read
   std::vector<std::string> filedAs;  // by entry index: its name, empty for none
   std::vector<SInt16> watched;      // new indexes whose slot held nothing yet
   std::vector<SInt16> pending;      // indexes whose slot held a pending include
@@ -136,9 +139,20 @@ void Unfile(SInt16 k) {
   if (name.empty()) return;
   auto it = entryIndex.byName.find(std::string_view(name));
   if (it != entryIndex.byName.end()) {
-    std::erase(it->second, k);
-    if (it->second.empty()) entryIndex.byName.erase(it);
+    std::vector<SInt16>& next = entryIndex.nextFiled;
+    if (it->second == k) {
+      it->second = next[static_cast<size_t>(k)];
+      if (it->second == 0) entryIndex.byName.erase(it);
+    } else {
+      for (SInt16 p = it->second; p != 0; p = next[static_cast<size_t>(p)]) {
+        if (next[static_cast<size_t>(p)] == k) {
+          next[static_cast<size_t>(p)] = next[static_cast<size_t>(k)];
+          break;
+        }
+      }
+    }
   }
+  entryIndex.nextFiled[static_cast<size_t>(k)] = 0;
   name.clear();
 }
 
@@ -148,6 +162,7 @@ void Examine(SInt16 k) {
   if (entryIndex.seen.size() <= at) {
     entryIndex.seen.resize(at + 1, nullptr);
     entryIndex.filedAs.resize(at + 1);
+    entryIndex.nextFiled.resize(at + 1, 0);
   }
   Unfile(k);
   entryIndex.seen[at] = nullptr;
@@ -162,9 +177,11 @@ void Examine(SInt16 k) {
   }
   std::string name;
   if (IsConfigString(s) && ShortestName(s, &name)) {
-    auto it = entryIndex.byName.find(std::string_view(name));
-    if (it == entryIndex.byName.end()) it = entryIndex.byName.emplace(name, std::vector<SInt16>{}).first;
-    it->second.push_back(k);
+    auto [it, fresh] = entryIndex.byName.try_emplace(name, k);
+    if (!fresh) {
+      entryIndex.nextFiled[at] = it->second;
+      it->second = k;
+    }
     entryIndex.filedAs[at] = std::move(name);
   }
 }
@@ -175,6 +192,7 @@ void Build() {
   entryIndex.byName.reserve(static_cast<size_t>(NumConfigLocations) + 1);
   entryIndex.seen.assign(static_cast<size_t>(NumConfigLocations) + 1, nullptr);
   entryIndex.filedAs.resize(static_cast<size_t>(NumConfigLocations) + 1);
+  entryIndex.nextFiled.assign(static_cast<size_t>(NumConfigLocations) + 1, 0);
   if (ConfigLocations)
     for (SInt16 k = 1; k <= NumConfigLocations; k++) Examine(k);
   NoteLayout();
@@ -231,6 +249,11 @@ void ForEachFiling(const char* keyword, size_t length, Visit visit) {
   }
 }
 
+template <typename Visit>
+void ForEachFiled(SInt16 head, Visit visit) {
+  for (SInt16 k = head; k != 0; k = entryIndex.nextFiled[static_cast<size_t>(k)]) visit(k);
+}
+
 struct Found {
   SInt16 index = 0;
   SInt16 slot = SHRT_MAX;
@@ -243,33 +266,33 @@ Found FirstDefinition(const char* keyword, size_t length) {
   // again.
   std::vector<SInt16> stale;
   constexpr size_t kKeptFilings = 4;
-  const std::vector<SInt16>* filings[kKeptFilings];
+  SInt16 filings[kKeptFilings];
   size_t filingCount = 0;
   bool allKept = true;
-  ForEachFiling(keyword, length, [&](const std::vector<SInt16>& ks) {
+  ForEachFiling(keyword, length, [&](SInt16 head) {
     if (filingCount < kKeptFilings)
-      filings[filingCount++] = &ks;
+      filings[filingCount++] = head;
     else
       allKept = false;
-    for (SInt16 k : ks) {
+    ForEachFiled(head, [&](SInt16 k) {
       SInt16 slot = ConfigLocations[k];
       char* now = slot >= 0 && slot < NumConfigStrings ? ConfigStrings[slot] : nullptr;
       if (now != entryIndex.seen[static_cast<size_t>(k)]) stale.push_back(k);
-    }
+    });
   });
   for (SInt16 k : stale) Examine(k);
   Found best;
-  auto consider = [&](const std::vector<SInt16>& ks) {
-    for (SInt16 k : ks) {
+  auto consider = [&](SInt16 head) {
+    ForEachFiled(head, [&](SInt16 k) {
       SInt16 slot = ConfigLocations[k];
-      if (slot < 0 || slot >= NumConfigStrings || slot >= best.slot || !Looked(slot)) continue;
+      if (slot < 0 || slot >= NumConfigStrings || slot >= best.slot || !Looked(slot)) return;
       const char* s = ConfigStrings[slot];
-      if (!IsConfigString(s)) continue;
+      if (!IsConfigString(s)) return;
       if (const char* text = EntryTextOf(s, keyword, length)) best = Found{k, slot, text};
-    }
+    });
   };
   if (stale.empty() && allKept) {
-    for (size_t i = 0; i < filingCount; i++) consider(*filings[i]);
+    for (size_t i = 0; i < filingCount; i++) consider(filings[i]);
   } else {
     ForEachFiling(keyword, length, consider);
   }

@@ -104,6 +104,31 @@ EntryRefZone* BlockHolding(const char* addr) {
   return nullptr;
 }
 
+void SetFreeBit(EntryRefZone* zone, SInt16 i, bool free) {
+  uint64_t bit = uint64_t{1} << (i % 64);
+  if (free)
+    zone->freeBits[i / 64] |= bit;
+  else
+    zone->freeBits[i / 64] &= ~bit;
+}
+
+// The slot after `taken` that the next allocation takes: the first free one
+// below `end`, else `end` itself (or the one after `taken` when that is
+// past `end`).
+SInt16 NextFreeSlot(const EntryRefZone* zone, SInt16 taken) {
+  SInt16 from = static_cast<SInt16>(taken + 1);
+  if (from >= zone->end) return from;
+  for (SInt16 word = from / 64; word * 64 < zone->end; word++) {
+    uint64_t bits = zone->freeBits[word];
+    if (word == from / 64) bits &= ~uint64_t{0} << (from % 64);
+    if (bits) {
+      auto i = static_cast<SInt16>(word * 64 + __builtin_ctzll(bits));
+      return i < zone->end ? i : zone->end;
+    }
+  }
+  return zone->end;
+}
+
 // Slots at or above `end` hold whatever was there before the block was
 // reset, so they count as free whatever their bits say.
 bool SlotLive(const EntryRefZone* zone, SInt16 i) { return i < zone->end && !zone->slots[i].b.free; }
@@ -117,6 +142,7 @@ EntryRefZone* NewRefBlock() {
   zone->next = nullptr;
   zone->start = 0;
   zone->end = 0;
+  zone->live = 0;
   zone->block = h;
   FileBlock(zone);
   return zone;
@@ -142,6 +168,7 @@ void KeepOnlyFirstBlock() {
   refZone->next = nullptr;
   refZone->start = 0;
   refZone->end = 0;
+  refZone->live = 0;
   firstOpenBlock = nullptr;
   UnfileBlock(refZone);
   Handle h = refZone->block;
@@ -195,9 +222,11 @@ void MarkLinks(EntryRef* ref) {
   if (ref->b.type == INLINE_REFERENCE) Mark(ref->special.inline_entry.carry);
 }
 
-// Reclaims one unreachable reference; a by-value inline entry or hidden
-// entry goes with the last reference sharing it.
-void Reclaim(EntryRef* ref) {
+// Reclaims one unreachable reference of `zone`; a by-value inline entry or
+// hidden entry goes with the last reference sharing it.
+void Reclaim(EntryRefZone* zone, EntryRef* ref) {
+  zone->live--;
+  SetFreeBit(zone, static_cast<SInt16>(ref - zone->slots), true);
   ref->b.valid = 0;
   refAllocCount--;
   if (IsDisposingInline(ref)) {
@@ -288,11 +317,12 @@ EntryRef* AllocEntryRef() {
       refZone = zone;
   }
   firstOpenBlock = zone;
-  EntryRef* ref = &zone->slots[zone->start];
-  do {
-    zone->start++;
-  } while (zone->start < zone->end && !zone->slots[zone->start].b.free);
+  SInt16 taken = zone->start;
+  EntryRef* ref = &zone->slots[taken];
+  SetFreeBit(zone, taken, false);
+  zone->start = NextFreeSlot(zone, taken);
   if (zone->start > zone->end) zone->end = zone->start;
+  zone->live++;
   std::memset(ref, 0, sizeof *ref);
   ref->b.timeStamp = static_cast<UInt16>(currentTimeStamp % 16);
   ref->b.valid = 1;
@@ -516,30 +546,18 @@ namespace {
 // what was made outside the frame, those stamped before `framesBelow`.
 bool Held(const EntryRef* ref, SInt16 framesBelow) { return ref->keep || ref->b.timeStamp < framesBelow; }
 
-// The purge; references stamped before `framesBelow` count as held. A
-// frame's purge asks this of each reference as it goes, rather than
-// holding every older one for the purge and letting go after: that was
-// two more walks of the whole pool, and a list of it, for every frame.
-void PurgeRefsHolding(SInt16 framesBelow) {
-  bool watch = refAllocCount - lastRefAllocCount > 1000 && VelmarEnv.suspendSys;
-  if (watch) SetUpWatchCursor();
-  ZeroQuickRefs();
-  // Freed slots may open any block again.
-  firstOpenBlock = nullptr;
+// Whether every live reference's marks are clear: the last purge's sweep
+// clears them on what it keeps, so the next purge need not walk the pool
+// to clear them first. False from the start of a purge until its sweep is
+// done, so that a purge cut short leaves the walk to the next one.
+bool marksClear = false;
 
-  // Clear the marks; release empty blocks other than the first.
-  EntryRefZone* prev = nullptr;
-  for (EntryRefZone* zone = refZone; zone;) {
-    bool anyLive = false;
-    for (SInt16 i = 0; i < zone->end; i++) {
-      EntryRef* ref = &zone->slots[i];
-      if (ref->b.free) continue;
-      ref->b.referenced = 0;
-      ref->b.refset = 0;
-      anyLive = true;
-    }
+// Unlinks and releases every block but the first that holds no live slot.
+void ReleaseEmptyBlocks() {
+  EntryRefZone* prev = refZone;
+  for (EntryRefZone* zone = refZone ? refZone->next : nullptr; zone;) {
     EntryRefZone* next = zone->next;
-    if (!anyLive && prev) {
+    if (zone->live == 0) {
       prev->next = next;
       ReleaseRefBlock(zone);
     } else {
@@ -547,7 +565,18 @@ void PurgeRefsHolding(SInt16 framesBelow) {
     }
     zone = next;
   }
+}
 
+void ClearMarks() {
+  ForEachLive([](EntryRef* ref) {
+    ref->b.referenced = 0;
+    ref->b.refset = 0;
+  });
+}
+
+// Marks what the roots reach: the value pools, version markers and inherit
+// records, the held references, and what those name.
+void MarkReachable(SInt16 framesBelow) {
   InitInheritRootMarks();
   MarkVMRoots();
   // The value pools mark their roots first: nothing they do depends on the
@@ -601,23 +630,53 @@ void PurgeRefsHolding(SInt16 framesBelow) {
   }
   following = false;
   toFollow.clear();
+}
 
-  // Reclaiming a by-value inline or hidden entry gives back the shares its
-  // values held, which may leave more to reclaim.
-  for (bool released = true; released;) {
-    released = false;
-    for (EntryRefZone* zone = refZone; zone; zone = zone->next) {
-      SInt16 firstFreed = -1;
-      for (SInt16 i = 0; i < zone->end; i++) {
-        EntryRef* ref = &zone->slots[i];
-        if (ref->b.free || ref->b.referenced || Held(ref, framesBelow)) continue;
-        if (IsDisposingInline(ref) || ref->b.type == HIDDEN_REFERENCE) released = true;
-        Reclaim(ref);
-        if (firstFreed < 0) firstFreed = i;
+// Reclaims every unheld reference the marking did not reach and clears the
+// marks of the rest. Answers whether a by-value inline or hidden entry went:
+// that gives back the shares its values held, so more may be unreachable
+// now, which only a new marking can tell (the marks are gone).
+bool Sweep(SInt16 framesBelow) {
+  bool released = false;
+  for (EntryRefZone* zone = refZone; zone; zone = zone->next) {
+    SInt16 firstFreed = -1;
+    for (SInt16 i = 0; i < zone->end; i++) {
+      EntryRef* ref = &zone->slots[i];
+      if (ref->b.free) continue;
+      if (ref->b.referenced || Held(ref, framesBelow)) {
+        if (ref->b.referenced || ref->b.refset) {
+          ref->b.referenced = 0;
+          ref->b.refset = 0;
+        }
+        continue;
       }
-      if (firstFreed >= 0 && firstFreed < zone->start) zone->start = firstFreed;
+      if (IsDisposingInline(ref) || ref->b.type == HIDDEN_REFERENCE) released = true;
+      Reclaim(zone, ref);
+      if (firstFreed < 0) firstFreed = i;
     }
+    if (firstFreed >= 0 && firstFreed < zone->start) zone->start = firstFreed;
   }
+  return released;
+}
+
+// The purge; references stamped before `framesBelow` count as held. A
+// frame's purge asks this of each reference as it goes, rather than
+// holding every older one for the purge and letting go after: that was
+// two more walks of the whole pool, and a list of it, for every frame.
+void PurgeRefsHolding(SInt16 framesBelow) {
+  bool watch = refAllocCount - lastRefAllocCount > 1000 && VelmarEnv.suspendSys;
+  if (watch) SetUpWatchCursor();
+  ZeroQuickRefs();
+  // Freed slots may open any block again.
+  firstOpenBlock = nullptr;
+  ReleaseEmptyBlocks();
+
+  bool clear = marksClear;
+  marksClear = false;
+  if (!clear) ClearMarks();
+  do MarkReachable(framesBelow);
+  while (Sweep(framesBelow));
+  marksClear = true;
 
   // No value read before now is held any more, unless a frame purges.
   if (!framePurges) ReleaseRetiredTokens();

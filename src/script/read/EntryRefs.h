@@ -29,7 +29,11 @@ struct EntryRefZone {
   EntryRefZone* next;
   SInt16 start;   // lowest slot that may be free
   SInt16 end;     // slots at `end` and above are unused since the last reset
+  SInt16 live;    // live slots, so that finding an empty block walks no slots
   Handle block;   // the locked memory block holding this record
+  // One bit a slot below `end`, set when the slot is free, so that an
+  // allocation finds the next free slot without reading the live ones.
+  uint64_t freeBits[(kRefsPerBlock + 63) / 64];
   EntryRef slots[kRefsPerBlock];
 };
 

@@ -710,8 +710,18 @@ void RemakeHiddenEntry(EntryType* oldEntry) {
 void ZeroQuickRefs() {
   if (!EntryTable) return;
   if (recordsKept) {
-    for (EntryTableRec* rec : allRecords)
+    // Each record leads through two more pointers, rarely in any cache
+    // in a large script: the next ones are asked for while this one is
+    // read, so the reads overlap instead of waiting one after another.
+    constexpr size_t kAhead = 8;
+    size_t n = allRecords.size();
+    for (size_t i = 0; i < n; i++) {
+      if (i + 2 * kAhead < n) __builtin_prefetch(allRecords[i + 2 * kAhead]);
+      if (i + kAhead < n)
+        if (EntryType* ahead = allRecords[i + kAhead]->entry) __builtin_prefetch(&ahead->quickRef);
+      EntryTableRec* rec = allRecords[i];
       if (rec->entry && rec->entry->quickRef && rec->entry->quickRef->keep == 0) rec->entry->quickRef = nullptr;
+    }
     return;
   }
   for (SInt16 chain = 0; chain < tableHashSize; chain++)

@@ -131,12 +131,15 @@ const AttribIndex* IndexOf(const EntryType* entry, EntryType** attribs) {
     attribIndexes.clear();
     attribIndexesGeneration = attribsGeneration;
   }
-  auto it = attribIndexes.find(entry);
-  if (it != attribIndexes.end() && it->second.generation == attribsGeneration && it->second.attribs == attribs)
-    return &it->second;
+  // Most entries have few attributes: counted first, they cost no lookup.
+  // An index kept for the same array in the same generation was made from
+  // as many attributes.
   SInt16 n = 0;
   while (attribs[n] && n < kIndexedFrom) n++;
   if (n < kIndexedFrom) return nullptr;
+  auto it = attribIndexes.find(entry);
+  if (it != attribIndexes.end() && it->second.generation == attribsGeneration && it->second.attribs == attribs)
+    return &it->second;
   AttribIndex& index = attribIndexes[entry];
   index = AttribIndex{};
   index.generation = attribsGeneration;

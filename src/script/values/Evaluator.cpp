@@ -25,6 +25,7 @@
 #include "script/values/ValuePools.h"
 
 SInt16 realSHALLOW = 0;
+EntryRef* evalFromChecked = nullptr;
 SInt16 callByValueInline = 0;
 
 static_assert(offsetof(InlineEntryType, tokens) - offsetof(InlineEntryType, count) ==
@@ -280,6 +281,8 @@ bool IsFalseValue(const char* value) {
 }
 
 SInt16 FromTokenTypes(char* token, SInt16 in_type, SInt16* which, GrabRec* theRec, SInt16 index) {
+  EntryRef* checked = evalFromChecked;
+  evalFromChecked = nullptr;
   DepthGuard guard;
   if (evalStopped) return 0;
   if (evalDepth > kMaxEvalDepth) {
@@ -288,7 +291,7 @@ SInt16 FromTokenTypes(char* token, SInt16 in_type, SInt16* which, GrabRec* theRe
     return 0;
   }
   if (theRec->info) MENTOVA_ASSERT(theRec->info->versions == nullptr);
-  if (theRec->from) ValidateRef(theRec->from);
+  if (theRec->from && theRec->from != checked) ValidateRef(theRec->from);
   if (ScriptRunHook) ScriptRunHook();
 
   SInt16 type = in_type;

@@ -36,6 +36,10 @@ extern SInt16 callByValueInline;
 // and the result is 0. `index` is the token's position in the entry of
 // `theRec->from`, or -1.
 SInt16 FromTokenTypes(char* token, SInt16 in_type, SInt16* which, GrabRec* theRec, SInt16 index);
+// A reference the caller validated just before its next `FromTokenTypes`
+// call, nothing run between: that call takes it as checked (and clears
+// it), so a value's context is not validated again at every level.
+extern EntryRef* evalFromChecked;
 
 // The text of a number: fixed notation with trailing zeros removed below
 // 10,000,000,000, exponent notation from there.

@@ -142,9 +142,11 @@ class CollectList {
 // operand is read in the caller's context: a value delivered before leaves
 // the scratch record's `from` at the entry it came from (an argument that a
 // label stood for, say).
-void CollectOperand(const Operand& op, GrabRec* scratch, InheritRec* prev, EntryRef* context) {
+void CollectOperand(const Operand& op, GrabRec* scratch, InheritRec* prev, EntryRef* context,
+                    bool contextChecked = false) {
   SInt16 w = 0;
   scratch->from = context;
+  if (contextChecked) evalFromChecked = context;
   if (FromTokenTypes(op.token, op.type, &w, scratch, -1)) PushOneResult(scratch, nullptr, prev);
 }
 
@@ -164,7 +166,7 @@ TokenValue* CollectedArray(CollectList& collect, TokenValue* buffer, SInt16* len
 bool CollectAll(TokenValue** one, TokenValue** two, TokenValue* oneBuffer, TokenValue* twoBuffer,
                 SInt16* oneLen, SInt16* twoLen, char* token, SInt16 code, char kind, SInt16* count1,
                 SInt16* count2, GrabRec* inRec, GrabRec* scratch, SInt16 getInfo, SInt16 getFirstAddress,
-                UInt8 savedAddress) {
+                UInt8 savedAddress, bool fromChecked) {
   CollectList collect;
   if (!collect.list()) return false;
   ssf->getAllFlag = 1;
@@ -176,7 +178,7 @@ bool CollectAll(TokenValue** one, TokenValue** two, TokenValue* oneBuffer, Token
     if (one) {
       if (!collect.StartSlot(scratch, getInfo, inRec)) return false;
       if (getFirstAddress) ssf->getAddress = 1;
-      CollectOperand(first, scratch, prev, inRec->from);
+      CollectOperand(first, scratch, prev, inRec->from, fromChecked);
       ssf->getAddress = savedAddress;
       SInt16 n = 0;
       *one = CollectedArray(collect, oneBuffer, &n);
@@ -201,7 +203,7 @@ bool CollectAll(TokenValue** one, TokenValue** two, TokenValue* oneBuffer, Token
   if (!collect.StartSlot(scratch, getInfo, inRec)) return false;
   for (SInt16 k = 0; k < count; k++) {
     if (k == 0 && getFirstAddress) ssf->getAddress = 1;
-    CollectOperand({params[k].only, params[k].onlyType}, scratch, prev, inRec->from);
+    CollectOperand({params[k].only, params[k].onlyType}, scratch, prev, inRec->from, k == 0 && fromChecked);
     ssf->getAddress = savedAddress;
   }
   SInt16 n = 0;
@@ -213,9 +215,11 @@ bool CollectAll(TokenValue** one, TokenValue** two, TokenValue* oneBuffer, Token
 
 // Evaluates the first value of one operand into `array`, in the caller's
 // context as above.
-bool FirstValue(const Operand& op, GrabRec* scratch, TokenValue* array, InheritRec* prev, EntryRef* context) {
+bool FirstValue(const Operand& op, GrabRec* scratch, TokenValue* array, InheritRec* prev, EntryRef* context,
+                bool contextChecked = false) {
   SInt16 w = 0;
   scratch->from = context;
+  if (contextChecked) evalFromChecked = context;
   if (!FromTokenTypes(op.token, op.type, &w, scratch, -1)) return false;
   return PushOneResult(scratch, array, prev) != 0;
 }
@@ -223,7 +227,7 @@ bool FirstValue(const Operand& op, GrabRec* scratch, TokenValue* array, InheritR
 bool FirstValues(TokenValue** one, TokenValue** two, TokenValue* oneBuffer, TokenValue* twoBuffer,
                  SInt16* oneLen, SInt16* twoLen, char* token, char kind, SInt16* count1, SInt16* count2,
                  GrabRec* inRec, GrabRec* scratch, SInt16 getInfo, SInt16 getFirstAddress,
-                 UInt8 savedAddress) {
+                 UInt8 savedAddress, bool fromChecked) {
   ssf->getAllFlag = 0;
   TokInfo info{};
   if (getInfo) {
@@ -249,7 +253,7 @@ bool FirstValues(TokenValue** one, TokenValue** two, TokenValue* oneBuffer, Toke
     TokenValue* array = oneBuffer ? oneBuffer : TVAlloc(static_cast<SInt32>(sizeof(TokenValue)));
     if (!array) return false;
     if (getFirstAddress) ssf->getAddress = 1;
-    bool ok = FirstValue(first, scratch, array, prev, inRec->from);
+    bool ok = FirstValue(first, scratch, array, prev, inRec->from, fromChecked);
     ssf->getAddress = savedAddress;
     if (!ok) {
       if (array != oneBuffer) TVFree(array);
@@ -320,7 +324,7 @@ SInt16 GetListOfKnowns(TokenValue** one, TokenValue** two, TokenValue* oneBuffer
   if (distributed) code = static_cast<SInt16>(code - pDistribute);
   if (code <= 0 || code >= kOpTypesCount || !token) return 0;
   char kind = opToType[code];
-  if (inRec->from) ValidateRef(inRec->from);
+  bool fromValid = inRec->from && ValidateRef(inRec->from);
 
   UInt8 savedAll = ssf->getAllFlag;
   UInt8 savedAddress = ssf->getAddress;
@@ -338,10 +342,10 @@ SInt16 GetListOfKnowns(TokenValue** one, TokenValue** two, TokenValue* oneBuffer
   bool ok;
   if (distributed || kind == optype_bkt || kind == optype_more || kind == optype_dist)
     ok = CollectAll(one, two, oneBuffer, twoBuffer, oneLen, twoLen, token, code, kind, count1, count2, inRec,
-                    &scratch, getInfo, getFirstAddress, savedAddress);
+                    &scratch, getInfo, getFirstAddress, savedAddress, fromValid);
   else
     ok = FirstValues(one, two, oneBuffer, twoBuffer, oneLen, twoLen, token, kind, count1, count2, inRec,
-                     &scratch, getInfo, getFirstAddress, savedAddress);
+                     &scratch, getInfo, getFirstAddress, savedAddress, fromValid);
   if (scratch.address) TokAddrFree(scratch.address);
   if (!ok) {
     // A failed fetch hands back nothing to release.

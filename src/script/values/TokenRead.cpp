@@ -42,6 +42,12 @@ constexpr SInt16 kScratchGrowth = 50;
 InheritRec* DropLeadingLeaf(InheritRec* chain) {
   if (!chain) return nullptr;
   InheritRec* rest = chain->next;
+  if (chain->keep > 0) {
+    // A share added to the rest and one dropped with the leaf would walk
+    // the whole rest twice to the same counts: only the leaf changes.
+    if (--chain->keep == 0) InheritRecFree(chain);
+    return rest;
+  }
   UntrashInherit(rest);
   FreeInherit(chain);
   return rest;
@@ -93,7 +99,11 @@ CollectionState StartCollection(EntryRef* ref, bool collect) {
 }
 
 void FinishCollection(const CollectionState& saved, VersionMarker** verPtr) {
-  if (verPtr) {
+  if (verPtr && !*verPtr) {
+    // The caller takes the collection's share: a share added and one
+    // dropped would walk every marker twice to the same counts.
+    *verPtr = gf.versionMarkers;
+  } else if (verPtr) {
     *verPtr = AppendVersionMarkers(*verPtr, gf.versionMarkers);
     FreeVersionMarkers(gf.versionMarkers);
   } else if (gf.collectVersionMarkers) {
@@ -164,6 +174,7 @@ SInt16 GrabThisTok(EntryRef* ref, SInt16* which, GrabRec* theRec, SInt16 i) {
       theRec->info->refs = leaf;
     }
   }
+  evalFromChecked = ref;
   if (FromTokenTypes(entry->tokens[i], entry->types[i], which, theRec, i)) return 1;
   // The info record may have moved on to a fresh value meanwhile; its
   // chain then begins with the same leaf.

@@ -233,7 +233,9 @@ ZYMList ZYM_InitOrUseAvailList(ListAvailStruct* lists, SInt16 count, SInt32 size
     if (!slot.list) slot.list = InitZYMList(static_cast<SInt16>(size), type, listNum);
     if (!slot.list) return nullptr;
     slot.used = 1;
-    EndowList(slot.list, kFloatingList, 0);
+    // A pooled list stays fixed between lends (blocks never move here): it
+    // is made fixed once, not again at every lend and return.
+    if (slot.list->flags & LIST_FLAG_FLOATING) EndowList(slot.list, kFloatingList, 0);
     return slot.list;
   }
   return InitZYMList(static_cast<SInt16>(size), type, listNum);
@@ -244,7 +246,6 @@ void ZYM_KillOrAvailList(ListAvailStruct* lists, SInt16 count, ZYMList list) {
   for (SInt16 i = 0; i < count; i++) {
     if (lists[i].list == list) {
       lists[i].used = 0;
-      EndowList(list, kFloatingList, 1);
       ZeroList(list);
       return;
     }

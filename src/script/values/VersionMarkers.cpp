@@ -417,10 +417,22 @@ void DoVMRoots() {
 }
 
 void MarkVMRoots() {
-  EachPoolRecord<VersionMarker>(markZone, [](VersionMarker* rec) {
+  // The references marked lie anywhere in the pool and rarely in a cache
+  // in a large script: each is asked for a few records before it is
+  // marked, so the reads overlap instead of waiting one after another.
+  constexpr size_t kAhead = 8;
+  EntryRef* pending[kAhead] = {};
+  size_t next = 0;
+  EachPoolRecord<VersionMarker>(markZone, [&](VersionMarker* rec) {
     RootWord(rec) = rec->keep;
-    if (rec->keep > 0) UseVMAsRoot(rec);
+    if (rec->keep <= 0 || !rec->ref) return;
+    __builtin_prefetch(rec->ref, 1);
+    EntryRef*& slot = pending[next++ % kAhead];
+    if (slot) slot->b.referenced = 1;
+    slot = rec->ref;
   });
+  for (EntryRef* ref : pending)
+    if (ref) ref->b.referenced = 1;
 }
 
 void UseVMAsRoot(VersionMarker* rec) {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -22,6 +23,15 @@ namespace {
 
 int Policy() { return sched_getscheduler(0) & ~SCHED_RESET_ON_FORK; }
 long Slack() { return prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0); }
+
+// VmLck of /proc/self/status: how much of the process is locked in memory.
+long LockedKilobytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmLck:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
 
 TEST(RunPriorityTest, ThePriorityAskedForStaysWithinTheRealTimeLimit) {
   const int top = std::min(kRunRealTimePriority, sched_get_priority_max(SCHED_FIFO));
@@ -93,6 +103,30 @@ TEST(RunPriorityTest, ThreadsThatServeRunsAreRaisedWithTheRunAndPutBack) {
   }
   changed.notify_all();
   presenter.join();
+}
+
+// Trials built one at a time run in batches of one inside the run's own
+// guard: a batch's guard must leave the run's settings in place.
+TEST(RunPriorityTest, AGuardWithinARunsGuardLeavesTheRunsSettingsInPlace) {
+  const int policy = Policy();
+  {
+    RunPriority run;
+    const int during = Policy();
+    {
+      RunPriority batch(false);
+      EXPECT_EQ(batch.realTime(), run.realTime()) << "it reports the run's settings";
+      EXPECT_EQ(batch.locked(), run.locked());
+    }
+    EXPECT_EQ(Policy(), during);
+    EXPECT_LE(Slack(), 1);
+    if (run.locked()) {
+      EXPECT_GT(LockedKilobytes(), 0) << "the batch's end left the run's memory locked";
+    }
+    if (run.realTime()) {
+      EXPECT_EQ(WaitSpinMargin(), kRunSpinMarginMicros);
+    }
+  }
+  EXPECT_EQ(Policy(), policy);
 }
 
 TEST(RunPriorityTest, OnTheVirtualClockNothingIsSet) {

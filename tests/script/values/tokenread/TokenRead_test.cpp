@@ -13,6 +13,7 @@
 #include "foundations/messages/ErrorRecovery.h"
 #include "script/model/ScriptErrors.h"
 #include "script/values/AttribLocation.h"
+#include "script/values/Evaluator.h"
 
 namespace {
 
@@ -130,6 +131,39 @@ TEST_F(ReadValuesTest, TokensOfAnInvalidReferenceAreNotRead) {
   EXPECT_EQ(evaluations, 0);
   EXPECT_EQ(ConfigErr, InvalidRef);
   EXPECT_EQ(messages.count(), 1u) << "reported";
+}
+
+// A context checked once at the top is checked again below wherever
+// something ran in between: a reference made stale by the first evaluation
+// step is still reported.
+TEST_F(ReadValuesTest, AContextThatGoesStaleDuringAnEvaluationIsReported) {
+  struct Case {
+    const char* what;
+    const char* text;
+    size_t reports;  // as often as a check at every level reports it
+  };
+  const Case cases[] = {
+      {"an operator's operands", "E:: 1+2*3\r", 6},
+      {"a function's parameters", "E:: Sum(1 2 3)\r", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load({c.text});
+    EntryRef* ref = MakeEntryRef(Locate("E")->entry, kSelfRef, nullptr, REG_REFERENCE);
+    static EntryRef* going;
+    static int steps;
+    going = ref;
+    steps = 0;
+    ScriptRunHook = [] {
+      if (++steps == 1) going->b.valid = 0;
+    };
+    Texts(ref);
+    EXPECT_EQ(ConfigErr, InvalidRef);
+    EXPECT_EQ(messages.count(), c.reports);
+    EXPECT_EQ(evalFromChecked, nullptr) << "no check is left over for a later evaluation";
+    ScriptRunHook = nullptr;
+    messages.clear();
+  }
 }
 
 TEST_F(ReadValuesTest, EditRequestsRecordWhereTheValueOrTheNextTokenIs) {
