@@ -108,11 +108,7 @@ SInt16 PlainLookup(const char* keyword, size_t length, const char** text, SInt16
 struct Index {
   bool valid = false;
   // The layout the index was kept for; any other means a change it missed.
-  char** strings = nullptr;
-  SInt16* locations = nullptr;
-  SInt16 numStrings = 0;
-  SInt16 numLocations = 0;
-  ScriptRec* script = nullptr;
+  ScriptLayout layout;
 
   // Each name leads to the first of its entry indexes, and each index to
   // the next filed under the same name (0 ends): no list made per name.
@@ -126,13 +122,7 @@ struct Index {
 
 Index entryIndex;
 
-void NoteLayout() {
-  entryIndex.strings = ConfigStrings;
-  entryIndex.locations = ConfigLocations;
-  entryIndex.numStrings = NumConfigStrings;
-  entryIndex.numLocations = NumConfigLocations;
-  entryIndex.script = currentScript;
-}
+void NoteLayout() { entryIndex.layout = ScriptLayout::Now(); }
 
 void Unfile(SInt16 k) {
   std::string& name = entryIndex.filedAs[static_cast<size_t>(k)];
@@ -199,11 +189,7 @@ void Build() {
   entryIndex.valid = true;
 }
 
-bool LayoutAsKept() {
-  return entryIndex.strings == ConfigStrings && entryIndex.locations == ConfigLocations &&
-         entryIndex.numStrings == NumConfigStrings && entryIndex.numLocations == NumConfigLocations &&
-         entryIndex.script == currentScript;
-}
+bool LayoutAsKept() { return entryIndex.layout == ScriptLayout::Now(); }
 
 // Runs `work` on the index; one that cannot be had is forgotten, and the
 // walk answers until it is built again.
@@ -340,8 +326,9 @@ void EntryIndexForget() { entryIndex.valid = false; }
 
 void EntryIndexInserted(SInt16 first, SInt16 count) {
   if (!entryIndex.valid) return;
-  if (entryIndex.numStrings + count != NumConfigStrings || entryIndex.numLocations + count != NumConfigLocations ||
-      entryIndex.script != currentScript) {
+  const ScriptLayout& was = entryIndex.layout;
+  if (was.numStrings + count != NumConfigStrings || was.numLocations + count != NumConfigLocations ||
+      was.script != currentScript) {
     EntryIndexForget();
     return;
   }
@@ -369,8 +356,9 @@ void EntryIndexReplaced(SInt16 k) {
 
 void EntryIndexStringsRemoved(SInt16 count) {
   if (!entryIndex.valid) return;
-  if (entryIndex.numStrings - count != NumConfigStrings || entryIndex.numLocations != NumConfigLocations ||
-      entryIndex.script != currentScript) {
+  const ScriptLayout& was = entryIndex.layout;
+  if (was.numStrings - count != NumConfigStrings || was.numLocations != NumConfigLocations ||
+      was.script != currentScript) {
     EntryIndexForget();
     return;
   }

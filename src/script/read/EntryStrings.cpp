@@ -60,28 +60,14 @@ bool StartsInclude(const char* slot) { return IsConfigString(slot) && slot[0] ==
 struct SlotNames {
   std::vector<SInt16> bySlot;
   bool valid = false;
-  char** strings = nullptr;
-  SInt16* locations = nullptr;
-  SInt16 numStrings = 0;
-  SInt16 numLocations = 0;
-  ScriptRec* script = nullptr;
+  ScriptLayout layout;
 };
 
 SlotNames slotNames;
 
-void NoteSlotLayout() {
-  slotNames.strings = ConfigStrings;
-  slotNames.locations = ConfigLocations;
-  slotNames.numStrings = NumConfigStrings;
-  slotNames.numLocations = NumConfigLocations;
-  slotNames.script = currentScript;
-}
+void NoteSlotLayout() { slotNames.layout = ScriptLayout::Now(); }
 
-bool SlotLayoutAsKept() {
-  return slotNames.valid && slotNames.strings == ConfigStrings && slotNames.locations == ConfigLocations &&
-         slotNames.numStrings == NumConfigStrings && slotNames.numLocations == NumConfigLocations &&
-         slotNames.script == currentScript;
-}
+bool SlotLayoutAsKept() { return slotNames.valid && slotNames.layout == ScriptLayout::Now(); }
 
 // The map as the arrays stand now, or false when it cannot be had.
 bool SlotNamesCurrent() {

@@ -47,6 +47,21 @@ extern SInt16 configDirty;
 extern FileRec ConfigFile;
 extern ScriptRec* currentScript;
 
+// Where the current script's arrays stand: a cache kept beside them is
+// trusted only while they stand where it was made.
+struct ScriptLayout {
+  char** strings = nullptr;
+  SInt16* locations = nullptr;
+  SInt16 numStrings = 0;
+  SInt16 numLocations = 0;
+  ScriptRec* script = nullptr;
+
+  static ScriptLayout Now() {
+    return ScriptLayout{ConfigStrings, ConfigLocations, NumConfigStrings, NumConfigLocations, currentScript};
+  }
+  bool operator==(const ScriptLayout&) const = default;
+};
+
 // Change counters of the script, shared with the editing interface: every
 // change raises `scriptGeneralVersion`, every insertion, removal or rename
 // of config strings `configStringsVersion`; `configDirty` stays untouched
