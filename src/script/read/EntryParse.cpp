@@ -16,6 +16,7 @@
 #include "script/read/ConfigCompile.h"
 #include "script/read/ConfigTokenize.h"
 #include "script/read/EntryTable.h"
+#include "script/read/FoldedNames.h"
 
 namespace {
 
@@ -61,40 +62,56 @@ char* SkipMarkTail(char* colon, SInt16 ext, EntryType* report) {
   return q;
 }
 
-// The attribute's name between `p` and its colon, cut in place.
-char* CutName(char* p, char* colon) {
+// The attribute's name between `p` and its colon, cut in place; its
+// length in `*len`.
+char* CutName(char* p, char* colon, size_t* len) {
   while (p < colon && IsNameEnd(*p)) p++;
   if (*p == '"' && p < colon) {
     char* close = SkipQuote(p + 1);
     if (close > colon || !*close) close = colon;
     *close = 0;
+    *len = static_cast<size_t>(close - (p + 1));
     return p + 1;
   }
   char* e = p;
   while (e < colon && !IsNameEnd(*e)) e++;
   *e = 0;
+  *len = static_cast<size_t>(e - p);
   return p;
+}
+
+// Whether `name` is the keyword `word` (letters folded); most names differ
+// from it in their first letter already.
+bool IsKeywordName(const char* name, const char* word) {
+  return *word && FoldedNameChar(*name) == FoldedNameChar(*word) && stricmp_2(name, word) == 0;
 }
 
 }  // namespace
 
-EntryType* EntryAlloc(const char* name) {
+namespace {
+
+// `EntryAlloc` of a name whose length is known.
+EntryType* EntryAllocNamed(const char* name, size_t len) {
   size_t size = entryAllocSize == kEntryAllocHidden ? sizeof(HiddenEntryType) : sizeof(EntryType);
   auto* entry = static_cast<EntryType*>(ExpMalloc(static_cast<SInt32>(size)));
   if (!entry) return nullptr;
   std::memset(entry, 0, size);
   attribsGeneration++;
   if (name) {
-    size_t len = std::strlen(name);
     entry->name = static_cast<char*>(ExpMalloc(static_cast<SInt32>(len + 1)));
     if (!entry->name) {
       ExpFree(entry);
       return nullptr;
     }
-    std::memcpy(entry->name, name, len + 1);
+    std::memcpy(entry->name, name, len);
+    entry->name[len] = 0;
   }
   return entry;
 }
+
+}  // namespace
+
+EntryType* EntryAlloc(const char* name) { return EntryAllocNamed(name, name ? std::strlen(name) : 0); }
 
 EntryType* MakeEntry(EntryType* entry, char* buffer, SInt16 line, SInt32 start_offset) {
   attribsGeneration++;
@@ -231,10 +248,11 @@ SInt16 DoAttribList(EntryType* entry, char* text, SInt16 mark, SInt16 ext, SInt3
     const MarkPlace& at = places[static_cast<size_t>(i)];
     char* colon = at.colon;
     char* valueStart = at.valueStart;
-    char* name = CutName(nameStart, colon);
-    if (*result && stricmp_2(name, result) == 0) entry->flags.o.result = 1;
-    if (*extResult && stricmp_2(name, extResult) == 0) entry->flags.o.xres = 1;
-    EntryType* attribute = EntryAlloc(name);
+    size_t nameLen = 0;
+    char* name = CutName(nameStart, colon, &nameLen);
+    if (IsKeywordName(name, result)) entry->flags.o.result = 1;
+    if (IsKeywordName(name, extResult)) entry->flags.o.xres = 1;
+    EntryType* attribute = EntryAllocNamed(name, nameLen);
     if (!attribute) return 0;
     entry->attribs[i] = attribute;
     attribute->owner = entry;
