@@ -159,6 +159,8 @@ SInt16 FindFunctionRow(const char* name) {
   for (SInt16 row = groups.first[static_cast<unsigned char>(first)]; row >= 0 && funcs[row]; row++) {
     char rowFirst = FoldLetter(funcs[row][0]);
     if (rowFirst != first) break;
+    // Every function name has a second letter; most rows differ there.
+    if (FoldLetter(funcs[row][1]) != FoldLetter(name[1])) continue;
     if (stricmp_2(funcs[row], name) == 0) return row;
   }
   return -1;

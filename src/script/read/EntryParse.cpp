@@ -199,6 +199,19 @@ class MarkPlaces {
 
 }  // namespace
 
+namespace {
+
+// What `DoAttribList` makes of an empty text: an empty list of attributes.
+SInt16 NoAttributes(EntryType* entry) {
+  if (entry->attribs) ExpFree(entry->attribs);
+  entry->attribs = static_cast<EntryType**>(ExpMalloc(static_cast<SInt32>(sizeof(EntryType*))));
+  if (!entry->attribs) return 0;
+  entry->attribs[0] = nullptr;
+  return 1;
+}
+
+}  // namespace
+
 SInt16 DoAttribList(EntryType* entry, char* text, SInt16 mark, SInt16 ext, SInt32 start_offset) {
   // One walk over the text: the marks, with the faults of their colons
   // reported, and what stands between them. The text is cut up only
@@ -278,8 +291,9 @@ SInt16 DoAttribList(EntryType* entry, char* text, SInt16 mark, SInt16 ext, SInt3
     // break off.
     if (at.colonAfter) BreakOffInterface(&value, &subAttributes, &subOffset);
     bool ok = DoTokenList(attribute, value) &&
-              DoAttribList(attribute, subAttributes ? subAttributes : empty, mark, static_cast<SInt16>(ext + 1),
-                           subOffset);
+              (subAttributes && *subAttributes
+                   ? DoAttribList(attribute, subAttributes, mark, static_cast<SInt16>(ext + 1), subOffset)
+                   : NoAttributes(attribute));
     if (cut) *cut = saved;
     if (!ok) return 0;
     if (!cut) break;
