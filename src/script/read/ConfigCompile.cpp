@@ -22,10 +22,8 @@ namespace {
 
 constexpr char kPiSign = static_cast<char>(0xB9);  // Mac Roman
 
-bool IsSeparator(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',' || c == ':';
-}
-bool IsWordBreak(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\n' || c == '\r'; }
+bool IsSeparator(char c) { return IsTokenSeparator(c); }
+bool IsWordBreak(char c) { return IsBlankTokenSeparator(c); }
 
 // A zone copy of `len` characters of `text`; null (reported by the zone)
 // when there is no room.

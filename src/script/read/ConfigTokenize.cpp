@@ -11,12 +11,8 @@
 
 namespace {
 
-// The token separators: blank, tab, LF, CR, comma and colon.
-bool IsSeparator(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',' || c == ':';
-}
-// The same without the colon.
-bool IsBlankSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ','; }
+bool IsSeparator(char c) { return IsTokenSeparator(c); }
+bool IsBlankSeparator(char c) { return IsBlankTokenSeparator(c); }
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 

@@ -43,6 +43,21 @@ inline char* StandardSkip(char* text) {
   return text + 1;
 }
 
+// The token separators (blank, tab, LF, CR, comma and, with `colon`, the
+// colon), looked up instead of compared one by one: the walks test every
+// character against them.
+struct SeparatorChars {
+  bool is[256] = {};
+  constexpr explicit SeparatorChars(bool colon) {
+    for (unsigned char c : {' ', '\t', '\n', '\r', ','}) is[c] = true;
+    is[static_cast<unsigned char>(':')] = colon;
+  }
+};
+inline constexpr SeparatorChars kSeparatorChars{true};
+inline constexpr SeparatorChars kBlankSeparatorChars{false};
+inline bool IsTokenSeparator(char c) { return kSeparatorChars.is[static_cast<unsigned char>(c)]; }
+inline bool IsBlankTokenSeparator(char c) { return kBlankSeparatorChars.is[static_cast<unsigned char>(c)]; }
+
 // The first colon, quote, comment or bracket group from `text` on, or its
 // NUL: what the walks over attribute text with `StandardSkip` stop at.
 struct ColonOrGroupChars {

@@ -20,7 +20,7 @@
 
 namespace {
 
-bool IsNameEnd(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',' || c == ':'; }
+bool IsNameEnd(char c) { return IsTokenSeparator(c); }
 
 // A colon marks an attribute at depth `ext` when the character ext + 1
 // places behind it is not '>' (a text that ends sooner has none there).
