@@ -129,7 +129,8 @@ class TokenTexts {
     }
     size_t used = 0;
     SInt32 n = 0;
-    for (char* at = text;;) {
+    // A text used up to its NUL holds no further token: no call to say so.
+    for (char* at = text; *at;) {
       if (storeBytes - used < len + 4 + kLengthWord) return false;  // cannot happen; the list takes over
       char* into = store_ + used + kLengthWord;
       size_t tokenLen = 0;
