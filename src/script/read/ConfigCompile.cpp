@@ -216,7 +216,8 @@ const RootChars& TheRootChars() {
   static const RootChars chars = [] {
     RootChars set;
     for (int c = 1; c < 128; c++) set.is[c] = IsSymbolChar(static_cast<char>(c));
-    for (unsigned char c : {'"', ')', '}', ']'}) set.is[c] = true;
+    // The NUL too, so that the walk past the other characters stops at it.
+    for (unsigned char c : {'\0', '"', ')', '}', ']'}) set.is[c] = true;
     return set;
   }();
   return chars;
@@ -227,12 +228,12 @@ Root FindRoot(char* text) {
   long long depth = 0;
   long long best = 30000;
   const RootChars& looked = TheRootChars();
-  for (SInt32 i = 0; text[i];) {
-    char plain = text[i];
-    if (!looked.is[static_cast<unsigned char>(plain)]) {
-      i++;  // neither an operator nor a quote or bracket
-      continue;
-    }
+  for (SInt32 i = 0;;) {
+    // Past what is neither an operator nor a quote or bracket.
+    const char* scan = text + i;
+    while (!looked.is[static_cast<unsigned char>(*scan)]) scan++;
+    if (!*scan) break;
+    i = static_cast<SInt32>(scan - text);
     if (text[i] == '"') {
       const char* close = std::strchr(text + i + 1, '"');
       if (!close) break;
@@ -539,11 +540,12 @@ SInt16 MultipleParams(UnaryOpType* unaries) {
 
 namespace {
 
-// The characters the balance test looks at; every other one it passes.
+// The characters the balance test looks at, and the NUL that ends its
+// walk; every other one it passes.
 struct BalanceChars {
   bool is[256] = {};
   constexpr BalanceChars() {
-    for (unsigned char c : {'"', '#', '(', ')', '[', ']', '{', '}'}) is[c] = true;
+    for (unsigned char c : {'\0', '"', '#', '(', ')', '[', ']', '{', '}'}) is[c] = true;
   }
 };
 constexpr BalanceChars kBalanceChars;
@@ -562,9 +564,10 @@ SInt16 CheckBalanceLength(char* str, char* error_buffer, size_t* length) {
   int top = 0;
   expected[0] = 0;
   char* p = str;
-  for (; *p; p++) {
+  for (;; p++) {
+    while (!kBalanceChars.is[static_cast<unsigned char>(*p)]) p++;
     char c = *p;
-    if (!kBalanceChars.is[static_cast<unsigned char>(c)]) continue;
+    if (!c) break;
     bool evenBraces = (braces & 1) == 0;
     if (c == '"' && evenBraces) {
       quotes ^= 1;
