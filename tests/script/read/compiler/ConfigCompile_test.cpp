@@ -490,6 +490,9 @@ TEST(OperatorTablesTest, KindsAndSymbolCharacters) {
   EXPECT_EQ(FindFunctionRow("STRLEN"), 54);
   EXPECT_EQ(FindFunctionRow("Strle"), -1);
   EXPECT_EQ(FindFunctionRow("Zed"), -1);
+  // Letters past the first fold too, and a name may end after one.
+  EXPECT_EQ(FindFunctionRow("sUM"), FindFunctionRow("Sum"));
+  EXPECT_EQ(FindFunctionRow("S"), -1);
   // Every function row must be found: the lookup relies on the grouping.
   for (SInt16 row = 0; row < kFunctionCount; row++) {
     SInt16 found = FindFunctionRow(funcs[row]);
