@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
@@ -109,7 +110,7 @@ SInt16 PlainLookup(const char* keyword, size_t length, const char** text, SInt16
 // flat array instead of a node per name, so that building the index after
 // an open allocates next to nothing per entry and a lookup reads one bucket.
 struct NameBucket {
-  size_t hash = 0;
+  uint32_t hash = 0;
   SInt16 head = 0;  // 0: free
 };
 
@@ -136,7 +137,7 @@ struct Index {
   std::vector<SInt16> nextFiled;     // by entry index
   std::vector<char*> seen;           // by entry index: the slot's content when read
   std::vector<std::string> filedAs;  // by entry index: its name, empty for none
-  std::vector<size_t> filedHash;     // by entry index: the hash of that name
+  std::vector<uint32_t> filedHash;   // by entry index: the bucket hash of that name
   std::vector<SInt16> watched;      // new indexes whose slot held nothing yet
   std::vector<SInt16> pending;      // indexes whose slot held a pending include
 };
@@ -146,11 +147,14 @@ Index entryIndex;
 void NoteLayout() { entryIndex.layout = ScriptLayout::Now(); }
 
 size_t BucketMask() { return entryIndex.buckets.size() - 1; }
-size_t HomeOf(size_t hash) { return (hash ^ (hash >> 29)) & BucketMask(); }
+// What a bucket keeps of a name's hash: both halves, folded into the half
+// a bucket has room for.
+uint32_t BucketHash(size_t hash) { return static_cast<uint32_t>(hash ^ (hash >> 32)); }
+size_t HomeOf(uint32_t hash) { return hash & BucketMask(); }
 
-// The bucket of the name `name` (its hash `hash`), or where it would go:
-// the first free bucket on its way.
-size_t FindBucket(std::string_view name, size_t hash) {
+// The bucket of the name `name` (its bucket hash `hash`), or where it would
+// go: the first free bucket on its way.
+size_t FindBucket(std::string_view name, uint32_t hash) {
   size_t i = HomeOf(hash);
   for (;;) {
     const NameBucket& b = entryIndex.buckets[i];
@@ -239,7 +243,7 @@ void Examine(SInt16 k) {
   }
   std::string name;
   if (IsConfigString(s) && ShortestName(s, &name)) {
-    size_t hash = ContinueNameHash(kNameHashStart, name.data(), name.size());
+    uint32_t hash = BucketHash(ContinueNameHash(kNameHashStart, name.data(), name.size()));
     ReserveBuckets(entryIndex.usedBuckets + 1);
     size_t i = FindBucket(name, hash);
     NameBucket& b = entryIndex.buckets[i];
@@ -313,7 +317,7 @@ void ForEachFiling(const char* keyword, size_t length, Visit visit) {
   for (size_t n = 1; n <= length; n++) {
     hash = ContinueNameHash(hash, keyword + n - 1, 1);
     if (n < length && !EndsShorterName(keyword[n])) continue;
-    const NameBucket& b = entryIndex.buckets[FindBucket(std::string_view(keyword, n), hash)];
+    const NameBucket& b = entryIndex.buckets[FindBucket(std::string_view(keyword, n), BucketHash(hash))];
     if (b.head != 0) visit(b.head);
   }
 }
