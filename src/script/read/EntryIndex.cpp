@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "foundations/lists/StringUtils.h"
@@ -105,26 +105,6 @@ SInt16 PlainLookup(const char* keyword, size_t length, const char** text, SInt16
   return 0;
 }
 
-// The names filed, by open addressing with linear probing: a used bucket
-// holds the first entry index filed under its name and the name's hash. One
-// flat array instead of a node per name, so that building the index after
-// an open allocates next to nothing per entry and a lookup reads one bucket.
-struct NameBucket {
-  uint32_t hash = 0;
-  SInt16 head = 0;  // 0: free
-};
-
-// The folded hash of `length` bytes from `name`, continued from `h`: the
-// hash of a name's beginning is the start of the hash of the whole.
-constexpr size_t kNameHashStart = 14695981039346656037ULL;  // FNV-1a
-size_t ContinueNameHash(size_t h, const char* name, size_t length) {
-  for (size_t i = 0; i < length; i++) {
-    h ^= static_cast<unsigned char>(FoldedNameChar(name[i]));
-    h *= 1099511628211ULL;
-  }
-  return h;
-}
-
 struct Index {
   bool valid = false;
   // The layout the index was kept for; any other means a change it missed.
@@ -132,12 +112,10 @@ struct Index {
 
   // Each name leads to the first of its entry indexes, and each index to
   // the next filed under the same name (0 ends): no list made per name.
-  std::vector<NameBucket> buckets;   // a power of two of them, at most half used
-  size_t usedBuckets = 0;
+  std::unordered_map<std::string, SInt16, FoldedNameHash, FoldedNameEqual> byName;
   std::vector<SInt16> nextFiled;     // by entry index
   std::vector<char*> seen;           // by entry index: the slot's content when read
   std::vector<std::string> filedAs;  // by entry index: its name, empty for none
-  std::vector<uint32_t> filedHash;   // by entry index: the bucket hash of that name
   std::vector<SInt16> watched;      // new indexes whose slot held nothing yet
   std::vector<SInt16> pending;      // indexes whose slot held a pending include
 };
@@ -146,78 +124,25 @@ Index entryIndex;
 
 void NoteLayout() { entryIndex.layout = ScriptLayout::Now(); }
 
-size_t BucketMask() { return entryIndex.buckets.size() - 1; }
-// What a bucket keeps of a name's hash: both halves, folded into the half
-// a bucket has room for.
-uint32_t BucketHash(size_t hash) { return static_cast<uint32_t>(hash ^ (hash >> 32)); }
-size_t HomeOf(uint32_t hash) { return hash & BucketMask(); }
-
-// The bucket of the name `name` (its bucket hash `hash`), or where it would
-// go: the first free bucket on its way.
-size_t FindBucket(std::string_view name, uint32_t hash) {
-  size_t i = HomeOf(hash);
-  for (;;) {
-    const NameBucket& b = entryIndex.buckets[i];
-    if (b.head == 0) return i;
-    if (b.hash == hash && FoldedNameEqual()(entryIndex.filedAs[static_cast<size_t>(b.head)], name)) return i;
-    i = (i + 1) & BucketMask();
-  }
-}
-
-// Room for `names` names at most half the buckets full; every name placed
-// again when the table grows.
-void ReserveBuckets(size_t names) {
-  if (2 * names <= entryIndex.buckets.size()) return;
-  size_t want = 16;
-  while (want < 2 * names) want *= 2;
-  std::vector<NameBucket> old = std::move(entryIndex.buckets);
-  entryIndex.buckets.assign(want, NameBucket{});
-  for (const NameBucket& b : old) {
-    if (b.head == 0) continue;
-    size_t i = HomeOf(b.hash);
-    while (entryIndex.buckets[i].head != 0) i = (i + 1) & BucketMask();
-    entryIndex.buckets[i] = b;
-  }
-}
-
-// Empties bucket `i`, moving up those behind it that would no longer be
-// found past the hole.
-void FreeBucket(size_t i) {
-  std::vector<NameBucket>& buckets = entryIndex.buckets;
-  size_t mask = BucketMask();
-  for (size_t j = (i + 1) & mask; buckets[j].head != 0; j = (j + 1) & mask) {
-    size_t home = HomeOf(buckets[j].hash);
-    if (((j - home) & mask) >= ((j - i) & mask)) {
-      buckets[i] = buckets[j];
-      i = j;
-    }
-  }
-  buckets[i] = NameBucket{};
-  entryIndex.usedBuckets--;
-}
-
 void Unfile(SInt16 k) {
-  auto at = static_cast<size_t>(k);
-  std::string& name = entryIndex.filedAs[at];
+  std::string& name = entryIndex.filedAs[static_cast<size_t>(k)];
   if (name.empty()) return;
-  size_t i = FindBucket(name, entryIndex.filedHash[at]);
-  NameBucket& b = entryIndex.buckets[i];
-  if (b.head != 0) {
+  auto it = entryIndex.byName.find(std::string_view(name));
+  if (it != entryIndex.byName.end()) {
     std::vector<SInt16>& next = entryIndex.nextFiled;
-    if (b.head == k) {
-      // The name now read from the next index filed under it.
-      b.head = next[at];
-      if (b.head == 0) FreeBucket(i);
+    if (it->second == k) {
+      it->second = next[static_cast<size_t>(k)];
+      if (it->second == 0) entryIndex.byName.erase(it);
     } else {
-      for (SInt16 p = b.head; p != 0; p = next[static_cast<size_t>(p)]) {
+      for (SInt16 p = it->second; p != 0; p = next[static_cast<size_t>(p)]) {
         if (next[static_cast<size_t>(p)] == k) {
-          next[static_cast<size_t>(p)] = next[at];
+          next[static_cast<size_t>(p)] = next[static_cast<size_t>(k)];
           break;
         }
       }
     }
   }
-  entryIndex.nextFiled[at] = 0;
+  entryIndex.nextFiled[static_cast<size_t>(k)] = 0;
   name.clear();
 }
 
@@ -227,7 +152,6 @@ void Examine(SInt16 k) {
   if (entryIndex.seen.size() <= at) {
     entryIndex.seen.resize(at + 1, nullptr);
     entryIndex.filedAs.resize(at + 1);
-    entryIndex.filedHash.resize(at + 1, 0);
     entryIndex.nextFiled.resize(at + 1, 0);
   }
   Unfile(k);
@@ -243,29 +167,21 @@ void Examine(SInt16 k) {
   }
   std::string name;
   if (IsConfigString(s) && ShortestName(s, &name)) {
-    uint32_t hash = BucketHash(ContinueNameHash(kNameHashStart, name.data(), name.size()));
-    ReserveBuckets(entryIndex.usedBuckets + 1);
-    size_t i = FindBucket(name, hash);
-    NameBucket& b = entryIndex.buckets[i];
-    if (b.head != 0) {
-      entryIndex.nextFiled[at] = b.head;
-    } else {
-      b.hash = hash;
-      entryIndex.usedBuckets++;
+    auto [it, fresh] = entryIndex.byName.try_emplace(name, k);
+    if (!fresh) {
+      entryIndex.nextFiled[at] = it->second;
+      it->second = k;
     }
-    b.head = k;
     entryIndex.filedAs[at] = std::move(name);
-    entryIndex.filedHash[at] = hash;
   }
 }
 
 void Build() {
   entryIndex = Index{};
   // One table of the right size instead of a rehash at every doubling.
-  ReserveBuckets(static_cast<size_t>(NumConfigLocations) + 1);
+  entryIndex.byName.reserve(static_cast<size_t>(NumConfigLocations) + 1);
   entryIndex.seen.assign(static_cast<size_t>(NumConfigLocations) + 1, nullptr);
   entryIndex.filedAs.resize(static_cast<size_t>(NumConfigLocations) + 1);
-  entryIndex.filedHash.assign(static_cast<size_t>(NumConfigLocations) + 1, 0);
   entryIndex.nextFiled.assign(static_cast<size_t>(NumConfigLocations) + 1, 0);
   if (ConfigLocations)
     for (SInt16 k = 1; k <= NumConfigLocations; k++) Examine(k);
@@ -312,13 +228,10 @@ bool Current() {
 // itself and each of its beginnings that a quote, separator or colon ends.
 template <typename Visit>
 void ForEachFiling(const char* keyword, size_t length, Visit visit) {
-  if (entryIndex.buckets.empty()) return;
-  size_t hash = kNameHashStart;
   for (size_t n = 1; n <= length; n++) {
-    hash = ContinueNameHash(hash, keyword + n - 1, 1);
     if (n < length && !EndsShorterName(keyword[n])) continue;
-    const NameBucket& b = entryIndex.buckets[FindBucket(std::string_view(keyword, n), BucketHash(hash))];
-    if (b.head != 0) visit(b.head);
+    auto it = entryIndex.byName.find(std::string_view(keyword, n));
+    if (it != entryIndex.byName.end()) visit(it->second);
   }
 }
 
