@@ -122,7 +122,8 @@ void ResetFlagsOnCancel(LogicalAddress) { InitConfigFlags(); }
 bool RunProtected(SInt16 (*work)(void* data), void* data, SInt16* result) {
   *result = 0;
   if (shellStackDepth == 0) {
-    InitShelter();
+    // Most reads report nothing: the frame is set up only when needed.
+    InitDeferredShelter();
     SInt16 depth = shellStackDepth;
     try {
       *result = work(data);
