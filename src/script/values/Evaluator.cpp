@@ -75,13 +75,24 @@ bool IsSimple(SInt16 code) { return code > gSimpleStart && code < gSimpleEnd; }
 // Codes 116 to 131 act only when the first value is wanted.
 bool IsActionRange(SInt16 code) { return code >= tIterate && code <= gGetUnknownEnd; }
 
+// Clears the checked context however the fetch ends.
+struct CheckedContext {
+  explicit CheckedContext(EntryRef* from) { operandFromChecked = from; }
+  ~CheckedContext() { operandFromChecked = nullptr; }
+  CheckedContext(const CheckedContext&) = delete;
+  CheckedContext& operator=(const CheckedContext&) = delete;
+};
+
 // Fetches the operands the code needs into `s`; false when a wanted
-// operand gave no value.
-bool FetchOperands(SInt16 code, SInt16 type, char* token, EvalState& s, GrabRec* theRec) {
+// operand gave no value. `fromChecked`: `theRec->from` was validated just
+// before, nothing run since.
+bool FetchOperands(SInt16 code, SInt16 type, char* token, EvalState& s, GrabRec* theRec, bool fromChecked) {
   SInt16 getFirstAddress = s.mod_on ? 1 : 0;
   TokenValue* ob = s.oneBuffer.values;
   TokenValue* tb = s.twoBuffer.values;
   if (IsBuiltinCode(code)) return FetchBuiltinOperands(code, type, token, s, theRec);
+  // Every getter below starts with `GetListOfKnowns` on this context.
+  CheckedContext context(fromChecked ? theRec->from : nullptr);
   if (IsNumberCode(code))
     return GetListOfNumbers(&s.one, &s.two, ob, tb, &s.oneLen, &s.twoLen, token, type, &s.count1, &s.count2,
                             theRec, getFirstAddress) != 0;
@@ -291,8 +302,13 @@ SInt16 FromTokenTypes(char* token, SInt16 in_type, SInt16* which, GrabRec* theRe
     return 0;
   }
   if (theRec->info) MENTOVA_ASSERT(theRec->info->versions == nullptr);
-  if (theRec->from && theRec->from != checked) ValidateRef(theRec->from);
-  if (ScriptRunHook) ScriptRunHook();
+  // A failed check is reported again where the operands are fetched, as
+  // it always was; only a passed one is taken on.
+  bool fromChecked = theRec->from && (theRec->from == checked || ValidateRef(theRec->from));
+  if (ScriptRunHook) {
+    ScriptRunHook();
+    fromChecked = false;
+  }
 
   SInt16 type = in_type;
   SInt16 code = static_cast<SInt16>(type & kTokenCodeMask);
@@ -347,7 +363,7 @@ SInt16 FromTokenTypes(char* token, SInt16 in_type, SInt16* which, GrabRec* theRe
     return 0;
   }
 
-  if (!FetchOperands(code, type, token, s, theRec)) {
+  if (!FetchOperands(code, type, token, s, theRec, fromChecked && theRec->from == from)) {
     s.ReleaseOperands();
     return 0;
   }

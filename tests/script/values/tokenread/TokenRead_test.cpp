@@ -14,6 +14,8 @@
 #include "script/model/ScriptErrors.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/Evaluator.h"
+#include "script/values/OperandGetters.h"
+#include "script/values/ValuePools.h"
 
 namespace {
 
@@ -162,6 +164,41 @@ TEST_F(ReadValuesTest, AContextThatGoesStaleDuringAnEvaluationIsReported) {
     EXPECT_EQ(messages.count(), c.reports);
     EXPECT_EQ(evalFromChecked, nullptr) << "no check is left over for a later evaluation";
     ScriptRunHook = nullptr;
+    messages.clear();
+  }
+}
+
+// A context that fails its check is reported by every level that checks
+// it, with nothing run between the levels; a check is taken on from the
+// level above only when it passed.
+TEST_F(ReadValuesTest, AContextInvalidFromTheStartIsReportedByEveryLevel) {
+  struct Case {
+    const char* what;
+    const char* text;
+    size_t reports;
+  };
+  const Case cases[] = {
+      {"an operator's operands", "E:: 1+2*3\r", 7},
+      {"a text operator's operands", "E:: a$+b\r", 4},
+      {"a function's parameters", "E:: Sum(1 2 3)\r", 5},
+      {"an entry's values", "E:: F.*\rF:: 1 2\r", 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load({c.text});
+    EntryType* entry = Locate("E")->entry;
+    EntryRef* stale = MakeEntryRef(entry, kSelfRef, nullptr, REG_REFERENCE);
+    stale->b.valid = 0;
+    GrabRec rec{};
+    rec.from = stale;
+    rec.infbuf = newinfstr(100);
+    SInt16 which = 0;
+    FromTokenTypes(entry->tokens[0], entry->types[0], &which, &rec, 0);
+    EXPECT_NE(ConfigErr, 0);
+    EXPECT_EQ(messages.count(), c.reports);
+    EXPECT_EQ(operandFromChecked, nullptr) << "no check is left over for a later fetch";
+    if (rec.address) TokAddrFree(rec.address);
+    tossinfstr(rec.infbuf);
     messages.clear();
   }
 }
