@@ -158,7 +158,11 @@ SInt16 GrabCheckedTok(EntryRef* ref, SInt16* which, GrabRec* theRec, SInt16 i, b
   // tokens are not read.
   if (!refChecked && !ValidateRef(ref)) return 0;
   EntryType* entry = ref->entry;
-  if (gf.collectVersionMarkers && !AlreadyInVersionList(gf.versionMarkers, ref, 0, 0)) {
+  // Right after the getter's check its collection begins with the
+  // reference's own leaf, which the search would find first.
+  const VersionMarker* head = gf.versionMarkers;
+  const bool ownLeaf = refChecked && head && head->keep > 0 && head->ref == ref && head->expression == 0;
+  if (gf.collectVersionMarkers && !ownLeaf && !AlreadyInVersionList(gf.versionMarkers, ref, 0, 0)) {
     VersionMarker* leaf = AppendOneVersion(nullptr, ref);
     if (leaf) {
       leaf->next = gf.versionMarkers;
@@ -325,9 +329,9 @@ SInt16 PushOneResult(GrabRec* theRec, TokenValue* buf, InheritRec* prevRef) {
   }
   // The next item is made first, so that a value is only completed when
   // there is room behind it; the list may move.
-  if (!NewItem(list)) return 0;
+  auto* next = static_cast<TokenValue*>(NewItem(list));
+  if (!next) return 0;
   auto* v = static_cast<TokenValue*>(GetFromList(list, at));
-  auto* next = static_cast<TokenValue*>(GetFromList(list, static_cast<SInt16>(at + 1)));
   std::memset(static_cast<void*>(next), 0, sizeof *next);
   if (infoInItem) theRec->info = &v->info;
   InheritRec* head = theRec->info ? theRec->info->refs : nullptr;
