@@ -290,10 +290,16 @@ TEST_F(ReadValuesTest, ReferencesToMissingEntriesStopTheReadAndAreReported) {
 
 // The user cancels the message about the missing entry: the read hands
 // back the values completed before it, none half made, and keeps no
-// inherit record, however often it is done.
+// inherit record, however often it is done. The cancel ends in the read's
+// own shelter: the script is read again afterwards, and a record of the
+// caller's stack is neither run nor lost.
 TEST_F(ReadValuesTest, ACancelFromTheMissingEntryMessageKeepsOnlyTheValuesBeforeIt) {
   Load({"E:: A Nope B\r", "A:: 1\r", "B:: 2\r"});
   EntryRef* e = Locate("E");
+  static int callerRecordRan;
+  callerRecordRan = 0;
+  PushCancelProc([](LogicalAddress) { callerRecordRan++; }, nullptr);
+  const SInt16 callerRecords = CancelProcList->count;
   messages.setOnMessage([] { DoCancelStack(); });
   for (int round = 0; round < 3; round++) {
     SInt16 n = -1;
@@ -304,9 +310,14 @@ TEST_F(ReadValuesTest, ACancelFromTheMissingEntryMessageKeepsOnlyTheValuesBefore
     FreeToks(refs, n);
     EXPECT_EQ(infoAllocCount, 0) << round;
     EXPECT_EQ(tvAlloc, 0) << round;
+    EXPECT_EQ(ScriptReadSuspended, 0) << round;
+    EXPECT_EQ(shellStackDepth, 0) << round;
+    EXPECT_EQ(CancelProcList->count, callerRecords) << round;
   }
   messages.setOnMessage(nullptr);
   EXPECT_EQ(messages.count(), 3u);
+  EXPECT_EQ(callerRecordRan, 0);
+  PopCancelProc();
 }
 
 TEST_F(ReadValuesTest, ValuesOfAReferencedEntryCarryTheirInheritChain) {
