@@ -309,6 +309,16 @@ ChainIndex* chainOf(ExpZoneRec* z) { return z && z->index ? z->index->chain : nu
 // that cutting them changes nothing in the tree.
 SInt32 leafValue(ChainIndex* c, ExpZoneRec* z) { return largestRequest(z, z->index->slot != c->last); }
 
+// Copies the chain's last zone and the tree's root to the record of the
+// zone in slot 0, where the quick cut reads them; after every change of
+// either.
+void mirrorHead(ChainIndex* c) {
+  if (c->zones.empty() || !c->zones[0]) return;
+  ExpZoneRec* head = c->zones[0];
+  head->chainLast = c->zones[c->last];
+  head->chainServes = c->largest[1];
+}
+
 void setLargest(ChainIndex* c, size_t slot, SInt32 value) {
   size_t i = c->leaves + slot;
   if (c->largest[i] == value) return;
@@ -316,9 +326,10 @@ void setLargest(ChainIndex* c, size_t slot, SInt32 value) {
   for (i /= 2; i >= 1; i /= 2) {
     SInt32 a = c->largest[2 * i], b = c->largest[2 * i + 1];
     SInt32 m = a > b ? a : b;
-    if (c->largest[i] == m) break;  // nothing above changes
+    if (c->largest[i] == m) return;  // nothing above changes
     c->largest[i] = m;
   }
+  mirrorHead(c);
 }
 
 // Lays the live zones out again from slot 0, with room for twice as many.
@@ -339,13 +350,17 @@ void rebuildChain(ChainIndex* c) {
   c->largest.swap(largest);
   c->leaves = leaves;
   c->last = c->zones.empty() ? 0 : c->zones.size() - 1;
+  mirrorHead(c);
 }
 
 // Forgets the chain index of `c`'s zones; they are searched plainly from
 // now on.
 void dropChain(ChainIndex* c) {
   for (ExpZoneRec* z : c->zones)
-    if (z) z->index->chain = nullptr;
+    if (z) {
+      z->index->chain = nullptr;
+      z->chainLast = nullptr;
+    }
   delete c;
 }
 
@@ -374,6 +389,7 @@ void addToChain(ChainIndex* c, ExpZoneRec* z) {
   }
   setLargest(c, z->index->slot, leafValue(c, z));
   if (wasLast) setLargest(c, wasLast->index->slot, leafValue(c, wasLast));
+  mirrorHead(c);
 }
 
 // The free blocks of a fixed-size zone, counted once when it joins a chain.
@@ -437,6 +453,7 @@ void leaveChain(ExpZoneRec* z) {
     return;
   }
   if (wasLast && c->zones[c->last]) setLargest(c, c->last, leafValue(c, c->zones[c->last]));
+  mirrorHead(c);
   if (c->zones.size() > 32 && c->live * 4 < c->zones.size()) updateChain(c, [&] { rebuildChain(c); });
 }
 
@@ -492,9 +509,11 @@ ExpZoneRec* zoneByAddress(ChainIndex* c, ExpZoneRec* first, LogicalAddress where
 Ptr blockHeaderAt(ExpZoneRec* z, LogicalAddress where) {
   Ptr w = static_cast<Ptr>(where);
   if (w < z->start + 4 || w >= z->upperLimit) return nullptr;
-  ptrdiff_t offset = (w - 4) - z->start;
-  ptrdiff_t step = z->fixedSize ? z->fixedSize + kZoneBlockOverhead : kPayloadAlign;
-  return offset % step == 0 ? w - 4 : nullptr;
+  // A zone is under 2 GB, so the offset fits 32 bits, and a 32-bit
+  // division is much cheaper than a 64-bit one.
+  auto offset = static_cast<UInt32>((w - 4) - z->start);
+  if (!z->fixedSize) return offset % kPayloadAlign == 0 ? w - 4 : nullptr;
+  return offset % static_cast<UInt32>(z->fixedSize + kZoneBlockOverhead) == 0 ? w - 4 : nullptr;
 }
 
 // Header and trailer agree and the block lies within the used part.
@@ -630,7 +649,11 @@ Ptr servePool(ExpZoneRec* z, SInt32 s) {
 // search must run.
 Ptr cutFromLastRest(ExpZoneRec* thisZone, SInt32 s) {
   ExpZoneRec* z = thisZone;
-  if (ChainIndex* c = chainOf(thisZone)) {
+  if (thisZone->chainLast) {
+    // The chain's first zone: its record holds the root and the last zone.
+    if (thisZone->chainServes >= s) return nullptr;
+    z = thisZone->chainLast;
+  } else if (ChainIndex* c = chainOf(thisZone)) {
     // From the first zone nothing serves when the tree's root says so.
     size_t slot = thisZone->index->slot;
     if (slot == 0 ? c->largest[1] >= s : firstServing(c, slot, s) >= 0) return nullptr;
@@ -642,6 +665,7 @@ Ptr cutFromLastRest(ExpZoneRec* thisZone, SInt32 s) {
   Ptr b = z->upperLimit;
   markBlock(b, s, s);
   z->upperLimit += s + kZoneBlockOverhead;
+  __builtin_prefetch(z->upperLimit + 256, 1);
   return b;
 }
 
@@ -682,6 +706,8 @@ ExpZoneRec* CreateExpZone(SInt32 size, short combineFree, short fixedSize) {
   z->start = *h + kRecordArea;
   z->next = nullptr;
   z->index = nullptr;
+  z->chainLast = nullptr;
+  z->chainServes = kServesNothing;
   z->upperLimit = z->start;
   z->lowerLimit = z->start;
   z->freeFreeItems = 0;
@@ -906,7 +932,9 @@ short ExpZoneFree(ExpZoneRec* thisZone, LogicalAddress where) {
     }
     z->upperLimit = h;
     if (z->fixedSize && h < z->lowerLimit) z->lowerLimit = h;
-    chainChanged(z);
+    // The rest of the chain's last zone is not in the tree.
+    ChainIndex* c = chainOf(z);
+    if (c && z->index->slot != c->last) chainChanged(z);
     return 1;
   }
 

@@ -29,6 +29,11 @@ struct ExpZoneRec {
   SInt16 fixedSize;         // 0, or the one payload size of every block
   ExpZoneRec* next;         // the next zone of the chain
   struct ExpZoneIndex* index;  // the search index, or null while the plain search is quick
+  // Kept on the first zone of an indexed chain, so that the usual request
+  // reaches the zone it is cut from in one step: the chain's last zone, and
+  // the largest request any zone serves before that zone's untouched rest.
+  ExpZoneRec* chainLast;    // null on every other zone
+  SInt32 chainServes;
 };
 
 // Header plus trailer of every block.
