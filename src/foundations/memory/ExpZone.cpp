@@ -509,11 +509,11 @@ ExpZoneRec* zoneByAddress(ChainIndex* c, ExpZoneRec* first, LogicalAddress where
 Ptr blockHeaderAt(ExpZoneRec* z, LogicalAddress where) {
   Ptr w = static_cast<Ptr>(where);
   if (w < z->start + 4 || w >= z->upperLimit) return nullptr;
-  // A zone is under 2 GB, so the offset fits 32 bits, and a 32-bit
-  // division is much cheaper than a 64-bit one.
+  // A zone is under 2 GB, so the offset fits 32 bits, and for 32-bit
+  // numbers a multiple of the step times its inverse wraps to below it.
   auto offset = static_cast<UInt32>((w - 4) - z->start);
   if (!z->fixedSize) return offset % kPayloadAlign == 0 ? w - 4 : nullptr;
-  return offset % static_cast<UInt32>(z->fixedSize + kZoneBlockOverhead) == 0 ? w - 4 : nullptr;
+  return offset * z->gridInverse <= z->gridInverse - 1 ? w - 4 : nullptr;
 }
 
 // Header and trailer agree and the block lies within the used part.
@@ -712,6 +712,7 @@ ExpZoneRec* CreateExpZone(SInt32 size, short combineFree, short fixedSize) {
   z->lowerLimit = z->start;
   z->freeFreeItems = 0;
   z->fixedSize = static_cast<SInt16>(roundPayload(fixedSize));
+  z->gridInverse = z->fixedSize ? UINT64_MAX / static_cast<UInt64>(z->fixedSize + kZoneBlockOverhead) + 1 : 0;
   if (z->fixedSize) {
     z->freeList = nullptr;
     z->combineFreeBlocks = 0;
