@@ -626,7 +626,6 @@ Ptr serveFrom(ExpZoneRec* z, SInt32 s, bool* missingMark) {
 // search finds at its lower limit when there is one there, else its rest:
 // the block's header, or null when the search must run.
 Ptr servePool(ExpZoneRec* z, SInt32 s) {
-  if (s != z->fixedSize || z->next || chainOf(z)) return nullptr;
   Ptr b = z->lowerLimit;
   if (b < z->upperLimit) {
     if (tag(b) >= 0) return nullptr;
@@ -643,10 +642,11 @@ Ptr servePool(ExpZoneRec* z, SInt32 s) {
 }
 
 // Most blocks of a long-lived zone are cut from the untouched rest of its
-// chain's last zone: when no listed block anywhere and no earlier zone
-// serves `s` (the chain index knows), or a lone zone has no listed block,
-// that is where the search would end. The block's header, or null when the
-// search must run.
+// chain's last zone: when no listed or free block anywhere and no earlier
+// zone serves `s` (the chain index knows), or a lone variable-size zone has
+// no listed block, that is where the search would end. A chain of pools
+// ends the same way, in a last zone of its own kind. The block's header,
+// or null when the search must run.
 Ptr cutFromLastRest(ExpZoneRec* thisZone, SInt32 s) {
   ExpZoneRec* z = thisZone;
   if (thisZone->chainLast) {
@@ -658,13 +658,17 @@ Ptr cutFromLastRest(ExpZoneRec* thisZone, SInt32 s) {
     size_t slot = thisZone->index->slot;
     if (slot == 0 ? c->largest[1] >= s : firstServing(c, slot, s) >= 0) return nullptr;
     z = c->zones[c->last];
-  } else if (thisZone->next || entryCount(thisZone) > thisZone->freeFreeItems) {
+  } else if (thisZone->fixedSize || thisZone->next || entryCount(thisZone) > thisZone->freeFreeItems) {
     return nullptr;
   }
-  if (z->fixedSize || zoneEnd(z) - z->upperLimit < s + kZoneBlockOverhead) return nullptr;
+  // A zone made for one large block ends a chain of another kind.
+  if (z->fixedSize != thisZone->fixedSize || zoneEnd(z) - z->upperLimit < s + kZoneBlockOverhead)
+    return nullptr;
   Ptr b = z->upperLimit;
   markBlock(b, s, s);
   z->upperLimit += s + kZoneBlockOverhead;
+  if (z->fixedSize) z->lowerLimit = z->upperLimit;
+  // Blocks are cut one after another: ask for the memory ahead early.
   __builtin_prefetch(z->upperLimit + 256, 1);
   return b;
 }
@@ -847,7 +851,11 @@ LogicalAddress ExpZoneMalloc(ExpZoneRec* thisZone, SInt32 size) {
   if (thisZone && size > 0 && size <= kMaxPayload) {
     SInt32 s = roundPayload(size);
     if (s + kZoneBlockOverhead <= thisZone->size) {
-      Ptr b = thisZone->fixedSize ? servePool(thisZone, s) : cutFromLastRest(thisZone, s);
+      Ptr b = nullptr;
+      if (!thisZone->fixedSize)
+        b = cutFromLastRest(thisZone, s);
+      else if (s == thisZone->fixedSize)
+        b = thisZone->next || chainOf(thisZone) ? cutFromLastRest(thisZone, s) : servePool(thisZone, s);
       if (b) return b + 4;
     }
   }
