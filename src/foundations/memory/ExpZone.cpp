@@ -647,7 +647,8 @@ Ptr servePool(ExpZoneRec* z, SInt32 s) {
 // no listed block, that is where the search would end. A chain of pools
 // ends the same way, in a last zone of its own kind. The block's header,
 // or null when the search must run.
-Ptr cutFromLastRest(ExpZoneRec* thisZone, SInt32 s) {
+// Inlined: it is most of the work of most requests.
+[[gnu::always_inline]] inline Ptr cutFromLastRest(ExpZoneRec* thisZone, SInt32 s) {
   ExpZoneRec* z = thisZone;
   if (thisZone->chainLast) {
     // The chain's first zone: its record holds the root and the last zone.
