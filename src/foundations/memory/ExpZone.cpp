@@ -12,6 +12,9 @@
 // their place in it with the largest request each can serve (the zone that
 // serves a request is the first one that can). A zone without an index, or
 // whose index could not be had, is searched plainly with the same result.
+// The first zone of an indexed chain also keeps the chain's last zone and
+// the tree's root in its own record, so that most requests are answered
+// from two records and the block memory.
 //
 // Reports may unwind (a cancel leaves through `FatalError`), so every
 // operation puts the zone and its index in order before it reports.
