@@ -15,7 +15,8 @@
 //   Insert         200 new entries added at the end of the script one by
 //                  one, each recorded for undo, as a builder adds them
 // Cost that grows linearly with the script shows as ten times the time at
-// ten times the entries.
+// ten times the entries. The entry names the phases look up are formatted
+// once, before any timing.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -106,10 +108,25 @@ class Setting {
     return rec;
   }
 
+  // The entry names of the script of `entries` entries, each in a slot of
+  // `kNameSlot` bytes, made on first use: formatting them is the
+  // benchmark's work, not the engine's, so no phase times it.
+  static constexpr size_t kNameSlot = 16;
+  std::vector<char>& Names(int entries) {
+    std::vector<char>& names = names_[entries];
+    if (names.empty()) {
+      names.resize(static_cast<size_t>(entries) * kNameSlot);
+      for (int i = 0; i < entries; i++)
+        std::snprintf(&names[static_cast<size_t>(i) * kNameSlot], kNameSlot, "E%d", i);
+    }
+    return names;
+  }
+
  private:
   SInt16 resFile_ = -1;
   std::string dir_;
   bool ok_ = false;
+  std::map<int, std::vector<char>> names_;
 };
 
 Setting& TheSetting() {
@@ -121,7 +138,7 @@ Setting& TheSetting() {
 // markers from its last read.
 class OpenedScript {
  public:
-  explicit OpenedScript(int entries) : entries_(entries) {
+  explicit OpenedScript(int entries) : entries_(entries), names_(TheSetting().Names(entries)) {
     FileRec file = TheSetting().Script(entries);
     script_ = OpenScript(&file, kScriptZone);
     markers_.assign(static_cast<size_t>(entries) * kAttributeCount, nullptr);
@@ -145,10 +162,8 @@ class OpenedScript {
   template <bool onlyChanged>
   [[gnu::noinline]] int64_t ReadEvery() {
     int64_t values = 0;
-    char name[32];
     for (int i = 0; i < entries_; i++) {
-      std::snprintf(name, sizeof name, "E%d", i);
-      EntryRef* ref = LocateEntry(name);
+      EntryRef* ref = LocateEntry(&names_[static_cast<size_t>(i) * Setting::kNameSlot]);
       if (!ref) {
         messageCount++;
         continue;
@@ -191,6 +206,7 @@ class OpenedScript {
 
  private:
   int entries_;
+  std::vector<char>& names_;
   ScriptRec* script_ = nullptr;
   std::vector<VersionMarker*> markers_;
 };

@@ -6,6 +6,8 @@
 // and never moves, so a handle stays valid while its block moves.
 #include "platform/memory/Memory.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +51,12 @@ std::atomic<bool> g_moveOnResize{true};
 #else
 std::atomic<bool> g_moveOnResize{false};
 #endif
+
+// Freed memory up to this much stays with the process. Handed back to the
+// system at every close, a big script's memory had to be faulted in page by
+// page at the next open: a quarter of reading a 30,000-entry script.
+constexpr int kKeptFreeBytes = 64 << 20;
+[[maybe_unused]] const bool g_keepsFreedMemory = mallopt(M_TRIM_THRESHOLD, kKeptFreeBytes) == 1;
 
 char* const kApplicationZoneStart = reinterpret_cast<char*>(0x1000);
 

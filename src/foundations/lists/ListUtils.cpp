@@ -10,7 +10,7 @@
 #include "foundations/lists/StringUtils.h"
 #include "platform/memory/Memory.h"
 
-SInt16 listAllocCount = 0;
+SInt32 listAllocCount = 0;
 
 namespace {
 

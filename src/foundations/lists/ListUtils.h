@@ -87,7 +87,7 @@ using ListUtilsErrorReporter = void (*)(OSErr err, SInt16 line, const char* wher
 using ListMallocProc = Ptr (*)(SInt32 size);
 
 // Lists made by `InitZYMList` and not yet killed (the debug panel's "lst").
-extern SInt16 listAllocCount;
+extern SInt32 listAllocCount;
 
 // Set-up, once at start-up before any list exists. A null procedure puts
 // the default back (the platform's pointer and handle calls; no hook).

@@ -12,6 +12,9 @@
 // their place in it with the largest request each can serve (the zone that
 // serves a request is the first one that can). A zone without an index, or
 // whose index could not be had, is searched plainly with the same result.
+// The first zone of an indexed chain also keeps the chain's last zone and
+// the tree's root in its own record, so that most requests are answered
+// from two records and the block memory.
 //
 // Reports may unwind (a cancel leaves through `FatalError`), so every
 // operation puts the zone and its index in order before it reports.
@@ -309,6 +312,16 @@ ChainIndex* chainOf(ExpZoneRec* z) { return z && z->index ? z->index->chain : nu
 // that cutting them changes nothing in the tree.
 SInt32 leafValue(ChainIndex* c, ExpZoneRec* z) { return largestRequest(z, z->index->slot != c->last); }
 
+// Copies the chain's last zone and the tree's root to the record of the
+// zone in slot 0, where the quick cut reads them; after every change of
+// either.
+void mirrorHead(ChainIndex* c) {
+  if (c->zones.empty() || !c->zones[0]) return;
+  ExpZoneRec* head = c->zones[0];
+  head->chainLast = c->zones[c->last];
+  head->chainServes = c->largest[1];
+}
+
 void setLargest(ChainIndex* c, size_t slot, SInt32 value) {
   size_t i = c->leaves + slot;
   if (c->largest[i] == value) return;
@@ -316,9 +329,10 @@ void setLargest(ChainIndex* c, size_t slot, SInt32 value) {
   for (i /= 2; i >= 1; i /= 2) {
     SInt32 a = c->largest[2 * i], b = c->largest[2 * i + 1];
     SInt32 m = a > b ? a : b;
-    if (c->largest[i] == m) break;  // nothing above changes
+    if (c->largest[i] == m) return;  // nothing above changes
     c->largest[i] = m;
   }
+  mirrorHead(c);
 }
 
 // Lays the live zones out again from slot 0, with room for twice as many.
@@ -339,13 +353,17 @@ void rebuildChain(ChainIndex* c) {
   c->largest.swap(largest);
   c->leaves = leaves;
   c->last = c->zones.empty() ? 0 : c->zones.size() - 1;
+  mirrorHead(c);
 }
 
 // Forgets the chain index of `c`'s zones; they are searched plainly from
 // now on.
 void dropChain(ChainIndex* c) {
   for (ExpZoneRec* z : c->zones)
-    if (z) z->index->chain = nullptr;
+    if (z) {
+      z->index->chain = nullptr;
+      z->chainLast = nullptr;
+    }
   delete c;
 }
 
@@ -374,6 +392,7 @@ void addToChain(ChainIndex* c, ExpZoneRec* z) {
   }
   setLargest(c, z->index->slot, leafValue(c, z));
   if (wasLast) setLargest(c, wasLast->index->slot, leafValue(c, wasLast));
+  mirrorHead(c);
 }
 
 // The free blocks of a fixed-size zone, counted once when it joins a chain.
@@ -437,6 +456,7 @@ void leaveChain(ExpZoneRec* z) {
     return;
   }
   if (wasLast && c->zones[c->last]) setLargest(c, c->last, leafValue(c, c->zones[c->last]));
+  mirrorHead(c);
   if (c->zones.size() > 32 && c->live * 4 < c->zones.size()) updateChain(c, [&] { rebuildChain(c); });
 }
 
@@ -492,9 +512,11 @@ ExpZoneRec* zoneByAddress(ChainIndex* c, ExpZoneRec* first, LogicalAddress where
 Ptr blockHeaderAt(ExpZoneRec* z, LogicalAddress where) {
   Ptr w = static_cast<Ptr>(where);
   if (w < z->start + 4 || w >= z->upperLimit) return nullptr;
-  ptrdiff_t offset = (w - 4) - z->start;
-  ptrdiff_t step = z->fixedSize ? z->fixedSize + kZoneBlockOverhead : kPayloadAlign;
-  return offset % step == 0 ? w - 4 : nullptr;
+  // A zone is under 2 GB, so the offset fits 32 bits, and for 32-bit
+  // numbers a multiple of the step times its inverse wraps to below it.
+  auto offset = static_cast<UInt32>((w - 4) - z->start);
+  if (!z->fixedSize) return offset % kPayloadAlign == 0 ? w - 4 : nullptr;
+  return offset * z->gridInverse <= z->gridInverse - 1 ? w - 4 : nullptr;
 }
 
 // Header and trailer agree and the block lies within the used part.
@@ -607,7 +629,6 @@ Ptr serveFrom(ExpZoneRec* z, SInt32 s, bool* missingMark) {
 // search finds at its lower limit when there is one there, else its rest:
 // the block's header, or null when the search must run.
 Ptr servePool(ExpZoneRec* z, SInt32 s) {
-  if (s != z->fixedSize || z->next || chainOf(z)) return nullptr;
   Ptr b = z->lowerLimit;
   if (b < z->upperLimit) {
     if (tag(b) >= 0) return nullptr;
@@ -624,24 +645,35 @@ Ptr servePool(ExpZoneRec* z, SInt32 s) {
 }
 
 // Most blocks of a long-lived zone are cut from the untouched rest of its
-// chain's last zone: when no listed block anywhere and no earlier zone
-// serves `s` (the chain index knows), or a lone zone has no listed block,
-// that is where the search would end. The block's header, or null when the
-// search must run.
-Ptr cutFromLastRest(ExpZoneRec* thisZone, SInt32 s) {
+// chain's last zone: when no listed or free block anywhere and no earlier
+// zone serves `s` (the chain index knows), or a lone variable-size zone has
+// no listed block, that is where the search would end. A chain of pools
+// ends the same way, in a last zone of its own kind. The block's header,
+// or null when the search must run.
+// Inlined: it is most of the work of most requests.
+[[gnu::always_inline]] inline Ptr cutFromLastRest(ExpZoneRec* thisZone, SInt32 s) {
   ExpZoneRec* z = thisZone;
-  if (ChainIndex* c = chainOf(thisZone)) {
+  if (thisZone->chainLast) {
+    // The chain's first zone: its record holds the root and the last zone.
+    if (thisZone->chainServes >= s) return nullptr;
+    z = thisZone->chainLast;
+  } else if (ChainIndex* c = chainOf(thisZone)) {
     // From the first zone nothing serves when the tree's root says so.
     size_t slot = thisZone->index->slot;
     if (slot == 0 ? c->largest[1] >= s : firstServing(c, slot, s) >= 0) return nullptr;
     z = c->zones[c->last];
-  } else if (thisZone->next || entryCount(thisZone) > thisZone->freeFreeItems) {
+  } else if (thisZone->fixedSize || thisZone->next || entryCount(thisZone) > thisZone->freeFreeItems) {
     return nullptr;
   }
-  if (z->fixedSize || zoneEnd(z) - z->upperLimit < s + kZoneBlockOverhead) return nullptr;
+  // A zone made for one large block ends a chain of another kind.
+  if (z->fixedSize != thisZone->fixedSize || zoneEnd(z) - z->upperLimit < s + kZoneBlockOverhead)
+    return nullptr;
   Ptr b = z->upperLimit;
   markBlock(b, s, s);
   z->upperLimit += s + kZoneBlockOverhead;
+  if (z->fixedSize) z->lowerLimit = z->upperLimit;
+  // Blocks are cut one after another: ask for the memory ahead early.
+  __builtin_prefetch(z->upperLimit + 256, 1);
   return b;
 }
 
@@ -682,10 +714,13 @@ ExpZoneRec* CreateExpZone(SInt32 size, short combineFree, short fixedSize) {
   z->start = *h + kRecordArea;
   z->next = nullptr;
   z->index = nullptr;
+  z->chainLast = nullptr;
+  z->chainServes = kServesNothing;
   z->upperLimit = z->start;
   z->lowerLimit = z->start;
   z->freeFreeItems = 0;
   z->fixedSize = static_cast<SInt16>(roundPayload(fixedSize));
+  z->gridInverse = z->fixedSize ? UINT64_MAX / static_cast<UInt64>(z->fixedSize + kZoneBlockOverhead) + 1 : 0;
   if (z->fixedSize) {
     z->freeList = nullptr;
     z->combineFreeBlocks = 0;
@@ -820,7 +855,11 @@ LogicalAddress ExpZoneMalloc(ExpZoneRec* thisZone, SInt32 size) {
   if (thisZone && size > 0 && size <= kMaxPayload) {
     SInt32 s = roundPayload(size);
     if (s + kZoneBlockOverhead <= thisZone->size) {
-      Ptr b = thisZone->fixedSize ? servePool(thisZone, s) : cutFromLastRest(thisZone, s);
+      Ptr b = nullptr;
+      if (!thisZone->fixedSize)
+        b = cutFromLastRest(thisZone, s);
+      else if (s == thisZone->fixedSize)
+        b = thisZone->next || chainOf(thisZone) ? cutFromLastRest(thisZone, s) : servePool(thisZone, s);
       if (b) return b + 4;
     }
   }
@@ -906,7 +945,9 @@ short ExpZoneFree(ExpZoneRec* thisZone, LogicalAddress where) {
     }
     z->upperLimit = h;
     if (z->fixedSize && h < z->lowerLimit) z->lowerLimit = h;
-    chainChanged(z);
+    // The rest of the chain's last zone is not in the tree.
+    ChainIndex* c = chainOf(z);
+    if (c && z->index->slot != c->last) chainChanged(z);
     return 1;
   }
 

@@ -17,18 +17,28 @@
 #include "foundations/memory/InfiniteString.h"
 #include "platform/base/Types.h"
 
+// The fields every allocation and free reads come first, so that they
+// share a cache line.
 struct ExpZoneRec {
-  Handle hand;              // holds this record and the block memory; locked for life
   Ptr start;                // first byte of block memory
-  SInt32 size;              // bytes of block memory
   Ptr upperLimit;           // end of the used part
-  Ptr lowerLimit;           // fixed-size zones: no free block lies below
-  SInt16 freeFreeItems;     // empty (0) entries in `freeList`
-  infstr freeList;          // variable-size zones: 32-bit entries, see ExpZone.cpp
-  SInt16 combineFreeBlocks; // nonzero: a freed block merges with free neighbours
+  SInt32 size;              // bytes of block memory
   SInt16 fixedSize;         // 0, or the one payload size of every block
-  ExpZoneRec* next;         // the next zone of the chain
+  SInt16 combineFreeBlocks; // nonzero: a freed block merges with free neighbours
+  // Kept on the first zone of an indexed chain, so that the usual request
+  // reaches the zone it is cut from in one step: the chain's last zone, and
+  // the largest request any zone serves before that zone's untouched rest.
+  ExpZoneRec* chainLast;    // null on every other zone
+  SInt32 chainServes;
+  SInt16 freeFreeItems;     // empty (0) entries in `freeList`
   struct ExpZoneIndex* index;  // the search index, or null while the plain search is quick
+  Ptr lowerLimit;           // fixed-size zones: no free block lies below
+  ExpZoneRec* next;         // the next zone of the chain
+  infstr freeList;          // variable-size zones: 32-bit entries, see ExpZone.cpp
+  // Fixed-size zones: 2^64 / (fixedSize + kZoneBlockOverhead), rounded up,
+  // which tells whether an offset lies on the block grid without dividing.
+  UInt64 gridInverse;
+  Handle hand;              // holds this record and the block memory; locked for life
 };
 
 // Header plus trailer of every block.

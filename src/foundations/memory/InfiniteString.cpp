@@ -12,7 +12,7 @@
 #include "platform/memory/Memory.h"
 
 
-SInt16 infAllocCount = 0;
+SInt32 infAllocCount = 0;
 
 namespace {
 

@@ -26,7 +26,7 @@ using infstr = InfStrRec**;
 using InfMallocProc = Ptr (*)(SInt32 size);
 
 // Strings made less strings tossed (the debug panel's "inf").
-extern SInt16 infAllocCount;
+extern SInt32 infAllocCount;
 
 // The text of a string; valid until the next call that may grow it.
 inline char* inftext(infstr inf) { return reinterpret_cast<char*>(*inf) + sizeof(InfStrRec); }

@@ -16,7 +16,28 @@ ZYMList shellStack = nullptr;
 SInt16 shellStackDepth = 0;
 SInt16 memoryOutOfBoundsOK = 0;
 
+namespace {
+
+// The depth of the innermost shelter while its frame is not set up yet,
+// else 0. Only the innermost can wait: opening another sets it up first.
+// While it waits, `shellStack` lacks its frame and `CancelProcList` is
+// still the enclosing stack.
+SInt16 deferredDepth = 0;
+
+void OpenFrame();
+
+// Sets up the waiting frame, if any, before the cancel stack is used.
+inline void SettleDeferred() {
+  if (deferredDepth) {
+    deferredDepth = 0;
+    OpenFrame();
+  }
+}
+
+}  // namespace
+
 void PushCancelProc(CancelProcPtr proc, LogicalAddress info) {
+  SettleDeferred();
   if (!CancelProcList) {
     CancelProcList = InitZYMList(sizeof(CancelRecord), structure + LIST_FLOATING, 1);
     if (!CancelProcList) return;
@@ -26,6 +47,7 @@ void PushCancelProc(CancelProcPtr proc, LogicalAddress info) {
 }
 
 void PopCancelProc() {
+  SettleDeferred();
   if (CancelProcList && CancelProcList->count > 0)
     RemoveListItem(CancelProcList, static_cast<SInt16>(CancelProcList->count - 1));
 }
@@ -33,6 +55,7 @@ void PopCancelProc() {
 // Each step takes whatever record is on top at that moment, so a record
 // pushed by a cancel procedure runs next.
 void DoCancelStack() {
+  SettleDeferred();
   while (CancelProcList && CancelProcList->count > 0) {
     SInt16 top = static_cast<SInt16>(CancelProcList->count - 1);
     CancelRecord rec = *static_cast<CancelRecord*>(GetFromList(CancelProcList, top));
@@ -42,6 +65,7 @@ void DoCancelStack() {
 }
 
 SInt16 CanDoCancel() {
+  SettleDeferred();
   return DoCancelProc == DoCancelStack && CancelProcList && CancelProcList->count > 0;
 }
 
@@ -72,9 +96,7 @@ void GiveBackCancelList(ZYMList list) {
   }
 }
 
-}  // namespace
-
-void InitShelter() {
+void OpenFrame() {
   if (!shellStack) shellStack = InitZYMList(sizeof(ShellVariablesType), structure + LIST_FLOATING, 3);
   AddToZYMList(shellStack, &shellVariables, 0);
   shellStackDepth = shellStack ? shellStack->count : 0;
@@ -86,7 +108,27 @@ void InitShelter() {
   PushCancelProc(EscapeFromShell, nullptr);
 }
 
+}  // namespace
+
+void InitShelter() {
+  SettleDeferred();
+  OpenFrame();
+}
+
+void InitDeferredShelter() {
+  SettleDeferred();
+  shellStackDepth++;
+  deferredDepth = shellStackDepth;
+}
+
 void KillShelter(SInt16 canceled) {
+  if (deferredDepth && deferredDepth == shellStackDepth) {
+    // Nothing used its frame: closing it, completed or not, puts back
+    // exactly what opening it would have changed.
+    deferredDepth = 0;
+    shellStackDepth--;
+    return;
+  }
   if (canceled == SHELTER_COMPLETED) PopCancelProc();
   // Records still on a completed shelter's stack are dropped unrun.
   GiveBackCancelList(CancelProcList);

@@ -76,6 +76,12 @@ bool Sheltered(F f) {
 //   catch (const ShelterEscape&) { KillShelter(SHELTER_CANCELED); ...cancelled... }
 void InitShelter();
 void KillShelter(SInt16 canceled);
+// The same frame as `InitShelter`, closed by `KillShelter` alike, but set
+// up only when something inside it first uses the cancel stack (a push, a
+// pop, a cancel, `CanDoCancel`, a nested shelter). `shellStackDepth`
+// counts it at once. A getter opens one per top-level read, and nearly
+// every read ends without touching the stack: the frame then costs nothing.
+void InitDeferredShelter();
 // The cancel procedure at the bottom of every shelter's stack.
 void EscapeFromShell(LogicalAddress info = nullptr);
 

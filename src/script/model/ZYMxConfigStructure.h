@@ -97,20 +97,24 @@ enum : UInt16 {
   kEntryFlagUnwritten = 0x1000,
 };
 
-// One entry or one attribute.
+// One entry or one attribute. What a lookup and a version check read
+// (name, owner, line, flags, versions, cached reference, list state) comes
+// first, so that in a large script, where few records are in any cache,
+// each check waits for one line of the record rather than two.
 struct EntryType {
   char* name;              // zone copy; null for an anonymous entry
+  EntryType* owner;        // record whose attribs (or token) hold this one
+  SInt16 line;             // entry index; -1 not in the text; -2 anonymous; attribute: inheritance mark
+  EntryFlags flags;
+  char version[4];         // own, last written, tree, string rebuilt
+  EntryRef* quickRef;      // cached reference of a text entry
+  ListInfoType* listInfo;  // selection state when used as a list
   char** tokens;           // token words, parallel to `types`
   SInt16* types;           // type words, ended by a 0 word
   EntryType** attribs;     // ended by null; null only before parsing
-  SInt16 line;             // entry index; -1 not in the text; -2 anonymous; attribute: inheritance mark
-  ListInfoType* listInfo;  // selection state when used as a list
-  char version[4];         // own, last written, tree, string rebuilt
-  EntryType* owner;        // record whose attribs (or token) hold this one
-  EntryFlags flags;
-  EntryRef* quickRef;      // cached reference of a text entry
   SInt32 offset;           // where the own text begins
 };
+static_assert(offsetof(EntryType, listInfo) + sizeof(ListInfoType*) <= 40 && sizeof(EntryType) == 72);
 
 // Raises a record's tree version. The counter is 8 bits and wraps, so it
 // steps over the versions last written and last rebuilt: landing on either

@@ -35,7 +35,7 @@ SInt32 refAllocCount = 0;
 SInt32 lastRefAllocCount = 0;
 SInt16 currentTimeStamp = 0;
 SInt16 realTimeStamp = 0;
-SInt16 nontrashCounter = 0;
+SInt32 nontrashCounter = 0;
 
 // Only while a listing is built.
 static ZYMList references = nullptr;

@@ -44,7 +44,7 @@ extern SInt32 refAllocCount;
 extern SInt32 lastRefAllocCount;
 extern SInt16 currentTimeStamp;  // counted frame depth, 0 to 15
 extern SInt16 realTimeStamp;     // real frame depth
-extern SInt16 nontrashCounter;   // kept references seen by the last purge
+extern SInt32 nontrashCounter;   // kept references seen by the last purge
 
 // 1 when `ref` points into the slot area of a block (anywhere inside a
 // slot) and that slot is live; otherwise reports and answers 0.

@@ -34,7 +34,7 @@
 EntryTableRec** EntryTable = nullptr;
 SInt16 tableHashSize = 0;
 SInt16 entryAllocSize = kEntryAllocPlain;
-SInt16 hiddenAllocCount = 0;
+SInt32 hiddenAllocCount = 0;
 ZYMList ListOfLists = nullptr;
 ZYMList ListOfCrosses = nullptr;
 

@@ -20,7 +20,7 @@ extern SInt16 tableHashSize;
 // The record size `EntryAlloc` allocates next; set to ask for one hidden
 // entry, after which it is back at the plain size.
 extern SInt16 entryAllocSize;
-extern SInt16 hiddenAllocCount;     // live hidden entries
+extern SInt32 hiddenAllocCount;     // live hidden entries
 extern ZYMList ListOfLists;         // EntryRef* of entries with list information, one share each
 extern ZYMList ListOfCrosses;       // CrossType*, no shares
 

@@ -80,10 +80,11 @@ const char* NextSeparator(const char* path) {
   return nullptr;
 }
 
-// Most attributes passed differ from the step in their first letter.
+// Most attributes passed differ from the step in their first letter, and
+// most sought are spelt as they are written.
 bool NameIs(const EntryType* attrib, const char* step) {
   return attrib->name && FoldedNameChar(attrib->name[0]) == FoldedNameChar(step[0]) &&
-         stricmp_2(attrib->name, step) == 0;
+         (std::strcmp(attrib->name, step) == 0 || stricmp_2(attrib->name, step) == 0);
 }
 
 bool IsAncestorAttrib(const EntryType* attrib) { return attrib->name && attrib->name[0] == '@'; }

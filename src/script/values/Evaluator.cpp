@@ -75,13 +75,25 @@ bool IsSimple(SInt16 code) { return code > gSimpleStart && code < gSimpleEnd; }
 // Codes 116 to 131 act only when the first value is wanted.
 bool IsActionRange(SInt16 code) { return code >= tIterate && code <= gGetUnknownEnd; }
 
+// Clears the checked context however the fetch ends.
+struct CheckedContext {
+  explicit CheckedContext(EntryRef* from) { operandFromChecked = from; }
+  ~CheckedContext() { operandFromChecked = nullptr; }
+  CheckedContext(const CheckedContext&) = delete;
+  CheckedContext& operator=(const CheckedContext&) = delete;
+};
+
 // Fetches the operands the code needs into `s`; false when a wanted
-// operand gave no value.
-bool FetchOperands(SInt16 code, SInt16 type, char* token, EvalState& s, GrabRec* theRec) {
+// operand gave no value. `builtin`: `IsBuiltinCode(code)`. `fromChecked`:
+// `theRec->from` was validated just before, nothing run since.
+bool FetchOperands(SInt16 code, bool builtin, SInt16 type, char* token, EvalState& s, GrabRec* theRec,
+                   bool fromChecked) {
   SInt16 getFirstAddress = s.mod_on ? 1 : 0;
   TokenValue* ob = s.oneBuffer.values;
   TokenValue* tb = s.twoBuffer.values;
-  if (IsBuiltinCode(code)) return FetchBuiltinOperands(code, type, token, s, theRec);
+  if (builtin) return FetchBuiltinOperands(code, type, token, s, theRec);
+  // Every getter below starts with `GetListOfKnowns` on this context.
+  CheckedContext context(fromChecked ? theRec->from : nullptr);
   if (IsNumberCode(code))
     return GetListOfNumbers(&s.one, &s.two, ob, tb, &s.oneLen, &s.twoLen, token, type, &s.count1, &s.count2,
                             theRec, getFirstAddress) != 0;
@@ -190,9 +202,9 @@ bool LabelValue(char* token, SInt16* which, GrabRec* theRec, SInt16 index, Inher
   return true;
 }
 
-OpResult ApplyOperation(SInt16 code, char* token, EvalState& s, SInt16 i, SInt16 j, SInt16* which,
+OpResult ApplyOperation(SInt16 code, bool builtin, char* token, EvalState& s, SInt16 i, SInt16 j, SInt16* which,
                         GrabRec* theRec) {
-  if (IsBuiltinCode(code)) return BuiltinOperation(code, token, s, i, j, which, theRec);
+  if (builtin) return BuiltinOperation(code, token, s, i, j, which, theRec);
   if (IsNumberCode(code)) return NumberOperation(code, s, i, j, theRec);
   if (IsTruthCode(code)) return TruthOperation(code, s, i, j, theRec);
   if (IsTextCode(code)) return TextOperation(code, s, i, j, theRec);
@@ -213,8 +225,8 @@ OpResult ApplyOperation(SInt16 code, char* token, EvalState& s, SInt16 i, SInt16
   return OpResult::kNothing;
 }
 
-bool HasOperation(SInt16 code) {
-  return IsBuiltinCode(code) || IsNumberCode(code) || IsTextCode(code) || IsTruthCode(code) || IsReferenceCode(code) ||
+bool HasOperation(SInt16 code, bool builtin) {
+  return builtin || IsNumberCode(code) || IsTextCode(code) || IsTruthCode(code) || IsReferenceCode(code) ||
          code == tTokenList;
 }
 
@@ -291,8 +303,13 @@ SInt16 FromTokenTypes(char* token, SInt16 in_type, SInt16* which, GrabRec* theRe
     return 0;
   }
   if (theRec->info) MENTOVA_ASSERT(theRec->info->versions == nullptr);
-  if (theRec->from && theRec->from != checked) ValidateRef(theRec->from);
-  if (ScriptRunHook) ScriptRunHook();
+  // A failed check is reported again where the operands are fetched, as
+  // it always was; only a passed one is taken on.
+  bool fromChecked = theRec->from && (theRec->from == checked || ValidateRef(theRec->from));
+  if (ScriptRunHook) {
+    ScriptRunHook();
+    fromChecked = false;
+  }
 
   SInt16 type = in_type;
   SInt16 code = static_cast<SInt16>(type & kTokenCodeMask);
@@ -342,12 +359,14 @@ SInt16 FromTokenTypes(char* token, SInt16 in_type, SInt16* which, GrabRec* theRe
     ReportNotComputed(code, from);
     return 0;
   }
-  if (!HasOperation(code)) {
+  // Asked once: every combination below applies the same code.
+  const bool builtin = IsBuiltinCode(code);
+  if (!HasOperation(code, builtin)) {
     ReportNoOperation(code, in_type);
     return 0;
   }
 
-  if (!FetchOperands(code, type, token, s, theRec)) {
+  if (!FetchOperands(code, builtin, type, token, s, theRec, fromChecked && theRec->from == from)) {
     s.ReleaseOperands();
     return 0;
   }
@@ -366,7 +385,7 @@ SInt16 FromTokenTypes(char* token, SInt16 in_type, SInt16* which, GrabRec* theRe
         (*which)--;
         continue;
       }
-      if (ApplyOperation(code, token, s, i, j, which, theRec) != OpResult::kValue) continue;
+      if (ApplyOperation(code, builtin, token, s, i, j, which, theRec) != OpResult::kValue) continue;
       if (Deliver(s, theRec, from, index, prevRefs, s.one && i < s.oneLen ? &s.one[i] : nullptr)) result = 1;
       if (evalStopped) s.endLoop = true;
     }

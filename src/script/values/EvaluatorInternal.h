@@ -30,8 +30,9 @@ struct EvalState {
   EvalState& operator=(const EvalState&) = delete;
 
   void ReleaseOperands() {
-    DoFreeListOfWhatever(one, oneLen, oneBuffer.values);
-    DoFreeListOfWhatever(two, twoLen, twoBuffer.values);
+    // Most evaluations end with nothing left to release, some twice.
+    if (one) DoFreeListOfWhatever(one, oneLen, oneBuffer.values);
+    if (two) DoFreeListOfWhatever(two, twoLen, twoBuffer.values);
     one = two = nullptr;
     oneLen = twoLen = 0;
   }

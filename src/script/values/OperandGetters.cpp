@@ -25,6 +25,7 @@
 #include "script/values/ValuePools.h"
 
 TokenValue* stackBuffer = nullptr;
+EntryRef* operandFromChecked = nullptr;
 
 namespace {
 
@@ -313,6 +314,8 @@ void DoFreeListOfWhatever(TokenValue* tokens, SInt16 len, TokenValue* buf) {
 SInt16 GetListOfKnowns(TokenValue** one, TokenValue** two, TokenValue* oneBuffer, TokenValue* twoBuffer,
                        SInt16* oneLen, SInt16* twoLen, char* token, SInt16 type, SInt16* count1,
                        SInt16* count2, GrabRec* inRec, SInt16 getInfo, SInt16 getFirstAddress) {
+  EntryRef* checked = operandFromChecked;
+  operandFromChecked = nullptr;
   if (one) *one = nullptr;
   if (two) *two = nullptr;
   if (!inRec) {
@@ -324,7 +327,7 @@ SInt16 GetListOfKnowns(TokenValue** one, TokenValue** two, TokenValue* oneBuffer
   if (distributed) code = static_cast<SInt16>(code - pDistribute);
   if (code <= 0 || code >= kOpTypesCount || !token) return 0;
   char kind = opToType[code];
-  bool fromValid = inRec->from && ValidateRef(inRec->from);
+  bool fromValid = inRec->from && (inRec->from == checked || ValidateRef(inRec->from));
 
   UInt8 savedAll = ssf->getAllFlag;
   UInt8 savedAddress = ssf->getAddress;

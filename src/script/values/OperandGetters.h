@@ -28,6 +28,11 @@ struct OperandBuffer {
 // The buffer `ReturnBufferPtr` hands out for the array being built.
 extern TokenValue* stackBuffer;
 
+// A context `FromTokenTypes` validated just before it fetches the operands
+// of a token, nothing run between: the fetch's first `GetListOfKnowns`
+// takes it as checked (and clears it), so it is not validated twice.
+extern EntryRef* operandFromChecked;
+
 SInt16 GetListOfKnowns(TokenValue** one, TokenValue** two, TokenValue* oneBuffer, TokenValue* twoBuffer,
                        SInt16* oneLen, SInt16* twoLen, char* token, SInt16 type, SInt16* count1,
                        SInt16* count2, GrabRec* inRec, SInt16 getInfo, SInt16 getFirstAddress);

@@ -122,7 +122,8 @@ void ResetFlagsOnCancel(LogicalAddress) { InitConfigFlags(); }
 bool RunProtected(SInt16 (*work)(void* data), void* data, SInt16* result) {
   *result = 0;
   if (shellStackDepth == 0) {
-    InitShelter();
+    // Most reads report nothing: the frame is set up only when needed.
+    InitDeferredShelter();
     SInt16 depth = shellStackDepth;
     try {
       *result = work(data);
@@ -146,12 +147,22 @@ bool RunProtected(SInt16 (*work)(void* data), void* data, SInt16* result) {
 
 // ---- The grab protocol ----
 
-SInt16 GrabThisTok(EntryRef* ref, SInt16* which, GrabRec* theRec, SInt16 i) {
+namespace {
+
+// The reference a getter validated just before it starts `GrabTok` on it,
+// nothing run between: its first token takes it as checked.
+EntryRef* grabRefChecked = nullptr;
+
+SInt16 GrabCheckedTok(EntryRef* ref, SInt16* which, GrabRec* theRec, SInt16 i, bool refChecked) {
   // An invalid reference is reported there; its entry may be gone, so its
   // tokens are not read.
-  if (!ValidateRef(ref)) return 0;
+  if (!refChecked && !ValidateRef(ref)) return 0;
   EntryType* entry = ref->entry;
-  if (gf.collectVersionMarkers && !AlreadyInVersionList(gf.versionMarkers, ref, 0, 0)) {
+  // Right after the getter's check its collection begins with the
+  // reference's own leaf, which the search would find first.
+  const VersionMarker* head = gf.versionMarkers;
+  const bool ownLeaf = refChecked && head && head->keep > 0 && head->ref == ref && head->expression == 0;
+  if (gf.collectVersionMarkers && !ownLeaf && !AlreadyInVersionList(gf.versionMarkers, ref, 0, 0)) {
     VersionMarker* leaf = AppendOneVersion(nullptr, ref);
     if (leaf) {
       leaf->next = gf.versionMarkers;
@@ -184,7 +195,15 @@ SInt16 GrabThisTok(EntryRef* ref, SInt16* which, GrabRec* theRec, SInt16 i) {
   return 0;
 }
 
+}  // namespace
+
+SInt16 GrabThisTok(EntryRef* ref, SInt16* which, GrabRec* theRec, SInt16 i) {
+  return GrabCheckedTok(ref, which, theRec, i, false);
+}
+
 SInt16 GrabTok(EntryRef* ref, SInt16* which, GrabRec* theRec) {
+  EntryRef* checked = grabRefChecked;
+  grabRefChecked = nullptr;
   ConfigErr = 0;
   if (!ref) return 0;
   if (ref->b.type == LIST_REFERENCE) {
@@ -214,7 +233,11 @@ SInt16 GrabTok(EntryRef* ref, SInt16* which, GrabRec* theRec) {
     SInt16 n = OwnTokenCount(node);
     if (n > 0) anyTokens = true;
     for (SInt16 i = node == ref ? start : 0; i < n && ConfigErr == 0; i++) {
-      if (!GrabThisTok(node, which, theRec, i)) continue;
+      // Only the first token follows the getter's check directly; every
+      // later one comes after an evaluation, which may change the script.
+      const bool refChecked = checked && node == ref;
+      checked = nullptr;
+      if (!GrabCheckedTok(node, which, theRec, i, refChecked)) continue;
       if (ssf->getAllFlag) {
         if (!PushOneResult(theRec, nullptr, base)) break;
         continue;
@@ -306,9 +329,9 @@ SInt16 PushOneResult(GrabRec* theRec, TokenValue* buf, InheritRec* prevRef) {
   }
   // The next item is made first, so that a value is only completed when
   // there is room behind it; the list may move.
-  if (!NewItem(list)) return 0;
+  auto* next = static_cast<TokenValue*>(NewItem(list));
+  if (!next) return 0;
   auto* v = static_cast<TokenValue*>(GetFromList(list, at));
-  auto* next = static_cast<TokenValue*>(GetFromList(list, static_cast<SInt16>(at + 1)));
   std::memset(static_cast<void*>(next), 0, sizeof *next);
   if (infoInItem) theRec->info = &v->info;
   InheritRec* head = theRec->info ? theRec->info->refs : nullptr;
@@ -414,6 +437,7 @@ void* GetATokOrRefWithInfoAndVersions(EntryRef* ref, SInt16 which, SInt16* getRe
   SingleRun run{ref, which, &rec};
   SInt16 got = 0;
   try {
+    grabRefChecked = ref;
     RunProtected(RunSingle, &run, &got);
   } catch (...) {
     ssf->specFlag = 0;
@@ -538,7 +562,10 @@ TokenValue* GetToksOrRefsWithVersions(EntryRef* ref, SInt16* size, VersionMarker
   AllRun run{ref, &rec};
   SInt16 ignored = 0;
   try {
-    if (first) RunProtected(RunAll, &run, &ignored);
+    if (first) {
+      grabRefChecked = ref;
+      RunProtected(RunAll, &run, &ignored);
+    }
   } catch (...) {
     SInt16 n = rec.value ? EndCollection(list) : list->count;
     FreezeList(list);

@@ -20,11 +20,11 @@ ExpZoneRec* markZone = nullptr;
 ExpZoneRec* infoZone = nullptr;
 ExpZoneRec* addresses = nullptr;
 
-SInt16 tvAlloc = 0;
-SInt16 markAllocCount = 0;
-SInt16 infoAllocCount = 0;
-SInt16 addrAllocCount = 0;
-SInt16 inlineAllocCount = 0;
+SInt32 tvAlloc = 0;
+SInt32 markAllocCount = 0;
+SInt32 infoAllocCount = 0;
+SInt32 addrAllocCount = 0;
+SInt32 inlineAllocCount = 0;
 
 Boolean g_bSkipTvAlloc = 0;
 ExpRandomRec* scriptRandom = nullptr;
@@ -47,7 +47,7 @@ void MakeFlagStack() {
   if (!flagRecList) flagRecList = InitZYMList(sizeof(SaveStateFlags), kFloatingList, 20);
 }
 
-void CloseZone(ExpZoneRec*& zone, SInt16& counter) {
+void CloseZone(ExpZoneRec*& zone, SInt32& counter) {
   if (zone) CloseExpZone(zone);
   zone = nullptr;
   counter = 0;

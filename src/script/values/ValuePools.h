@@ -37,11 +37,11 @@ extern ExpZoneRec* infoZone;
 extern ExpZoneRec* addresses;
 
 // Blocks in use, for diagnostics.
-extern SInt16 tvAlloc;
-extern SInt16 markAllocCount;
-extern SInt16 infoAllocCount;
-extern SInt16 addrAllocCount;
-extern SInt16 inlineAllocCount;
+extern SInt32 tvAlloc;
+extern SInt32 markAllocCount;
+extern SInt32 infoAllocCount;
+extern SInt32 addrAllocCount;
+extern SInt32 inlineAllocCount;
 
 // While set, `TVAlloc` takes arrays from the C heap; their owner frees them
 // with std::free(TVHeapBlock(array)) and never with `FreeToks`.

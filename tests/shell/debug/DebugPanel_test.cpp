@@ -32,10 +32,10 @@ namespace {
 
 // The counters the text reads, set for a test and put back after.
 struct Counters {
-  SInt16 lst = listAllocCount, inf = infAllocCount, lok = nontrashCounter, ez = expZoneCount, tok = tvAlloc,
-         vm = markAllocCount, inl = inlineAllocCount, inh = infoAllocCount, adr = addrAllocCount,
-         hid = hiddenAllocCount;
-  SInt32 ref = refAllocCount, hr = hierRecCount, hl = hierLinkCount;
+  SInt16 ez = expZoneCount;
+  SInt32 lst = listAllocCount, inf = infAllocCount, lok = nontrashCounter, tok = tvAlloc, vm = markAllocCount,
+         inl = inlineAllocCount, inh = infoAllocCount, adr = addrAllocCount, hid = hiddenAllocCount,
+         ref = refAllocCount, hr = hierRecCount, hl = hierLinkCount;
   ~Counters() {
     listAllocCount = lst;
     infAllocCount = inf;
@@ -74,6 +74,13 @@ TEST(DebugCounters, AlwaysShownCountersAndTheNonzeroOthers) {
          addrAllocCount = 10;
        },
        " mx=1048576 lst=3 inf=12 ref=40 lok=5\r tok=2 vm=7 inl=8 inh=9 adr=10\r\r"},
+      // A script of 30,000 entries keeps about 120,000 markers.
+      {[] {
+         markAllocCount = 120000;
+         nontrashCounter = 40000;
+         hiddenAllocCount = 33000;
+       },
+       " mx=1048576 lst=3 inf=12 ref=40 lok=40000\r tok=2 vm=120000 hid=33000\r\r"},
   };
   for (const Case& c : cases) {
     Counters saved;

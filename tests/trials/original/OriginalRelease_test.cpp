@@ -8,7 +8,7 @@ namespace {
 
 struct OriginalReleaseTest : OriginalTest {
   struct Counts {
-    SInt16 chains, markers, values;
+    SInt32 chains, markers, values;
     bool operator==(const Counts&) const = default;
   };
   static Counts Now() { return {infoAllocCount, markAllocCount, tvAlloc}; }

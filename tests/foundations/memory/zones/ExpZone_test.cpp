@@ -358,6 +358,36 @@ TEST_F(ZoneTest, AddressesThatAreNoBlockAreRefused) {
   CloseExpZone(z);
 }
 
+// Payloads that look like tags everywhere leave the grid as the only
+// thing that tells a block's address from one inside a payload.
+TEST_F(ZoneTest, FixedSizeZoneKnowsABlockOnlyOnItsGrid) {
+  const SInt16 sizes[] = {8, 16, 24, 40, 56, 120, 1000, 32760};
+  for (SInt16 fixed : sizes) {
+    SCOPED_TRACE(fixed);
+    constexpr int kBlocks = 5;
+    const SInt32 step = fixed + kZoneBlockOverhead;
+    ExpZoneRec* f = CreateExpZone(step * kBlocks, 0, fixed);
+    ASSERT_NE(f, nullptr);
+    for (int i = 0; i < kBlocks; i++) {
+      auto* words = static_cast<SInt32*>(ExpZoneMalloc(f, fixed));
+      ASSERT_NE(words, nullptr);
+      for (SInt32 w = 0; w < fixed / 4; w++) words[w] = fixed;
+    }
+    int found = 0;
+    for (Ptr p = f->start; p < f->upperLimit + 8; p += 4) {
+      bool onGrid = (p - f->start) % step == 4 && p < f->upperLimit;
+      SInt32 got = CheckAllocInExpZone(f, p, 0);
+      ASSERT_EQ(got, onGrid ? fixed : 0) << "offset " << (p - f->start);
+      found += got != 0;
+    }
+    EXPECT_EQ(found, kBlocks);
+    EXPECT_EQ(ExpZoneFree(f, f->start + step + 8), 0);
+    EXPECT_EQ(ExpZoneFree(f, f->start + step + 4), 1);
+    CloseExpZone(f);
+  }
+  EXPECT_EQ(messages.count(), std::size(sizes));
+}
+
 TEST_F(ZoneTest, CheckAllocReportsOnlyWhenAsked) {
   ExpZoneRec* z = NewExpZone(1000);
   LogicalAddress a = ExpZoneMalloc(z, 16);

@@ -151,6 +151,137 @@ TEST_F(RecoveryTest, OpenCodedShelter) {
   EXPECT_EQ(shellStackDepth, 0);
 }
 
+// What a shelter's body left behind, seen from outside the shelter.
+struct ShelterOutcome {
+  bool cancelled = false;
+  std::vector<std::string> ran;
+  std::vector<short> icons;
+  SInt16 depthInside = 0;
+  bool couldCancel = false;
+  SInt16 depthAfter = 0;
+  SInt16 enclosingRecords = 0;
+};
+
+ShelterOutcome* outcome = nullptr;
+
+// Runs `body` in the open-coded form of a shelter opened by `open`, with
+// one record on the enclosing stack that no cancel inside may run.
+ShelterOutcome RunInShelter(void (*open)(), void (*body)()) {
+  ShelterOutcome result;
+  outcome = &result;
+  ran.clear();
+  ScriptedAnswers::icons.clear();
+  PushCancelProc(record, const_cast<char*>("enclosing"));
+  open();
+  result.depthInside = shellStackDepth;
+  try {
+    body();
+    KillShelter(SHELTER_COMPLETED);
+  } catch (const ShelterEscape&) {
+    KillShelter(SHELTER_CANCELED);
+    result.cancelled = true;
+  }
+  result.ran = ran;
+  result.icons = ScriptedAnswers::icons;
+  result.depthAfter = shellStackDepth;
+  result.enclosingRecords = CancelProcList ? CancelProcList->count : 0;
+  PopCancelProc();
+  outcome = nullptr;
+  return result;
+}
+
+SInt32 innerCancels(Ptr) {
+  PushCancelProc(record, const_cast<char*>("inner"));
+  DoCancelStack();
+  return 1;
+}
+
+// A deferred shelter sets its frame up only when its body needs it; seen
+// from outside, every body ends as in a shelter set up at once.
+TEST_F(RecoveryTest, ADeferredShelterEndsEveryBodyAsAShelterSetUpAtOnce) {
+  struct Case {
+    const char* name;
+    void (*body)();
+    std::vector<std::string> ran;
+    bool cancelled;
+  };
+  const Case cases[] = {
+      {"touches nothing", [] {}, {}, false},
+      {"leaves a record", [] { PushCancelProc(record, const_cast<char*>("left")); }, {}, false},
+      {"asks whether it can cancel", [] { outcome->couldCancel = CanDoCancel() != 0; }, {}, false},
+      {"pops the shelter's own record", [] { PopCancelProc(); }, {}, false},
+      {"cancels with nothing pushed", [] { DoCancelStack(); }, {}, true},
+      {"pushes two and cancels",
+       [] {
+         PushCancelProc(record, const_cast<char*>("first"));
+         PushCancelProc(record, const_cast<char*>("second"));
+         DoCancelStack();
+       },
+       {"second", "first"},
+       true},
+      {"cancels a fatal error",
+       [] {
+         PushCancelProc(record, const_cast<char*>("before the error"));
+         ScriptedAnswers::answers = {MSG_CANCEL};
+         FatalError("Header", "it broke");
+       },
+       {"before the error"},
+       true},
+      {"runs a nested shelter that cancels",
+       [] {
+         outcome->couldCancel = ShelterProc(innerCancels, nullptr) == 0 && CanDoCancel();
+       },
+       {"inner"},
+       false},
+      {"cancels inside an open-coded shelter of its own",
+       [] {
+         InitShelter();
+         try {
+           PushCancelProc(record, const_cast<char*>("own"));
+           DoCancelStack();
+           KillShelter(SHELTER_COMPLETED);
+         } catch (const ShelterEscape&) {
+           KillShelter(SHELTER_CANCELED);
+         }
+         DoCancelStack();
+       },
+       {"own"},
+       true},
+      {"opens a deferred shelter of its own that cancels",
+       [] {
+         InitDeferredShelter();
+         try {
+           PushCancelProc(record, const_cast<char*>("own"));
+           DoCancelStack();
+           KillShelter(SHELTER_COMPLETED);
+         } catch (const ShelterEscape&) {
+           KillShelter(SHELTER_CANCELED);
+         }
+         PushCancelProc(record, const_cast<char*>("after"));
+         DoCancelStack();
+       },
+       {"own", "after"},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ShelterOutcome eager = RunInShelter(InitShelter, c.body);
+    const ShelterOutcome deferred = RunInShelter(InitDeferredShelter, c.body);
+    EXPECT_EQ(eager.ran, c.ran);
+    EXPECT_EQ(eager.cancelled, c.cancelled);
+    EXPECT_EQ(eager.depthInside, 1);
+    EXPECT_EQ(eager.depthAfter, 0);
+    EXPECT_EQ(eager.enclosingRecords, 1) << "the enclosing record is neither run nor dropped";
+    EXPECT_EQ(deferred.ran, eager.ran);
+    EXPECT_EQ(deferred.cancelled, eager.cancelled);
+    EXPECT_EQ(deferred.icons, eager.icons);
+    EXPECT_EQ(deferred.depthInside, eager.depthInside);
+    EXPECT_EQ(deferred.couldCancel, eager.couldCancel);
+    EXPECT_EQ(deferred.depthAfter, eager.depthAfter);
+    EXPECT_EQ(deferred.enclosingRecords, eager.enclosingRecords);
+  }
+}
+
 TEST(WordStack, PushPopAndZero) {
   Stack* s = newstack(4);
   ASSERT_NE(s, nullptr);

@@ -14,6 +14,8 @@
 #include "script/model/ScriptErrors.h"
 #include "script/values/AttribLocation.h"
 #include "script/values/Evaluator.h"
+#include "script/values/OperandGetters.h"
+#include "script/values/ValuePools.h"
 
 namespace {
 
@@ -166,6 +168,41 @@ TEST_F(ReadValuesTest, AContextThatGoesStaleDuringAnEvaluationIsReported) {
   }
 }
 
+// A context that fails its check is reported by every level that checks
+// it, with nothing run between the levels; a check is taken on from the
+// level above only when it passed.
+TEST_F(ReadValuesTest, AContextInvalidFromTheStartIsReportedByEveryLevel) {
+  struct Case {
+    const char* what;
+    const char* text;
+    size_t reports;
+  };
+  const Case cases[] = {
+      {"an operator's operands", "E:: 1+2*3\r", 7},
+      {"a text operator's operands", "E:: a$+b\r", 4},
+      {"a function's parameters", "E:: Sum(1 2 3)\r", 5},
+      {"an entry's values", "E:: F.*\rF:: 1 2\r", 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load({c.text});
+    EntryType* entry = Locate("E")->entry;
+    EntryRef* stale = MakeEntryRef(entry, kSelfRef, nullptr, REG_REFERENCE);
+    stale->b.valid = 0;
+    GrabRec rec{};
+    rec.from = stale;
+    rec.infbuf = newinfstr(100);
+    SInt16 which = 0;
+    FromTokenTypes(entry->tokens[0], entry->types[0], &which, &rec, 0);
+    EXPECT_NE(ConfigErr, 0);
+    EXPECT_EQ(messages.count(), c.reports);
+    EXPECT_EQ(operandFromChecked, nullptr) << "no check is left over for a later fetch";
+    if (rec.address) TokAddrFree(rec.address);
+    tossinfstr(rec.infbuf);
+    messages.clear();
+  }
+}
+
 TEST_F(ReadValuesTest, EditRequestsRecordWhereTheValueOrTheNextTokenIs) {
   Load({"E:: a b c\r"});
   EntryRef* e = Locate("E");
@@ -253,10 +290,16 @@ TEST_F(ReadValuesTest, ReferencesToMissingEntriesStopTheReadAndAreReported) {
 
 // The user cancels the message about the missing entry: the read hands
 // back the values completed before it, none half made, and keeps no
-// inherit record, however often it is done.
+// inherit record, however often it is done. The cancel ends in the read's
+// own shelter: the script is read again afterwards, and a record of the
+// caller's stack is neither run nor lost.
 TEST_F(ReadValuesTest, ACancelFromTheMissingEntryMessageKeepsOnlyTheValuesBeforeIt) {
   Load({"E:: A Nope B\r", "A:: 1\r", "B:: 2\r"});
   EntryRef* e = Locate("E");
+  static int callerRecordRan;
+  callerRecordRan = 0;
+  PushCancelProc([](LogicalAddress) { callerRecordRan++; }, nullptr);
+  const SInt16 callerRecords = CancelProcList->count;
   messages.setOnMessage([] { DoCancelStack(); });
   for (int round = 0; round < 3; round++) {
     SInt16 n = -1;
@@ -267,9 +310,14 @@ TEST_F(ReadValuesTest, ACancelFromTheMissingEntryMessageKeepsOnlyTheValuesBefore
     FreeToks(refs, n);
     EXPECT_EQ(infoAllocCount, 0) << round;
     EXPECT_EQ(tvAlloc, 0) << round;
+    EXPECT_EQ(ScriptReadSuspended, 0) << round;
+    EXPECT_EQ(shellStackDepth, 0) << round;
+    EXPECT_EQ(CancelProcList->count, callerRecords) << round;
   }
   messages.setOnMessage(nullptr);
   EXPECT_EQ(messages.count(), 3u);
+  EXPECT_EQ(callerRecordRan, 0);
+  PopCancelProc();
 }
 
 TEST_F(ReadValuesTest, ValuesOfAReferencedEntryCarryTheirInheritChain) {
