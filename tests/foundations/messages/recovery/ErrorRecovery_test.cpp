@@ -190,6 +190,18 @@ ShelterOutcome RunInShelter(void (*open)(), void (*body)()) {
   return result;
 }
 
+// A shelter opened by `open` around a record that a cancel inside runs.
+void CancelInOwnShelter(void (*open)()) {
+  open();
+  try {
+    PushCancelProc(record, const_cast<char*>("own"));
+    DoCancelStack();
+    KillShelter(SHELTER_COMPLETED);
+  } catch (const ShelterEscape&) {
+    KillShelter(SHELTER_CANCELED);
+  }
+}
+
 SInt32 innerCancels(Ptr) {
   PushCancelProc(record, const_cast<char*>("inner"));
   DoCancelStack();
@@ -235,28 +247,14 @@ TEST_F(RecoveryTest, ADeferredShelterEndsEveryBodyAsAShelterSetUpAtOnce) {
        false},
       {"cancels inside an open-coded shelter of its own",
        [] {
-         InitShelter();
-         try {
-           PushCancelProc(record, const_cast<char*>("own"));
-           DoCancelStack();
-           KillShelter(SHELTER_COMPLETED);
-         } catch (const ShelterEscape&) {
-           KillShelter(SHELTER_CANCELED);
-         }
+         CancelInOwnShelter(InitShelter);
          DoCancelStack();
        },
        {"own"},
        true},
       {"opens a deferred shelter of its own that cancels",
        [] {
-         InitDeferredShelter();
-         try {
-           PushCancelProc(record, const_cast<char*>("own"));
-           DoCancelStack();
-           KillShelter(SHELTER_COMPLETED);
-         } catch (const ShelterEscape&) {
-           KillShelter(SHELTER_CANCELED);
-         }
+         CancelInOwnShelter(InitDeferredShelter);
          PushCancelProc(record, const_cast<char*>("after"));
          DoCancelStack();
        },
