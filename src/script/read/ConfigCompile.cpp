@@ -22,7 +22,6 @@ namespace {
 
 constexpr char kPiSign = static_cast<char>(0xB9);  // Mac Roman
 
-bool IsSeparator(char c) { return IsTokenSeparator(c); }
 bool IsWordBreak(char c) { return IsBlankTokenSeparator(c); }
 
 // A zone copy of `len` characters of `text`; null (reported by the zone)
@@ -645,11 +644,11 @@ void CompileToken(char** token, SInt16* type, char* text, size_t len, EntryType*
     }
     return;
   }
-  while (len > 0 && IsSeparator(*text)) {
+  while (len > 0 && IsTokenSeparator(*text)) {
     text++;
     len--;
   }
-  while (len > 0 && IsSeparator(text[len - 1])) len--;
+  while (len > 0 && IsTokenSeparator(text[len - 1])) len--;
   text[len] = 0;
 
   char* inner = text;

@@ -11,8 +11,6 @@
 
 namespace {
 
-bool IsSeparator(char c) { return IsTokenSeparator(c); }
-bool IsBlankSeparator(char c) { return IsBlankTokenSeparator(c); }
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
@@ -120,13 +118,13 @@ char* SkipNested(char* s, char firstLevel) {
 // `text` is read.
 ptrdiff_t FrontOfName(const char* text, ptrdiff_t colon) {
   ptrdiff_t p = colon;
-  while (p > -1 && IsSeparator(text[p])) p--;
+  while (p > -1 && IsTokenSeparator(text[p])) p--;
   if (p > -1 && text[p] == '"') {
     p--;
     while (p > -1 && text[p] != '"') p--;
     return p > -1 ? p - 1 : -1;
   }
-  while (p > -1 && !IsSeparator(text[p])) p--;
+  while (p > -1 && !IsTokenSeparator(text[p])) p--;
   return p;
 }
 
@@ -140,8 +138,8 @@ SInt16 IsBinAfter(const char* s, char prev) {
   while (row >= 0 && ops2[row] && ops2[row] != next) row = nextRowOf[row];
   if (row < 0) return 0;
   if (opType[row] != optype_bin) return row == kRowRefBehind ? 1 : 0;
-  bool prevSep = IsBlankSeparator(prev);
-  bool nextSep = IsBlankSeparator(next);
+  bool prevSep = IsBlankTokenSeparator(prev);
+  bool nextSep = IsBlankTokenSeparator(next);
   if (row == kRowMod && nextSep && !prevSep) return 0;
   if ((row == kRowItem || row == kRowLabelRef) && prevSep && !nextSep) return 0;
   if ((row == kRowSub || row == kRowAdd) && prevSep && !nextSep && next != '=') return 0;
@@ -213,7 +211,7 @@ char* GetConfigTokLength(char* Str, char* Result, size_t* length) {
   *r = 0;
   *length = 0;
   char* s = Str;
-  while (*s && IsSeparator(*s)) s++;
+  while (*s && IsTokenSeparator(*s)) s++;
   if (!*s) return nullptr;
   if (*s == ';' || StartsArrow(s)) {
     size_t n = (*s == ';') ? 1 : 2;
@@ -237,7 +235,7 @@ char* GetConfigTokLength(char* Str, char* Result, size_t* length) {
       *r++ = *s++;
       if (ops2[pending] && *s) *r++ = *s++;
       if (mods[pending] && *s == mods[pending]) *r++ = *s++;
-      while (*s && IsBlankSeparator(*s)) s++;
+      while (*s && IsBlankTokenSeparator(*s)) s++;
     }
     // Prefix operators written in front of an operand join the token.
     if (IsSymbolChar(startChar)) {
@@ -249,10 +247,10 @@ char* GetConfigTokLength(char* Str, char* Result, size_t* length) {
         if (ops2[row]) *r++ = *s++;
       }
     }
-    while (*s && !IsSeparator(*s) && *s != ';' && !StartsArrow(s)) {
+    while (*s && !IsTokenSeparator(*s) && *s != ';' && !StartsArrow(s)) {
       while (plain.is[static_cast<unsigned char>(*s)]) *r++ = *s++;
       char c = *s;
-      if (!c || IsSeparator(c) || c == ';' || StartsArrow(s)) break;
+      if (!c || IsTokenSeparator(c) || c == ';' || StartsArrow(s)) break;
       if (c == '(' || c == '[' || c == '{') {
         char* end = (c == '{') ? SkipCurlies(s + 1) : SkipTo(s + 1, c == '(' ? ')' : ']');
         if (*end) end++;
@@ -274,11 +272,11 @@ char* GetConfigTokLength(char* Str, char* Result, size_t* length) {
       }
     }
     if (*s == ':') *r++ = ':';
-    while (*s && IsSeparator(*s)) s++;
+    while (*s && IsTokenSeparator(*s)) s++;
     // A comment between an operand and an infix operator is dropped.
     if (*s == '#') {
       char* behind = SkipComment(s);
-      while (*behind && IsBlankSeparator(*behind)) behind++;
+      while (*behind && IsBlankTokenSeparator(*behind)) behind++;
       if (IsBinAfter(behind, behind[-1])) s = behind;
     }
     if (!*s || *s == ';' || StartsArrow(s)) break;
@@ -330,7 +328,7 @@ SInt16 BreakOffInterface(char** inString, char** inHere, SInt32* attribOffset) {
 char* GetNthTok(char* Str, SInt16 n, char* Result) {
   *Result = 0;
   char* s = Str;
-  while (*s && IsSeparator(*s)) s++;
+  while (*s && IsTokenSeparator(*s)) s++;
   if (!*s) return nullptr;
   for (SInt16 word = 0; word < n; word++) {
     if (*s == '^') s++;
@@ -338,10 +336,10 @@ char* GetNthTok(char* Str, SInt16 n, char* Result) {
       s = SkipQuote(s + 1);
       if (*s) s++;
     } else {
-      while (*s && !IsSeparator(*s)) s++;
+      while (*s && !IsTokenSeparator(*s)) s++;
     }
     if (*s) s++;
-    while (*s && IsSeparator(*s)) s++;
+    while (*s && IsTokenSeparator(*s)) s++;
     if (!*s) return nullptr;
   }
   char* r = Result;
@@ -352,7 +350,7 @@ char* GetNthTok(char* Str, SInt16 n, char* Result) {
     std::memcpy(r, s + 1, len);
     r += len;
   } else {
-    while (*s && !IsSeparator(*s)) *r++ = *s++;
+    while (*s && !IsTokenSeparator(*s)) *r++ = *s++;
     if (*s == ':') *r++ = ':';
   }
   *r = 0;

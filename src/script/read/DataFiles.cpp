@@ -19,6 +19,7 @@
 #include "script/model/ScriptErrors.h"
 #include "script/model/ScriptStrings.h"
 #include "script/model/TokenValue.h"
+#include "script/read/ConfigTokenize.h"
 #include "script/read/EntryRefs.h"
 #include "script/read/EntryTable.h"
 #include "script/values/TokenRead.h"
@@ -104,7 +105,6 @@ void ReportFile(const char* format, const char* fallback, SInt32 err, const char
   ZYM_MsgPrint(kScriptError, 2, text, 0);
 }
 
-bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\n' || c == '\r'; }
 
 struct Word {
   const char* start;
@@ -117,7 +117,7 @@ std::vector<Word> SplitWords(const char* text) {
   std::vector<Word> words;
   const char* p = text;
   while (*p) {
-    if (IsSeparator(*p)) {
+    if (IsBlankTokenSeparator(*p)) {
       p++;
     } else if (*p == '#') {
       while (*p && *p != '\r' && *p != '\n') p++;
@@ -129,7 +129,7 @@ std::vector<Word> SplitWords(const char* text) {
       if (*p) p++;
     } else {
       const char* start = p;
-      while (*p && !IsSeparator(*p) && *p != '"' && *p != '{') p++;
+      while (*p && !IsBlankTokenSeparator(*p) && *p != '"' && *p != '{') p++;
       words.push_back({start, static_cast<size_t>(p - start)});
     }
   }

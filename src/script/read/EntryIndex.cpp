@@ -13,13 +13,13 @@
 
 #include "foundations/lists/StringUtils.h"
 #include "script/model/ScriptStrings.h"
+#include "script/read/ConfigTokenize.h"
 #include "script/read/EntryStrings.h"
 #include "script/read/FoldedNames.h"
 #include "script/read/ScriptFiles.h"
 
 namespace {
 
-bool IsSeparatorOrLineEnd(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\n' || c == '\r'; }
 
 char Folded(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -31,7 +31,7 @@ std::string FoldedName(const char* name, size_t length) {
 
 // Where a definition's name starts: after separators and one quote.
 const char* NameStart(const char* s) {
-  while (IsSeparatorOrLineEnd(*s)) s++;
+  while (IsBlankTokenSeparator(*s)) s++;
   return *s == '"' ? s + 1 : s;
 }
 
@@ -40,7 +40,7 @@ const char* NameStart(const char* s) {
 bool EndsAName(const char* p, size_t length) {
   const char* end = p + length;
   if (*end == '"') return true;
-  while (IsSeparatorOrLineEnd(*end)) end++;
+  while (IsBlankTokenSeparator(*end)) end++;
   return end[0] == ':' && end[1] == ':';
 }
 
@@ -50,7 +50,7 @@ bool ShortestName(const char* s, std::string* name) {
   const char* p = NameStart(s);
   for (size_t length = 1; p[length - 1] && p[length]; length++) {
     char c = p[length];
-    if ((c == '"' || c == ':' || IsSeparatorOrLineEnd(c)) && EndsAName(p, length)) {
+    if ((c == '"' || c == ':' || IsBlankTokenSeparator(c)) && EndsAName(p, length)) {
       *name = FoldedName(p, length);
       return true;
     }
@@ -58,7 +58,7 @@ bool ShortestName(const char* s, std::string* name) {
   return false;
 }
 
-bool EndsShorterName(char c) { return c == '"' || c == ':' || IsSeparatorOrLineEnd(c); }
+bool EndsShorterName(char c) { return c == '"' || c == ':' || IsBlankTokenSeparator(c); }
 
 // Whether the walk over the slots reaches slot `slot`: it passes over an
 // include line's slot and the slot after it.

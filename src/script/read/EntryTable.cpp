@@ -24,6 +24,7 @@
 #include "script/model/VersionMarkers.h"
 #include "script/read/ChangeRecording.h"
 #include "script/read/ConfigOperators.h"
+#include "script/read/ConfigTokenize.h"
 #include "script/read/DataFiles.h"
 #include "script/read/EntryIndex.h"
 #include "script/read/EntryStrings.h"
@@ -312,7 +313,6 @@ void AppendToChain(EntryTableRec* rec, const char* name) {
   if (tailsKept) chainTails[static_cast<size_t>(chain)] = rec;
 }
 
-bool IsSeparatorOrLineEnd(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\n' || c == '\r'; }
 
 // The walk over the slots of the name listing (the lookup's is in
 // EntryIndex.cpp): the slot of an include line (read first when pending)
@@ -751,7 +751,7 @@ ZYMList ListOfGlobalEntries() {
     }
     if (s[0] == '#' || !std::strstr(s, "::")) continue;
     const char* p = s;
-    while (IsSeparatorOrLineEnd(*p)) p++;
+    while (IsBlankTokenSeparator(*p)) p++;
     char name[256];
     if (*p == '"') {
       const char* close = std::strchr(p + 1, '"');
@@ -760,7 +760,7 @@ ZYMList ListOfGlobalEntries() {
     } else {
       const char* colon = std::strchr(p, ':');
       const char* end = colon ? colon : p + std::strlen(p);
-      while (end > p && IsSeparatorOrLineEnd(end[-1])) end--;
+      while (end > p && IsBlankTokenSeparator(end[-1])) end--;
       CopyName(name, sizeof name, p, static_cast<size_t>(end - p));
     }
     AddToZYMList(names, name, 0);
