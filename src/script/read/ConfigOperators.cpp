@@ -2,6 +2,7 @@
 #include "script/read/ConfigOperators.h"
 
 #include "foundations/lists/StringUtils.h"
+#include "script/read/FoldedNames.h"
 
 // Rows 0 to 41; see the header for how the order is used.
 const char ops1[kOperatorCount + 1] = "([.@@@^?->..~`<==><>|&{**|*//%+--$$=!!$?f`";
@@ -133,8 +134,6 @@ bool IsMultiValued(SInt16 type) {
   }
 }
 
-static char FoldLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 namespace {
 
 // The first row of each first letter (folded), -1 for none: the walk over
@@ -145,7 +144,7 @@ struct FunctionGroups {
   FunctionGroups() {
     for (SInt16& row : first) row = -1;
     for (SInt16 row = kFunctionCount - 1; row >= 0; row--)
-      first[static_cast<unsigned char>(FoldLetter(funcs[row][0])) & 127] = row;
+      first[static_cast<unsigned char>(FoldedNameChar(funcs[row][0])) & 127] = row;
   }
 };
 
@@ -154,13 +153,13 @@ struct FunctionGroups {
 SInt16 FindFunctionRow(const char* name) {
   if (!name || !*name) return -1;
   static const FunctionGroups groups;
-  char first = FoldLetter(name[0]);
+  char first = FoldedNameChar(name[0]);
   if (static_cast<unsigned char>(first) >= 128) return -1;
   for (SInt16 row = groups.first[static_cast<unsigned char>(first)]; row >= 0 && funcs[row]; row++) {
-    char rowFirst = FoldLetter(funcs[row][0]);
+    char rowFirst = FoldedNameChar(funcs[row][0]);
     if (rowFirst != first) break;
     // Every function name has a second letter; most rows differ there.
-    if (FoldLetter(funcs[row][1]) != FoldLetter(name[1])) continue;
+    if (FoldedNameChar(funcs[row][1]) != FoldedNameChar(name[1])) continue;
     if (stricmp_2(funcs[row], name) == 0) return row;
   }
   return -1;

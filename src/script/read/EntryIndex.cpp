@@ -20,12 +20,9 @@
 
 namespace {
 
-
-char Folded(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 std::string FoldedName(const char* name, size_t length) {
   std::string out(name, length);
-  for (char& c : out) c = Folded(c);
+  for (char& c : out) c = FoldedNameChar(c);
   return out;
 }
 

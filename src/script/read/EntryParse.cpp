@@ -86,10 +86,6 @@ bool IsKeywordName(const char* name, const char* word) {
   return *word && FoldedNameChar(*name) == FoldedNameChar(*word) && stricmp_2(name, word) == 0;
 }
 
-}  // namespace
-
-namespace {
-
 // `EntryAlloc` of a name whose length is known.
 EntryType* EntryAllocNamed(const char* name, size_t len) {
   size_t size = entryAllocSize == kEntryAllocHidden ? sizeof(HiddenEntryType) : sizeof(EntryType);
@@ -196,10 +192,6 @@ class MarkPlaces {
   size_t count_ = 0;
   size_t capacity_ = kLocalMarks;
 };
-
-}  // namespace
-
-namespace {
 
 // What `DoAttribList` makes of an empty text: an empty list of attributes.
 SInt16 NoAttributes(EntryType* entry) {
