@@ -149,10 +149,6 @@ bool RunProtected(SInt16 (*work)(void* data), void* data, SInt16* result) {
 
 namespace {
 
-// The reference a getter validated just before it starts `GrabTok` on it,
-// nothing run between: its first token takes it as checked.
-EntryRef* grabRefChecked = nullptr;
-
 SInt16 GrabCheckedTok(EntryRef* ref, SInt16* which, GrabRec* theRec, SInt16 i, bool refChecked) {
   // An invalid reference is reported there; its entry may be gone, so its
   // tokens are not read.
@@ -201,9 +197,12 @@ SInt16 GrabThisTok(EntryRef* ref, SInt16* which, GrabRec* theRec, SInt16 i) {
   return GrabCheckedTok(ref, which, theRec, i, false);
 }
 
-SInt16 GrabTok(EntryRef* ref, SInt16* which, GrabRec* theRec) {
-  EntryRef* checked = grabRefChecked;
-  grabRefChecked = nullptr;
+namespace {
+
+// `GrabTok`; `refChecked`: the getter validated `ref` just before, nothing
+// run between, so its first token takes it as checked.
+SInt16 GrabTokAfterCheck(EntryRef* ref, SInt16* which, GrabRec* theRec, bool refChecked) {
+  bool checked = refChecked;
   ConfigErr = 0;
   if (!ref) return 0;
   if (ref->b.type == LIST_REFERENCE) {
@@ -235,9 +234,9 @@ SInt16 GrabTok(EntryRef* ref, SInt16* which, GrabRec* theRec) {
     for (SInt16 i = node == ref ? start : 0; i < n && ConfigErr == 0; i++) {
       // Only the first token follows the getter's check directly; every
       // later one comes after an evaluation, which may change the script.
-      const bool refChecked = checked && node == ref;
-      checked = nullptr;
-      if (!GrabCheckedTok(node, which, theRec, i, refChecked)) continue;
+      const bool tokChecked = checked && node == ref;
+      checked = false;
+      if (!GrabCheckedTok(node, which, theRec, i, tokChecked)) continue;
       if (ssf->getAllFlag) {
         if (!PushOneResult(theRec, nullptr, base)) break;
         continue;
@@ -252,6 +251,10 @@ SInt16 GrabTok(EntryRef* ref, SInt16* which, GrabRec* theRec) {
     addTokAddress = TokAddrRec{ref, 32767};
   return 0;
 }
+
+}  // namespace
+
+SInt16 GrabTok(EntryRef* ref, SInt16* which, GrabRec* theRec) { return GrabTokAfterCheck(ref, which, theRec, false); }
 
 namespace {
 
@@ -410,7 +413,7 @@ struct SingleRun {
 
 SInt16 RunSingle(void* data) {
   auto* run = static_cast<SingleRun*>(data);
-  return GrabTok(run->ref, &run->which, run->rec);
+  return GrabTokAfterCheck(run->ref, &run->which, run->rec, true);
 }
 
 }  // namespace
@@ -437,7 +440,6 @@ void* GetATokOrRefWithInfoAndVersions(EntryRef* ref, SInt16 which, SInt16* getRe
   SingleRun run{ref, which, &rec};
   SInt16 got = 0;
   try {
-    grabRefChecked = ref;
     RunProtected(RunSingle, &run, &got);
   } catch (...) {
     ssf->specFlag = 0;
@@ -512,7 +514,7 @@ struct AllRun {
 SInt16 RunAll(void* data) {
   auto* run = static_cast<AllRun*>(data);
   SInt16 w = 0;
-  return GrabTok(run->ref, &w, run->rec);
+  return GrabTokAfterCheck(run->ref, &w, run->rec, true);
 }
 
 // The unfinished last item of a collection: its chain goes, and the item.
@@ -562,10 +564,7 @@ TokenValue* GetToksOrRefsWithVersions(EntryRef* ref, SInt16* size, VersionMarker
   AllRun run{ref, &rec};
   SInt16 ignored = 0;
   try {
-    if (first) {
-      grabRefChecked = ref;
-      RunProtected(RunAll, &run, &ignored);
-    }
+    if (first) RunProtected(RunAll, &run, &ignored);
   } catch (...) {
     SInt16 n = rec.value ? EndCollection(list) : list->count;
     FreezeList(list);
