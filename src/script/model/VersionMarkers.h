@@ -2,8 +2,8 @@
 // tell a cache whether the entries it was computed from are unchanged
 // (`VersionMarker`) and through which entries a value was reached
 // (`InheritRec`). Records live in fixed-size pools of the open script
-// (ValuePools.h), each behind a hidden root word used by the reference
-// purge.
+// (ValuePools.h); an inherit record stands behind a hidden root word used
+// by the reference purge.
 //
 // A chain is a run of leaves linked by `next`; a join (`keep` < 0) stands
 // for its first subtree (`next`) followed by its second (`ref`). Taking a
@@ -61,12 +61,8 @@ void ReleaseVersionMarkers(VersionMarker** vm);
 VersionMarker* MarkerMalloc();
 void MarkerFree(VersionMarker* mark);
 SInt16 ValidateMarker(VersionMarker* vm);
-void InitVMRootMarks();
-void DoVMRoots();
-// Both in one walk of the markers: nothing between them changes a
-// marker's root mark.
+// Marks the entry of every leaf that has owners.
 void MarkVMRoots();
-void UseVMAsRoot(VersionMarker* rec);
 void DumpVMAlloc(infstr inf);
 
 // Inherit records.

@@ -62,8 +62,7 @@ void InitMiscZones() {
   if (!inlineZone)
     inlineZone = CreateExpZone(kInlineZoneSize, 0, static_cast<short>(sizeof(InlineEntryType)));
   if (!markZone)
-    markZone = CreateExpZone(kMarkZoneSize, 0,
-                             static_cast<short>(kRootWordSize + sizeof(VersionMarker)));
+    markZone = CreateExpZone(kMarkZoneSize, 0, static_cast<short>(sizeof(VersionMarker)));
   if (!infoZone)
     infoZone = CreateExpZone(kInfoZoneSize, 0, static_cast<short>(kRootWordSize + sizeof(InheritRec)));
   if (!addresses)

@@ -7,6 +7,7 @@
 #include "script/model/VersionMarkers.h"
 
 #include <cstdio>
+#include <new>
 #include <unordered_set>
 #include <vector>
 
@@ -160,13 +161,22 @@ void DropShare(T* tree, Release release) {
   });
 }
 
-// Every block of a fixed-size pool, as the record behind its root word.
+// What stands before a pooled record in its block. A marker needs no root
+// word: nothing holds a marker but its owners, whose count is `keep`
+// itself, so the purge reads `keep`, and leaving the word out keeps the
+// pool a fifth smaller for the walks over it.
+template <class T>
+constexpr SInt32 kRecordOffset = kRootWordSize;
+template <>
+constexpr SInt32 kRecordOffset<VersionMarker> = 0;
+
+// Every block of a fixed-size pool, as the record it holds.
 template <class T, class F>
 void EachPoolRecord(ExpZoneRec* pool, F&& f) {
   ExpZoneRec* zone = pool;
   for (LogicalAddress p = GetNextZoneItem(&zone, nullptr, nullptr); p;
        p = GetNextZoneItem(&zone, p, nullptr))
-    f(reinterpret_cast<T*>(static_cast<char*>(p) + kRootWordSize));
+    f(reinterpret_cast<T*>(static_cast<char*>(p) + kRecordOffset<T>));
 }
 
 bool IsDisposing(const EntryRef* ref) {
@@ -383,11 +393,9 @@ void ReleaseVersionMarkers(VersionMarker** vm) {
 VersionMarker* MarkerMalloc() {
   auto* mark = static_cast<VersionMarker*>(nullptr);
   if (markZone) {
-    auto* block = static_cast<char*>(ExpZoneMalloc(markZone, kRootWordSize + sizeof(VersionMarker)));
+    void* block = ExpZoneMalloc(markZone, sizeof(VersionMarker));
     if (block) {
-      mark = reinterpret_cast<VersionMarker*>(block + kRootWordSize);
-      RootWord(mark) = 0;
-      *mark = VersionMarker{};
+      mark = new (block) VersionMarker{};
       markAllocCount++;
     }
   }
@@ -396,24 +404,14 @@ VersionMarker* MarkerMalloc() {
 
 void MarkerFree(VersionMarker* mark) {
   markerIndex.Freed(mark);
-  if (mark && markZone && ExpZoneFree(markZone, RootWordBlock(mark))) markAllocCount--;
+  if (mark && markZone && ExpZoneFree(markZone, mark)) markAllocCount--;
 }
 
 SInt16 ValidateMarker(VersionMarker* vm) {
-  if (vm && markZone && CheckAllocInExpZone(markZone, RootWordBlock(vm), 0) > 0 && vm->keep != 0)
+  if (vm && markZone && CheckAllocInExpZone(markZone, vm, 0) > 0 && vm->keep != 0)
     return 1;
   MsgPrint(ScriptGlobalString(sc_PROGRAM_ERROR), 11, ScriptMessage(__cfs_UV), 23, LogFP);
   return 0;
-}
-
-void InitVMRootMarks() {
-  EachPoolRecord<VersionMarker>(markZone, [](VersionMarker* rec) { RootWord(rec) = rec->keep; });
-}
-
-void DoVMRoots() {
-  EachPoolRecord<VersionMarker>(markZone, [](VersionMarker* rec) {
-    if (RootWord(rec) != 0 && rec->keep > 0) UseVMAsRoot(rec);
-  });
 }
 
 void MarkVMRoots() {
@@ -424,7 +422,6 @@ void MarkVMRoots() {
   EntryRef* pending[kAhead] = {};
   size_t next = 0;
   EachPoolRecord<VersionMarker>(markZone, [&](VersionMarker* rec) {
-    RootWord(rec) = rec->keep;
     if (rec->keep <= 0 || !rec->ref) return;
     __builtin_prefetch(rec->ref, 1);
     EntryRef*& slot = pending[next++ % kAhead];
@@ -433,10 +430,6 @@ void MarkVMRoots() {
   });
   for (EntryRef* ref : pending)
     if (ref) ref->b.referenced = 1;
-}
-
-void UseVMAsRoot(VersionMarker* rec) {
-  if (rec && rec->keep > 0 && rec->ref) rec->ref->b.referenced = 1;
 }
 
 void DumpVMAlloc(infstr inf) {

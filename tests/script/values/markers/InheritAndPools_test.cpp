@@ -67,13 +67,14 @@ TEST_F(InheritTest, EqualityComparesShapeAndEntries) {
 
 // The stated 18-, 12-, 6- and 20-byte records assume 4-byte pointers and a
 // 2-byte root word; on this host pointers take 8 bytes and the root word
-// takes 8 so that the record behind it stays aligned.
+// takes 8 so that the record behind it stays aligned. A marker has none:
+// its root word only ever repeated its owner count.
 TEST_F(PoolsTest, PoolBlocksHaveTheHostSizes) {
   EXPECT_EQ(sizeof(VersionMarker), 32u);
   EXPECT_EQ(sizeof(InheritRec), 24u);
   EXPECT_EQ(sizeof(TokAddrRec), 16u);
   EXPECT_EQ(sizeof(TokenValue), 48u);
-  EXPECT_EQ(markZone->fixedSize, static_cast<SInt16>(kRootWordSize + sizeof(VersionMarker)));
+  EXPECT_EQ(markZone->fixedSize, static_cast<SInt16>(sizeof(VersionMarker))) << "a marker has no root word";
   EXPECT_EQ(infoZone->fixedSize, static_cast<SInt16>(kRootWordSize + sizeof(InheritRec)));
   EXPECT_EQ(addresses->fixedSize, static_cast<SInt16>(sizeof(TokAddrRec)));
   EXPECT_EQ(inlineZone->fixedSize, static_cast<SInt16>((sizeof(InlineEntryType) + 7) / 8 * 8));
@@ -121,9 +122,8 @@ TEST_F(PoolsTest, MarkPhaseMarksReferencesHeldByValuesMarkersAndChains) {
   for (EntryRef* r : {byValue, byMarker, byChain, byOwnedChain}) r->b.referenced = 0;
 
   InitInheritRootMarks();
-  InitVMRootMarks();
+  MarkVMRoots();
   DoTVRoots();
-  DoVMRoots();
   DoInheritRoots();
   EXPECT_EQ(byValue->b.referenced, 1);
   EXPECT_EQ(byMarker->b.referenced, 1);
