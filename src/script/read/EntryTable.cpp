@@ -97,11 +97,12 @@ class FindableTable {
     for (size_t i = 0; i < slots_.size(); i++)
       if (slots_[i].rec == rec) Drop(i);
   }
+  // Visits each record filed under `hash` until `visit` answers false.
   template <typename Visit>
   void EachFiledAs(size_t hash, Visit visit) const {
     if (slots_.empty()) return;
     for (size_t i = hash & Mask(); slots_[i].rec; i = (i + 1) & Mask())
-      if (slots_[i].rec != Gone() && slots_[i].hash == hash) visit(slots_[i].rec);
+      if (slots_[i].rec != Gone() && slots_[i].hash == hash && !visit(slots_[i].rec)) return;
   }
 
  private:
@@ -138,12 +139,17 @@ class FindableTable {
 
 FindableTable findableByName;
 bool findableIndexed = false;
+// Whether two findable records may share a name: only a rename files a
+// name that may already be filed. Until one does, a lookup stops at the
+// first record of its name instead of walking the rest of the cluster.
+bool findableNamesRepeat = false;
 
 size_t FiledHash(const char* name) { return FoldedNameHash{}(std::string_view(name)); }
 
 void ForgetFindable(bool keep) {
   findableByName.Clear();
   findableIndexed = keep;
+  findableNamesRepeat = false;
 }
 
 void FileFindable(EntryTableRec* rec, const char* name) {
@@ -223,10 +229,10 @@ EntryTableRec* FindFindable(const char* name) {
     EntryTableRec* found = nullptr;
     int matches = 0;
     findableByName.EachFiledAs(FiledHash(name), [&](EntryTableRec* rec) {
-      if (NameMatches(rec, name)) {
-        found = rec;
-        matches++;
-      }
+      if (!NameMatches(rec, name)) return true;
+      found = rec;
+      matches++;
+      return findableNamesRepeat;
     });
     // Two of one name (after a rename): the first in its chain wins.
     if (matches < 2) return found;
@@ -636,6 +642,7 @@ void CorrctHash(EntryType* entry, const char* oldName) {
   if (!link) return;
   EntryTableRec* rec = *link;
   UnfileFindable(rec, oldName);
+  if (findableIndexed && rec->findable && FindFindable(entry->name)) findableNamesRepeat = true;
   FileFindable(rec, entry->name);
   if (Hash(oldName) == Hash(entry->name)) return;
   Unlink(link, Hash(oldName));
