@@ -61,7 +61,7 @@ void ReleaseVersionMarkers(VersionMarker** vm);
 VersionMarker* MarkerMalloc();
 void MarkerFree(VersionMarker* mark);
 SInt16 ValidateMarker(VersionMarker* vm);
-// Marks the entry of every leaf that has owners.
+// Marks the reference of every leaf that has owners.
 void MarkVMRoots();
 void DumpVMAlloc(infstr inf);
 
