@@ -45,7 +45,7 @@ bool IsLiteral(SInt16 type) {
 }
 
 bool IsByValueInline(EntryRef* ref) {
-  return ref && ref->b.type == INLINE_REFERENCE && ref->special.inline_entry.dispose;
+  return ref && ref->b.type == INLINE_REFERENCE && ref->dispose;
 }
 
 bool IsFileList(EntryRef* ref) { return ref && ref->b.type == FILE_LIST_REFERENCE; }

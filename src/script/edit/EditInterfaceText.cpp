@@ -30,7 +30,7 @@ ZYMList copyList = nullptr;
 bool IsSep(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\n' || c == '\r'; }
 
 bool IsByValueInline(EntryRef* ref) {
-  return ref && ref->b.type == INLINE_REFERENCE && ref->special.inline_entry.dispose;
+  return ref && ref->b.type == INLINE_REFERENCE && ref->dispose;
 }
 
 void CantWrite(const char* msg_tmpl, EntryRef* ref) {

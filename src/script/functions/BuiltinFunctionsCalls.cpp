@@ -118,7 +118,7 @@ EntryRef* FrozenInline(InlineType* inline_entry, TokenValue* val, EntryRef* g, G
   inl->source = inline_entry->entry;
   inl->keep = 1;
   r->b.type = INLINE_REFERENCE;
-  r->special.inline_entry.dispose = 1;
+  r->dispose = 1;
   r->special.inline_entry.carry = nullptr;
   if (g && g->entry && g->entry->name) {
     inl->entry.name = g->entry->name;
@@ -149,7 +149,7 @@ EntryRef* MakeInlineRef(InlineType* inline_entry, TokenValue* val, GrabRec* inRe
   if (!HasComputedToken(compiled) || callByValueInline == 0) {
     r = MakeEntryRef(compiled, inRec->from ? inRec->from->This : nullptr, inRec->from, INLINE_REFERENCE);
     if (!r) return nullptr;
-    r->special.inline_entry.dispose = 0;
+    r->dispose = 0;
     r->special.inline_entry.carry = nullptr;
   } else {
     r = FrozenInline(inline_entry, val, g, inRec);
@@ -206,7 +206,7 @@ SInt16 DoApply(EntryRef* in_ref, TokenValue* value, SInt16* which, GrabRec* theR
     InlineEntryFree(inl);
     return 0;
   }
-  r->special.inline_entry.dispose = 1;
+  r->dispose = 1;
   CarryFunction(r, in_ref);
   SInt16 result = ReadAsFunction(r, which, theRec);
   FreeRef(r->special.inline_entry.carry);

@@ -108,7 +108,7 @@ EntryRef* CallOn(EntryRef* function, EntryRef* argument, EntryRef* from) {
   if (!r) return nullptr;
   EntryRef* t = DuplicateReference(function, r);
   r->b.type = INLINE_REFERENCE;
-  r->special.inline_entry.dispose = 0;
+  r->dispose = 0;
   r->special.inline_entry.carry = t;
   if (t) {
     t->b.carried = 1;
@@ -341,7 +341,7 @@ OpResult BuiltinOperation(SInt16 code, char* token, EvalState& s, SInt16 i, SInt
       EntryRef* r = MakeEntryRef(entry, from ? from->This : nullptr, from, INLINE_REFERENCE);
       if (!r) return OpResult::kNothing;
       r->special.inline_entry.carry = nullptr;
-      r->special.inline_entry.dispose = 0;
+      r->dispose = 0;
       return ReadAsFunction(r, which, theRec) ? OpResult::kValue : OpResult::kNothing;
     }
     case tEval: {

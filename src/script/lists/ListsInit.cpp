@@ -193,7 +193,7 @@ SInt16 InitializeInline(EntryRef* ref, EntryRef** defaultLink, bool* done) {
     *defaultLink = carry;
     return 1;
   }
-  if (ref->special.inline_entry.dispose && inl->source) {
+  if (ref->dispose && inl->source) {
     EntryType* source = inl->source;
     if (!source->listInfo) {
       EntryRef* sourceRef = MakeEntryRef(source, kSelfRef, ref->owner, INLINE_REFERENCE);
@@ -202,7 +202,7 @@ SInt16 InitializeInline(EntryRef* ref, EntryRef** defaultLink, bool* done) {
         return 0;
       }
       sourceRef->special = ref->special;
-      sourceRef->special.inline_entry.dispose = 0;
+      sourceRef->restoreKeep = ref->restoreKeep;
       if (!InitializeList(sourceRef, 1) || !source->listInfo) {
         *done = true;
         return 0;

@@ -253,18 +253,23 @@ struct EntryRef {
     } b;
   };
   UInt16 keep;
+  // An inline reference's: its entry is a by-value copy that goes with it,
+  // and the share count to restore. Here, in the room before `entry`,
+  // rather than beside `carry`, so that the record takes 40 bytes instead
+  // of 48: the purge walks every record of the pool.
+  SInt8 dispose;
+  UInt16 restoreKeep;
   EntryType* entry;
   EntryRef* This;
   EntryRef* owner;
   union {
     struct {
       EntryRef* carry;
-      SInt8 dispose;
-      UInt16 restoreKeep;
     } inline_entry;
     ListDefStruct listDef;
   } special;
 };
+static_assert(sizeof(EntryRef) == 40);
 
 // One open script; the config-string globals are saved here while another
 // script is current.

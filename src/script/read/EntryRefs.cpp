@@ -187,7 +187,7 @@ void ForEachLive(Fn fn) {
 }
 
 bool IsDisposingInline(const EntryRef* ref) {
-  return ref->b.type == INLINE_REFERENCE && ref->special.inline_entry.dispose;
+  return ref->b.type == INLINE_REFERENCE && ref->dispose;
 }
 
 InlineEntryType* InlineOf(EntryRef* ref) { return reinterpret_cast<InlineEntryType*>(ref->entry); }

@@ -63,7 +63,7 @@ class AncestorFrame {
 };
 
 bool IsDisposingInline(const EntryRef* ref) {
-  return ref->b.type == INLINE_REFERENCE && ref->special.inline_entry.dispose;
+  return ref->b.type == INLINE_REFERENCE && ref->dispose;
 }
 
 EntryType* SourceOf(EntryRef* ref) { return reinterpret_cast<InlineEntryType*>(ref->entry)->source; }

@@ -268,7 +268,7 @@ EntryRef* MakeTempEntry(char* data, EntryRef* carry) {
     return nullptr;
   }
   ref->special.inline_entry.carry = carry ? DuplicateReference(carry, ref) : nullptr;
-  ref->special.inline_entry.dispose = 1;
+  ref->dispose = 1;
   return ref;
 }
 

@@ -180,7 +180,7 @@ void EachPoolRecord(ExpZoneRec* pool, F&& f) {
 }
 
 bool IsDisposing(const EntryRef* ref) {
-  return ref->b.type == INLINE_REFERENCE && ref->special.inline_entry.dispose;
+  return ref->b.type == INLINE_REFERENCE && ref->dispose;
 }
 const void* SourceKey(const EntryRef* ref) { return reinterpret_cast<InlineEntryType*>(ref->entry)->source; }
 

@@ -97,7 +97,7 @@ TEST_F(CallsTest, ByValueInlineEntriesFreezeTheirValuesOnce) {
   auto* inl = reinterpret_cast<InlineEntryType*>(r->entry);
   EXPECT_EQ(inl->count, 2);
   EXPECT_STREQ(r->entry->name, "Nowhere");
-  EXPECT_EQ(r->special.inline_entry.dispose, 1);
+  EXPECT_EQ(r->dispose, 1);
   EXPECT_EQ(Call(r, 0), "1");
   EXPECT_EQ(Call(r, 1), "2");
 }

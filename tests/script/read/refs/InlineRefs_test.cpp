@@ -29,7 +29,7 @@ struct InlineRefsTest : TableTest {
     inl->source = source;
     inl->keep = 1;
     EntryRef* ref = MakeEntryRef(&inl->entry, kSelfRef, nullptr, INLINE_REFERENCE);
-    ref->special.inline_entry.dispose = 1;
+    ref->dispose = 1;
     *out = inl;
     return ref;
   }

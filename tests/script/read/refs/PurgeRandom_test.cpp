@@ -64,7 +64,7 @@ struct PurgeRandomTest : TableTest {
       inl->tokens = values;
       inl->count = 1;
       ref = MakeEntryRef(&inl->entry, kSelfRef, nullptr, INLINE_REFERENCE);
-      ref->special.inline_entry.dispose = 1;
+      ref->dispose = 1;
     } else {
       ref = MakeEntryRef(entry, Below(3) ? kSelfRef : Any(), Below(2) ? Any() : nullptr, REG_REFERENCE);
     }

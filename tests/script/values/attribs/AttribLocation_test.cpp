@@ -329,7 +329,7 @@ TEST_F(AttribTest, AnAttributeAddedToAnInlineCopyGoesToItsSource) {
     inl->entry.version[0] = src->version[0];
     inl->keep = 1;
     EntryRef* r = MakeEntryRef(&inl->entry, kSelfRef, nullptr, INLINE_REFERENCE);
-    r->special.inline_entry.dispose = 1;
+    r->dispose = 1;
     return r;
   };
   EntryRef* copy = copyOf(source);

@@ -379,7 +379,7 @@ TEST_F(ReadValuesTest, TemporaryEntryReadsItsOwnTokensThenTheCarriedOnes) {
   EntryRef* temp = MakeTempEntry(def, e);
   ASSERT_NE(temp, nullptr);
   EXPECT_EQ(temp->b.type, INLINE_REFERENCE);
-  EXPECT_EQ(temp->special.inline_entry.dispose, 1);
+  EXPECT_EQ(temp->dispose, 1);
   EXPECT_EQ(inlineAllocCount, 1);
   EXPECT_EQ(Texts(temp), (Strings{"x", "y", "a", "b"}));
   EXPECT_EQ(CountTokensWithVersions(temp, nullptr), 4);
