@@ -253,10 +253,10 @@ struct EntryRef {
     } b;
   };
   UInt16 keep;
-  // An inline reference's: its entry is a by-value copy that goes with it,
-  // and the share count to restore. Here, in the room before `entry`,
-  // rather than beside `carry`, so that the record takes 40 bytes instead
-  // of 48: the purge walks every record of the pool.
+  // Inline references only: whether the entry is a by-value copy that goes
+  // with the reference, and the share count to restore. They sit in the
+  // room before `entry` rather than beside `carry`, so that the record
+  // takes 40 bytes instead of 48: each purge walks the whole pool.
   SInt8 dispose;
   UInt16 restoreKeep;
   EntryType* entry;
