@@ -134,18 +134,28 @@ TEST_F(RecoveryTest, RecordPushedByACancelProcedureRunsNext) {
   EXPECT_EQ(ran, (std::vector<std::string>{"pusher", "pushed during cancel", "bottom"}));
 }
 
-TEST_F(RecoveryTest, OpenCodedShelter) {
-  InitShelter();
-  EXPECT_EQ(shellStackDepth, 1);
-  bool cancelled = false;
+// A shelter opened by `open` around a record that a cancel inside runs;
+// answers whether the cancel left the shelter.
+bool CancelInOwnShelter(void (*open)(), const char* name = "own") {
+  open();
   try {
-    PushCancelProc(record, const_cast<char*>("open coded"));
+    PushCancelProc(record, const_cast<char*>(name));
     DoCancelStack();
     KillShelter(SHELTER_COMPLETED);
   } catch (const ShelterEscape&) {
     KillShelter(SHELTER_CANCELED);
-    cancelled = true;
+    return true;
   }
+  return false;
+}
+
+TEST_F(RecoveryTest, OpenCodedShelter) {
+  bool cancelled = CancelInOwnShelter(
+      [] {
+        InitShelter();
+        EXPECT_EQ(shellStackDepth, 1);
+      },
+      "open coded");
   EXPECT_TRUE(cancelled);
   EXPECT_EQ(ran, (std::vector<std::string>{"open coded"}));
   EXPECT_EQ(shellStackDepth, 0);
@@ -188,18 +198,6 @@ ShelterOutcome RunInShelter(void (*open)(), void (*body)()) {
   PopCancelProc();
   outcome = nullptr;
   return result;
-}
-
-// A shelter opened by `open` around a record that a cancel inside runs.
-void CancelInOwnShelter(void (*open)()) {
-  open();
-  try {
-    PushCancelProc(record, const_cast<char*>("own"));
-    DoCancelStack();
-    KillShelter(SHELTER_COMPLETED);
-  } catch (const ShelterEscape&) {
-    KillShelter(SHELTER_CANCELED);
-  }
 }
 
 SInt32 innerCancels(Ptr) {
