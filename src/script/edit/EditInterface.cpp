@@ -44,10 +44,6 @@ bool IsLiteral(SInt16 type) {
   return code == tLit || code == tBrackLit;
 }
 
-bool IsByValueInline(EntryRef* ref) {
-  return ref && ref->b.type == INLINE_REFERENCE && ref->dispose;
-}
-
 bool IsFileList(EntryRef* ref) { return ref && ref->b.type == FILE_LIST_REFERENCE; }
 
 constexpr SInt16 kMostTokens = 32767;

@@ -29,10 +29,6 @@ ZYMList copyList = nullptr;
 
 bool IsSep(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\n' || c == '\r'; }
 
-bool IsByValueInline(EntryRef* ref) {
-  return ref && ref->b.type == INLINE_REFERENCE && ref->dispose;
-}
-
 void CantWrite(const char* msg_tmpl, EntryRef* ref) {
   ConfigErr = CantSetTok;
   if (flagMask[0] & kQuietCantSetToken) return;

@@ -182,8 +182,8 @@ bool SameTopEntry(EntryRef* one, EntryRef* two) {
   EntryRef* b = TopReference(two);
   if (!a || !b) return false;
   if (a->entry && a->entry == b->entry) return true;
-  bool inlineA = a->b.type == INLINE_REFERENCE && a->dispose;
-  bool inlineB = b->b.type == INLINE_REFERENCE && b->dispose;
+  bool inlineA = IsByValueInline(a);
+  bool inlineB = IsByValueInline(b);
   return inlineA && inlineB && ReferenceSameEntry(a, b);
 }
 

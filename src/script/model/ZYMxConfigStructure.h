@@ -271,6 +271,12 @@ struct EntryRef {
 };
 static_assert(sizeof(EntryRef) == 40);
 
+// Whether the reference is an inline one whose entry is a by-value copy
+// that goes with it.
+inline bool IsByValueInline(const EntryRef* ref) {
+  return ref && ref->b.type == INLINE_REFERENCE && ref->dispose;
+}
+
 // One open script; the config-string globals are saved here while another
 // script is current.
 struct ScriptRec {

@@ -186,10 +186,6 @@ void ForEachLive(Fn fn) {
       if (!zone->slots[i].b.free) fn(&zone->slots[i]);
 }
 
-bool IsDisposingInline(const EntryRef* ref) {
-  return ref->b.type == INLINE_REFERENCE && ref->dispose;
-}
-
 InlineEntryType* InlineOf(EntryRef* ref) { return reinterpret_cast<InlineEntryType*>(ref->entry); }
 
 // References the purge's marking reached and has yet to follow, so that
@@ -211,7 +207,7 @@ void Mark(EntryRef* ref) {
 
 // The values of a by-value inline entry hold references of their own.
 void MarkInlineValues(EntryRef* ref) {
-  if (!IsDisposingInline(ref)) return;
+  if (!IsByValueInline(ref)) return;
   InlineEntryType* inl = InlineOf(ref);
   if (inl && inl->tokens) UseTVAsRoot(inl->tokens, inl->count);
 }
@@ -229,7 +225,7 @@ void Reclaim(EntryRefZone* zone, EntryRef* ref) {
   SetFreeBit(zone, static_cast<SInt16>(ref - zone->slots), true);
   ref->b.valid = 0;
   refAllocCount--;
-  if (IsDisposingInline(ref)) {
+  if (IsByValueInline(ref)) {
     FreeInlineEntryData(InlineOf(ref));
     ref->keep = 0;
   } else if (ref->b.type == HIDDEN_REFERENCE && ref->entry) {
@@ -265,7 +261,7 @@ namespace {
 // `ValidRef` for a reference that has passed `CheckRefInZone`.
 SInt16 ValidCheckedRef(EntryRef* ref) {
   if (!ref->b.valid) return 0;
-  if (IsDisposingInline(ref)) {
+  if (IsByValueInline(ref)) {
     InlineEntryType* inl = InlineOf(ref);
     if (inl->source && inl->entry.version[0] != inl->source->version[0]) {
       inl->entry.version[0] = inl->source->version[0];
@@ -350,7 +346,7 @@ EntryRef* DuplicateReference(EntryRef* in, EntryRef* newThis) {
   if (!ref) return nullptr;
   *ref = *in;
   ref->keep = 0;
-  if (IsDisposingInline(in)) {
+  if (IsByValueInline(in)) {
     InlineOf(in)->keep++;
     if (in->special.inline_entry.carry)
       ref->special.inline_entry.carry = DuplicateReference(in->special.inline_entry.carry, newThis);
@@ -451,7 +447,7 @@ void ApplyRefBatch() {
       ref->b.valid = 1;
     }
     if (!invalidating || !ref->b.valid) return;
-    if (invalid.Find(ref->entry) || (IsDisposingInline(ref) && ref->entry && invalid.Find(InlineOf(ref)->source)))
+    if (invalid.Find(ref->entry) || (IsByValueInline(ref) && ref->entry && invalid.Find(InlineOf(ref)->source)))
       ref->b.valid = 0;
   });
   refBatch.moves.clear();
@@ -508,7 +504,7 @@ SInt16 InvalidateEntryReferences(EntryType* oldEntry) {
   SInt16 n = 0;
   ForEachLive([&](EntryRef* ref) {
     if (!ref->b.valid) return;
-    if (ref->entry == oldEntry || (IsDisposingInline(ref) && ref->entry && InlineOf(ref)->source == oldEntry)) {
+    if (ref->entry == oldEntry || (IsByValueInline(ref) && ref->entry && InlineOf(ref)->source == oldEntry)) {
       ref->b.valid = 0;
       n++;
     }
@@ -598,7 +594,7 @@ void MarkReachable(SInt16 framesBelow) {
     ref->b.refset = 1;
     followed = true;
     MarkLinks(ref);
-    if (IsDisposingInline(ref)) {
+    if (IsByValueInline(ref)) {
       MarkInlineValues(ref);
       walkAgain = true;
     }
@@ -609,7 +605,7 @@ void MarkReachable(SInt16 framesBelow) {
     followed = true;
     MarkLinks(ref);
     // A held by-value inline reference keeps what its values name.
-    if (IsDisposingInline(ref)) {
+    if (IsByValueInline(ref)) {
       MarkInlineValues(ref);
       walkAgain = true;
     }
@@ -650,7 +646,7 @@ bool Sweep(SInt16 framesBelow) {
         }
         continue;
       }
-      if (IsDisposingInline(ref) || ref->b.type == HIDDEN_REFERENCE) released = true;
+      if (IsByValueInline(ref) || ref->b.type == HIDDEN_REFERENCE) released = true;
       Reclaim(zone, ref);
       if (firstFreed < 0) firstFreed = i;
     }

@@ -62,10 +62,6 @@ class AncestorFrame {
   AncestorFrame& operator=(const AncestorFrame&) = delete;
 };
 
-bool IsDisposingInline(const EntryRef* ref) {
-  return ref->b.type == INLINE_REFERENCE && ref->dispose;
-}
-
 EntryType* SourceOf(EntryRef* ref) { return reinterpret_cast<InlineEntryType*>(ref->entry)->source; }
 
 // The next entry of the logical entry `node` designates, or null.
@@ -321,7 +317,7 @@ char* AttribsToBuffer(EntryRef* ref, const char* keyword, char* buffer, SInt32 b
 EntryRef* AddAttribType(EntryRef* ref, const char* keyword, SInt16) {
   if (!keyword || !ValidateRef(ref)) return nullptr;
   EntryType* target = ref->entry;
-  if (IsDisposingInline(ref) && SourceOf(ref)) target = SourceOf(ref);
+  if (IsByValueInline(ref) && SourceOf(ref)) target = SourceOf(ref);
   if (std::strcmp(keyword, kSelfStep) == 0) {
     MsgPrint(ScriptMessage(__cfs_SE), 0, ScriptMessage(__cfs_NCIA), 22, LogFP);
     return nullptr;
@@ -438,6 +434,6 @@ EntryRef* GetOwnerForReference(EntryRef* ref) {
 
 SInt16 ReferenceSameEntry(EntryRef* one, EntryRef* two) {
   if (!one || !two) return 0;
-  if (IsDisposingInline(one) && IsDisposingInline(two)) return SourceOf(one) == SourceOf(two);
+  if (IsByValueInline(one) && IsByValueInline(two)) return SourceOf(one) == SourceOf(two);
   return one->entry == two->entry;
 }

@@ -179,9 +179,6 @@ void EachPoolRecord(ExpZoneRec* pool, F&& f) {
     f(reinterpret_cast<T*>(static_cast<char*>(p) + kRecordOffset<T>));
 }
 
-bool IsDisposing(const EntryRef* ref) {
-  return ref->b.type == INLINE_REFERENCE && ref->dispose;
-}
 const void* SourceKey(const EntryRef* ref) { return reinterpret_cast<InlineEntryType*>(ref->entry)->source; }
 
 // The entries of the plain (not expression) leaves of the one tree most
@@ -200,7 +197,7 @@ class MarkerIndex {
   Answer Find(VersionMarker* vm, EntryRef* ref) {
     if (!vm) return Answer::kAbsent;
     if (!Follow(vm)) return Answer::kUnknown;
-    bool found = IsDisposing(ref) ? (sources_.count(SourceKey(ref)) || plainEntries_.count(ref->entry))
+    bool found = IsByValueInline(ref) ? (sources_.count(SourceKey(ref)) || plainEntries_.count(ref->entry))
                                   : (plainEntries_.count(ref->entry) || disposingEntries_.count(ref->entry));
     return found ? Answer::kPresent : Answer::kAbsent;
   }
@@ -242,7 +239,7 @@ class MarkerIndex {
 
   void Add(const VersionMarker* leaf) {
     if (leaf->expression || !leaf->ref) return;
-    if (IsDisposing(leaf->ref)) {
+    if (IsByValueInline(leaf->ref)) {
       disposingEntries_.insert(leaf->ref->entry);
       sources_.insert(SourceKey(leaf->ref));
     } else {
