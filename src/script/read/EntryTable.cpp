@@ -445,6 +445,19 @@ EntryType* LoadEntry(char* keyword, EntryType** tableEntry) {
   return LoadLine(keyword, index, text, offset, tableEntry);
 }
 
+namespace {
+
+// Callers read a located entry's attributes next; in a large script each
+// record is a miss of its own, and asking for them together lets those
+// misses overlap instead of following one another.
+void PrefetchAttributes(const EntryType* entry) {
+  constexpr ptrdiff_t kAhead = 8;
+  if (!entry->attribs) return;
+  for (EntryType* const* a = entry->attribs; *a && a - entry->attribs < kAhead; a++) __builtin_prefetch(*a);
+}
+
+}  // namespace
+
 EntryRef* FindEntry(char* keyword, SInt16 useQuick) {
   if (!keyword || !EntryTable) return nullptr;
   // The first ">>", found by its first '>' as most names have none.
@@ -504,6 +517,7 @@ EntryRef* FindEntry(char* keyword, SInt16 useQuick) {
 
   if (found) {
     EntryType* entry = rec->entry;
+    PrefetchAttributes(entry);
     EntryRef* ref = nullptr;
     if (useQuick && entry->quickRef) {
       ref = entry->quickRef;
