@@ -6,6 +6,7 @@
 #include "script/read/EntryTable.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -144,7 +145,24 @@ bool findableIndexed = false;
 // first record of its name instead of walking the rest of the cluster.
 bool findableNamesRepeat = false;
 
-size_t FiledHash(const char* name) { return FoldedNameHash{}(std::string_view(name)); }
+// Entries are mostly named in numbered runs (Trial1, Trial2, ...), and a
+// window walks them in the script's order. Names of a run differ in their
+// last character only, so that character's low four bits are the hash's
+// lowest and the rest is the hash of the name before it: a run files into
+// one group of sixteen neighbouring slots, and a walk reads a few cache
+// lines for ten names instead of one line each. The prefix hash is mixed
+// first, since the name hash's own low bits are weak.
+size_t FiledHash(const char* name) {
+  std::string_view whole(name);
+  if (whole.empty()) return FoldedNameHash{}(whole);
+  uint64_t h = FoldedNameHash{}(whole.substr(0, whole.size() - 1));
+  h ^= h >> 32;
+  h *= 0x9E3779B97F4A7C15ULL;
+  h ^= h >> 29;
+  constexpr int kRunBits = 4;
+  auto last = static_cast<unsigned char>(FoldedNameChar(whole.back()));
+  return static_cast<size_t>((h << kRunBits) | (last & ((1u << kRunBits) - 1)));
+}
 
 void ForgetFindable(bool keep) {
   findableByName.Clear();

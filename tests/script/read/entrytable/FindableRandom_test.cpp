@@ -1,6 +1,7 @@
 // The entry table's lookup by name against a walk of its chains, through
-// random filings, removals and renames (names differing only in case, and
-// two records of one name after a rename, among them).
+// random filings, removals and renames (names differing only in case, names
+// filed under one hash, and two records of one name after a rename, among
+// them).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -33,6 +34,9 @@ char* ZoneName(const std::string& name) {
 TEST_F(FindableRandomTest, LookupsAgreeWithTheChainsThroughFilingsRemovalsAndRenames) {
   std::vector<std::string> pool;
   for (int i = 0; i < 150; i++) pool.push_back((i % 3 ? "Entry" : "entry") + std::to_string(i / 3));
+  // Names of one prefix whose last characters agree in their low bits, which
+  // the filing groups by: each group files them under one hash.
+  for (const char* name : {"Stim1", "StimA", "Stimq", "Stima", "A", "Q", "1"}) pool.push_back(name);
   std::mt19937 rng{1228};
   auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
   std::vector<EntryType*> live;
