@@ -467,11 +467,16 @@ namespace {
 
 // Callers read a located entry's attributes next; in a large script each
 // record is a miss of its own, and asking for them together lets those
-// misses overlap instead of following one another.
+// misses overlap instead of following one another. A reader wants the
+// fields from `owner` to `listInfo`, which lie on the next line for a record
+// that starts late in its own, so both ends are asked for.
 void PrefetchAttributes(const EntryType* entry) {
   constexpr ptrdiff_t kAhead = 8;
   if (!entry->attribs) return;
-  for (EntryType* const* a = entry->attribs; *a && a - entry->attribs < kAhead; a++) __builtin_prefetch(*a);
+  for (EntryType* const* a = entry->attribs; *a && a - entry->attribs < kAhead; a++) {
+    __builtin_prefetch(&(*a)->owner);
+    __builtin_prefetch(&(*a)->listInfo);
+  }
 }
 
 }  // namespace
