@@ -467,9 +467,10 @@ namespace {
 
 // Callers read a located entry's attributes next; in a large script each
 // record is a miss of its own, and asking for them together lets those
-// misses overlap instead of following one another. A reader wants the
-// fields from `owner` to `listInfo`, which lie on the next line for a record
-// that starts late in its own, so both ends are asked for.
+// misses overlap instead of following one another. A version check reads
+// `owner` and `version`, and `listInfo` for a list it has stepped through;
+// a record that starts late in its line has `listInfo` on the next one, so
+// both ends are asked for.
 void PrefetchAttributes(const EntryType* entry) {
   constexpr ptrdiff_t kAhead = 8;
   if (!entry->attribs) return;
