@@ -107,7 +107,7 @@ struct EntryType {
   SInt16 line;             // entry index; -1 not in the text; -2 anonymous; attribute: inheritance mark
   EntryFlags flags;
   char version[4];         // own, last written, tree, string rebuilt
-  EntryRef* quickRef;      // cached reference of a text entry
+  EntryRef* quickRef;      // cached reference of a text entry, until a purge reclaims it
   ListInfoType* listInfo;  // selection state when used as a list
   char** tokens;           // token words, parallel to `types`
   SInt16* types;           // type words, ended by a 0 word
@@ -213,7 +213,6 @@ struct EntryTableRec {
   EntryType* entry;
   SInt16 findable;  // 1 for entries of the text, 0 for hidden entries
   EntryTableRec* next;
-  SInt32 place;     // its place in the table's list of all records, or -1
 };
 
 // Reference kinds.

@@ -218,9 +218,19 @@ void MarkLinks(EntryRef* ref) {
   if (ref->b.type == INLINE_REFERENCE) Mark(ref->special.inline_entry.carry);
 }
 
+// An entry's cached reference lasts until a purge reclaims it, or until the
+// frame it was made in ends, so that a script read again and again does not
+// make a new one for every entry on every pass. A valid plain reference
+// names a live entry, so its record can be read here.
+void Uncache(EntryRef* ref) {
+  if (ref->b.valid && ref->b.type == REG_REFERENCE && ref->entry && ref->entry->quickRef == ref)
+    ref->entry->quickRef = nullptr;
+}
+
 // Reclaims one unreachable reference of `zone`; a by-value inline entry or
 // hidden entry goes with the last reference sharing it.
 void Reclaim(EntryRefZone* zone, EntryRef* ref) {
+  Uncache(ref);
   zone->live--;
   SetFreeBit(zone, static_cast<SInt16>(ref - zone->slots), true);
   ref->b.valid = 0;
@@ -662,7 +672,9 @@ bool Sweep(SInt16 framesBelow) {
 void PurgeRefsHolding(SInt16 framesBelow) {
   bool watch = refAllocCount - lastRefAllocCount > 1000 && VelmarEnv.suspendSys;
   if (watch) SetUpWatchCursor();
-  ZeroQuickRefs();
+  // A reference the batch still has to move or invalidate may name an entry
+  // already freed, which the sweep must not read.
+  ApplyRefBatch();
   // Freed slots may open any block again.
   firstOpenBlock = nullptr;
   ReleaseEmptyBlocks();
@@ -700,6 +712,11 @@ void PurgeCurrentRefFrame() {
     ~FramePurgeEnd() { framePurges--; }
   } end;
   PurgeRefsHolding(currentTimeStamp);
+  // What the frame made and something still reaches would not be held by
+  // the next purge of a frame out there: it must not be handed out there.
+  ForEachLive([](EntryRef* ref) {
+    if (ref->b.timeStamp >= currentTimeStamp) Uncache(ref);
+  });
   if (currentTimeStamp > 0) currentTimeStamp--;
 }
 

@@ -201,42 +201,6 @@ void ForgetTails(bool keep) {
   }
 }
 
-// Every record in one array, so that a walk over all of them (each purge
-// makes one) follows no chain; off when it could not be kept.
-std::vector<EntryTableRec*> allRecords;
-bool recordsKept = false;
-
-void ForgetRecords(bool keep) {
-  allRecords.clear();
-  recordsKept = keep;
-}
-
-void KeepRecord(EntryTableRec* rec) {
-  rec->place = -1;
-  if (!recordsKept) return;
-  try {
-    allRecords.push_back(rec);
-    rec->place = static_cast<SInt32>(allRecords.size() - 1);
-  } catch (const std::bad_alloc&) {
-    ForgetRecords(false);
-  }
-}
-
-// Before the record is freed.
-void DropRecord(EntryTableRec* rec) {
-  if (!recordsKept) return;
-  auto at = static_cast<size_t>(rec->place);
-  if (rec->place < 0 || at >= allRecords.size() || allRecords[at] != rec) {
-    // Not where it says: the list cannot be trusted any more.
-    ForgetRecords(false);
-    return;
-  }
-  allRecords[at] = allRecords.back();
-  allRecords[at]->place = rec->place;
-  allRecords.pop_back();
-  rec->place = -1;
-}
-
 bool NameMatches(const EntryTableRec* rec, const char* name) {
   return rec->findable && rec->entry && rec->entry->name && stricmp_2(rec->entry->name, name) == 0;
 }
@@ -281,7 +245,6 @@ SInt16 MakeEntryTable(SInt32 numConfigStrings) {
     tableHashSize = size;
   }
   ForgetTails(EntryTable != nullptr);
-  ForgetRecords(EntryTable != nullptr);
   if (ListOfLists) KillList(ListOfLists);
   if (ListOfCrosses) KillList(ListOfCrosses);
   ListOfLists = nullptr;
@@ -390,7 +353,6 @@ EntryTableRec* GetNewTablePos(const char* name, SInt16 findable) {
   rec->findable = findable;
   AppendToChain(rec, name);
   FileFindable(rec, name);
-  KeepRecord(rec);
   return rec;
 }
 
@@ -521,7 +483,6 @@ EntryRef* FindEntry(char* keyword, SInt16 useQuick) {
       EntryTableRec** link = LinkTo(keyword, rec);
       if (link) Unlink(link, Hash(keyword));
       UnfileFindable(rec, keyword);
-      DropRecord(rec);
       ExpFree(rec);
       // The old tree no longer matches its text: its references go invalid
       // (the tree itself stays, since callers may still be inside it).
@@ -647,7 +608,6 @@ void UnallocEntryByNameOrPtr(const char* keyword, EntryType* entry, SInt16* line
     FreeEntry(found, 1);  // which invalidates its references
     if (!rec->findable) hiddenAllocCount--;
   }
-  DropRecord(rec);
   ExpFree(rec);
 }
 
@@ -692,7 +652,6 @@ void ForgetEntryTableRecords() {
   ForgetTails(EntryTable != nullptr);
   // Empty chains and an empty filing agree again.
   ForgetFindable(EntryTable != nullptr);
-  ForgetRecords(EntryTable != nullptr);
 }
 
 EntryRef* MakeHiddenEntry(const char* name) {
@@ -709,7 +668,6 @@ EntryRef* MakeHiddenEntry(const char* name) {
     if (entry) FreeEntry(entry, 1);
     EntryTableRec** link = LinkTo(name, rec);
     if (link) Unlink(link, Hash(name));
-    DropRecord(rec);
     ExpFree(rec);
     return nullptr;
   }
@@ -750,28 +708,6 @@ void RemakeHiddenEntry(EntryType* oldEntry) {
     FreeEntry(fresh, 1);
   }
   tossinfstr(inf);
-}
-
-void ZeroQuickRefs() {
-  if (!EntryTable) return;
-  if (recordsKept) {
-    // Each record leads through two more pointers, rarely in any cache
-    // in a large script: the next ones are asked for while this one is
-    // read, so the reads overlap instead of waiting one after another.
-    constexpr size_t kAhead = 8;
-    size_t n = allRecords.size();
-    for (size_t i = 0; i < n; i++) {
-      if (i + 2 * kAhead < n) __builtin_prefetch(allRecords[i + 2 * kAhead]);
-      if (i + kAhead < n)
-        if (EntryType* ahead = allRecords[i + kAhead]->entry) __builtin_prefetch(&ahead->quickRef);
-      EntryTableRec* rec = allRecords[i];
-      if (rec->entry && rec->entry->quickRef && rec->entry->quickRef->keep == 0) rec->entry->quickRef = nullptr;
-    }
-    return;
-  }
-  for (SInt16 chain = 0; chain < tableHashSize; chain++)
-    for (EntryTableRec* rec = EntryTable[chain]; rec; rec = rec->next)
-      if (rec->entry && rec->entry->quickRef && rec->entry->quickRef->keep == 0) rec->entry->quickRef = nullptr;
 }
 
 ZYMList ListOfGlobalEntries() {

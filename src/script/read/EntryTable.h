@@ -88,8 +88,6 @@ void CorrctHash(EntryType* entry, const char* oldName);
 // Empties every chain without releasing the records: the memory that held
 // them is being released whole.
 void ForgetEntryTableRecords();
-// Drops cached references that nobody holds.
-void ZeroQuickRefs();
 // The names of the script's entries (a new string list).
 ZYMList ListOfGlobalEntries();
 

@@ -8,6 +8,7 @@
 #include "script/edit/ChangeRecords.h"
 #include "script/lists/Lists.h"
 #include "script/model/ZYMxConfigProto.h"
+#include "script/read/EntryRefs.h"
 #include "script/read/EntryStrings.h"
 #include "script/read/EntryTable.h"
 #include "script/read/ScriptFiles.h"
@@ -125,6 +126,66 @@ TEST_F(EntryLifeCycleTest, ACachedReferenceGoesWhenNobodyHoldsIt) {
   EXPECT_FALSE(again->b.free);
   EXPECT_EQ(Locate("F"), f) << "a held cached reference stays cached";
   TrashRef(f);
+}
+
+TEST_F(EntryLifeCycleTest, ACachedReferenceThatSomethingReachesStaysCachedAcrossPurges) {
+  Load({"h\r", "E:: 1\r", "F:: 2\r"});
+  EntryRef* e = Locate("E");
+  ASSERT_NE(e, nullptr);
+  // A kept reference whose owner is the cached one, as an attribute's is.
+  EntryRef* holder = MakeEntryRef(Locate("F")->entry, kSelfRef, e, REG_REFERENCE);
+  UntrashRef(holder);
+  for (int i = 0; i < 2; i++) PurgeRefs();
+  EXPECT_EQ(Locate("E"), e);
+  TrashRef(holder);
+  PurgeRefs();
+  EXPECT_TRUE(e->b.free);
+  EntryRef* again = Locate("E");
+  ASSERT_NE(again, nullptr);
+  EXPECT_FALSE(again->b.free) << "the purge that reclaimed it dropped it from the cache";
+  EXPECT_TRUE(ValidRef(again));
+}
+
+TEST_F(EntryLifeCycleTest, ACachedReferenceMadeInAnEndedFrameIsNotHandedOutAfterIt) {
+  Load({"h\r", "E:: 1\r", "F:: 2\r"});
+  StartPurgeableRefFrame();
+  EntryRef* inner = Locate("E");
+  ASSERT_NE(inner, nullptr);
+  EntryRef* holder = MakeEntryRef(Locate("F")->entry, kSelfRef, inner, REG_REFERENCE);
+  UntrashRef(holder);
+  PurgeCurrentRefFrame();  // both survive: the holder is kept
+  ASSERT_FALSE(inner->b.free);
+  TrashRef(holder);
+
+  // Made out here, a reference is held by any frame's purge; one of the
+  // ended frame would go with the next.
+  EntryRef* outer = Locate("E");
+  ASSERT_NE(outer, nullptr);
+  EXPECT_NE(outer, inner);
+  StartPurgeableRefFrame();
+  PurgeCurrentRefFrame();
+  EXPECT_FALSE(outer->b.free);
+  EXPECT_TRUE(ValidRef(outer));
+  EXPECT_EQ(Locate("E"), outer);
+}
+
+TEST_F(EntryLifeCycleTest, APurgeWithinABatchFirstInvalidatesWhatTheBatchFreed) {
+  Load({"h\r", "E:: 1\r", "F:: 2\r"});
+  EntryRef* e = Locate("E");
+  ASSERT_NE(e, nullptr);
+  UntrashRef(e);
+  {
+    RefBatchScope batch;
+    char name[] = "E";
+    UnallocEntry(name, nullptr, 1);
+    // The sweep must not take the freed record for a live one.
+    PurgeRefs();
+    EXPECT_FALSE(e->b.valid);
+  }
+  EXPECT_FALSE(e->b.valid);
+  TrashRef(e);
+  PurgeRefs();
+  EXPECT_EQ(messages.count(), 0u);
 }
 
 TEST_F(EntryLifeCycleTest, ListsAreRegisteredResetAndDroppedWithTheirEntry) {
