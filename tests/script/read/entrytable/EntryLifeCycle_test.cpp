@@ -147,26 +147,30 @@ TEST_F(EntryLifeCycleTest, ACachedReferenceThatSomethingReachesStaysCachedAcross
 }
 
 TEST_F(EntryLifeCycleTest, ACachedReferenceMadeInAnEndedFrameIsNotHandedOutAfterIt) {
-  Load({"h\r", "E:: 1\r", "F:: 2\r"});
-  StartPurgeableRefFrame();
-  EntryRef* inner = Locate("E");
-  ASSERT_NE(inner, nullptr);
-  EntryRef* holder = MakeEntryRef(Locate("F")->entry, kSelfRef, inner, REG_REFERENCE);
-  UntrashRef(holder);
-  PurgeCurrentRefFrame();  // both survive: the holder is kept
-  ASSERT_FALSE(inner->b.free);
-  TrashRef(holder);
+  // What keeps the frame's reference alive through the frame's purge.
+  for (bool keptItself : {false, true}) {
+    SCOPED_TRACE(keptItself ? "kept itself" : "reached through a kept holder");
+    Load({"h\r", "E:: 1\r", "F:: 2\r"});
+    StartPurgeableRefFrame();
+    EntryRef* inner = Locate("E");
+    ASSERT_NE(inner, nullptr);
+    EntryRef* keeper = keptItself ? inner : MakeEntryRef(Locate("F")->entry, kSelfRef, inner, REG_REFERENCE);
+    UntrashRef(keeper);
+    PurgeCurrentRefFrame();
+    ASSERT_FALSE(inner->b.free);
+    TrashRef(keeper);
 
-  // Made out here, a reference is held by any frame's purge; one of the
-  // ended frame would go with the next.
-  EntryRef* outer = Locate("E");
-  ASSERT_NE(outer, nullptr);
-  EXPECT_NE(outer, inner);
-  StartPurgeableRefFrame();
-  PurgeCurrentRefFrame();
-  EXPECT_FALSE(outer->b.free);
-  EXPECT_TRUE(ValidRef(outer));
-  EXPECT_EQ(Locate("E"), outer);
+    // Made out here, a reference is held by any frame's purge; one of the
+    // ended frame would go with the next.
+    EntryRef* outer = Locate("E");
+    ASSERT_NE(outer, nullptr);
+    EXPECT_NE(outer, inner);
+    StartPurgeableRefFrame();
+    PurgeCurrentRefFrame();
+    EXPECT_FALSE(outer->b.free);
+    EXPECT_TRUE(ValidRef(outer));
+    EXPECT_EQ(Locate("E"), outer);
+  }
 }
 
 TEST_F(EntryLifeCycleTest, APurgeWithinABatchFirstInvalidatesWhatTheBatchFreed) {
