@@ -726,8 +726,8 @@ void PurgeAllRefs() {
     refAllocCount--;
   });
   KeepOnlyFirstBlock();
-  // The table's records live in the memory being released: a purge on the
-  // next pass of the event loop must not walk them.
+  // The table's records live in the memory being released: no lookup may
+  // reach them afterwards.
   ForgetEntryTableRecords();
   hiddenAllocCount = 0;
   // Their zone has been released with the script.
