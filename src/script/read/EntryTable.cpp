@@ -78,7 +78,7 @@ class FindableTable {
   }
   // May throw std::bad_alloc, the table then as it was.
   void Add(size_t hash, EntryTableRec* rec) {
-    if ((used_ + 1) * 2 > slots_.size()) Grow();
+    if ((used_ + 1) * 4 > slots_.size()) Grow();
     size_t i = hash & Mask();
     while (slots_[i].rec && slots_[i].rec != Gone()) i = (i + 1) & Mask();
     if (!slots_[i].rec) used_++;
@@ -117,10 +117,14 @@ class FindableTable {
     slots_[i].rec = Gone();
     live_--;
   }
-  // Twice the live records at least, in a power of two; removed slots go.
+  // Eight times the live records at least, in a power of two; removed
+  // slots go. A numbered run fills ten of its group's sixteen slots, so
+  // groups that meet spill into the next ones and a lookup walks the
+  // spill: at most a quarter full, a lookup reads about two slots at any
+  // size (half full, a lookup in 30,000 numbered names read six).
   void Grow() {
     size_t size = 64;
-    while (size < (live_ + 1) * 4) size *= 2;
+    while (size < (live_ + 1) * 8) size *= 2;
     std::vector<Slot> old(size);
     old.swap(slots_);
     used_ = live_ = 0;
