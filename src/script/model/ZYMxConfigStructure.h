@@ -107,7 +107,7 @@ struct EntryType {
   SInt16 line;             // entry index; -1 not in the text; -2 anonymous; attribute: inheritance mark
   EntryFlags flags;
   char version[4];         // own, last written, tree, string rebuilt
-  EntryRef* quickRef;      // cached reference of a text entry, until a purge reclaims it
+  EntryRef* quickRef;      // cached reference of a text entry, until a purge reclaims it or its frame ends
   ListInfoType* listInfo;  // selection state when used as a list
   char** tokens;           // token words, parallel to `types`
   SInt16* types;           // type words, ended by a 0 word
