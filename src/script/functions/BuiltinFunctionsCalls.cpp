@@ -115,10 +115,10 @@ EntryRef* FrozenInline(InlineType* inline_entry, TokenValue* val, EntryRef* g, G
   inl->tokensPtr = reinterpret_cast<char*>(&inl->count);
   inl->entry.tokens = &inl->tokensPtr;
   inl->entry.types = inl->types;
-  inl->source = inline_entry->entry;
   inl->keep = 1;
   r->b.type = INLINE_REFERENCE;
   r->dispose = 1;
+  GiveInlineSource(r, inline_entry->entry);
   r->special.inline_entry.carry = nullptr;
   if (g && g->entry && g->entry->name) {
     inl->entry.name = g->entry->name;

@@ -133,6 +133,47 @@ SInt16 NextFreeSlot(const EntryRefZone* zone, SInt16 taken) {
 // reset, so they count as free whatever their bits say.
 bool SlotLive(const EntryRefZone* zone, SInt16 i) { return i < zone->end && !zone->slots[i].b.free; }
 
+void ClearBounds(EntryRefZone* zone) {
+  zone->low = UINTPTR_MAX;
+  zone->high = 0;
+}
+
+void Widen(EntryRefZone* zone, const void* entry) {
+  if (!entry) return;
+  auto at = reinterpret_cast<uintptr_t>(entry);
+  if (at < zone->low) zone->low = at;
+  if (at > zone->high) zone->high = at;
+}
+
+InlineEntryType* InlineOf(EntryRef* ref) { return reinterpret_cast<InlineEntryType*>(ref->entry); }
+
+// What a move or an invalidation of `ref`'s entries looks at.
+template <typename Bounds>
+void AddNamed(Bounds& bounds, EntryRef* ref) {
+  auto add = [&](const void* entry) {
+    if (!entry) return;
+    auto at = reinterpret_cast<uintptr_t>(entry);
+    if (at < bounds.low) bounds.low = at;
+    if (at > bounds.high) bounds.high = at;
+  };
+  add(ref->entry);
+  if (IsByValueInline(ref) && ref->entry) add(InlineOf(ref)->source);
+}
+
+void WidenFor(EntryRefZone* zone, EntryRef* ref) { AddNamed(*zone, ref); }
+
+// The bounds of what the live slots of `zone` name, from scratch.
+void Rebound(EntryRefZone* zone) {
+  ClearBounds(zone);
+  for (SInt16 i = 0; i < zone->end; i++)
+    if (!zone->slots[i].b.free) AddNamed(*zone, &zone->slots[i]);
+}
+
+// Whether a live slot of `zone` may name an entry in [low, high].
+bool MayName(const EntryRefZone* zone, uintptr_t low, uintptr_t high) {
+  return zone->low <= high && low <= zone->high;
+}
+
 EntryRefZone* NewRefBlock() {
   Handle h = MallocHandle(static_cast<SInt32>(sizeof(EntryRefZone)), 0);
   if (!h) return nullptr;
@@ -144,6 +185,7 @@ EntryRefZone* NewRefBlock() {
   zone->end = 0;
   zone->live = 0;
   zone->block = h;
+  ClearBounds(zone);
   FileBlock(zone);
   return zone;
 }
@@ -169,6 +211,7 @@ void KeepOnlyFirstBlock() {
   refZone->start = 0;
   refZone->end = 0;
   refZone->live = 0;
+  ClearBounds(refZone);
   firstOpenBlock = nullptr;
   UnfileBlock(refZone);
   Handle h = refZone->block;
@@ -186,7 +229,18 @@ void ForEachLive(Fn fn) {
       if (!zone->slots[i].b.free) fn(&zone->slots[i]);
 }
 
-InlineEntryType* InlineOf(EntryRef* ref) { return reinterpret_cast<InlineEntryType*>(ref->entry); }
+// Visits each live reference of the blocks that may name an entry in
+// [low, high], with its block.
+template <typename Fn>
+void ForEachLiveNaming(uintptr_t low, uintptr_t high, Fn fn) {
+  for (EntryRefZone* zone = refZone; zone; zone = zone->next) {
+    if (!MayName(zone, low, high)) continue;
+    for (SInt16 i = 0; i < zone->end; i++)
+      if (!zone->slots[i].b.free) fn(zone, &zone->slots[i]);
+  }
+}
+
+uintptr_t Address(const EntryType* entry) { return reinterpret_cast<uintptr_t>(entry); }
 
 // References the purge's marking reached and has yet to follow, so that
 // following them takes no further walk of the pool; off when it could not
@@ -307,7 +361,10 @@ SInt16 ValidateRef(EntryRef* ref) {
   return 0;
 }
 
-EntryRef* AllocEntryRef() {
+namespace {
+
+// A new live reference with nothing set, and its block.
+EntryRef* AllocIn(EntryRefZone** in) {
   EntryRefZone* zone = firstOpenBlock ? firstOpenBlock : refZone;
   EntryRefZone* last = nullptr;
   while (zone && zone->start >= kRefsPerBlock) {
@@ -333,15 +390,25 @@ EntryRef* AllocEntryRef() {
   ref->b.timeStamp = static_cast<UInt16>(currentTimeStamp % 16);
   ref->b.valid = 1;
   refAllocCount++;
+  *in = zone;
   return ref;
+}
+
+}  // namespace
+
+EntryRef* AllocEntryRef() {
+  EntryRefZone* zone = nullptr;
+  return AllocIn(&zone);
 }
 
 EntryRef* MakeEntryRef(EntryType* entry, EntryRef* This, EntryRef* owner, SInt16 type) {
   if (!entry) return nullptr;
-  EntryRef* ref = AllocEntryRef();
+  EntryRefZone* zone = nullptr;
+  EntryRef* ref = AllocIn(&zone);
   if (!ref) return nullptr;
   ref->b.type = static_cast<UInt16>(type & 0xF);
   ref->entry = entry;
+  Widen(zone, entry);
   ref->owner = owner;
   ref->b.result = entry->flags.o.result || (owner && owner->b.result);
   ref->b.xres = entry->flags.o.xres || (owner && owner->b.xres);
@@ -352,10 +419,12 @@ EntryRef* MakeEntryRef(EntryType* entry, EntryRef* This, EntryRef* owner, SInt16
 }
 
 EntryRef* DuplicateReference(EntryRef* in, EntryRef* newThis) {
-  EntryRef* ref = AllocEntryRef();
+  EntryRefZone* zone = nullptr;
+  EntryRef* ref = AllocIn(&zone);
   if (!ref) return nullptr;
   *ref = *in;
   ref->keep = 0;
+  WidenFor(zone, ref);
   if (IsByValueInline(in)) {
     InlineOf(in)->keep++;
     if (in->special.inline_entry.carry)
@@ -365,6 +434,11 @@ EntryRef* DuplicateReference(EntryRef* in, EntryRef* newThis) {
   }
   ref->This = newThis == kSelfRef ? ref : newThis;
   return ref;
+}
+
+void GiveInlineSource(EntryRef* ref, EntryType* source) {
+  InlineOf(ref)->source = source;
+  if (EntryRefZone* zone = BlockHolding(reinterpret_cast<const char*>(ref))) Widen(zone, source);
 }
 
 void FreeRef(EntryRef*) {}
@@ -390,10 +464,11 @@ void TrashRef(EntryRef* ref) {
 
 void ChangeEntryReferences(EntryType* oldEntry, EntryType* newEntry) {
   ForgetVersionMarkerIndex();
-  ForEachLive([&](EntryRef* ref) {
+  ForEachLiveNaming(Address(oldEntry), Address(oldEntry), [&](EntryRefZone* zone, EntryRef* ref) {
     if (ref->entry == oldEntry) {
       ref->entry = newEntry;
       ref->b.valid = 1;
+      Widen(zone, newEntry);
     }
   });
 }
@@ -443,23 +518,33 @@ struct Sorted {
   const EntryType* high = nullptr;
 };
 
-// Walks the pool once for what the batch holds: every move, then every
-// invalidation, as the steps came.
+// Walks the blocks that may hold what the batch names once: every move,
+// then every invalidation, as the steps came.
 void ApplyRefBatch() {
   if (refBatch.moves.empty() && refBatch.invalid.empty()) return;
   if (!refBatch.moves.empty()) ForgetVersionMarkerIndex();
   Sorted moves(refBatch.moves);
   Sorted invalid(refBatch.invalid);
+  bool moving = !refBatch.moves.empty();
   bool invalidating = !refBatch.invalid.empty();
-  ForEachLive([&](EntryRef* ref) {
-    if (auto* move = moves.Find(ref->entry)) {
-      ref->entry = move->second;
-      ref->b.valid = 1;
+  for (EntryRefZone* zone = refZone; zone; zone = zone->next) {
+    // Moves walk first, so a block that a move widens onto an entry the
+    // batch invalidates is looked at for that too.
+    bool moveHere = moving && MayName(zone, Address(moves.low), Address(moves.high));
+    if (!moveHere && !(invalidating && MayName(zone, Address(invalid.low), Address(invalid.high)))) continue;
+    for (SInt16 i = 0; i < zone->end; i++) {
+      EntryRef* ref = &zone->slots[i];
+      if (ref->b.free) continue;
+      if (auto* move = moveHere ? moves.Find(ref->entry) : nullptr) {
+        ref->entry = move->second;
+        ref->b.valid = 1;
+        Widen(zone, move->second);
+      }
+      if (!invalidating || !ref->b.valid) continue;
+      if (invalid.Find(ref->entry) || (IsByValueInline(ref) && ref->entry && invalid.Find(InlineOf(ref)->source)))
+        ref->b.valid = 0;
     }
-    if (!invalidating || !ref->b.valid) return;
-    if (invalid.Find(ref->entry) || (IsByValueInline(ref) && ref->entry && invalid.Find(InlineOf(ref)->source)))
-      ref->b.valid = 0;
-  });
+  }
   refBatch.moves.clear();
   refBatch.invalid.clear();
 }
@@ -512,7 +597,7 @@ void InvalidateEntryReferencesInBatch(EntryType* oldEntry) {
 
 SInt16 InvalidateEntryReferences(EntryType* oldEntry) {
   SInt16 n = 0;
-  ForEachLive([&](EntryRef* ref) {
+  ForEachLiveNaming(Address(oldEntry), Address(oldEntry), [&](EntryRefZone*, EntryRef* ref) {
     if (!ref->b.valid) return;
     if (ref->entry == oldEntry || (IsByValueInline(ref) && ref->entry && InlineOf(ref)->source == oldEntry)) {
       ref->b.valid = 0;
@@ -660,7 +745,11 @@ bool Sweep(SInt16 framesBelow) {
       Reclaim(zone, ref);
       if (firstFreed < 0) firstFreed = i;
     }
-    if (firstFreed >= 0 && firstFreed < zone->start) zone->start = firstFreed;
+    if (firstFreed < 0) continue;
+    if (firstFreed < zone->start) zone->start = firstFreed;
+    // Only a block that let references go can name less than its bounds
+    // say, but for moves; it is still in the cache from the walk above.
+    Rebound(zone);
   }
   return released;
 }

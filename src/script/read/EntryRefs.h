@@ -31,6 +31,13 @@ struct EntryRefZone {
   SInt16 end;     // slots at `end` and above are unused since the last reset
   SInt16 live;    // live slots, so that finding an empty block walks no slots
   Handle block;   // the locked memory block holding this record
+  // Every entry a live slot names, and every source of a by-value inline
+  // entry one holds, lies in [low, high] (none while `low` is above
+  // `high`), so that moving or invalidating an entry's references passes
+  // over the blocks that cannot hold one. Widened as slots are made or
+  // moved; made again by a purge that frees any of the block's slots.
+  uintptr_t low;
+  uintptr_t high;
   // One bit a slot below `end`, set when the slot is free, so that an
   // allocation finds the next free slot without reading the live ones.
   uint64_t freeBits[(kRefsPerBlock + 63) / 64];
@@ -61,6 +68,9 @@ SInt16 ValidateRef(EntryRef* ref);
 EntryRef* MakeEntryRef(EntryType* entry, EntryRef* This, EntryRef* owner, SInt16 type);
 // A copy without owners whose `This` is `newThis`.
 EntryRef* DuplicateReference(EntryRef* in, EntryRef* newThis);
+// Gives the by-value inline entry of `ref` the entry it was copied from:
+// the only way to set one, so that invalidating `source` reaches `ref`.
+void GiveInlineSource(EntryRef* ref, EntryType* source);
 EntryRef* AllocEntryRef();
 // Does nothing: the purge reclaims references.
 void FreeRef(EntryRef* ref);

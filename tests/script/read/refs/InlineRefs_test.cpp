@@ -2,6 +2,10 @@
 // last reference, the references their values name, and their source.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "script/read/EntryRefs.h"
 #include "script/read/EntryTable.h"
 #include "script/read/entrytable/TableFixture.h"
@@ -26,10 +30,10 @@ struct InlineRefsTest : TableTest {
     inl->entry.types = inl->types;
     inl->entry.tokens = &inl->tokensPtr;
     inl->entry.line = -2;
-    inl->source = source;
     inl->keep = 1;
     EntryRef* ref = MakeEntryRef(&inl->entry, kSelfRef, nullptr, INLINE_REFERENCE);
     ref->dispose = 1;
+    GiveInlineSource(ref, source);
     *out = inl;
     return ref;
   }
@@ -85,6 +89,43 @@ TEST_F(InlineRefsTest, FreeingTheSourceInvalidatesTheInlineReferences) {
   EXPECT_EQ(InvalidateEntryReferences(source), 1);
   EXPECT_FALSE(ValidRef(ref));
   TrashRef(ref);
+}
+
+// A copy among references that all name one other entry, after a purge
+// that freed some of them: invalidating the source must still reach it.
+TEST_F(InlineRefsTest, InvalidatingTheSourceReachesACopyAmongReferencesToAnotherEntry) {
+  EntryType* before = EntryAlloc("Before");
+  source = EntryAlloc("Source");
+  EntryType* after = EntryAlloc("After");
+  auto at = [](const void* p) { return reinterpret_cast<uintptr_t>(p); };
+  for (bool batched : {false, true}) {
+    SCOPED_TRACE(batched ? "in a batch" : "one at a time");
+    std::vector<EntryRef*> held;
+    EntryRef* gone = MakeEntryRef(before, kSelfRef, nullptr, REG_REFERENCE);
+    InlineEntryType* inl = nullptr;
+    EntryRef* copy = MakeInline(&inl);
+    // The others name the entry on the copy's side of the source, so that
+    // the source lies outside all that the copy's neighbours name.
+    EntryType* other = (at(&inl->entry) > at(source)) == (at(after) > at(source)) ? after : before;
+    ASSERT_FALSE(std::min(at(other), at(&inl->entry)) < at(source) && at(source) < std::max(at(other), at(&inl->entry)))
+        << "the entries were not allocated in order";
+    for (int i = 0; i < 50; i++) held.push_back(MakeEntryRef(other, kSelfRef, nullptr, REG_REFERENCE));
+    held.push_back(copy);
+    for (EntryRef* r : held) UntrashRef(r);
+    PurgeRefs();
+    ASSERT_TRUE(gone->b.free);
+
+    if (batched) {
+      RefBatchScope batch;
+      InvalidateEntryReferencesInBatch(source);
+    } else {
+      EXPECT_EQ(InvalidateEntryReferences(source), 1);
+    }
+    EXPECT_FALSE(ValidRef(copy));
+    EXPECT_TRUE(ValidRef(held.front())) << "the others name another entry";
+    for (EntryRef* r : held) TrashRef(r);
+    PurgeRefs();
+  }
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // over random pools spread across many blocks, purged now and then, with
 // moves one at a time and in batches: every live reference ends on the
 // entry, and with the validity, that applying each step in turn to every
-// reference gives.
+// reference gives. By-value inline copies among them go invalid with their
+// source, wherever their block's other references point.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "script/read/EntryRefs.h"
 #include "script/read/EntryTable.h"
 #include "script/read/entrytable/TableFixture.h"
+#include "script/values/ValuePools.h"
 
 namespace {
 
@@ -23,16 +25,37 @@ struct RefMovesRandomTest : TableTest {
     EntryRef* ref;
     EntryType* entry;
     bool valid;
+    EntryType* source = nullptr;  // of a by-value inline copy
   };
   std::vector<Expected> held;
   // Entries that references were last moved onto: moving those on again
   // moves references that earlier moves wrote.
   std::vector<EntryType*> targets;
 
+  void SetUp() override {
+    TableTest::SetUp();
+    InitMiscZones();
+  }
   void TearDown() override {
     for (Expected& e : held) TrashRef(e.ref);
     PurgeRefs();
+    CloseMiscZones();
     TableTest::TearDown();
+  }
+
+  // A by-value inline copy of `source`, as a frozen value is made.
+  EntryRef* InlineCopy(EntryType* source) {
+    InlineEntryType* inl = InlineEntryMalloc();
+    if (!inl) return nullptr;
+    inl->entry.types = inl->types;
+    inl->entry.tokens = &inl->tokensPtr;
+    inl->entry.line = -2;
+    inl->keep = 1;
+    EntryRef* ref = MakeEntryRef(&inl->entry, kSelfRef, nullptr, INLINE_REFERENCE);
+    if (!ref) return nullptr;
+    ref->dispose = 1;
+    GiveInlineSource(ref, source);
+    return ref;
   }
 
   int Below(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
@@ -51,9 +74,20 @@ struct RefMovesRandomTest : TableTest {
     for (int i = Below(2500); i > 0; i--) {
       EntryRef* ref = nullptr;
       EntryType* entry = entries[std::min(entries.size() - 1, first + static_cast<size_t>(Below(3)))];
-      if (Below(8) == 0 && !made.empty()) {
+      EntryType* source = nullptr;
+      if (Below(40) == 0) {
+        // Its source lies anywhere, away from what the block's others name.
+        source = AnySource();
+        ref = InlineCopy(source);
+        ASSERT_NE(ref, nullptr);
+        entry = ref->entry;
+      } else if (Below(8) == 0 && !made.empty()) {
+        // A copy of one made now, or of one held from an earlier step: that
+        // names an entry its new block may name nothing near.
         EntryRef* from = made[static_cast<size_t>(Below(static_cast<int>(made.size())))];
+        if (!held.empty() && Below(2)) from = held[static_cast<size_t>(Below(static_cast<int>(held.size())))].ref;
         entry = from->entry;
+        if (IsByValueInline(from)) source = reinterpret_cast<InlineEntryType*>(from->entry)->source;
         ref = DuplicateReference(from, kSelfRef);
       } else {
         ref = MakeEntryRef(entry, kSelfRef, nullptr, REG_REFERENCE);
@@ -62,7 +96,7 @@ struct RefMovesRandomTest : TableTest {
       made.push_back(ref);
       if (Below(4) == 0) {
         UntrashRef(ref);
-        held.push_back({ref, entry, ref->b.valid == 1});
+        held.push_back({ref, entry, ref->b.valid == 1, source});
       }
     }
   }
@@ -81,7 +115,7 @@ struct RefMovesRandomTest : TableTest {
   void Invalidate(EntryType* entry) {
     InvalidateEntryReferencesInBatch(entry);
     for (Expected& e : held)
-      if (e.entry == entry) e.valid = false;
+      if (e.entry == entry || e.source == entry) e.valid = false;
   }
 
   void Check(int step) {

@@ -324,12 +324,12 @@ TEST_F(AttribTest, AnAttributeAddedToAnInlineCopyGoesToItsSource) {
   auto copyOf = [&](EntryType* src) {
     auto* inl = static_cast<InlineEntryType*>(ExpMalloc(sizeof(InlineEntryType)));
     std::memset(inl, 0, sizeof *inl);
-    inl->source = src;
     inl->entry.attribs = src->attribs;
     inl->entry.version[0] = src->version[0];
     inl->keep = 1;
     EntryRef* r = MakeEntryRef(&inl->entry, kSelfRef, nullptr, INLINE_REFERENCE);
     r->dispose = 1;
+    GiveInlineSource(r, src);
     return r;
   };
   EntryRef* copy = copyOf(source);
