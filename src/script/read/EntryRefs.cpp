@@ -229,6 +229,25 @@ void ForEachLive(Fn fn) {
       if (!zone->slots[i].b.free) fn(&zone->slots[i]);
 }
 
+// The blocks in list order, kept between purges, so that the marking can
+// walk them from the last: the references marked from the version markers
+// come in the pool's order, so a walk from the end meets the part still in
+// the cache, and the sweep, from the start, what the marking left there.
+std::vector<EntryRefZone*> blockOrder;
+
+template <typename Fn>
+void ForEachLiveFromTheEnd(Fn fn) {
+  try {
+    blockOrder.clear();
+    for (EntryRefZone* zone = refZone; zone; zone = zone->next) blockOrder.push_back(zone);
+  } catch (const std::bad_alloc&) {
+    return ForEachLive(fn);
+  }
+  for (auto it = blockOrder.rbegin(); it != blockOrder.rend(); ++it)
+    for (SInt16 i = static_cast<SInt16>((*it)->end - 1); i >= 0; i--)
+      if (!(*it)->slots[i].b.free) fn(&(*it)->slots[i]);
+}
+
 // Visits each live reference of the blocks that may name an entry in
 // [low, high], with its block.
 template <typename Fn>
@@ -709,7 +728,7 @@ void MarkReachable(SInt16 framesBelow) {
     walkAgain = false;
     followed = false;
     if (first)
-      ForEachLive(rootOrFollow);
+      ForEachLiveFromTheEnd(rootOrFollow);
     else
       ForEachLive(follow);
     while (following && !toFollow.empty()) {
