@@ -147,26 +147,17 @@ void Widen(EntryRefZone* zone, const void* entry) {
 
 InlineEntryType* InlineOf(EntryRef* ref) { return reinterpret_cast<InlineEntryType*>(ref->entry); }
 
-// What a move or an invalidation of `ref`'s entries looks at.
-template <typename Bounds>
-void AddNamed(Bounds& bounds, EntryRef* ref) {
-  auto add = [&](const void* entry) {
-    if (!entry) return;
-    auto at = reinterpret_cast<uintptr_t>(entry);
-    if (at < bounds.low) bounds.low = at;
-    if (at > bounds.high) bounds.high = at;
-  };
-  add(ref->entry);
-  if (IsByValueInline(ref) && ref->entry) add(InlineOf(ref)->source);
+// Widens `zone` onto every entry a move or an invalidation finds `ref` by.
+void WidenFor(EntryRefZone* zone, EntryRef* ref) {
+  Widen(zone, ref->entry);
+  if (IsByValueInline(ref) && ref->entry) Widen(zone, InlineOf(ref)->source);
 }
-
-void WidenFor(EntryRefZone* zone, EntryRef* ref) { AddNamed(*zone, ref); }
 
 // The bounds of what the live slots of `zone` name, from scratch.
 void Rebound(EntryRefZone* zone) {
   ClearBounds(zone);
   for (SInt16 i = 0; i < zone->end; i++)
-    if (!zone->slots[i].b.free) AddNamed(*zone, &zone->slots[i]);
+    if (!zone->slots[i].b.free) WidenFor(zone, &zone->slots[i]);
 }
 
 // Whether a live slot of `zone` may name an entry in [low, high].
@@ -229,10 +220,10 @@ void ForEachLive(Fn fn) {
       if (!zone->slots[i].b.free) fn(&zone->slots[i]);
 }
 
-// The blocks in list order, kept between purges, so that the marking can
-// walk them from the last: the references marked from the version markers
-// come in the pool's order, so a walk from the end meets the part still in
-// the cache, and the sweep, from the start, what the marking left there.
+// The blocks in list order, so that the marking can walk them from the
+// last: the version markers mark their references in the pool's order, so
+// a walk from the end meets the part still in the cache, and the sweep,
+// from the start, what the marking left there. Reused from purge to purge.
 std::vector<EntryRefZone*> blockOrder;
 
 template <typename Fn>
@@ -547,8 +538,8 @@ void ApplyRefBatch() {
   bool moving = !refBatch.moves.empty();
   bool invalidating = !refBatch.invalid.empty();
   for (EntryRefZone* zone = refZone; zone; zone = zone->next) {
-    // Moves walk first, so a block that a move widens onto an entry the
-    // batch invalidates is looked at for that too.
+    // A block walked for its moves is looked at for the invalidations too:
+    // a reference moved onto an entry the batch invalidates goes invalid.
     bool moveHere = moving && MayName(zone, Address(moves.low), Address(moves.high));
     if (!moveHere && !(invalidating && MayName(zone, Address(invalid.low), Address(invalid.high)))) continue;
     for (SInt16 i = 0; i < zone->end; i++) {
@@ -766,8 +757,8 @@ bool Sweep(SInt16 framesBelow) {
     }
     if (firstFreed < 0) continue;
     if (firstFreed < zone->start) zone->start = firstFreed;
-    // Only a block that let references go can name less than its bounds
-    // say, but for moves; it is still in the cache from the walk above.
+    // The block may name less now (as after moves, which leave its bounds
+    // loose until then); it is still in the cache from the walk above.
     Rebound(zone);
   }
   return released;

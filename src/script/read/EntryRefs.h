@@ -68,8 +68,9 @@ SInt16 ValidateRef(EntryRef* ref);
 EntryRef* MakeEntryRef(EntryType* entry, EntryRef* This, EntryRef* owner, SInt16 type);
 // A copy without owners whose `This` is `newThis`.
 EntryRef* DuplicateReference(EntryRef* in, EntryRef* newThis);
-// Gives the by-value inline entry of `ref` the entry it was copied from:
-// the only way to set one, so that invalidating `source` reaches `ref`.
+// Gives the by-value inline entry of `ref` the entry it was copied from,
+// so that invalidating `source` reaches `ref`: whoever sets a source sets
+// it here.
 void GiveInlineSource(EntryRef* ref, EntryType* source);
 EntryRef* AllocEntryRef();
 // Does nothing: the purge reclaims references.
@@ -85,9 +86,10 @@ void ChangeEntryReferences(EntryType* oldEntry, EntryType* newEntry);
 SInt16 InvalidateEntryReferences(EntryType* oldEntry);
 
 // While one of these is open (outermost), the two steps below only note
-// what they change; its end walks the pool once for all of them. For the
-// many entries of one tree that is parsed again or freed. Nothing may
-// read the references' validity, nor allocate entries, while it is open.
+// what they change; its end walks the blocks that may hold what they name
+// once for all of them. For the many entries of one tree that is parsed
+// again or freed. Nothing may read the references' validity, nor allocate
+// entries, while it is open.
 class RefBatchScope {
  public:
   RefBatchScope();
