@@ -406,11 +406,6 @@ EntryRef* AllocIn(EntryRefZone** in) {
 
 }  // namespace
 
-EntryRef* AllocEntryRef() {
-  EntryRefZone* zone = nullptr;
-  return AllocIn(&zone);
-}
-
 EntryRef* MakeEntryRef(EntryType* entry, EntryRef* This, EntryRef* owner, SInt16 type) {
   if (!entry) return nullptr;
   EntryRefZone* zone = nullptr;

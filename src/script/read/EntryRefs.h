@@ -72,7 +72,6 @@ EntryRef* DuplicateReference(EntryRef* in, EntryRef* newThis);
 // so that invalidating `source` reaches `ref`: whoever sets a source sets
 // it here.
 void GiveInlineSource(EntryRef* ref, EntryType* source);
-EntryRef* AllocEntryRef();
 // Does nothing: the purge reclaims references.
 void FreeRef(EntryRef* ref);
 

@@ -9,6 +9,7 @@
 #include "script/read/EntryRefs.h"
 #include "script/read/EntryTable.h"
 #include "script/read/entrytable/TableFixture.h"
+#include "script/read/refs/InlineCopy.h"
 #include "script/values/ValuePools.h"
 
 namespace {
@@ -25,18 +26,7 @@ struct InlineRefsTest : TableTest {
     TableTest::TearDown();
   }
   // A by-value inline entry made from `source`, with one reference.
-  EntryRef* MakeInline(InlineEntryType** out) {
-    InlineEntryType* inl = InlineEntryMalloc();
-    inl->entry.types = inl->types;
-    inl->entry.tokens = &inl->tokensPtr;
-    inl->entry.line = -2;
-    inl->keep = 1;
-    EntryRef* ref = MakeEntryRef(&inl->entry, kSelfRef, nullptr, INLINE_REFERENCE);
-    ref->dispose = 1;
-    GiveInlineSource(ref, source);
-    *out = inl;
-    return ref;
-  }
+  EntryRef* MakeInline(InlineEntryType** out) { return MakeInlineCopy(source, out); }
 };
 
 TEST_F(InlineRefsTest, TheInlineEntryGoesWithTheLastReferenceSharingIt) {

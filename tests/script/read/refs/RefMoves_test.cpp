@@ -13,6 +13,7 @@
 #include "script/read/EntryRefs.h"
 #include "script/read/EntryTable.h"
 #include "script/read/entrytable/TableFixture.h"
+#include "script/read/refs/InlineCopy.h"
 #include "script/values/ValuePools.h"
 
 namespace {
@@ -43,21 +44,6 @@ struct RefMovesRandomTest : TableTest {
     TableTest::TearDown();
   }
 
-  // A by-value inline copy of `source`, as a frozen value is made.
-  EntryRef* InlineCopy(EntryType* source) {
-    InlineEntryType* inl = InlineEntryMalloc();
-    if (!inl) return nullptr;
-    inl->entry.types = inl->types;
-    inl->entry.tokens = &inl->tokensPtr;
-    inl->entry.line = -2;
-    inl->keep = 1;
-    EntryRef* ref = MakeEntryRef(&inl->entry, kSelfRef, nullptr, INLINE_REFERENCE);
-    if (!ref) return nullptr;
-    ref->dispose = 1;
-    GiveInlineSource(ref, source);
-    return ref;
-  }
-
   int Below(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
   EntryType* AnyEntry() { return entries[static_cast<size_t>(Below(static_cast<int>(entries.size())))]; }
   EntryType* AnySource() {
@@ -78,7 +64,7 @@ struct RefMovesRandomTest : TableTest {
       if (Below(40) == 0) {
         // Its source lies anywhere, away from what the block's others name.
         source = AnySource();
-        ref = InlineCopy(source);
+        ref = MakeInlineCopy(source);
         ASSERT_NE(ref, nullptr);
         entry = ref->entry;
       } else if (Below(8) == 0 && !made.empty()) {
